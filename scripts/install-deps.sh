@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing, benchmarking and fuzzing need.
+# Idempotent: packages already installed are left alone, and apt-get runs only when one is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake pkg-config make
+  qt6-base-dev qt6-qpa-plugins
+  libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev libcurl4-openssl-dev
+  fonts-liberation2 fontconfig
+  # tests, benchmarks and screenshots
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth python3 python3-pyftpdlib
+  imagemagick libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl libvips-tools python3-pil
+  # real image files shipped by Debian packages, read in place by the tests
+  gdk-pixbuf-tests libsixel-examples golang-github-rwcarlsen-goexif-dev golang-golang-x-image-dev
+  libsdl2-image-tests jmagick6-docs
+  # fuzzing
+  clang-14 libclang-rt-14-dev
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$pkg")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "install-deps: run as root or install sudo" >&2; exit 1; }
+  SUDO="sudo"
+fi
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -q
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
