@@ -366,7 +366,7 @@ void XMLHeader::RemoveAllComments() { FComments.clear(); }
 
 XMLElement::XMLElement(XMLElement* owner, std::string_view tag, bool raw) : FOwner(owner) { SetName(tag, raw); }
 
-XMLElement::~XMLElement() { RemoveAllChildren(); }
+XMLElement::~XMLElement() = default;
 
 void XMLElement::SetName(std::string_view tag, bool raw) {
     RemoveAllVariables();
@@ -460,9 +460,16 @@ void RemoveFromBack(std::vector<std::unique_ptr<T>>& parts) {
 }  // namespace
 
 void XMLElement::RemoveAllChildren() {
-    for (size_t i = 0; i < FChildren.size(); ++i)
-        if (!FChildren[i]) DeleteChildTempFile(int(i));
+    DeleteAllChildTempFiles();
     RemoveFromBack(FChildren);
+}
+
+// Done over the whole subtree while it is still whole: a file's name is the slot's index path.
+void XMLElement::DeleteAllChildTempFiles() const {
+    for (size_t i = 0; i < FChildren.size(); ++i) {
+        if (FChildren[i]) FChildren[i]->DeleteAllChildTempFiles();
+        else DeleteChildTempFile(int(i));
+    }
 }
 
 void XMLElement::RemoveAllVariables() { RemoveFromBack(FVariables); }

@@ -107,7 +107,7 @@ class XMLElement {
 public:
     // The tag text is "<name attr="value" ...>" as in a document, or just the name when raw.
     XMLElement(XMLElement* owner, std::string_view tag, bool raw = false);
-    ~XMLElement();
+    ~XMLElement();  // frees the subtree; RemoveAllChildren also deletes the temporary files
     XMLElement(const XMLElement&) = delete;
     XMLElement& operator=(const XMLElement&) = delete;
 
@@ -144,6 +144,7 @@ public:
     int AddContent(std::unique_ptr<XMLContent> content, int position);
     int AddCData(std::unique_ptr<XMLCData> cdata, int position);
 
+    // Also deletes the temporary file of every unloaded child in the subtree.
     void RemoveAllChildren();
     void RemoveAllVariables();
     void RemoveAllComments();
@@ -168,6 +169,8 @@ public:
     void DeleteChildTempFile(int index) const;
 
 private:
+    void DeleteAllChildTempFiles() const;
+
     std::string FName;
     XMLElement* FOwner;
     std::vector<std::unique_ptr<XMLElement>> FChildren;

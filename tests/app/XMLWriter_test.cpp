@@ -207,4 +207,12 @@ TEST_F(XMLWriter, UnloadedChildWithoutAUsableFileStaysEmpty) {
     EXPECT_FALSE(fs::exists("1.xmltmp"));
 }
 
+TEST_F(XMLWriter, ClearingADocumentDeletesTheFilesOfUnloadedChildrenAtAnyDepth) {
+    XML xml("<?xml?><r><b/></r>", 1);
+    xml.Root()->Children()[0]->AddChild(nullptr);
+    WriteFile("0-0.xmltmp", "<?xml?><e/>");
+    xml.Clear();
+    EXPECT_FALSE(fs::exists("0-0.xmltmp"));
+}
+
 }  // namespace
