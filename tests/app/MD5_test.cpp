@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <stdexcept>
 
@@ -98,12 +99,19 @@ TEST(MD5, IntToStdString) {
     EXPECT_EQ(IntToStdString(INT32_MIN), "-2147483648");
 }
 
-// Sets a numeric locale with a decimal comma for the test's duration, when the machine has one.
+// Sets a numeric locale with a decimal comma for the test's duration, when the machine has one
+// (Debian: the "locales" package with pl_PL.UTF-8 generated); the C library then writes "12,50".
 class CommaLocale {
 public:
     CommaLocale() {
-        for (const char* name : {"pl_PL.UTF-8", "de_DE.UTF-8", "pl_PL.utf8", "de_DE.utf8"})
-            if (std::setlocale(LC_NUMERIC, name)) return;
+        for (const char* name : {"pl_PL.UTF-8", "de_DE.UTF-8"}) {
+            if (!std::setlocale(LC_NUMERIC, name)) continue;
+            char text[16];
+            std::snprintf(text, sizeof text, "%.2f", 12.5);
+            EXPECT_STREQ(text, "12,50") << name;
+            return;
+        }
+        std::printf("note: no locale with a decimal comma; the C locale is used\n");
     }
     ~CommaLocale() { std::setlocale(LC_NUMERIC, "C"); }
 };
