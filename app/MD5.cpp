@@ -43,19 +43,27 @@ void StoreLittleEndian(uint32_t value, uint8_t* p) {
 // The message word used by step i of RFC 1321's four rounds.
 int WordIndex(int i) {
     switch (i / 16) {
-        case 0: return i;
-        case 1: return (5 * i + 1) % 16;
-        case 2: return (3 * i + 5) % 16;
-        default: return (7 * i) % 16;
+        case 0:
+            return i;
+        case 1:
+            return (5 * i + 1) % 16;
+        case 2:
+            return (3 * i + 5) % 16;
+        default:
+            return (7 * i) % 16;
     }
 }
 
 uint32_t RoundFunction(int i, uint32_t b, uint32_t c, uint32_t d) {
     switch (i / 16) {
-        case 0: return F(b, c, d);
-        case 1: return G(b, c, d);
-        case 2: return H(b, c, d);
-        default: return I(b, c, d);
+        case 0:
+            return F(b, c, d);
+        case 1:
+            return G(b, c, d);
+        case 2:
+            return H(b, c, d);
+        default:
+            return I(b, c, d);
     }
 }
 
@@ -97,7 +105,8 @@ void CMD5::Reset() {
 }
 
 void CMD5::AddData(const void* data, int32_t length) {
-    if (length < 0) throw std::runtime_error("FileDigest ERROR: in CMD5::AddData(), Data Length should be >= 0!");
+    if (length < 0)
+        throw std::runtime_error("FileDigest ERROR: in CMD5::AddData(), Data Length should be >= 0!");
     FDataAdded = 1;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     size_t pending = (FCount[0] >> 3) & 63;
@@ -119,7 +128,8 @@ void CMD5::AddData(const void* data, int32_t length) {
 }
 
 void CMD5::FinalDigest(uint8_t* digest) {
-    if (!FDataAdded) throw std::runtime_error("FileDigest ERROR: in CMD5::FinalDigest(), No data Added before call!");
+    if (!FDataAdded)
+        throw std::runtime_error("FileDigest ERROR: in CMD5::FinalDigest(), No data Added before call!");
     uint8_t lengthBytes[8];
     StoreLittleEndian(FCount[0], lengthBytes);
     StoreLittleEndian(FCount[1], lengthBytes + 4);
@@ -159,7 +169,8 @@ std::string FloatToStdString(double value, int digits) {
     if (!std::isfinite(value)) value = 0;
     const int precision = digits < 0 ? 6 : std::min(digits, kMaxDigits);
     std::string text(size_t(precision) + 400, '\0');
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, precision);
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, precision);
     text.resize(size_t(result.ptr - text.data()));
     return text;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 class IMessageDigest {
-public:
+  public:
     virtual ~IMessageDigest() = default;
     virtual void AddData(const void* data, int32_t length) = 0;
     virtual void FinalDigest(uint8_t* digest) = 0;
@@ -14,7 +14,7 @@ public:
 };
 
 class CMD5 : public IMessageDigest {
-public:
+  public:
     CMD5();
     // Throws std::runtime_error for a negative length.
     void AddData(const void* data, int32_t length) override;
@@ -24,7 +24,7 @@ public:
     // Processes the pending 64-byte block.
     void Transform() override;
 
-private:
+  private:
     uint32_t FDataAdded = 0;
     uint32_t FState[4];
     uint32_t FCount[2];  // message length in bits, low word first

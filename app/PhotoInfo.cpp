@@ -80,7 +80,9 @@ std::string_view GetPaperSuffix(uint8_t paper) { return Pick(paper, {"_MATT", "_
 
 std::string_view GetColorSuffix(uint8_t colorMode) { return Pick(colorMode, {"_COLOR", "_GRAY"}); }
 
-std::string_view GetCropSuffix(uint8_t cropMode) { return Pick(cropMode, {"_FILLIN", "_FITIN", "_FILLINFRAME"}); }
+std::string_view GetCropSuffix(uint8_t cropMode) {
+    return Pick(cropMode, {"_FILLIN", "_FITIN", "_FILLINFRAME"});
+}
 
 bool IsPointInsideFrame(const TPoint& point, const TRect& rect, int32_t margin) {
     // 64-bit so that a wide margin cannot overflow the bounds.

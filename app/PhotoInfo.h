@@ -14,7 +14,7 @@ using ProductCode = uint8_t;
 inline constexpr int ProductCodeCount = 37;
 
 class PhotoInfo {
-public:
+  public:
     PhotoInfo() = default;
     PhotoInfo(const PhotoInfo& other) = default;
     PhotoInfo& operator=(const PhotoInfo& other) = default;

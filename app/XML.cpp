@@ -39,7 +39,9 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     const size_t units = bytes.size() / 2;
-    auto unitAt = [&](size_t i) { return uint32_t(uint8_t(bytes[2 * i])) | uint32_t(uint8_t(bytes[2 * i + 1])) << 8; };
+    auto unitAt = [&](size_t i) {
+        return uint32_t(uint8_t(bytes[2 * i])) | uint32_t(uint8_t(bytes[2 * i + 1])) << 8;
+    };
     for (size_t i = 0; i < units; ++i) {
         const uint32_t unit = unitAt(i);
         if (!IsSurrogate(unit)) {
@@ -93,7 +95,8 @@ void AddTrimmedContent(XMLElement* owner, std::string_view text) {
     const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlank).base();
     if (first >= last) return;
     const int position = owner->ChildCount();
-    owner->AddContent(std::make_unique<XMLContent>(owner, position, std::string_view(first, last), true), position);
+    owner->AddContent(std::make_unique<XMLContent>(owner, position, std::string_view(first, last), true),
+                      position);
 }
 
 // Scans one tag from its "<": the position of the first ">" or of a "/" outside a double-quoted
@@ -102,9 +105,12 @@ size_t FindTagStop(std::string_view text, size_t start, bool inComment) {
     bool quoted = false;
     for (size_t i = start + 1; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '"') quoted = !quoted;
-        else if (c == '>') return i;
-        else if (c == '/' && !quoted && !inComment) return i;
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '>')
+            return i;
+        else if (c == '/' && !quoted && !inComment)
+            return i;
     }
     return std::string_view::npos;
 }
@@ -147,7 +153,7 @@ size_t FindElementEnd(std::string_view text, size_t start) {
 
 // Parses one sequence of elements and texts into its owner (none at the top level).
 class SequenceParser {
-public:
+  public:
     SequenceParser(ParseState& state, XMLElement* owner, std::string_view text, int depth)
         : FState(state), FOwner(owner), FText(text), FDepth(depth) {}
 
@@ -164,15 +170,20 @@ public:
             if (gt == npos) return std::move(FHeld);
             const size_t tagEnd = cdataLike ? gt + 2 : gt;
             FCursor = tagEnd + 1;
-            if (tag.starts_with("<!--") || tag.starts_with("<?")) AddComment(CutTagText(FText, lt, tagEnd, 4));
-            else if (tag.starts_with("<![CDATA[")) AddCData(CutTagText(FText, lt, tagEnd, 9));
-            else if (tag.starts_with("</")) EndTag();
-            else if (FText[tagEnd - 1] == '/') EmptyElement(FText.substr(lt + 1, tagEnd - lt - 1));
-            else if (!ElementWithContent(lt, tagEnd)) return std::move(FHeld);
+            if (tag.starts_with("<!--") || tag.starts_with("<?"))
+                AddComment(CutTagText(FText, lt, tagEnd, 4));
+            else if (tag.starts_with("<![CDATA["))
+                AddCData(CutTagText(FText, lt, tagEnd, 9));
+            else if (tag.starts_with("</"))
+                EndTag();
+            else if (FText[tagEnd - 1] == '/')
+                EmptyElement(FText.substr(lt + 1, tagEnd - lt - 1));
+            else if (!ElementWithContent(lt, tagEnd))
+                return std::move(FHeld);
         }
     }
 
-private:
+  private:
     static constexpr size_t npos = std::string_view::npos;
 
     void AddComment(std::string_view body) {
@@ -201,8 +212,10 @@ private:
         FSeenElement = true;
         auto element = std::make_unique<XMLElement>(FOwner, tagText);
         XMLElement* added = element.get();
-        if (FOwner) FOwner->AddChild(std::move(element));
-        else if (!FResult) FHeld = std::move(element);
+        if (FOwner)
+            FOwner->AddChild(std::move(element));
+        else if (!FResult)
+            FHeld = std::move(element);
         if (!FResult) FResult = added;
     }
 
@@ -251,7 +264,8 @@ size_t DecodeNumericReference(std::string_view text, size_t amp, std::string& ou
     if (hex) ++i;
     const size_t firstDigit = i;
     uint32_t value = 0;
-    for (; i < text.size() && HexValue(text[i]) < base; ++i) value = value * base + uint32_t(HexValue(text[i]));
+    for (; i < text.size() && HexValue(text[i]) < base; ++i)
+        value = value * base + uint32_t(HexValue(text[i]));
     if (i == firstDigit) return amp;
     if (IsSurrogate(value) || value > 0x10FFFF) value = kReplacementCharacter;
     if (value != 0) AppendUtf8(out, value);
@@ -263,7 +277,8 @@ struct NamedEntity {
     std::string_view name;
     char character;
 };
-constexpr NamedEntity kNamedEntities[] = {{"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}};
+constexpr NamedEntity kNamedEntities[] = {
+    {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}};
 
 }  // namespace
 
@@ -273,12 +288,23 @@ std::string EncodeXmlEntities(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         switch (text[i]) {
             // "&#" is left alone so that numeric references survive encoding.
-            case '&': out += i + 1 < text.size() && text[i + 1] == '#' ? "&" : "&amp;"; break;
-            case '>': out += "&gt;"; break;
-            case '<': out += "&lt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += text[i];
+            case '&':
+                out += i + 1 < text.size() && text[i + 1] == '#' ? "&" : "&amp;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += text[i];
         }
     }
     return out;
@@ -320,7 +346,9 @@ XMLContent::XMLContent(XMLElement* owner, int position, std::string_view text, b
     SetText(text, raw);
 }
 
-void XMLContent::SetText(std::string_view text, bool raw) { FText = raw ? std::string(text) : EncodeXmlEntities(text); }
+void XMLContent::SetText(std::string_view text, bool raw) {
+    FText = raw ? std::string(text) : EncodeXmlEntities(text);
+}
 
 std::string XMLContent::ReadText(bool raw) const { return raw ? FText : DecodeXmlEntities(FText); }
 
@@ -329,7 +357,9 @@ XMLVariable::XMLVariable(std::string_view name, std::string_view value, bool raw
     SetValue(value, raw);
 }
 
-void XMLVariable::SetName(std::string_view name, bool raw) { FName = raw ? std::string(name) : EncodeXmlEntities(name); }
+void XMLVariable::SetName(std::string_view name, bool raw) {
+    FName = raw ? std::string(name) : EncodeXmlEntities(name);
+}
 
 void XMLVariable::SetValue(std::string_view value, bool raw) {
     FValue = raw ? std::string(value) : EncodeXmlEntities(value);
@@ -364,7 +394,9 @@ void XMLHeader::RemoveAllComments() { FComments.clear(); }
 
 // ---- element ----
 
-XMLElement::XMLElement(XMLElement* owner, std::string_view tag, bool raw) : FOwner(owner) { SetName(tag, raw); }
+XMLElement::XMLElement(XMLElement* owner, std::string_view tag, bool raw) : FOwner(owner) {
+    SetName(tag, raw);
+}
 
 XMLElement::~XMLElement() = default;
 
@@ -467,8 +499,10 @@ void XMLElement::RemoveAllChildren() {
 // Done over the whole subtree while it is still whole: a file's name is the slot's index path.
 void XMLElement::DeleteAllChildTempFiles() const {
     for (size_t i = 0; i < FChildren.size(); ++i) {
-        if (FChildren[i]) FChildren[i]->DeleteAllChildTempFiles();
-        else DeleteChildTempFile(int(i));
+        if (FChildren[i])
+            FChildren[i]->DeleteAllChildTempFiles();
+        else
+            DeleteChildTempFile(int(i));
     }
 }
 
@@ -481,13 +515,16 @@ void XMLElement::RemoveAllContents() { RemoveFromBack(FContents); }
 void XMLElement::RemoveAllCData() { RemoveFromBack(FCDatas); }
 
 bool XMLElement::IsIntact() const {
-    return std::all_of(FChildren.begin(), FChildren.end(),
-                       [this](const auto& child) { return !child || (child->Parent() == this && child->IsIntact()); });
+    return std::all_of(FChildren.begin(), FChildren.end(), [this](const auto& child) {
+        return !child || (child->Parent() == this && child->IsIntact());
+    });
 }
 
 // ---- document ----
 
-XML::XML(std::string_view textOrFileName, int mode, XMLTransform* transform) { Load(textOrFileName, mode, transform); }
+XML::XML(std::string_view textOrFileName, int mode, XMLTransform* transform) {
+    Load(textOrFileName, mode, transform);
+}
 
 XML::~XML() { Clear(); }
 

@@ -14,7 +14,7 @@ class XMLElement;
 // Optional byte transform through which a document can be loaded and saved. Each operation writes
 // at most capacity bytes to out and returns how many it wrote.
 class XMLTransform {
-public:
+  public:
     virtual ~XMLTransform() = default;
     virtual size_t Decode(const char* in, size_t length, char* out, size_t capacity) = 0;
     virtual size_t Encode(const char* in, size_t length, char* out, size_t capacity) = 0;
@@ -33,15 +33,16 @@ struct XMLOutput {
 
 // A text that stands among an element's children: before the child whose index is its position.
 class XMLPart {
-public:
-    XMLPart(XMLElement* owner, int position, std::string_view text) : FOwner(owner), FPosition(position), FText(text) {}
+  public:
+    XMLPart(XMLElement* owner, int position, std::string_view text)
+        : FOwner(owner), FPosition(position), FText(text) {}
     XMLElement* Owner() const { return FOwner; }
     int Position() const { return FPosition; }
     void SetOwner(XMLElement* owner, int position) { FOwner = owner, FPosition = position; }
     // The text as stored.
     const std::string& Text() const { return FText; }
 
-protected:
+  protected:
     XMLElement* FOwner;
     int FPosition;
     std::string FText;
@@ -49,17 +50,17 @@ protected:
 
 // Comments and CDATA sections keep their text exactly as written; they are never encoded or decoded.
 class XMLComment : public XMLPart {
-public:
+  public:
     using XMLPart::XMLPart;
 };
 
 class XMLCData : public XMLPart {
-public:
+  public:
     using XMLPart::XMLPart;
 };
 
 class XMLContent : public XMLPart {
-public:
+  public:
     XMLContent(XMLElement* owner, int position, std::string_view text, bool raw = false);
     void SetText(std::string_view text, bool raw = false);
     std::string ReadText(bool raw = false) const;
@@ -67,7 +68,7 @@ public:
 
 // An attribute. Read from a document, name and value are stored exactly as written.
 class XMLVariable {
-public:
+  public:
     XMLVariable(std::string_view name, std::string_view value, bool raw = false);
     void SetName(std::string_view name, bool raw = false);
     void SetValue(std::string_view value, bool raw = false);
@@ -76,7 +77,7 @@ public:
     XMLElement* Owner() const { return FOwner; }
     void SetOwner(XMLElement* owner) { FOwner = owner; }
 
-private:
+  private:
     std::string FName;
     std::string FValue;
     XMLElement* FOwner = nullptr;
@@ -84,7 +85,7 @@ private:
 
 // The declaration line and the comments that stand before (position 0) or after (1) the root.
 class XMLHeader {
-public:
+  public:
     explicit XMLHeader(std::string_view text);
     const std::string& Text() const { return FText; }
     int AddComment(std::unique_ptr<XMLComment> comment, int position);
@@ -97,14 +98,14 @@ public:
     void Write(XMLOutput& out, int position) const;
     void SetEncoding(std::string_view encoding);
 
-private:
+  private:
     int FCommentCapacity = 5;
     std::string FText;
     std::vector<std::unique_ptr<XMLComment>> FComments;
 };
 
 class XMLElement {
-public:
+  public:
     // The tag text is "<name attr="value" ...>" as in a document, or just the name when raw.
     XMLElement(XMLElement* owner, std::string_view tag, bool raw = false);
     ~XMLElement();  // frees the subtree; RemoveAllChildren also deletes the temporary files
@@ -168,7 +169,7 @@ public:
     void ReloadAllChildren();
     void DeleteChildTempFile(int index) const;
 
-private:
+  private:
     void DeleteAllChildTempFiles() const;
 
     std::string FName;
@@ -201,7 +202,7 @@ inline constexpr std::string_view kDefaultXmlDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>";
 
 class XML {
-public:
+  public:
     // Mode 0 reads the named file, mode 1 parses the given text.
     XML(std::string_view textOrFileName, int mode, XMLTransform* transform = nullptr);
     ~XML();
@@ -226,14 +227,14 @@ public:
 
     // Modes: 0 UTF-8 file, 1 appended to *buffer, 3 UTF-16 file with byte-order mark; 2 saves
     // nothing. An empty file name means the document's own. False when nothing or not all was saved.
-    bool Save(std::string_view fileName = {}, bool raw = false, int mode = 0, XMLTransform* transform = nullptr,
-              std::string* buffer = nullptr);
+    bool Save(std::string_view fileName = {}, bool raw = false, int mode = 0,
+              XMLTransform* transform = nullptr, std::string* buffer = nullptr);
     bool Export(XMLOutput& out, bool raw, XMLTransform* transform);
 
     // Elements nested deeper than this make the load fail with status 2 instead of exhausting the stack.
     static constexpr int MaxDepth = 256;
 
-private:
+  private:
     int FStatus = 0;
     std::string FFileName;
     std::unique_ptr<XMLHeader> FHeader;

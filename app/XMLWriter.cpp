@@ -1,12 +1,12 @@
 // The writing half of the XML classes: documents as UTF-8 or UTF-16 files or into a text, one part
 // per line, and the reloading of children kept in temporary files. Every write is checked, so a
 // full disk or a closed stream is reported as failure.
-#include "app/XML.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+
+#include "app/XML.h"
 
 namespace {
 
@@ -19,9 +19,12 @@ uint32_t NextCodePoint(std::string_view text, size_t& i) {
     const uint8_t lead = uint8_t(text[i++]);
     if (lead < 0x80) return lead;
     int extra = -1;
-    if (lead >= 0xC2 && lead < 0xE0) extra = 1;
-    else if (lead >= 0xE0 && lead < 0xF0) extra = 2;
-    else if (lead >= 0xF0 && lead < 0xF5) extra = 3;
+    if (lead >= 0xC2 && lead < 0xE0)
+        extra = 1;
+    else if (lead >= 0xE0 && lead < 0xF0)
+        extra = 2;
+    else if (lead >= 0xF0 && lead < 0xF5)
+        extra = 3;
     if (extra < 0 || i + size_t(extra) > text.size()) return kReplacementCharacter;
     uint32_t value = lead & (0x3F >> extra);
     for (int k = 0; k < extra; ++k) {
@@ -65,9 +68,12 @@ void WritePartsUpTo(const std::vector<std::unique_ptr<Part>>& parts, size_t& nex
 
 void XMLOutput::Write(std::string_view piece) {
     bool written = false;
-    if (Mode == 0) written = WriteBytes(File, piece);
-    else if (Mode == 3) written = WriteUtf8AsUtf16(File, piece);
-    else if (Mode == 1 && Text) written = (Text->append(piece), true);
+    if (Mode == 0)
+        written = WriteBytes(File, piece);
+    else if (Mode == 3)
+        written = WriteUtf8AsUtf16(File, piece);
+    else if (Mode == 1 && Text)
+        written = (Text->append(piece), true);
     if (!written) Failed = true;
 }
 
@@ -114,7 +120,8 @@ void XMLElement::SetIndent(bool spaces, int unitsPerLevel) {
 
 std::string XMLElement::IndentString() const { return Repeat(FSpaces ? " " : "\t", FUnitsPerLevel); }
 
-bool XMLElement::Export(XMLOutput& out, bool descend, bool raw, const XMLHeader* header, XMLTransform* transform) {
+bool XMLElement::Export(XMLOutput& out, bool descend, bool raw, const XMLHeader* header,
+                        XMLTransform* transform) {
     ReloadAllChildren();
     auto writeAll = [&](XMLOutput& to) {
         if (header) header->Write(to, 0);
@@ -148,7 +155,8 @@ void ExportElementText(XMLOutput& out, XMLElement& element, int depth, bool desc
         start += " " + variable->ReadName(raw) + "=\"" + variable->ReadValue(raw) + "\"";
     out.Write(start);
     const bool writeChildren = descend && element.ChildCount() > 0;
-    if (!writeChildren && element.ContentCount() == 0 && element.CommentCount() == 0 && element.CDataCount() == 0) {
+    if (!writeChildren && element.ContentCount() == 0 && element.CommentCount() == 0 &&
+        element.CDataCount() == 0) {
         out.Write("/>");
         out.Write(kLineEnd);
         return;
@@ -156,9 +164,13 @@ void ExportElementText(XMLOutput& out, XMLElement& element, int depth, bool desc
     out.Write(">");
     out.Write(kLineEnd);
 
-    auto comment = [&](const XMLComment& c) { out.Write(inner + "<!--" + c.Text() + "-->" + std::string(kLineEnd)); };
+    auto comment = [&](const XMLComment& c) {
+        out.Write(inner + "<!--" + c.Text() + "-->" + std::string(kLineEnd));
+    };
     auto content = [&](const XMLContent& c) { out.Write(inner + c.ReadText(raw) + std::string(kLineEnd)); };
-    auto cdata = [&](const XMLCData& c) { out.Write(inner + "<![CDATA[" + c.Text() + "]]>" + std::string(kLineEnd)); };
+    auto cdata = [&](const XMLCData& c) {
+        out.Write(inner + "<![CDATA[" + c.Text() + "]]>" + std::string(kLineEnd));
+    };
     size_t nextComment = 0, nextContent = 0, nextCData = 0;
     for (int i = 0; writeChildren && i < element.ChildCount(); ++i) {
         WritePartsUpTo(element.Comments(), nextComment, i, comment);
@@ -167,7 +179,8 @@ void ExportElementText(XMLOutput& out, XMLElement& element, int depth, bool desc
             WritePartsUpTo(element.Contents(), nextContent, i, content);
             WritePartsUpTo(element.CDatas(), nextCData, i, cdata);
         }
-        if (XMLElement* child = element.Children()[size_t(i)].get()) ExportElementText(out, *child, depth + 1, descend, raw);
+        if (XMLElement* child = element.Children()[size_t(i)].get())
+            ExportElementText(out, *child, depth + 1, descend, raw);
     }
     constexpr int kAll = INT32_MAX;
     WritePartsUpTo(element.Comments(), nextComment, kAll, comment);
@@ -179,13 +192,15 @@ void ExportElementText(XMLOutput& out, XMLElement& element, int depth, bool desc
 
 size_t XMLElement::MemoryUsage() const {
     size_t bytes = 84 + FName.size();
-    for (const auto& variable : FVariables) bytes += variable->ReadName(true).size() + variable->ReadValue(true).size() + 12;
+    for (const auto& variable : FVariables)
+        bytes += variable->ReadName(true).size() + variable->ReadValue(true).size() + 12;
     for (const auto& comment : FComments) bytes += comment->Text().size() + 12;
     for (const auto& content : FContents) bytes += content->Text().size() + 12;
     for (const auto& cdata : FCDatas) bytes += cdata->Text().size() + 12;
     for (const auto& child : FChildren)
         if (child) bytes += child->MemoryUsage();
-    bytes += 4 * size_t(FChildCapacity + FVariableCapacity + FCommentCapacity + FContentCapacity + FCDataCapacity);
+    bytes +=
+        4 * size_t(FChildCapacity + FVariableCapacity + FCommentCapacity + FContentCapacity + FCDataCapacity);
     return bytes;
 }
 

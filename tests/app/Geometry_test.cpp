@@ -10,8 +10,8 @@ std::string Text(const TRect& r) {
 }
 
 void ExpectRect(const TRect& actual, const TRect& expected) {
-    EXPECT_TRUE(actual.Left == expected.Left && actual.Top == expected.Top && actual.Right == expected.Right &&
-                actual.Bottom == expected.Bottom)
+    EXPECT_TRUE(actual.Left == expected.Left && actual.Top == expected.Top &&
+                actual.Right == expected.Right && actual.Bottom == expected.Bottom)
         << "got " << Text(actual) << ", want " << Text(expected);
 }
 
@@ -100,8 +100,14 @@ TEST(Geometry, RectArithmetic) {
 
 TEST(Geometry, FolderTailKeepsTheLastFolderWithItsSlashes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/home/a/Photos/2012/", "/2012/"}, {"/home/a/Photos", "/Photos"}, {"/", "/"},
-        {"ab", "ab"},  {"", ""},  {"abc", "abc"},  {"ab/", "ab/"},  {"/ab", "/ab"},
+        {"/home/a/Photos/2012/", "/2012/"},
+        {"/home/a/Photos", "/Photos"},
+        {"/", "/"},
+        {"ab", "ab"},
+        {"", ""},
+        {"abc", "abc"},
+        {"ab/", "ab/"},
+        {"/ab", "/ab"},
         {"/home/", "/home/"},
     };
     for (const auto& [path, tail] : cases) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -102,7 +102,7 @@ TEST(MD5, IntToStdString) {
 // Sets a numeric locale with a decimal comma for the test's duration, when the machine has one
 // (Debian: the "locales" package with pl_PL.UTF-8 generated); the C library then writes "12,50".
 class CommaLocale {
-public:
+  public:
     CommaLocale() {
         for (const char* name : {"pl_PL.UTF-8", "de_DE.UTF-8"}) {
             if (!std::setlocale(LC_NUMERIC, name)) continue;
@@ -124,9 +124,15 @@ TEST(MD5, FloatToStdStringWritesAPointInAnyLocale) {
         const char* text;
     };
     const Case cases[] = {
-        {12.5, 2, "12.50"},  {1.005, 2, "1.00"},    {12, -1, "12.000000"}, {-0.125, 2, "-0.12"},
-        {2.5, 0, "2"},       {1e20, 1, "100000000000000000000.0"},        {0.1, 20, "0.10000000000000000555"},
-        {HUGE_VAL, 2, "0.00"}, {NAN, -1, "0.000000"},
+        {12.5, 2, "12.50"},
+        {1.005, 2, "1.00"},
+        {12, -1, "12.000000"},
+        {-0.125, 2, "-0.12"},
+        {2.5, 0, "2"},
+        {1e20, 1, "100000000000000000000.0"},
+        {0.1, 20, "0.10000000000000000555"},
+        {HUGE_VAL, 2, "0.00"},
+        {NAN, -1, "0.000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -141,10 +147,10 @@ TEST(MD5, StdStringToFloatReadsDecimalSyntaxOnly) {
         double value;
     };
     const Case cases[] = {
-        {"12.50", 12.5},  {"12,50", 12},   {" 7.25 zł", 7.25}, {"-3", -3},    {"+4.5", 4.5}, {".5", 0.5},
-        {"5.", 5},        {"1e3", 1000},   {"2e", 2},          {"abc", 0},    {"", 0},       {"-", 0},
-        {".", 0},         {"0x1A", 0},     {"inf", 0},         {"nan", 0},    {"1e999", 0},  {"-1e999", 0},
-        {"1e-999", 0},    {"+-1", 0},
+        {"12.50", 12.5}, {"12,50", 12}, {" 7.25 zł", 7.25}, {"-3", -3},    {"+4.5", 4.5},
+        {".5", 0.5},     {"5.", 5},     {"1e3", 1000},      {"2e", 2},     {"abc", 0},
+        {"", 0},         {"-", 0},      {".", 0},           {"0x1A", 0},   {"inf", 0},
+        {"nan", 0},      {"1e999", 0},  {"-1e999", 0},      {"1e-999", 0}, {"+-1", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

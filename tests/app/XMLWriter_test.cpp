@@ -15,7 +15,9 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 std::string SaveToText(XML& xml, bool raw = true) {
     std::string text;
@@ -25,7 +27,7 @@ std::string SaveToText(XML& xml, bool raw = true) {
 
 // Each test works in a folder of its own, which is also the current folder for temporary children.
 class XMLWriter : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FPrevious = fs::current_path();
         FFolder = fs::path(testing::TempDir()) /
@@ -43,11 +45,15 @@ protected:
 };
 
 TEST_F(XMLWriter, PriceListSavesAsUtf8WithTabsAndCrLf) {
-    XML xml("<?xml version=\"1.0\"?><pricelist><formats><format id=\"1015\" price=\"0.50\"/></formats></pricelist>", 1);
+    XML xml(
+        "<?xml version=\"1.0\"?><pricelist><formats><format id=\"1015\" "
+        "price=\"0.50\"/></formats></pricelist>",
+        1);
     ASSERT_TRUE(xml.Save("out.xml", false, 0));
-    EXPECT_EQ(ReadFile("out.xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n<pricelist>\r\n\t<formats>\r\n"
-              "\t\t<format id=\"1015\" price=\"0.50\"/>\r\n\t</formats>\r\n</pricelist>\r\n");
+    EXPECT_EQ(
+        ReadFile("out.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n<pricelist>\r\n\t<formats>\r\n"
+        "\t\t<format id=\"1015\" price=\"0.50\"/>\r\n\t</formats>\r\n</pricelist>\r\n");
 }
 
 TEST_F(XMLWriter, PartsStandBeforeTheChildOfTheirPosition) {
@@ -60,7 +66,8 @@ TEST_F(XMLWriter, PartsStandBeforeTheChildOfTheirPosition) {
         {"comment at position 1 of three children", "<?xml?><a><b/><!--k--><c/><d/></a>",
          "<?xml?>\r\n<a>\r\n\t<b/>\r\n\t<!--k-->\r\n\t<c/>\r\n\t<d/>\r\n</a>\r\n"},
         {"contents, comment and CDATA", "<?xml?><a>x<b>y</b><!--k-->z<![CDATA[<c>]]></a>",
-         "<?xml?>\r\n<a>\r\n\tx\r\n\t<b>\r\n\t\ty\r\n\t</b>\r\n\t<!--k-->\r\n\t<![CDATA[<c>]]>\r\n\tz\r\n</a>\r\n"},
+         "<?xml?>\r\n<a>\r\n\tx\r\n\t<b>\r\n\t\ty\r\n\t</b>\r\n\t<!--k-->\r\n\t<![CDATA[<c>]]>\r\n\tz\r\n</"
+         "a>\r\n"},
         // A CDATA section is written in the contents' step, so with no content left it waits until
         // after the children.
         {"CDATA waits for contents", "<?xml?><a>t<b/><![CDATA[c]]><d/></a>",
@@ -78,7 +85,8 @@ TEST_F(XMLWriter, PartsStandBeforeTheChildOfTheirPosition) {
 
 TEST_F(XMLWriter, RawFlagChoosesStoredOrDecodedTexts) {
     XML xml("<?xml?><a&amp;b k=\"&lt;v&gt;\">&#x105; &amp; b</a&amp;b>", 1);
-    EXPECT_EQ(SaveToText(xml, true), "<?xml?>\r\n<a&amp;amp;b k=\"&lt;v&gt;\">\r\n\t&#x105; &amp; b\r\n</a&amp;b>\r\n");
+    EXPECT_EQ(SaveToText(xml, true),
+              "<?xml?>\r\n<a&amp;amp;b k=\"&lt;v&gt;\">\r\n\t&#x105; &amp; b\r\n</a&amp;b>\r\n");
     EXPECT_EQ(SaveToText(xml, false), "<?xml?>\r\n<a&amp;b k=\"<v>\">\r\n\tą & b\r\n</a&amp;b>\r\n");
 }
 
@@ -131,7 +139,7 @@ TEST_F(XMLWriter, DocumentSavesToItsOwnFile) {
 
 // Flips the case bit of every letter: enough to show that both directions went through it.
 class CaseFlip : public XMLTransform {
-public:
+  public:
     size_t Decode(const char* in, size_t length, char* out, size_t capacity) override {
         return Flip(in, length, out, capacity);
     }
@@ -139,7 +147,7 @@ public:
         return Flip(in, length, out, capacity);
     }
 
-private:
+  private:
     static size_t Flip(const char* in, size_t length, char* out, size_t capacity) {
         const size_t n = std::min(length, capacity);
         for (size_t i = 0; i < n; ++i) out[i] = std::isalpha(uint8_t(in[i])) ? char(in[i] ^ 0x20) : in[i];

@@ -16,7 +16,8 @@ std::string Dump(const XMLElement& e) {
     for (const auto& c : e.Contents()) out += " #" + c->Text() + "@" + std::to_string(c->Position());
     for (const auto& c : e.Comments()) out += " !" + c->Text() + "@" + std::to_string(c->Position());
     for (const auto& c : e.CDatas()) out += " $" + c->Text() + "@" + std::to_string(c->Position());
-    for (const auto& child : e.Children()) out += " (" + (child ? Dump(*child) : std::string("unloaded")) + ")";
+    for (const auto& child : e.Children())
+        out += " (" + (child ? Dump(*child) : std::string("unloaded")) + ")";
     return out;
 }
 
@@ -43,13 +44,16 @@ struct ParseCase {
 
 const ParseCase kParses[] = {
     {"contents around an empty child", "<?xml?><a>x<b/>y</a>", 0, "a #x@0 #y@1 (b)", ""},
-    {"price-list shape", "<?xml?><pricelist><formats><format id=\"1015\" price=\"0.50\"/></formats></pricelist>", 0,
+    {"price-list shape",
+     "<?xml?><pricelist><formats><format id=\"1015\" price=\"0.50\"/></formats></pricelist>", 0,
      "pricelist (formats (format [id=1015] [price=0.50]))", ""},
-    {"single quotes delimit nothing", "<?xml?><a><f id='x' price=\"1\"/></a>", 0, "a (f [id='x' price=])", ""},
+    {"single quotes delimit nothing", "<?xml?><a><f id='x' price=\"1\"/></a>", 0, "a (f [id='x' price=])",
+     ""},
     {"blanks before = stay in the name", "<?xml?><a k =\"v\" n=w\"/>", 0, "a [k =v] [n=w]", ""},
-    {"comments before and after the root", "<?xml?><!--before--><a/><!--after-->", 0, "a", "!before@0 !after@1 "},
-    {"comment, CDATA and processing instruction in place", "<?xml?><a><b/><!--k--><![CDATA[<x>]]><?pi x?></a>", 0,
-     "a !k@1 ! @1 $<x>@1 (b)", ""},
+    {"comments before and after the root", "<?xml?><!--before--><a/><!--after-->", 0, "a",
+     "!before@0 !after@1 "},
+    {"comment, CDATA and processing instruction in place",
+     "<?xml?><a><b/><!--k--><![CDATA[<x>]]><?pi x?></a>", 0, "a !k@1 ! @1 $<x>@1 (b)", ""},
     {"contents are trimmed and kept encoded", "<?xml?><a>\r\n\t &lt;x&gt; \n</a>", 0, "a #&lt;x&gt;@0", ""},
     {"an end tag's name is not compared", "<?xml?><a><b>t</c></a>", 0, "a (b #t@0)", ""},
     {"a slash inside quotes is a value", "<?xml?><a><b x=\"1/2\">t</b></a>", 0, "a (b [x=1/2] #t@0)", ""},
@@ -217,7 +221,8 @@ TEST(XML, LookupsCompareDecodedNames) {
 
 TEST(XML, ElementsKeepOwnersIndexesAndCapacities) {
     XMLElement root(nullptr, "root", true);
-    for (int i = 0; i < 21; ++i) EXPECT_EQ(root.AddChild(std::make_unique<XMLElement>(nullptr, "c", true)), i + 1);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(root.AddChild(std::make_unique<XMLElement>(nullptr, "c", true)), i + 1);
     const XMLElement* last = root.Children().back().get();
     EXPECT_EQ(last->Parent(), &root);
     EXPECT_EQ(last->Depth(), 1);
