@@ -173,7 +173,8 @@ void CodeToCharset(unsigned char code, std::string& charset) {
     Bound(pCodeToCharset)(code, buffer, sizeof buffer);
     charset = buffer;
     const std::size_t first = charset.find_first_not_of(' ');
-    charset = first == std::string::npos ? "" : charset.substr(first, charset.find_last_not_of(' ') - first + 1);
+    charset =
+        first == std::string::npos ? "" : charset.substr(first, charset.find_last_not_of(' ') - first + 1);
 }
 
 std::string CodeToCharset(unsigned char code) {
@@ -249,8 +250,8 @@ void CSVDecodeValues(const std::string& line, int startPos, std::vector<std::str
     int position = startPos;
     char* result = nullptr;
     int size = 0;
-    const int count = Bound(pCSVDecodeValues)(line.data(), static_cast<int>(line.size()), &position,
-                                              &result, &size, separator);
+    const int count = Bound(pCSVDecodeValues)(line.data(), static_cast<int>(line.size()), &position, &result,
+                                              &size, separator);
     // The values lie one after another, each ended by a zero.
     for (int i = 0; i < count && result != nullptr; ++i) {
         values.emplace_back(result);
