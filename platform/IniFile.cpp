@@ -102,7 +102,7 @@ bool WriteAll(int fd, std::string_view text) {
 // the old file or the whole new one.
 bool ReplaceFile(const std::string& path, std::string_view text) {
     std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());  // created with mode 0600
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // created with mode 0600
     if (fd < 0) return false;
     struct stat old {};
     bool ok = ::stat(path.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
