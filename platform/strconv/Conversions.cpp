@@ -29,13 +29,13 @@ int Utf16ToUtf8(std::u16string_view input, Output<char>& out) {
     return out.Finish();
 }
 
-// Returns the number of characters replaced by "?".
+// Returns the number of characters written as "?".
 int Utf16ToSingleByte(std::u16string_view input, Output<char>& out, unsigned char encoding) {
     int replaced = 0;
     for (std::size_t pos = 0; pos < input.size();) {
         const int byte = UnicodeToSingleByte(utf::DecodeUtf16(input, pos), encoding);
-        if (byte < 0) ++replaced;
         if (!out.Put(byte < 0 ? '?' : static_cast<char>(byte))) break;
+        if (byte < 0) ++replaced;
     }
     out.Finish();
     return replaced;
