@@ -1,0 +1,22 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyle>
+#include <gtest/gtest.h>
+
+TEST(Application, InitializeRunsTheInitProcWithFusionAndTheHintPause) {
+    plat::TApplication* app = plat::Application();
+    int calls = 0;
+    app->InitProc = [&] {
+        ++calls;
+        app->SetHintPause(250);
+    };
+    app->Initialize();
+    app->InitProc = nullptr;
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
+    auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name().toLower(), "fusion");
+}
