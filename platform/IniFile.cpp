@@ -1,0 +1,158 @@
+#include "platform/IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace plat {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The name of a "[name]" line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    const std::size_t close = line.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return Trim(line.substr(1, close - 1));
+}
+
+// The key of a "key=value" line; comments and other lines have none.
+std::optional<std::string_view> KeyName(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    const std::string_view trimmed = Trim(line);
+    if (equals == std::string_view::npos || trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#')
+        return std::nullopt;
+    return Trim(line.substr(0, equals));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Reads the whole file into lines without their line ends; false when it exists but cannot be read.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return errno == ENOENT;
+    std::string text;
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, got);
+    if (std::ferror(file.get())) return false;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Writes the text to a new file beside path and renames it over path, so that readers see either
+// the old file or the whole new one.
+bool ReplaceFile(const std::string& path, std::string_view text) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());  // created with mode 0600
+    if (fd < 0) return false;
+    struct stat old {};
+    bool ok = ::stat(path.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : FPath(std::move(path)) { FReadable = ReadLines(FPath, FLines); }
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const {
+    const int sectionLine = FindSection(section);
+    const int keyLine = sectionLine < 0 ? -1 : FindKey(sectionLine, key);
+    if (keyLine < 0) return defaultValue;
+    const std::string& line = FLines[keyLine];
+    return line.substr(line.find('=') + 1);
+}
+
+bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    const bool storable = value.find_first_of("\r\n") == std::string::npos;
+    std::string line = key + "=" + (storable ? value : std::string());
+    const int sectionLine = FindSection(section);
+    if (sectionLine < 0) {
+        if (!FLines.empty() && !Trim(FLines.back()).empty()) FLines.emplace_back();
+        FLines.push_back("[" + section + "]");
+        FLines.push_back(std::move(line));
+        return storable;
+    }
+    const int keyLine = FindKey(sectionLine, key);
+    if (keyLine >= 0) FLines[keyLine] = std::move(line);
+    else FLines.insert(FLines.begin() + SectionEnd(sectionLine), std::move(line));
+    return storable;
+}
+
+bool IniFile::UpdateFile() {
+    if (!FReadable) return false;
+    std::string text;
+    for (const std::string& line : FLines) text += line + "\n";
+    return ReplaceFile(FPath, text);
+}
+
+int IniFile::FindSection(const std::string& section) const {
+    for (int i = 0; i < static_cast<int>(FLines.size()); ++i) {
+        const std::optional<std::string_view> name = SectionName(FLines[i]);
+        if (name && EqualsIgnoringCase(*name, section)) return i;
+    }
+    return -1;
+}
+
+int IniFile::FindKey(int sectionLine, const std::string& key) const {
+    for (int i = sectionLine + 1; i < static_cast<int>(FLines.size()) && !SectionName(FLines[i]); ++i) {
+        const std::optional<std::string_view> name = KeyName(FLines[i]);
+        if (name && EqualsIgnoringCase(*name, key)) return i;
+    }
+    return -1;
+}
+
+int IniFile::SectionEnd(int sectionLine) const {
+    int end = sectionLine + 1;
+    for (int i = sectionLine + 1; i < static_cast<int>(FLines.size()) && !SectionName(FLines[i]); ++i)
+        if (!Trim(FLines[i]).empty()) end = i + 1;
+    return end;
+}
+
+}  // namespace plat
