@@ -44,10 +44,9 @@ int DefaultAnswer(unsigned flags) {
 
 // The answer Esc gives, 0 when Esc is ignored.
 int EscapeAnswer(unsigned flags) {
-    const std::vector<ButtonRow> buttons = ButtonsOf(flags);
-    for (const ButtonRow& b : buttons)
+    for (const ButtonRow& b : ButtonsOf(flags))
         if (b.id == IDCANCEL) return IDCANCEL;
-    return buttons.size() == 1 ? IDOK : 0;
+    return 0;
 }
 
 QMessageBox::Icon IconOf(unsigned flags) {

@@ -1,9 +1,8 @@
 #pragma once
 // The platform's message box: Windows flags (buttons, icon, default button) in, the id of the
 // button pressed out, shown as a QMessageBox with Polish buttons.
-// Esc follows the Windows rule: it answers IDCANCEL where the box has a Cancel button and IDOK
-// in a box with the single OK button; a Yes/No box ignores Esc and cannot be closed without an
-// answer, so a stray Esc never answers "Nie".
+// Esc and the window's close button answer IDCANCEL where the box has a Cancel button; any other
+// box ignores both and waits for a button, so a stray Esc never answers "Nie" to a Yes/No box.
 // Tests install a MessageBoxScript: boxes are then recorded and answered from it, never shown.
 #include "platform/Screen.h"
 

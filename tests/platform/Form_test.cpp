@@ -130,3 +130,14 @@ TEST(Form, ClientSizeColourAndPaintEvent) {
     EXPECT_EQ(picture.pixelColor(50, 30), QColor(0, 255, 0));
     EXPECT_EQ(form.Canvas(), nullptr);
 }
+
+TEST(Form, RefreshNowPaintsAtOnce) {
+    TForm form;
+    int paints = 0;
+    form.OnPaint = [&](TObject*) { ++paints; };
+    form.show();
+    QCoreApplication::processEvents();
+    const int before = paints;
+    RefreshNow(form);
+    EXPECT_EQ(paints, before + 1);
+}

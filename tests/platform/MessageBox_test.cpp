@@ -113,10 +113,17 @@ TEST(MessageBox, RealYesNoBoxIgnoresEscapeAndClosing) {
     EXPECT_EQ(answer, IDYES);
 }
 
-TEST(MessageBox, RealBoxEscapeAnswersCancelOrTheSingleOk) {
+TEST(MessageBox, RealBoxEscapeAnswersCancelWhereThereIsOne) {
     EXPECT_EQ(ShowRealBox(MB_YESNOCANCEL, PressEscape), IDCANCEL);
     EXPECT_EQ(ShowRealBox(MB_OKCANCEL, PressEscape), IDCANCEL);
-    EXPECT_EQ(ShowRealBox(MB_OK, PressEscape), IDOK);
+    bool stillUp = false;
+    EXPECT_EQ(ShowRealBox(MB_OK, [&](QMessageBox& box) {
+                  PressEscape(box);
+                  stillUp = box.isVisible();
+                  box.buttons().front()->click();
+              }),
+              IDOK);
+    EXPECT_TRUE(stillUp);
 }
 
 TEST(MessageBox, RealBoxDefaultButtonFollowsTheFlags) {

@@ -2,6 +2,8 @@
 //   render_window LoadingWnd out.png
 // Run without arguments it lists the names it knows. Each later window adds one line below.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <cstdio>
@@ -67,7 +69,9 @@ int main(int argc, char** argv) {
     const auto found = Registry().find(argv[1]);
     if (found == Registry().end()) return Usage();
     std::unique_ptr<QWidget> widget = found->second();
-    if (!widget->grab().save(QString::fromLocal8Bit(argv[2]))) {
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(QFileInfo(out).path());
+    if (!widget->grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }
