@@ -40,8 +40,7 @@ void TAltKeyRepaintFix::ForceControlRepaint() {
 }
 
 void RepaintControlTree(QWidget* control) {
-    if (!control || dynamic_cast<plat::TLabel*>(control) || dynamic_cast<plat::TImage*>(control))
-        return;
+    if (!control || dynamic_cast<plat::TLabel*>(control) || dynamic_cast<plat::TImage*>(control)) return;
     if (dynamic_cast<QAbstractButton*>(control)) return control->repaint();
     if (auto* tabs = dynamic_cast<QTabWidget*>(control)) return RepaintControlTree(tabs->currentWidget());
     for (QObject* child : control->children())

@@ -18,7 +18,7 @@ enum TAltKeyRepaintDelayType { dtPostMsg = 0, dtTimer = 1 };
 constexpr QEvent::Type WM_AltBugForceSelfRepaint = QEvent::Type(33193);
 
 class TAltKeyRepaintFix : public QObject {
-public:
+  public:
     explicit TAltKeyRepaintFix(QObject* owner);
 
     void KeyDownCheck(plat::TForm* form, plat::WORD key);

@@ -3,7 +3,7 @@
 #include "platform/Form.h"
 
 class TBaseForm : public plat::TForm {
-public:
+  public:
     explicit TBaseForm(QWidget* owner);
 
     // Notification hooks kept for the windows derived from this class; nothing calls them.
@@ -14,7 +14,7 @@ public:
     // Restores the window from minimised and brings it to the front.
     virtual void MakeActive();
 
-protected:
+  protected:
     bool IsShortCut(plat::WORD key) override;
     bool event(QEvent* event) override;
 };

@@ -4,7 +4,6 @@
 // every change of the state, by the user or by code, after the control has been repainted.
 // A click anywhere on the control toggles it, as on the Windows check box.
 #include <QCheckBox>
-
 #include <cstdint>
 #include <string>
 
@@ -12,7 +11,7 @@
 #include "platform/Form.h"
 
 class TCheckBoxEx : public QCheckBox {
-public:
+  public:
     explicit TCheckBoxEx(QWidget* owner);
 
     int BoxHeight = 13;
@@ -20,7 +19,7 @@ public:
     plat::TColor FrameColor = 0x808080;
     std::uint8_t MarkStyle = 0;  // 0 check mark, 1 cross
     plat::TColor Color = plat::clBtnFace;
-    plat::TFont Font;             // Font.Height is the caption's cell height
+    plat::TFont Font;  // Font.Height is the caption's cell height
 
     bool Checked() const { return isChecked(); }
     void SetChecked(bool checked) { setChecked(checked); }
@@ -31,7 +30,7 @@ public:
     void PaintBox(plat::TCanvas& canvas);
     void Click();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 };

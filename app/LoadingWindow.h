@@ -7,7 +7,7 @@
 #include "platform/Form.h"
 
 class TLoadingWnd : public plat::TForm {
-public:
+  public:
     explicit TLoadingWnd(QWidget* owner);
 
     plat::TLabel* LMessage;

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWheelEvent>
-
 #include <cmath>
 
 #include "platform/Guard.h"
@@ -83,15 +82,28 @@ void TTrackBarEx::paintEvent(QPaintEvent*) {
 
 void TTrackBarEx::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up: setValue(value() - LineSize); break;
-    case Qt::Key_Right:
-    case Qt::Key_Down: setValue(value() + LineSize); break;
-    case Qt::Key_PageUp: setValue(value() - PageSize); break;
-    case Qt::Key_PageDown: setValue(value() + PageSize); break;
-    case Qt::Key_Home: setValue(Min()); break;
-    case Qt::Key_End: setValue(Max()); break;
-    default: return event->ignore();
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            setValue(value() - LineSize);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            setValue(value() + LineSize);
+            break;
+        case Qt::Key_PageUp:
+            setValue(value() - PageSize);
+            break;
+        case Qt::Key_PageDown:
+            setValue(value() + PageSize);
+            break;
+        case Qt::Key_Home:
+            setValue(Min());
+            break;
+        case Qt::Key_End:
+            setValue(Max());
+            break;
+        default:
+            return event->ignore();
     }
     event->accept();
 }
@@ -106,8 +118,10 @@ void TTrackBarEx::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return event->ignore();
     const int x = event->position().toPoint().x();
     const int thumb = ThumbX();
-    if (x >= thumb && x < thumb + ThumbBitmap.width()) FDragOffset = x - thumb;
-    else setValue(value() + (x < thumb ? -PageSize : PageSize));
+    if (x >= thumb && x < thumb + ThumbBitmap.width())
+        FDragOffset = x - thumb;
+    else
+        setValue(value() + (x < thumb ? -PageSize : PageSize));
     event->accept();
 }
 

@@ -11,7 +11,7 @@
 #include "platform/Form.h"
 
 class TTrackBarEx : public QAbstractSlider {
-public:
+  public:
     explicit TTrackBarEx(QWidget* owner);
 
     QImage BeginBitmap;
@@ -36,7 +36,7 @@ public:
     int ThumbX() const;
     void PaintTrack(plat::TCanvas& canvas);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -44,7 +44,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     int PositionAtThumbX(int x) const;
 
     int FFrequency = 1;

@@ -4,7 +4,7 @@
 #include "platform/Form.h"
 
 class TMainWnd : public plat::TForm {
-public:
+  public:
     explicit TMainWnd(QWidget* owner);
 };
 

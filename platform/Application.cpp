@@ -12,7 +12,7 @@ namespace {
 
 // Fusion everywhere (the same pixels on every desktop), with the application's hint pause.
 class HintPauseStyle : public QProxyStyle {
-public:
+  public:
     explicit HintPauseStyle(const TApplication& app)
         : QProxyStyle(QStyleFactory::create("Fusion")), FApp(app) {}
 
@@ -22,7 +22,7 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
-private:
+  private:
     const TApplication& FApp;
 };
 

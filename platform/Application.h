@@ -5,7 +5,6 @@
 // Initialize is called.
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +12,7 @@
 namespace plat {
 
 class TApplication {
-public:
+  public:
     // Run by Initialize after the style is installed, before any window exists.
     std::function<void()> InitProc;
 
@@ -47,7 +46,7 @@ public:
     // caption, an error icon and OK.
     void ShowException(const std::string& message);
 
-private:
+  private:
     void Adopt(QWidget* form);
 
     std::string FTitle;

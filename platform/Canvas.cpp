@@ -1,7 +1,6 @@
 #include "platform/Canvas.h"
 
 #include <QFontMetrics>
-
 #include <cstdlib>
 
 namespace plat {
@@ -17,8 +16,14 @@ std::vector<QPoint> LinePixels(TPoint a, TPoint b) {
     while (x != b.X || y != b.Y) {
         points.emplace_back(x, y);
         const int twice = 2 * error;
-        if (twice >= dy) { error += dy; x += sx; }
-        if (twice <= dx) { error += dx; y += sy; }
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
     }
     return points;
 }
@@ -72,27 +77,27 @@ QFont toQFont(const TFont& font) {
     return result;
 }
 
-std::vector<TextLine> LayoutText(const QString& text, const TRect& rect, unsigned format,
-                                 const QFont& font) {
+std::vector<TextLine> LayoutText(const QString& text, const TRect& rect, unsigned format, const QFont& font) {
     const QFontMetrics metrics(font);
     const QString shown = (format & DT_NOPREFIX) ? text : StripPrefix(text);
-    const QStringList lines = (format & DT_SINGLELINE) ? QStringList{QString(shown).replace(u'\n', u' ')}
-                                                       : shown.split(u'\n');
+    const QStringList lines =
+        (format & DT_SINGLELINE) ? QStringList{QString(shown).replace(u'\n', u' ')} : shown.split(u'\n');
     int top = rect.Top;
     const int blockHeight = int(lines.size()) * metrics.height();
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) top = rect.Top + (rect.Height() - blockHeight) / 2;
-        else if (format & DT_BOTTOM) top = rect.Bottom - blockHeight;
+        if (format & DT_VCENTER)
+            top = rect.Top + (rect.Height() - blockHeight) / 2;
+        else if (format & DT_BOTTOM)
+            top = rect.Bottom - blockHeight;
     }
     std::vector<TextLine> laidOut;
     for (const QString& line : lines) {
         TextLine out;
-        out.Text = (format & DT_END_ELLIPSIS) ? metrics.elidedText(line, Qt::ElideRight, rect.Width())
-                                             : line;
+        out.Text = (format & DT_END_ELLIPSIS) ? metrics.elidedText(line, Qt::ElideRight, rect.Width()) : line;
         const int width = metrics.horizontalAdvance(out.Text);
-        out.X = (format & DT_CENTER) ? rect.Left + (rect.Width() - width) / 2
-              : (format & DT_RIGHT)  ? rect.Right - width
-                                     : rect.Left;
+        out.X = (format & DT_CENTER)  ? rect.Left + (rect.Width() - width) / 2
+                : (format & DT_RIGHT) ? rect.Right - width
+                                      : rect.Left;
         out.BaselineY = top + metrics.ascent();
         top += metrics.height();
         laidOut.push_back(out);

@@ -11,16 +11,15 @@
 //   program always fills the area with the same colour before drawing text.
 // Fonts: a negative TFont::Height is the character (em) height in pixels, a positive one the cell
 // height (ascent + descent).
-#include "platform/Color.h"
-#include "platform/Rect.h"
-
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QString>
-
 #include <string>
 #include <vector>
+
+#include "platform/Color.h"
+#include "platform/Rect.h"
 
 namespace plat {
 
@@ -58,11 +57,10 @@ struct TextLine {
     int X = 0;
     int BaselineY = 0;
 };
-std::vector<TextLine> LayoutText(const QString& text, const TRect& rect, unsigned format,
-                                 const QFont& font);
+std::vector<TextLine> LayoutText(const QString& text, const TRect& rect, unsigned format, const QFont& font);
 
 class TCanvas {
-public:
+  public:
     // Paints on the device until the canvas goes away.
     explicit TCanvas(QPaintDevice* device);
 
@@ -78,7 +76,7 @@ public:
     void Draw(int x, int y, const QImage& picture);
     void DrawText(const std::string& text, const TRect& rect, unsigned format);
 
-private:
+  private:
     void Plot(const std::vector<QPoint>& points, TColor color);
 
     QPainter FPainter;

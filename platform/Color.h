@@ -2,7 +2,6 @@
 // Colours as the program writes them: 0x00BBGGRR (red in the low byte), turned into Qt colours
 // in one place.
 #include <QColor>
-
 #include <cstdint>
 
 namespace plat {

@@ -13,7 +13,7 @@ namespace plat {
 
 TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     setAttribute(Qt::WA_QuitOnClose, false);  // only the main form ends the program
-    qApp->installEventFilter(this);            // shortcuts and key preview see keys first
+    qApp->installEventFilter(this);           // shortcuts and key preview see keys first
 }
 
 TForm::~TForm() { qApp->removeEventFilter(this); }
@@ -25,17 +25,23 @@ void TForm::SetClientSize(int width, int height) { resize(width, height); }
 void TForm::SetBorderStyle(TFormBorderStyle style) {
     const Qt::WindowFlags keep = windowFlags() & Qt::WindowStaysOnTopHint;
     switch (style) {
-    case bsNone: setWindowFlags(keep | Qt::Window | Qt::FramelessWindowHint); break;
-    case bsToolWindow:
-    case bsSizeToolWin: setWindowFlags(keep | Qt::Tool); break;
-    case bsDialog: setWindowFlags(keep | Qt::Dialog); break;
-    default: setWindowFlags(keep | Qt::Window); break;
+        case bsNone:
+            setWindowFlags(keep | Qt::Window | Qt::FramelessWindowHint);
+            break;
+        case bsToolWindow:
+        case bsSizeToolWin:
+            setWindowFlags(keep | Qt::Tool);
+            break;
+        case bsDialog:
+            setWindowFlags(keep | Qt::Dialog);
+            break;
+        default:
+            setWindowFlags(keep | Qt::Window);
+            break;
     }
 }
 
-void TForm::SetFormStyle(TFormStyle style) {
-    setWindowFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop);
-}
+void TForm::SetFormStyle(TFormStyle style) { setWindowFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop); }
 
 void TForm::MoveBeside(const QWidget& other) {
     move(other.frameGeometry().right() + 1, other.frameGeometry().top());
@@ -124,8 +130,7 @@ void TForm::paintEvent(QPaintEvent* event) {
 // consumes it, it is delivered again, unfiltered, so that the control with the focus and its
 // parents see it exactly once (Qt would otherwise show it to this filter at every parent).
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || FDispatchingPreviewed || !watched->isWidgetType())
-        return false;
+    if (event->type() != QEvent::KeyPress || FDispatchingPreviewed || !watched->isWidgetType()) return false;
     if (static_cast<QWidget*>(watched)->window() != this) return false;
     auto& keyEvent = static_cast<QKeyEvent&>(*event);
     if (!KeyConsumed(keyEvent)) {

@@ -10,17 +10,16 @@
 // - closing the application's main form ends the message loop.
 // - IsShortCut sees every key pressed in the window before key preview; true consumes it.
 // Every event runs inside the exception guard.
-#include "platform/Canvas.h"
-#include "platform/Color.h"
-#include "platform/Keys.h"
-
 #include <QEventLoop>
 #include <QObject>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/Canvas.h"
+#include "platform/Color.h"
+#include "platform/Keys.h"
 
 namespace plat {
 
@@ -38,7 +37,7 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 
 class TForm : public QWidget {
-public:
+  public:
     explicit TForm(QWidget* owner = nullptr);
     ~TForm() override;
 
@@ -72,7 +71,7 @@ public:
     TCloseQueryEvent OnCloseQuery;
     TKeyEvent OnKeyDown;
 
-protected:
+  protected:
     // The window's own shortcut handling; the plain form has none.
     virtual bool IsShortCut(WORD key);
     void showEvent(QShowEvent* event) override;
@@ -80,7 +79,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     bool KeyConsumed(QKeyEvent& event);
     bool CanCloseNow();
 

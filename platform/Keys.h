@@ -3,7 +3,6 @@
 // ('A'..'Z' and '0'..'9' as their capital ASCII codes) and the Shift/Ctrl/Alt state of the event.
 // Numeric-pad digits and operators get their own numbers only when the key came from the keypad.
 #include <QKeyEvent>
-
 #include <cstdint>
 
 namespace plat {

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
-
 #include <map>
 
 #include "platform/TestProbe.h"
@@ -29,10 +28,14 @@ constexpr ButtonRow kNo{IDNO, "Nie", QMessageBox::NoRole};
 
 std::vector<ButtonRow> ButtonsOf(unsigned flags) {
     switch (flags & 0xF) {
-    case MB_OKCANCEL: return {kOk, kCancel};
-    case MB_YESNOCANCEL: return {kYes, kNo, kCancel};
-    case MB_YESNO: return {kYes, kNo};
-    default: return {kOk};
+        case MB_OKCANCEL:
+            return {kOk, kCancel};
+        case MB_YESNOCANCEL:
+            return {kYes, kNo, kCancel};
+        case MB_YESNO:
+            return {kYes, kNo};
+        default:
+            return {kOk};
     }
 }
 
@@ -51,18 +54,23 @@ int EscapeAnswer(unsigned flags) {
 
 QMessageBox::Icon IconOf(unsigned flags) {
     switch (flags & 0xF0) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
 // A QMessageBox that knows which answer Esc and the close button give, and refuses both where
 // the box has no such answer.
 class WinMessageBox : public QMessageBox {
-public:
+  public:
     WinMessageBox(const std::string& text, const std::string& caption, unsigned flags)
         : QMessageBox(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(text),
                       QMessageBox::NoButton, QApplication::activeWindow()),
@@ -83,7 +91,7 @@ public:
         return found != FIds.end() ? found->second : FEscapeAnswer;
     }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape && FEscapeAnswer == 0) return event->accept();
         QMessageBox::keyPressEvent(event);
@@ -93,7 +101,7 @@ protected:
         QMessageBox::closeEvent(event);
     }
 
-private:
+  private:
     int FEscapeAnswer;
     std::map<const QAbstractButton*, int> FIds;
 };

@@ -4,10 +4,10 @@
 // Esc and the window's close button answer IDCANCEL where the box has a Cancel button; any other
 // box ignores both and waits for a button, so a stray Esc never answers "Nie" to a Yes/No box.
 // Tests install a MessageBoxScript: boxes are then recorded and answered from it, never shown.
-#include "platform/Screen.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/Screen.h"
 
 namespace plat {
 
@@ -42,7 +42,7 @@ struct BoxRecord {
 // Test seam: while one exists, boxes are recorded and answered with the scripted answers in
 // order; when the script runs out, a box answers with its default button.
 class MessageBoxScript {
-public:
+  public:
     explicit MessageBoxScript(std::vector<int> answers = {});
     ~MessageBoxScript();
     MessageBoxScript(const MessageBoxScript&) = delete;
@@ -51,7 +51,7 @@ public:
     const std::vector<BoxRecord>& Boxes() const { return FBoxes; }
     int Answer(const BoxRecord& box);
 
-private:
+  private:
     std::vector<int> FAnswers;
     std::vector<BoxRecord> FBoxes;
 };

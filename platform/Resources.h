@@ -3,7 +3,6 @@
 // "TBEX_TMB", ...). The pictures are PNG files compiled into the program from forms/; a name
 // that is not there is an error of the program and throws.
 #include <QImage>
-
 #include <string>
 
 namespace plat {

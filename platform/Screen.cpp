@@ -11,9 +11,12 @@ TCursor gCursor = crDefault;
 
 Qt::CursorShape ShapeOf(TCursor cursor) {
     switch (cursor) {
-    case crHourGlass: return Qt::WaitCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
+        case crHourGlass:
+            return Qt::WaitCursor;
+        case crHandPoint:
+            return Qt::PointingHandCursor;
+        default:
+            return Qt::ArrowCursor;
     }
 }
 
@@ -23,9 +26,12 @@ TCursor ScreenCursor() { return gCursor; }
 
 void SetScreenCursor(TCursor cursor) {
     if (cursor == gCursor) return;
-    if (cursor == crDefault) QGuiApplication::restoreOverrideCursor();
-    else if (gCursor == crDefault) QGuiApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
-    else QGuiApplication::changeOverrideCursor(QCursor(ShapeOf(cursor)));
+    if (cursor == crDefault)
+        QGuiApplication::restoreOverrideCursor();
+    else if (gCursor == crDefault)
+        QGuiApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+    else
+        QGuiApplication::changeOverrideCursor(QCursor(ShapeOf(cursor)));
     gCursor = cursor;
 }
 

@@ -16,8 +16,10 @@ void TTimer::SetInterval(int milliseconds) {
 }
 
 void TTimer::SetEnabled(bool enabled) {
-    if (enabled) FTimer.start();
-    else FTimer.stop();
+    if (enabled)
+        FTimer.start();
+    else
+        FTimer.stop();
 }
 
 }  // namespace plat

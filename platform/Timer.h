@@ -1,14 +1,14 @@
 #pragma once
 // A repeating timer as the program uses it: Interval in milliseconds, Enabled starts and stops
 // it (a handler that wants one shot disables it), OnTimer runs inside the exception guard.
-#include "platform/Form.h"
-
 #include <QTimer>
+
+#include "platform/Form.h"
 
 namespace plat {
 
 class TTimer : public QObject {
-public:
+  public:
     explicit TTimer(QObject* owner);
 
     void SetInterval(int milliseconds);
@@ -18,7 +18,7 @@ public:
 
     TNotifyEvent OnTimer;
 
-private:
+  private:
     QTimer FTimer;
 };
 

@@ -1,12 +1,13 @@
 #include "app/AltKeyRepaintFix.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QCoreApplication>
-#include <gtest/gtest.h>
 
 #include "app/BaseForm.h"
 #include "platform/Controls.h"
@@ -15,7 +16,7 @@
 namespace {
 
 class PaintCounter : public QObject {
-public:
+  public:
     int Paints = 0;
     bool eventFilter(QObject*, QEvent* event) override {
         Paints += event->type() == QEvent::Paint;
@@ -31,7 +32,7 @@ void Wait(int ms) {
 
 // Takes every key, so that Tab moves no focus and causes no paint of its own.
 class KeySink : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
     bool event(QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return QWidget::event(event);

@@ -1,10 +1,11 @@
 #include "app/CheckBoxEx.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QCoreApplication>
-#include <gtest/gtest.h>
 
 #include "platform/Application.h"
 #include "support/Render.h"
@@ -30,7 +31,7 @@ int BlueInBox(const QImage& picture) {
 }
 
 class PaintCounter : public QObject {
-public:
+  public:
     int Paints = 0;
     bool eventFilter(QObject*, QEvent* event) override {
         Paints += event->type() == QEvent::Paint;
@@ -53,7 +54,10 @@ TEST(CheckBoxEx, BoxFrameAndBackground) {
 }
 
 TEST(CheckBoxEx, CheckMarkAndCrossEndBeforeTheirLastPoints) {
-    struct Case { int style; std::vector<QPoint> blue, notBlue; };
+    struct Case {
+        int style;
+        std::vector<QPoint> blue, notBlue;
+    };
     const Case cases[] = {
         // strokes (3,6)-(6,11)-(11,2) and (3,5)-(6,10)-(11,1)
         {0, {{3, 6}, {3, 5}, {6, 11}, {6, 10}, {4, 8}}, {{2, 6}, {11, 1}, {3, 7}, {6, 12}}},
@@ -63,8 +67,10 @@ TEST(CheckBoxEx, CheckMarkAndCrossEndBeforeTheirLastPoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         const QImage picture = testsupport::Render(*MakeCheckBox("", true, c.style));
-        for (const QPoint& p : c.blue) EXPECT_EQ(PixelAt(picture, p.x(), p.y()), plat::clBlue) << p.x() << "," << p.y();
-        for (const QPoint& p : c.notBlue) EXPECT_NE(PixelAt(picture, p.x(), p.y()), plat::clBlue) << p.x() << "," << p.y();
+        for (const QPoint& p : c.blue)
+            EXPECT_EQ(PixelAt(picture, p.x(), p.y()), plat::clBlue) << p.x() << "," << p.y();
+        for (const QPoint& p : c.notBlue)
+            EXPECT_NE(PixelAt(picture, p.x(), p.y()), plat::clBlue) << p.x() << "," << p.y();
     }
 }
 
@@ -118,11 +124,18 @@ TEST(CheckBoxEx, RendersForReview) {
     QImage sheet(170, 4 * 22, QImage::Format_RGB32);
     sheet.fill(QColor(0xF0, 0xF0, 0xF0));
     QPainter painter(&sheet);
-    const struct { const char* caption; bool checked; int style; } rows[] = {
-        {"Zapamiętaj hasło", false, 0}, {"Zapamiętaj hasło", true, 0},
-        {"Zaznaczone krzyżykiem", true, 1}, {"Bardzo długi podpis, który się nie mieści", true, 0}};
+    const struct {
+        const char* caption;
+        bool checked;
+        int style;
+    } rows[] = {{"Zapamiętaj hasło", false, 0},
+                {"Zapamiętaj hasło", true, 0},
+                {"Zaznaczone krzyżykiem", true, 1},
+                {"Bardzo długi podpis, który się nie mieści", true, 0}};
     for (int i = 0; i < 4; ++i)
-        painter.drawImage(10, 3 + 22 * i, testsupport::Render(*MakeCheckBox(rows[i].caption, rows[i].checked, rows[i].style)));
+        painter.drawImage(
+            10, 3 + 22 * i,
+            testsupport::Render(*MakeCheckBox(rows[i].caption, rows[i].checked, rows[i].style)));
     painter.end();
     testsupport::SaveRender(sheet, "CheckBoxEx");
     testsupport::SaveRender(sheet.scaled(sheet.size() * 3), "CheckBoxEx_x3");

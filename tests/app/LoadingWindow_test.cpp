@@ -19,11 +19,14 @@ TEST(LoadingWindow, SizeFrameAndControls) {
     EXPECT_EQ(window.ProgressBar->maximum(), 100);
     const QImage picture = testsupport::Render(window);
     ASSERT_EQ(picture.size(), QSize(366, 95));
-    struct Pixel { int x, y; plat::TColor colour; };
-    const Pixel pixels[] = {{0, 0, plat::clNavy},     {1, 1, plat::clNavy},     {2, 2, plat::clWhite},
-                            {365, 94, plat::clNavy},  {364, 93, plat::clNavy},  {363, 92, plat::clWhite},
-                            {180, 0, plat::clNavy},   {180, 1, plat::clNavy},   {180, 2, plat::clWhite},
-                            {0, 50, plat::clNavy},    {364, 50, plat::clNavy},  {10, 50, plat::clWhite}};
+    struct Pixel {
+        int x, y;
+        plat::TColor colour;
+    };
+    const Pixel pixels[] = {{0, 0, plat::clNavy},    {1, 1, plat::clNavy},    {2, 2, plat::clWhite},
+                            {365, 94, plat::clNavy}, {364, 93, plat::clNavy}, {363, 92, plat::clWhite},
+                            {180, 0, plat::clNavy},  {180, 1, plat::clNavy},  {180, 2, plat::clWhite},
+                            {0, 50, plat::clNavy},   {364, 50, plat::clNavy}, {10, 50, plat::clWhite}};
     for (const Pixel& p : pixels) EXPECT_EQ(PixelAt(picture, p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 

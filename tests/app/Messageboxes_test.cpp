@@ -7,7 +7,10 @@
 using namespace plat;
 
 TEST(Messageboxes, FourBoxesWithTheirIconsAndTheTitleAsCaption) {
-    struct Case { std::function<void()> show; unsigned flags; };
+    struct Case {
+        std::function<void()> show;
+        unsigned flags;
+    };
     const Case cases[] = {
         {[] { ErrorMsg("Nie można zainicjować strconv.dll"); }, MB_ICONERROR},
         {[] { WarnMsg("Nie można zainicjować strconv.dll"); }, MB_ICONWARNING},

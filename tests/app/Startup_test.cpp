@@ -1,12 +1,12 @@
 #include "app/Startup.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 
 #include "platform/Application.h"
@@ -18,7 +18,7 @@ namespace {
 // The built program copied into a program directory of its own, run off-screen with the test
 // probe recording its message boxes and windows.
 class ProgramRun {
-public:
+  public:
     explicit ProgramRun(const QString& strconvBuild) {
         const QString program = Dir() + "/orvelle";
         QFile::copy(QString(ORVELLE_BIN_DIR) + "/orvelle", program);
@@ -54,7 +54,7 @@ public:
     }
     QProcess FProcess;
 
-private:
+  private:
     QTemporaryDir FDir;
 };
 
@@ -62,7 +62,10 @@ private:
 
 TEST(Startup, WithoutAUsableStrconvLibraryItShowsTheErrorAndExitsWithOne) {
     const QString bin = ORVELLE_BIN_DIR;
-    struct Case { const char* what; QString library; };
+    struct Case {
+        const char* what;
+        QString library;
+    };
     const Case cases[] = {{"library missing", ""},
                           {"entry point missing", bin + "/strconv-without-base64decode/libstrconv.so"}};
     for (const Case& c : cases) {
@@ -85,7 +88,10 @@ TEST(Startup, WithTheLibraryTheMainWindowFrameOpens) {
 }
 
 TEST(Startup, AnExceptionThatEscapesIsShownWithItsOwnTextAndEndsWithOne) {
-    struct Case { std::function<void()> createForms; const char* text; };
+    struct Case {
+        std::function<void()> createForms;
+        const char* text;
+    };
     const Case cases[] = {
         {[] { throw plat::Exception("Brak okna"); }, "Brak okna."},
         {[] { throw std::runtime_error("Brak pamięci"); }, "Brak pamięci."},

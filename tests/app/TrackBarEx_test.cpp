@@ -1,11 +1,12 @@
 #include "app/TrackBarEx.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
-#include <QCoreApplication>
-#include <gtest/gtest.h>
+#include <QWheelEvent>
 
 #include "platform/Application.h"
 #include "support/Render.h"
@@ -45,7 +46,8 @@ bool ThumbDrawnAt(const QImage& picture, const QImage& thumb, int x) {
     for (int y = 0; y < thumb.height(); ++y)
         for (int i = 0; i < thumb.width(); ++i)
             if (PixelAt(picture, x + i, top + y) != PixelAt(thumb, i, y)) {
-                ADD_FAILURE() << "thumb pixel " << i << "," << y << std::hex << " " << PixelAt(picture, x + i, top + y) << " vs " << PixelAt(thumb, i, y);
+                ADD_FAILURE() << "thumb pixel " << i << "," << y << std::hex << " "
+                              << PixelAt(picture, x + i, top + y) << " vs " << PixelAt(thumb, i, y);
                 return false;
             }
     return true;
@@ -59,14 +61,18 @@ void SendKey(QWidget& w, int key) {
 }  // namespace
 
 TEST(TrackBarEx, ThumbStandsWhereThePositionSays) {
-    struct Case { Slider slider; int thumbX; };
+    struct Case {
+        Slider slider;
+        int thumbX;
+    };
     const Case cases[] = {
-        {{200, 30, -100, 100, 0, 100}, 94},   {{200, 30, -100, 100, -100, 100}, 0},
+        {{200, 30, -100, 100, 0, 100}, 94},    {{200, 30, -100, 100, -100, 100}, 0},
         {{200, 30, -100, 100, 100, 100}, 187}, {{200, 30, 1, 500, 100, 100}, 37},
-        {{200, 30, 5, 5, 5, 100}, 0},         // empty range: no division by zero, thumb at the start
+        {{200, 30, 5, 5, 5, 100}, 0},  // empty range: no division by zero, thumb at the start
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.slider.Min << ".." << c.slider.Max << " at " << c.slider.Position);
+        SCOPED_TRACE(testing::Message()
+                     << c.slider.Min << ".." << c.slider.Max << " at " << c.slider.Position);
         auto bar = MakeTrackBar(c.slider);
         EXPECT_EQ(bar->ThumbX(), c.thumbX);
         EXPECT_TRUE(ThumbDrawnAt(testsupport::Render(*bar), bar->ThumbBitmap, c.thumbX));
@@ -74,16 +80,18 @@ TEST(TrackBarEx, ThumbStandsWhereThePositionSays) {
 }
 
 TEST(TrackBarEx, TicksStandAtMultiplesOfTheFrequency) {
-    struct Case { Slider slider; std::vector<int> ticks; };
+    struct Case {
+        Slider slider;
+        std::vector<int> ticks;
+    };
     const Case cases[] = {
         {{200, 30, -100, 100, 0, 100}, {100}},  // the second tick, x = 200, lies outside the control
-        {{200, 30, 1, 500, 1, 100}, {40, 80, 120, 160}},
-        {{200, 30, 1, 500, 1, 0}, {}},
-        {{200, 30, -255, 255, 0, 255}, {100}},
-        {{200, 30, 0, 100, 0, 25}, {50, 100, 150}},
+        {{200, 30, 1, 500, 1, 100}, {40, 80, 120, 160}}, {{200, 30, 1, 500, 1, 0}, {}},
+        {{200, 30, -255, 255, 0, 255}, {100}},           {{200, 30, 0, 100, 0, 25}, {50, 100, 150}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.slider.Min << ".." << c.slider.Max << " F" << c.slider.Frequency);
+        SCOPED_TRACE(testing::Message()
+                     << c.slider.Min << ".." << c.slider.Max << " F" << c.slider.Frequency);
         EXPECT_EQ(TickColumns(testsupport::Render(*MakeTrackBar(c.slider))), c.ticks);
     }
 }
@@ -101,8 +109,11 @@ TEST(TrackBarEx, TickRunsSixPixelsAboveTheThumb) {
 TEST(TrackBarEx, GrooveColoursByRow) {
     const QImage picture = testsupport::Render(*MakeTrackBar({200, 30, -100, 100, 100, 100}));
     const int H = 30;
-    struct Row { int y; plat::TColor colour; };
-    const Row rows[] = {{H - 1, kBack},     {H - 2, 0xA6A6A6}, {H - 3, 0xD9D9D9}, {H - 4, kBack},
+    struct Row {
+        int y;
+        plat::TColor colour;
+    };
+    const Row rows[] = {{H - 1, kBack},    {H - 2, 0xA6A6A6}, {H - 3, 0xD9D9D9}, {H - 4, kBack},
                         {H - 5, 0xF4F4F4}, {H - 9, 0xF4F4F4}, {H - 10, kBack},   {0, kBack}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.y);
@@ -120,10 +131,13 @@ TEST(TrackBarEx, KeysMoveTheWindowsWay) {
         EXPECT_EQ(sender, bar.get());
         ++changes;
     };
-    struct Step { int key; int position; };
-    const Step steps[] = {{Qt::Key_Up, -1},      {Qt::Key_Left, -2},     {Qt::Key_Down, -1},
-                          {Qt::Key_Right, 0},    {Qt::Key_PageUp, -2},   {Qt::Key_PageDown, 0},
-                          {Qt::Key_End, 100},    {Qt::Key_PageDown, 100}, {Qt::Key_Home, -100}};
+    struct Step {
+        int key;
+        int position;
+    };
+    const Step steps[] = {{Qt::Key_Up, -1},   {Qt::Key_Left, -2},      {Qt::Key_Down, -1},
+                          {Qt::Key_Right, 0}, {Qt::Key_PageUp, -2},    {Qt::Key_PageDown, 0},
+                          {Qt::Key_End, 100}, {Qt::Key_PageDown, 100}, {Qt::Key_Home, -100}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.key);
         SendKey(*bar, s.key);
@@ -166,10 +180,13 @@ TEST(TrackBarEx, RendersForReview) {
     plat::Application()->Initialize();
     QImage sheet(220, 4 * 40, QImage::Format_RGB32);
     sheet.fill(QColor(0xF7, 0xF7, 0xF7));
-    const Slider sliders[] = {{200, 30, -100, 100, 0, 100}, {200, 30, -255, 255, -120, 255},
-                              {200, 30, 1, 500, 100, 100},   {200, 30, 0, 100, 80, 100}};
+    const Slider sliders[] = {{200, 30, -100, 100, 0, 100},
+                              {200, 30, -255, 255, -120, 255},
+                              {200, 30, 1, 500, 100, 100},
+                              {200, 30, 0, 100, 80, 100}};
     QPainter painter(&sheet);
-    for (int i = 0; i < 4; ++i) painter.drawImage(10, 5 + 40 * i, testsupport::Render(*MakeTrackBar(sliders[i])));
+    for (int i = 0; i < 4; ++i)
+        painter.drawImage(10, 5 + 40 * i, testsupport::Render(*MakeTrackBar(sliders[i])));
     painter.end();
     testsupport::SaveRender(sheet, "TrackBarEx");
     testsupport::SaveRender(sheet.scaled(sheet.size() * 3), "TrackBarEx_x3");

@@ -16,7 +16,8 @@ TEST(MainWindow, ClosingTheMainFormEndsTheMessageLoop) {
     TMainWnd* window = nullptr;
     plat::Application()->CreateForm<TMainWnd>(window);
     ASSERT_EQ(plat::Application()->MainForm(), window);
-    QMetaObject::invokeMethod(window, [window] { window->Close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        window, [window] { window->Close(); }, Qt::QueuedConnection);
     EXPECT_EQ(plat::Application()->Run(), 0);  // returns, and frees the windows
     EXPECT_EQ(plat::Application()->MainForm(), nullptr);
 }

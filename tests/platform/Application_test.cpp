@@ -1,9 +1,10 @@
 #include "platform/Application.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyle>
-#include <gtest/gtest.h>
 
 TEST(Application, InitializeRunsTheInitProcWithFusionAndTheHintPause) {
     plat::TApplication* app = plat::Application();

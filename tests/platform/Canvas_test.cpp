@@ -1,7 +1,8 @@
 #include "platform/Canvas.h"
 
-#include <QFontMetrics>
 #include <gtest/gtest.h>
+
+#include <QFontMetrics>
 
 #include "support/Render.h"
 
@@ -26,9 +27,15 @@ int CountColour(const QImage& picture, plat::TColor colour) {
 }  // namespace
 
 TEST(Canvas, LineToExcludesItsEndPointAndMovesThePen) {
-    struct Case { plat::TPoint from, to; int pixels; };
-    const Case cases[] = {{{2, 5}, {10, 5}, 8}, {{5, 2}, {5, 9}, 7}, {{2, 2}, {8, 8}, 6},
-                          {{10, 3}, {2, 3}, 8}, {{3, 6}, {6, 11}, 5}};
+    struct Case {
+        plat::TPoint from, to;
+        int pixels;
+    };
+    const Case cases[] = {{{2, 5}, {10, 5}, 8},
+                          {{5, 2}, {5, 9}, 7},
+                          {{2, 2}, {8, 8}, 6},
+                          {{10, 3}, {2, 3}, 8},
+                          {{3, 6}, {6, 11}, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from.X << "," << c.from.Y << " -> " << c.to.X << "," << c.to.Y);
         QImage picture = WhiteImage();

@@ -1,10 +1,11 @@
 #include "platform/Controls.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "platform/Application.h"
 #include "platform/MessageBox.h"

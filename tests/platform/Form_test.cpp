@@ -1,9 +1,10 @@
 #include "platform/Form.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -14,11 +15,11 @@ namespace {
 
 // A control that counts the keys it is given and passes them on to its parent.
 class KeyCounter : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
     int Keys = 0;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override {
         ++Keys;
         event->ignore();

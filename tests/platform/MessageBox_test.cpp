@@ -1,12 +1,12 @@
 #include "platform/MessageBox.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <functional>
 
 using namespace plat;
@@ -62,7 +62,11 @@ TEST(MessageBox, ScriptRecordsBoxesAndAnswersInOrderThenWithTheDefaultButton) {
 }
 
 TEST(MessageBox, RealBoxHasPolishButtonsIconAndCaption) {
-    struct Case { unsigned flags; QStringList buttons; QMessageBox::Icon icon; };
+    struct Case {
+        unsigned flags;
+        QStringList buttons;
+        QMessageBox::Icon icon;
+    };
     const Case cases[] = {
         {MB_OK | MB_ICONERROR, {"OK"}, QMessageBox::Critical},
         {MB_OKCANCEL | MB_ICONQUESTION, {"Anuluj", "OK"}, QMessageBox::Question},
@@ -89,9 +93,15 @@ TEST(MessageBox, RealBoxHasPolishButtonsIconAndCaption) {
 }
 
 TEST(MessageBox, RealBoxReturnsTheIdOfTheButtonClicked) {
-    struct Case { unsigned flags; const char* button; int id; };
-    const Case cases[] = {{MB_OK, "OK", IDOK},         {MB_OKCANCEL, "Anuluj", IDCANCEL},
-                          {MB_YESNO, "Tak", IDYES},    {MB_YESNO, "Nie", IDNO},
+    struct Case {
+        unsigned flags;
+        const char* button;
+        int id;
+    };
+    const Case cases[] = {{MB_OK, "OK", IDOK},
+                          {MB_OKCANCEL, "Anuluj", IDCANCEL},
+                          {MB_YESNO, "Tak", IDYES},
+                          {MB_YESNO, "Nie", IDNO},
                           {MB_YESNOCANCEL, "Nie", IDNO}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -117,11 +127,12 @@ TEST(MessageBox, RealBoxEscapeAnswersCancelWhereThereIsOne) {
     EXPECT_EQ(ShowRealBox(MB_YESNOCANCEL, PressEscape), IDCANCEL);
     EXPECT_EQ(ShowRealBox(MB_OKCANCEL, PressEscape), IDCANCEL);
     bool stillUp = false;
-    EXPECT_EQ(ShowRealBox(MB_OK, [&](QMessageBox& box) {
-                  PressEscape(box);
-                  stillUp = box.isVisible();
-                  box.buttons().front()->click();
-              }),
+    EXPECT_EQ(ShowRealBox(MB_OK,
+                          [&](QMessageBox& box) {
+                              PressEscape(box);
+                              stillUp = box.isVisible();
+                              box.buttons().front()->click();
+                          }),
               IDOK);
     EXPECT_TRUE(stillUp);
 }

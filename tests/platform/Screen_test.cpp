@@ -1,8 +1,9 @@
 #include "platform/Screen.h"
 
+#include <gtest/gtest.h>
+
 #include <QCursor>
 #include <QGuiApplication>
-#include <gtest/gtest.h>
 
 TEST(Screen, CursorIsOneOverrideLevel) {
     using namespace plat;

@@ -4,9 +4,7 @@
 
 namespace testsupport {
 
-QImage Render(QWidget& widget) {
-    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage Render(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 plat::TColor PixelAt(const QImage& picture, int x, int y) {
     return plat::toTColor(QColor(picture.pixel(x, y)));

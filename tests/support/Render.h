@@ -2,7 +2,6 @@
 // Renders widgets to pictures for pixel checks, and keeps renders for people to look at.
 #include <QImage>
 #include <QWidget>
-
 #include <string>
 
 #include "platform/Color.h"

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
