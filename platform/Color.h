@@ -13,7 +13,7 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNavy = 0x800000;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clGray = 0x808080;
-constexpr TColor clBtnFace = 0xF0F0F0;  // the button-face system colour of the Fusion palette
+constexpr TColor clBtnFace = 0xF0F0F0;  // the Windows button-face colour the layouts were drawn with
 
 // 0x00BBGGRR -> opaque QColor.
 QColor fromTColor(TColor color);

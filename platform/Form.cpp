@@ -86,7 +86,7 @@ void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
     if (FPosition == poScreenCenter && screen()) {
-        QRect area = rect();
+        QRect area = frameGeometry();  // the whole window is centred, frame included
         area.moveCenter(screen()->availableGeometry().center());
         move(area.topLeft());
     }

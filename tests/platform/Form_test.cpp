@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include "platform/Application.h"
@@ -141,4 +142,30 @@ TEST(Form, RefreshNowPaintsAtOnce) {
     const int before = paints;
     RefreshNow(form);
     EXPECT_EQ(paints, before + 1);
+}
+
+TEST(Form, BorderAndFormStylesGiveTheWindowFlags) {
+    TForm form;
+    form.SetFormStyle(fsStayOnTop);
+    form.SetBorderStyle(bsToolWindow);
+    EXPECT_EQ(form.windowType(), Qt::Tool);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);  // kept across border changes
+    form.SetBorderStyle(bsNone);
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    form.SetFormStyle(fsNormal);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(Form, PlacedBesideAnotherWindowOrCentred) {
+    TForm main, chooser;
+    main.setGeometry(100, 50, 300, 200);
+    chooser.MoveBeside(main);
+    EXPECT_EQ(chooser.pos(), QPoint(main.frameGeometry().right() + 1, main.frameGeometry().top()));
+    TForm centred;
+    centred.SetClientSize(200, 100);
+    centred.SetPosition(poScreenCenter);
+    centred.show();
+    const QPoint offCentre =
+        centred.frameGeometry().center() - centred.screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 1);
 }
