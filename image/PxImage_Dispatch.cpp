@@ -12,6 +12,7 @@
 #include "image/PxFile.h"
 #include "image/PxImage.h"
 #include "image/PxImageJPG.h"
+#include "image/PxImagePNG.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ constexpr CodecRow NotAvailable(uint32_t code, const char* name) {
 const CodecRow kCodecs[] = {
     NotAvailable(PXIMAGE_FORMAT_BMP, "BMP"),  Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),
     NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),  NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),
-    NotAvailable(PXIMAGE_FORMAT_PNG, "PNG"),  NotAvailable(PXIMAGE_FORMAT_TIF, "TIFF"),
+    Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG"),  NotAvailable(PXIMAGE_FORMAT_TIF, "TIFF"),
     NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),  NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),
     NotAvailable(PXIMAGE_FORMAT_WBMP, "WBMP"), NotAvailable(PXIMAGE_FORMAT_WMF, "WMF/EMF"),
 };
