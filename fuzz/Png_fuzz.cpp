@@ -7,11 +7,15 @@
 #include "image/PxFile.h"
 #include "image/PxImage.h"
 
+constexpr int64_t kMaxPixelsToEncode = 1 << 20;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> copy(data, data + size);
     PxMemFile input(copy.data(), static_cast<int32_t>(copy.size()));
     PxImage img;
     if (!img.Decode(&input, PXIMAGE_FORMAT_PNG)) return 0;
+    // Writing a huge mostly empty picture (a short file may promise one) only slows the search.
+    if (int64_t{img.GetWidth()} * img.GetHeight() > kMaxPixelsToEncode) return 0;
     PxMemFile output;
     output.Open();
     (void)img.Encode(&output, PXIMAGE_FORMAT_PNG);

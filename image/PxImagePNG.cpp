@@ -17,6 +17,11 @@ static_assert(sizeof(png_color) == 3, "a PLTE entry is a red-green-blue triplet"
 
 namespace {
 
+// Ancillary chunks the decoder has no use for: four letters and a zero each.
+constexpr png_byte kUnusedChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0sCAL\0sBIT\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr int kUnusedChunkCount = sizeof kUnusedChunks / 5;
+
 void PngReadData(png_structp png, png_bytep data, size_t length) {
     auto* stream = static_cast<PxFile*>(png_get_io_ptr(png));
     if (stream == nullptr || stream->Read(data, 1, length) != length) png_error(png, "Read Error");
@@ -92,7 +97,9 @@ PxImagePNG::PxImagePNG() : PxImage(PXIMAGE_FORMAT_PNG) {}
 
 void PxImagePNG::Expand2To4Bpp(uint8_t* row) const {
     const int32_t width = GetWidth();
-    const auto pixel = [row, width](int32_t n) { return n < width ? (row[n / 4] >> (6 - 2 * (n % 4))) & 3 : 0; };
+    const auto pixel = [row, width](int32_t n) {
+        return n < width ? (row[n / 4] >> (6 - 2 * (n % 4))) & 3 : 0;
+    };
     // From the end: output byte k is written after every source byte it overlaps has been read.
     for (int32_t k = (width - 1) / 2; k >= 0; --k)
         row[k] = static_cast<uint8_t>(pixel(2 * k) << 4 | pixel(2 * k + 1));
@@ -102,7 +109,8 @@ void PxImagePNG::Expand2To4Bpp(uint8_t* row) const {
 
 bool PxImagePNG::Decode(PxFile* stream) {
     Reader r;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, Props.LastError, PngErrorHandler, PngWarningHandler);
+    r.png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, Props.LastError, PngErrorHandler, PngWarningHandler);
     if (r.png == nullptr) {
         SetLastError("Failed to create PNG structure");
         return false;
@@ -123,6 +131,11 @@ bool PxImagePNG::RunDecoder(Reader& r, PxFile* stream) {
         return r.rowsDone;
     }
     png_set_read_fn(r.png, stream, PngReadData);
+    // Only the chunks the image takes something from are read. libpng allocates some others whole
+    // before reading them (a suggested palette claiming 2 GB is allocated, then found missing):
+    // skipped, they cost nothing.
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, kUnusedChunkCount);
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_read_info(r.png, r.info);
     if (Props.StopRequest == -1) {
         Head.biWidth = static_cast<int32_t>(png_get_image_width(r.png, r.info));
@@ -143,11 +156,21 @@ bool PxImagePNG::PrepareImage(Reader& r) {
     png_get_IHDR(r.png, r.info, &width, &height, &r.bitDepth, &r.colorType, nullptr, nullptr, nullptr);
     switch (r.colorType) {
         case PNG_COLOR_TYPE_GRAY:
-        case PNG_COLOR_TYPE_PALETTE: r.channels = 1; break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA: r.channels = 2; break;
-        case PNG_COLOR_TYPE_RGB: r.channels = 3; break;
-        case PNG_COLOR_TYPE_RGB_ALPHA: r.channels = 4; break;
-        default: SetLastError("unknown PNG color type"); return false;
+        case PNG_COLOR_TYPE_PALETTE:
+            r.channels = 1;
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            r.channels = 2;
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            r.channels = 3;
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            r.channels = 4;
+            break;
+        default:
+            SetLastError("unknown PNG color type");
+            return false;
     }
     const int depth = r.channels == 1 ? std::min(r.bitDepth, 8) : r.channels == 2 ? 8 : 24;
     if (!Create(width, height, static_cast<uint32_t>(depth), PXIMAGE_FORMAT_PNG)) return false;
@@ -221,7 +244,8 @@ void PxImagePNG::ReadTransparency(Reader& r) {
         const RGBQUAD* palette = GetPalette();
         for (int32_t i = 0; i < GetPaletteSize(); ++i) {
             const RGBQUAD c = palette[i];
-            SetPaletteEntry(static_cast<uint8_t>(i), c.rgbRed, c.rgbGreen, c.rgbBlue, i < count ? alpha[i] : 255);
+            SetPaletteEntry(static_cast<uint8_t>(i), c.rgbRed, c.rgbGreen, c.rgbBlue,
+                            i < count ? alpha[i] : 255);
         }
         Props.PaletteAlpha = true;
     } else if (r.colorType == PNG_COLOR_TYPE_GRAY) {
@@ -352,19 +376,22 @@ void PxImagePNG::WriteHeader(Writer& w) {
         w.bitDepth = 8;
     }
     w.rowSize = std::max<size_t>(Book.RowBytes, size_t(GetWidth()) * w.channels * w.bitDepth / 8);
-    const int interlace = GetFormatOptions(PXIMAGE_FORMAT_PNG) == 1 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE;
+    const int interlace =
+        GetFormatOptions(PXIMAGE_FORMAT_PNG) == 1 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE;
     png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(GetWidth()), static_cast<png_uint_32>(GetHeight()),
                  w.bitDepth, w.colorType, interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_bKGD(w.png, w.info, &w.background);
     png_set_pHYs(w.png, w.info, static_cast<png_uint_32>(Head.biXPelsPerMeter),
                  static_cast<png_uint_32>(Head.biYPelsPerMeter), PNG_RESOLUTION_METER);
-    const uint32_t count = HasPalette() ? (GetImportantColors() != 0 ? GetImportantColors() : Head.biClrUsed) : 0;
+    const uint32_t count =
+        HasPalette() ? (GetImportantColors() != 0 ? GetImportantColors() : Head.biClrUsed) : 0;
     const RGBQUAD* palette = GetPalette();
     for (uint32_t i = 0; i < count; ++i) {
         w.palette[i] = png_color{palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue};
         w.alpha[i] = palette[i].rgbReserved;
     }
-    if (w.colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(w.png, w.info, w.palette, static_cast<int>(count));
+    if (w.colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(w.png, w.info, w.palette, static_cast<int>(count));
     // An alpha plane carries its own transparency; otherwise palette alpha, else one transparent entry.
     const png_byte fullyTransparent = 0;
     if (HasAlpha()) return;

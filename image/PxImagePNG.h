@@ -9,7 +9,7 @@
 class PxFile;
 
 class PxImagePNG : public PxImage {
-public:
+  public:
     PxImagePNG();
 
     // Reads one PNG image (only its size while the stop request is -1); false with libpng's message,
@@ -20,7 +20,7 @@ public:
     // Widens a row of 2-bit pixels in place to 4-bit pixels (the row has room for the wider pixels).
     void Expand2To4Bpp(uint8_t* row) const;
 
-private:
+  private:
     struct Reader;  // libpng state of one decode, kept out of this header
     struct Writer;
     // The parts that run under libpng's long jump: no object with a destructor lives in them.

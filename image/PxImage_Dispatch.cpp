@@ -13,6 +13,7 @@
 #include "image/PxImage.h"
 #include "image/PxImageJPG.h"
 #include "image/PxImagePNG.h"
+#include "image/PxImageTIF.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ constexpr CodecRow NotAvailable(uint32_t code, const char* name) {
 const CodecRow kCodecs[] = {
     NotAvailable(PXIMAGE_FORMAT_BMP, "BMP"),  Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),
     NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),  NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),
-    Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG"),  NotAvailable(PXIMAGE_FORMAT_TIF, "TIFF"),
+    Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG"),  Row<PxImageTIF>(PXIMAGE_FORMAT_TIF, "TIFF", true),
     NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),  NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),
     NotAvailable(PXIMAGE_FORMAT_WBMP, "WBMP"), NotAvailable(PXIMAGE_FORMAT_WMF, "WMF/EMF"),
 };

@@ -62,7 +62,9 @@ Rgba ParsePam(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-Rgba Magick(const std::string& path) { return ParsePam(RunCommand("/usr/bin/convert '" + path + "' -depth 8 pam:-")); }
+Rgba Magick(const std::string& path) {
+    return ParsePam(RunCommand("/usr/bin/convert '" + path + "' -depth 8 pam:-"));
+}
 
 // How transparent the image shows a pixel: its alpha plane, palette alpha, transparent index or
 // transparent colour.
@@ -73,7 +75,8 @@ uint8_t ShownAlpha(const PxImage& img, int x, int y) {
         if (img.Props.PaletteAlpha) return img.GetPalette()[i].rgbReserved;
         return img.GetTransparentIndex() == i ? 0 : 255;
     }
-    return img.HasTransparentIndex() && img.GetPixelColor(x, y, false) == img.Props.TransparentColor ? 0 : 255;
+    return img.HasTransparentIndex() && img.GetPixelColor(x, y, false) == img.Props.TransparentColor ? 0
+                                                                                                     : 255;
 }
 
 ::testing::AssertionResult SameAsMagick(const PxImage& img, const Rgba& peer, int tolerance) {
@@ -87,8 +90,8 @@ uint8_t ShownAlpha(const PxImage& img, int x, int y) {
             const int mine[4] = {c.rgbRed, c.rgbGreen, c.rgbBlue, ShownAlpha(img, x, peer.height - 1 - y)};
             for (int i = 0; i < 4; ++i)
                 if (std::abs(mine[i] - p[i]) > tolerance)
-                    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << i << ": "
-                                                         << mine[i] << " vs " << int{p[i]};
+                    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << i
+                                                         << ": " << mine[i] << " vs " << int{p[i]};
         }
     return ::testing::AssertionSuccess();
 }
@@ -96,7 +99,8 @@ uint8_t ShownAlpha(const PxImage& img, int x, int y) {
 std::vector<std::filesystem::path> SuiteFiles(bool corrupted) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kSuite))
-        if (entry.path().extension() == ".png" && (entry.path().parent_path().filename() == "corrupted") == corrupted)
+        if (entry.path().extension() == ".png" &&
+            (entry.path().parent_path().filename() == "corrupted") == corrupted)
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
@@ -128,15 +132,25 @@ TEST(PxImagePNG, DecodesThePngSuiteLikeImageMagick) {
 }
 
 TEST(PxImagePNG, CorruptedSuiteFilesFailWithLibpngsMessage) {
-    struct Case { const char* file; const char* lastError; };
+    struct Case {
+        const char* file;
+        const char* lastError;
+    };
     const Case cases[] = {
-        {"xc1n0g08.png", "Invalid IHDR data"}, {"xc9n2c08.png", "Invalid IHDR data"},
-        {"xcrn0g04.png", "PNG file corrupted by ASCII conversion"}, {"xcsn0g01.png", "IDAT: CRC error"},
-        {"xd0n2c08.png", "Invalid IHDR data"}, {"xd3n2c08.png", "Invalid IHDR data"},
-        {"xd9n2c08.png", "Invalid IHDR data"}, {"xdtn0g01.png", "IEND: out of place"},
-        {"xhdn0g08.png", "IHDR: CRC error"},   {"xlfn0g04.png", "PNG file corrupted by ASCII conversion"},
-        {"xs1n0g01.png", "Not a PNG file"},    {"xs2n0g01.png", "Not a PNG file"},
-        {"xs4n0g01.png", "Not a PNG file"},    {"xs7n0g01.png", "PNG file corrupted by ASCII conversion"},
+        {"xc1n0g08.png", "Invalid IHDR data"},
+        {"xc9n2c08.png", "Invalid IHDR data"},
+        {"xcrn0g04.png", "PNG file corrupted by ASCII conversion"},
+        {"xcsn0g01.png", "IDAT: CRC error"},
+        {"xd0n2c08.png", "Invalid IHDR data"},
+        {"xd3n2c08.png", "Invalid IHDR data"},
+        {"xd9n2c08.png", "Invalid IHDR data"},
+        {"xdtn0g01.png", "IEND: out of place"},
+        {"xhdn0g08.png", "IHDR: CRC error"},
+        {"xlfn0g04.png", "PNG file corrupted by ASCII conversion"},
+        {"xs1n0g01.png", "Not a PNG file"},
+        {"xs2n0g01.png", "Not a PNG file"},
+        {"xs4n0g01.png", "Not a PNG file"},
+        {"xs7n0g01.png", "PNG file corrupted by ASCII conversion"},
     };
     ASSERT_EQ(SuiteFiles(true).size(), std::size(cases));
     for (const Case& c : cases) {
@@ -168,7 +182,8 @@ TEST(PxImagePNG, CutFilesFailWithReadErrorAndNeverSucceed) {
     for (size_t size : {size_t{0}, size_t{7}, size_t{8}, size_t{30}, whole.size() / 2, whole.size() - 20}) {
         SCOPED_TRACE(size);
         PxImage img;
-        EXPECT_FALSE(DecodeBytes(img, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size))));
+        EXPECT_FALSE(
+            DecodeBytes(img, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size))));
         EXPECT_STRNE(img.GetLastErrorText(), "");
     }
     PxImage img;
@@ -188,13 +203,24 @@ TEST(PxImagePNG, MissingEndChunkStillGivesThePicture) {
 }
 
 TEST(PxImagePNG, DepthsAndPalettes) {
-    struct Case { const char* file; int bpp; int paletteSize; uint32_t lastEntry; int important; };
+    struct Case {
+        const char* file;
+        int bpp;
+        int paletteSize;
+        uint32_t lastEntry;
+        int important;
+    };
     const Case cases[] = {
-        {"basic/basn0g01.png", 1, 2, 0xFFFFFF, 0},    {"basic/basn0g04.png", 4, 16, 0xFFFFFF, 0},
-        {"basic/basn0g08.png", 8, 256, 0xFFFFFF, 0},  {"basic/basn0g16.png", 8, 256, 0xFFFFFF, 0},
-        {"basic/basn3p01.png", 1, 2, 0x2266FF, 2},    {"basic/basn3p02.png", 4, 16, 0, 4},
-        {"basic/basn3p08.png", 8, 256, 0xFF33FF, 256}, {"basic/basn2c16.png", 24, 0, 0, 0},
-        {"basic/basn4a16.png", 8, 256, 0xFFFFFF, 0},  {"basic/basn6a08.png", 24, 0, 0, 0},
+        {"basic/basn0g01.png", 1, 2, 0xFFFFFF, 0},
+        {"basic/basn0g04.png", 4, 16, 0xFFFFFF, 0},
+        {"basic/basn0g08.png", 8, 256, 0xFFFFFF, 0},
+        {"basic/basn0g16.png", 8, 256, 0xFFFFFF, 0},
+        {"basic/basn3p01.png", 1, 2, 0x2266FF, 2},
+        {"basic/basn3p02.png", 4, 16, 0, 4},
+        {"basic/basn3p08.png", 8, 256, 0xFF33FF, 256},
+        {"basic/basn2c16.png", 24, 0, 0, 0},
+        {"basic/basn4a16.png", 8, 256, 0xFFFFFF, 0},
+        {"basic/basn6a08.png", 24, 0, 0, 0},
         // A suggested palette in a true-colour file is not the image's palette.
         {"palette/ps1n2c16.png", 24, 0, 0, 0},
     };
@@ -221,13 +247,18 @@ TEST(PxImagePNG, TwoBitGreyWidensToFourBitsWithItsOwnRamp) {
 }
 
 TEST(PxImagePNG, Transparency) {
-    struct Case { const char* file; int transparentIndex; bool paletteAlpha; uint32_t transparentColor; };
+    struct Case {
+        const char* file;
+        int transparentIndex;
+        bool paletteAlpha;
+        uint32_t transparentColor;
+    };
     const Case cases[] = {
-        {"transparency/tbbn3p08.png", 0, false, 0},       // one tRNS entry, alpha 0
-        {"transparency/tbrn2c08.png", 0, false, 0xFFFFFF}, // RGB tRNS (255, 255, 255)
-        {"transparency/tbwn0g16.png", 255, false, 0},     // 16-bit grey 0xFFFF, shifted right by 8
+        {"transparency/tbbn3p08.png", 0, false, 0},         // one tRNS entry, alpha 0
+        {"transparency/tbrn2c08.png", 0, false, 0xFFFFFF},  // RGB tRNS (255, 255, 255)
+        {"transparency/tbwn0g16.png", 255, false, 0},       // 16-bit grey 0xFFFF, shifted right by 8
         {"transparency/tbbn0g04.png", 15, false, 0},
-        {"transparency/tm3n3p02.png", -1, true, 0},       // three tRNS entries
+        {"transparency/tm3n3p02.png", -1, true, 0},  // three tRNS entries
         {"basic/basn3p08.png", -1, false, 0},
     };
     for (const Case& c : cases) {
@@ -243,7 +274,8 @@ TEST(PxImagePNG, Transparency) {
     PxImage three;
     ASSERT_TRUE(three.Load(kSuite + "transparency/tm3n3p02.png", PXIMAGE_FORMAT_PNG));
     const uint8_t alphas[] = {0x00, 0x55, 0xAA, 0xFF, 0xFF};
-    for (uint8_t i = 0; i < std::size(alphas); ++i) EXPECT_EQ(three.GetPalette()[i].rgbReserved, alphas[i]) << int{i};
+    for (uint8_t i = 0; i < std::size(alphas); ++i)
+        EXPECT_EQ(three.GetPalette()[i].rgbReserved, alphas[i]) << int{i};
 }
 
 // A single half-transparent palette entry is palette alpha, not a fully transparent colour.
@@ -269,12 +301,15 @@ TEST(PxImagePNG, InterlacedFileMatchesItsTwinAndSetsTheOption) {
 }
 
 TEST(PxImagePNG, ResolutionFromPhys) {
-    struct Case { std::string path; int xDpi, yDpi; };
+    struct Case {
+        std::string path;
+        int xDpi, yDpi;
+    };
     const Case cases[] = {
-        {DataPath("png/dpi72.png"), 72, 72},              // 2835 pixels per metre
-        {kSuite + "chunk/cdun2c08.png", 25, 25},          // 1000 pixels per metre
-        {kSuite + "chunk/cdfn2c08.png", 1, 4},            // unit unknown: taken as it stands
-        {kSuite + "basic/basn2c08.png", 96, 96},          // no pHYs
+        {DataPath("png/dpi72.png"), 72, 72},      // 2835 pixels per metre
+        {kSuite + "chunk/cdun2c08.png", 25, 25},  // 1000 pixels per metre
+        {kSuite + "chunk/cdfn2c08.png", 1, 4},    // unit unknown: taken as it stands
+        {kSuite + "basic/basn2c08.png", 96, 96},  // no pHYs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -309,6 +344,10 @@ TEST(PxImagePNG, HostileInputFailsCleanly) {
     PxImage big;
     EXPECT_FALSE(DecodeBytes(big, huge));
     EXPECT_STREQ(big.GetLastErrorText(), "PXIMAGE_MAX_MEMORY exceeded");
+    // A chunk the codec skips may claim 2 GB: it costs no allocation, only the short read.
+    PxImage claim;
+    EXPECT_FALSE(claim.Load(DataPath("png/huge_splt_claim.png"), PXIMAGE_FORMAT_PNG));
+    EXPECT_STREQ(claim.GetLastErrorText(), "Read Error");
     PxImage words;
     EXPECT_FALSE(DecodeBytes(words, std::vector<uint8_t>(text.begin(), text.end())));
     EXPECT_STREQ(words.GetLastErrorText(), "Not a PNG file");
@@ -357,10 +396,18 @@ void ExpectSamePicture(const PxImage& a, const PxImage& b) {
 }  // namespace
 
 TEST(PxImagePNG, SavesAndReloadsEveryKindUnchanged) {
-    struct Case { const char* name; uint32_t bpp; bool grey; bool alpha; bool interlaced; int colourType; int bitDepth; };
+    struct Case {
+        const char* name;
+        uint32_t bpp;
+        bool grey;
+        bool alpha;
+        bool interlaced;
+        int colourType;
+        int bitDepth;
+    };
     const Case cases[] = {
-        {"1-bit palette", 1, false, false, false, 3, 1}, {"4-bit palette", 4, false, false, true, 3, 4},
-        {"8-bit palette", 8, false, false, false, 3, 8}, {"8-bit grey", 8, true, false, false, 0, 8},
+        {"1-bit palette", 1, false, false, false, 3, 1},      {"4-bit palette", 4, false, false, true, 3, 4},
+        {"8-bit palette", 8, false, false, false, 3, 8},      {"8-bit grey", 8, true, false, false, 0, 8},
         {"8-bit grey with alpha", 8, true, true, true, 4, 8}, {"24-bit", 24, false, false, true, 2, 8},
         {"24-bit with alpha", 24, false, true, false, 6, 8},
     };
@@ -414,7 +461,8 @@ TEST(PxImagePNG, TransparentPaletteEntryIsWrittenFirstAndTheImageKept) {
     EXPECT_EQ(back.GetTransparentIndex(), 0);
     for (int y = 0; y < img.GetHeight(); ++y)
         for (int x = 0; x < img.GetWidth(); ++x)
-            ASSERT_EQ(QuadToValue(back.GetPixelColor(x, y, false)), QuadToValue(img.GetPixelColor(x, y, false)));
+            ASSERT_EQ(QuadToValue(back.GetPixelColor(x, y, false)),
+                      QuadToValue(img.GetPixelColor(x, y, false)));
 }
 
 TEST(PxImagePNG, WritesPaletteAlphaAndTransparentColour) {

@@ -4,7 +4,9 @@
 # Run from anywhere: bash tests/data/image/png/make-fixtures.sh
 set -euo pipefail
 cd "$(dirname "$0")"
-rm -f -- *.png
+rm -f -- dpi72.png single_trns_half.png
+# huge_splt_claim.png is kept as found by the PNG fuzz target: a 9x9 palette file whose sPLT chunk
+# claims 1946157059 bytes; libpng would allocate them whole before finding the file short.
 
 # pHYs of 2835 pixels per metre (72 dpi); -strip would drop it.
 /usr/bin/convert rose: -density 72 -units PixelsPerInch dpi72.png

@@ -1,0 +1,27 @@
+// The TIFF decoder reads any file whose name ends in ".tif" and is tried for every file detection
+// meets: any bytes must decode or fail without a crash, a read outside the buffers or an allocation
+// the file cannot back. A picture that decodes is written back, so the encoder sees every kind of
+// image the decoder makes.
+#include <cstdint>
+#include <vector>
+
+#include "image/PxFile.h"
+#include "image/PxImage.h"
+
+constexpr int64_t kMaxPixelsToEncode = 1 << 20;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> copy(data, data + size);
+    PxMemFile input(copy.data(), static_cast<int32_t>(copy.size()));
+    PxImage img;
+    // The last byte picks the page (libtiff ends its files with a zero), so that multi-page files
+    // are walked too.
+    img.Props.FrameToDecode = size > 0 ? data[size - 1] % 3 : 0;
+    if (!img.Decode(&input, PXIMAGE_FORMAT_TIF)) return 0;
+    // Writing a huge mostly empty picture (a short file may promise one) only slows the search.
+    if (int64_t{img.GetWidth()} * img.GetHeight() > kMaxPixelsToEncode) return 0;
+    PxMemFile output;
+    output.Open();
+    (void)img.Encode(&output, PXIMAGE_FORMAT_TIF);
+    return 0;
+}

@@ -1,0 +1,657 @@
+// The TIFF codec over libtiff 4.5 and the adapter that lets libtiff use the library's streams.
+// libtiff's own messages are swallowed per handle; the codec reports only its own texts.
+#include "image/PxImageTIF.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "image/PxFile.h"
+
+namespace {
+
+// Strip, tile and colour-map buffers, in ours and in libtiff's allocations alike.
+constexpr uint64_t kMaxWorkBuffer = 2 * PXIMAGE_MAX_MEMORY;
+
+// ---- the stream adapter: libtiff's client procedures over a PxFile ----
+
+PxFile* StreamOf(thandle_t data) { return static_cast<PxFile*>(data); }
+
+tmsize_t TiffReadProc(thandle_t data, void* buffer, tmsize_t size) {
+    if (size <= 0) return 0;
+    return static_cast<tmsize_t>(StreamOf(data)->Read(buffer, 1, static_cast<size_t>(size)));
+}
+
+tmsize_t TiffWriteProc(thandle_t data, void* buffer, tmsize_t size) {
+    if (size <= 0) return 0;
+    return static_cast<tmsize_t>(StreamOf(data)->Write(buffer, 1, static_cast<size_t>(size)));
+}
+
+toff_t TiffSeekProc(thandle_t data, toff_t offset, int whence) {
+    constexpr auto kFailed = static_cast<toff_t>(-1);
+    // Relative offsets arrive as unsigned values that may stand for negative distances; an absolute
+    // one beyond 2^63 is refused rather than wrapped into a seek somewhere else.
+    const auto distance = static_cast<int64_t>(offset);
+    if (offset == kFailed || (whence == SEEK_SET && distance < 0)) return kFailed;
+    PxFile* stream = StreamOf(data);
+    if (!stream->Seek(distance, whence)) return kFailed;
+    return whence == SEEK_SET ? offset : static_cast<toff_t>(stream->Tell());
+}
+
+// The stream belongs to the caller: closing the handle leaves it open.
+int TiffCloseProc(thandle_t) { return 0; }
+
+toff_t TiffSizeProc(thandle_t data) {
+    return static_cast<toff_t>(std::max<int64_t>(StreamOf(data)->Size(), 0));
+}
+
+// No mapping, so libtiff always reads through TiffReadProc.
+int TiffMapProc(thandle_t, void**, toff_t*) { return 0; }
+
+void TiffUnmapProc(thandle_t, void*, toff_t) {}
+
+// libtiff's errors and warnings never reach the user or the image: returning 1 marks them handled.
+int TiffErrorHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int TiffWarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct OptionsFree {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+TIFF* OpenTiffOnStream(PxFile* stream, const char* name, const char* mode) {
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    if (!options) return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffErrorHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), TiffWarningHandler, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(kMaxWorkBuffer));
+    return TIFFClientOpenExt(name, mode, stream, TiffReadProc, TiffWriteProc, TiffSeekProc, TiffCloseProc,
+                             TiffSizeProc, TiffMapProc, TiffUnmapProc, options.get());
+}
+
+TIFF* OpenTiffStream(PxFile* stream, const char* mode) {
+    return OpenTiffOnStream(stream, "TIFF IMAGE", mode);
+}
+
+struct TiffClose {
+    void operator()(TIFF* handle) const { TIFFClose(handle); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffClose>;
+
+// ---- sample helpers ----
+
+// Sample i of a row of bits-wide samples: 16, 24 and 32 bits come in host order (libtiff swaps
+// them), other widths are packed with the most significant bit first.
+uint32_t SampleAt(const uint8_t* source, size_t i, uint32_t bits) {
+    if (bits == 16 || bits == 24 || bits == 32) {
+        const size_t n = bits / 8;
+        const uint8_t* p = source + i * n;
+        uint32_t value = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t significance = std::endian::native == std::endian::little ? k : n - 1 - k;
+            value |= uint32_t{p[k]} << (8 * significance);
+        }
+        return value;
+    }
+    uint64_t bit = uint64_t{i} * bits;
+    uint32_t value = 0;
+    for (uint32_t k = 0; k < bits; ++k, ++bit) value = value << 1 | ((source[bit / 8] >> (7 - bit % 8)) & 1);
+    return value;
+}
+
+uint8_t LinearToByte(double v) {
+    v = v > 0.00304 ? 1.055 * std::pow(v, 0.41667) - 0.055 : 12.92 * v;
+    return static_cast<uint8_t>(std::clamp(v * 255, 0.0, 255.0));
+}
+
+RGBQUAD LabToColor(uint8_t lightness, int8_t a, int8_t b) {
+    const double p = (lightness / 2.55 + 16) / 116;
+    const double x = std::pow(p + a * 0.002, 3) * 0.95047;
+    const double y = p * p * p;
+    const double z = std::pow(p - b * 0.005, 3) * 1.0883;
+    const double red = 3.240479 * x - 1.53715 * y - 0.498535 * z;
+    const double green = -0.969256 * x + 1.875992 * y + 0.041556 * z;
+    const double blue = 0.055648 * x - 0.204043 * y + 1.057311 * z;
+    return RGBQUAD{LinearToByte(blue), LinearToByte(green), LinearToByte(red), 0};
+}
+
+// The orientation to ask libtiff's RGBA reader for so that it only turns the rows bottom-up: the
+// raster then holds the rows as stored, like the strip path, and one orientation step serves both.
+uint16_t StoredOrderRequest(uint16_t orientation) {
+    switch (orientation) {
+        case ORIENTATION_TOPRIGHT:
+        case ORIENTATION_RIGHTTOP:
+            return ORIENTATION_BOTRIGHT;
+        case ORIENTATION_BOTRIGHT:
+        case ORIENTATION_RIGHTBOT:
+            return ORIENTATION_TOPRIGHT;
+        case ORIENTATION_BOTLEFT:
+        case ORIENTATION_LEFTBOT:
+            return ORIENTATION_TOPLEFT;
+        default:
+            return ORIENTATION_BOTLEFT;
+    }
+}
+
+// A resolution or position read as a float, cut to an integer; nothing for values that are not.
+bool CutToInt(double value, int32_t& out) {
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<int32_t>::max()) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+}  // namespace
+
+// What the decoder reads from the directory, and its working state.
+struct PxImageTIF::Page {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t rowsPerStrip = std::numeric_limits<uint32_t>::max();
+    uint16_t samples = 1;
+    uint16_t bits = 1;
+    uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    bool tiled = false;
+    uint32_t tileWidth = 0;
+    uint32_t tileLength = 0;
+    bool rgbKind = false;         // read whole through libtiff's RGBA reader
+    bool bigPalette = false;      // palette of more than 8 bits per sample, expanded to 24 bpp
+    uint64_t line = 0;            // bytes of one stored row
+    PxBytes palette;              // RGBQUAD entries
+    std::vector<uint8_t> row8;    // a row of 16-bit samples cut to 8 bits
+    std::vector<uint8_t> shifts;  // per image row: the shift that row's 16-bit samples got
+
+    const RGBQUAD* Palette() const { return reinterpret_cast<const RGBQUAD*>(palette.get()); }
+    RGBQUAD* Palette() { return reinterpret_cast<RGBQUAD*>(palette.get()); }
+};
+
+PxImageTIF::PxImageTIF() : PxImage(PXIMAGE_FORMAT_TIF) {}
+
+PxImageTIF::~PxImageTIF() { CloseKeptHandle(); }
+
+bool PxImageTIF::Fail(const char* text) {
+    SetLastError(text);
+    return false;
+}
+
+// ---- row procedures ----
+
+void PxImageTIF::CopyStrided(uint8_t* destination, const uint8_t* source, uint32_t rows, size_t count,
+                             size_t destinationSkip, size_t sourceSkip) {
+    for (uint32_t r = 0; r < rows; ++r) {
+        std::memcpy(destination, source, count);
+        destination += count + destinationSkip;
+        source += count + sourceSkip;
+    }
+}
+
+void PxImageTIF::UnpackSamples(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t bits) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t value = SampleAt(source, i, bits);
+        destination[i] = static_cast<uint8_t>(bits <= 8 ? value : value >> (bits - 8));
+    }
+}
+
+void PxImageTIF::ExpandPaletteSamples(uint8_t* destination, const uint8_t* source, uint32_t count,
+                                      uint32_t bits, const RGBQUAD* palette) {
+    for (uint32_t i = 0; i < count; ++i, destination += 3) {
+        const RGBQUAD c = palette[SampleAt(source, i, bits)];
+        destination[0] = c.rgbBlue;
+        destination[1] = c.rgbGreen;
+        destination[2] = c.rgbRed;
+    }
+}
+
+// ---- decoding ----
+
+bool PxImageTIF::Decode(PxFile* stream) {
+    TiffHandle handle(OpenTiffStream(stream, "rb"));
+    if (!handle) return Fail("Error encountered while opening TIFF file");
+    Page page;
+    return DecodePage(handle.get(), stream, page);
+}
+
+bool PxImageTIF::DecodePage(TIFF* handle, PxFile* stream, Page& page) {
+    const tdir_t pages = TIFFNumberOfDirectories(handle);
+    SetFrameCount(static_cast<int32_t>(pages & 0xFFFF));
+    // The frame is compared before anything is cut, so frame 65536 cannot turn into page 0.
+    if (Props.FrameToDecode < 0 || static_cast<tdir_t>(Props.FrameToDecode) >= pages ||
+        !TIFFSetDirectory(handle, static_cast<tdir_t>(Props.FrameToDecode)))
+        return Fail("Error: page not present in TIFF file");
+    ReadFields(handle, page);
+    if (Props.StopRequest == -1) {
+        Head.biWidth =
+            static_cast<int32_t>(std::min<uint32_t>(page.width, std::numeric_limits<int32_t>::max()));
+        Head.biHeight =
+            static_cast<int32_t>(std::min<uint32_t>(page.height, std::numeric_limits<int32_t>::max()));
+        Props.Format = PXIMAGE_FORMAT_TIF;
+        SetLastError("output dimensions returned");
+        return true;
+    }
+    if (!CheckLayout(page)) return false;
+    if (!FirstDataInsideFile(handle, stream)) return Fail("Corrupted TIFF file!");
+    const bool greyOrPalette = page.photometric == PHOTOMETRIC_MINISWHITE ||
+                               page.photometric == PHOTOMETRIC_MINISBLACK ||
+                               page.photometric == PHOTOMETRIC_PALETTE;
+    uint32_t bpp = page.bits == 1 && greyOrPalette ? 1 : page.bits == 4 ? 4 : 8;
+    if (page.rgbKind || page.bigPalette || page.samples >= 3) bpp = 24;
+    if (Props.StopRequest != 0) return Fail("Cancelled");
+    if (!Create(page.width, page.height, bpp, PXIMAGE_FORMAT_TIF))
+        return Fail("PxImageTIF can't create image");
+    if ((page.samples == 2 || page.samples == 4) && !CreateAlpha())
+        return Fail("PxImageTIF can't allocate memory");
+    ReadResolution(handle);
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(handle, TIFFTAG_COMPRESSION, &compression);
+    SetFormatOptions(compression, PXIMAGE_FORMAT_TIF);
+    if (!(page.rgbKind ? ReadRgba(handle, page) : ReadStrips(handle, page))) return false;
+    return ApplyOrientation(page.orientation);
+}
+
+void PxImageTIF::ReadFields(TIFF* handle, Page& page) {
+    TIFFGetField(handle, TIFFTAG_IMAGEWIDTH, &page.width);
+    TIFFGetField(handle, TIFFTAG_IMAGELENGTH, &page.height);
+    TIFFGetField(handle, TIFFTAG_SAMPLESPERPIXEL, &page.samples);
+    TIFFGetField(handle, TIFFTAG_BITSPERSAMPLE, &page.bits);
+    TIFFGetField(handle, TIFFTAG_ROWSPERSTRIP, &page.rowsPerStrip);
+    TIFFGetField(handle, TIFFTAG_PHOTOMETRIC, &page.photometric);
+    TIFFGetField(handle, TIFFTAG_ORIENTATION, &page.orientation);
+    TIFFGetField(handle, TIFFTAG_PLANARCONFIG, &page.planar);
+    page.tiled = TIFFIsTiled(handle) != 0;
+    if (page.tiled) {
+        TIFFGetField(handle, TIFFTAG_TILEWIDTH, &page.tileWidth);
+        TIFFGetField(handle, TIFFTAG_TILELENGTH, &page.tileLength);
+    }
+    switch (page.photometric) {
+        case PHOTOMETRIC_RGB:
+        case PHOTOMETRIC_YCBCR:
+        case PHOTOMETRIC_SEPARATED:
+        case PHOTOMETRIC_LOGL:
+        case PHOTOMETRIC_LOGLUV:
+            page.rgbKind = true;
+            break;
+        default:
+            break;
+    }
+    page.bigPalette = page.photometric == PHOTOMETRIC_PALETTE && page.bits > 8;
+}
+
+// The layouts the strip path can read; libtiff's RGBA reader judges the RGB kinds itself.
+bool PxImageTIF::CheckLayout(const Page& page) {
+    if (page.rgbKind) return true;
+    if (page.bigPalette && page.bits > 24) return Fail("Too big palette to handle");
+    // Several samples per pixel are read interleaved, one palette index at most among them; a
+    // sample of 0 or more than 32 bits is no sample.
+    const bool interleaved = page.samples == 1 || (page.planar == PLANARCONFIG_CONTIG && !page.bigPalette);
+    if (page.bits == 0 || page.bits > 32 || page.samples == 0 || !interleaved)
+        return Fail("Corrupted TIFF file!");
+    if (page.tiled && (page.tileWidth == 0 || page.tileLength == 0))
+        return Fail("Corrupted tiled TIFF file!");
+    return true;
+}
+
+// A header that promises a large picture costs no large allocation when the file holds none of it.
+bool PxImageTIF::FirstDataInsideFile(TIFF* handle, PxFile* stream) const {
+    int error = 0;
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(handle, 0, &error);
+    const uint64_t count = TIFFGetStrileByteCountWithErr(handle, 0, &error);
+    const int64_t size = stream->Size();
+    return error == 0 && count > 0 && size > 0 && offset < static_cast<uint64_t>(size);
+}
+
+void PxImageTIF::ReadResolution(TIFF* handle) {
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(handle, TIFFTAG_RESOLUTIONUNIT, &unit);
+    const auto toDpi = [unit](float value) {
+        return unit == RESUNIT_CENTIMETER ? value * 2.54 + 0.5 : double{value};
+    };
+    float value = 0;
+    int32_t dpi = 0;
+    if (TIFFGetField(handle, TIFFTAG_XRESOLUTION, &value) && CutToInt(toDpi(value), dpi)) SetXDpi(dpi);
+    if (TIFFGetField(handle, TIFFTAG_YRESOLUTION, &value) && CutToInt(toDpi(value), dpi)) SetYDpi(dpi);
+    int32_t x = Props.XOffset, y = Props.YOffset;
+    if (TIFFGetField(handle, TIFFTAG_XPOSITION, &value)) CutToInt(value, x);
+    if (TIFFGetField(handle, TIFFTAG_YPOSITION, &value)) CutToInt(value, y);
+    SetFrameOffset(x, y);
+}
+
+bool PxImageTIF::ReadRgba(TIFF* handle, const Page& page) {
+    PxBytes raster = PxAllocZeroed(size_t{page.width} * page.height * 4);
+    if (!raster) return Fail("No space for raster buffer");
+    auto* values = reinterpret_cast<uint32_t*>(raster.get());
+    if (!TIFFReadRGBAImageOriented(handle, page.width, page.height, values,
+                                   StoredOrderRequest(page.orientation), 1))
+        return Fail("Corrupted TIFF file!");
+    // Raster row y is image row y: both count from the bottom.
+    for (uint32_t y = 0; y < page.height; ++y) {
+        if (Props.StopRequest != 0) return Fail("Cancelled");
+        uint8_t* row = GetRowPointer(static_cast<int32_t>(y));
+        uint8_t* alpha = GetAlphaPointer(0, static_cast<int32_t>(y));
+        const uint32_t* v = values + size_t{y} * page.width;
+        for (uint32_t x = 0; x < page.width; ++x) {
+            row[3 * x] = static_cast<uint8_t>(TIFFGetB(v[x]));
+            row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(v[x]));
+            row[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(v[x]));
+            if (alpha != nullptr) alpha[x] = static_cast<uint8_t>(TIFFGetA(v[x]));
+        }
+    }
+    return true;
+}
+
+bool PxImageTIF::BuildPalette(TIFF* handle, Page& page) {
+    const uint32_t b = std::min<uint32_t>(page.bits, 8);
+    const uint32_t entries = page.bigPalette ? 1u << page.bits : 1u << b;
+    page.palette = PxAllocZeroed(size_t{std::max(entries, 256u)} * sizeof(RGBQUAD));
+    if (!page.palette) return Fail("Unable to allocate TIFF palette");
+    RGBQUAD* palette = page.Palette();
+    const bool minIsBlack = page.photometric == PHOTOMETRIC_MINISBLACK;
+    if (page.photometric == PHOTOMETRIC_MINISWHITE || minIsBlack) {
+        if (page.bits == 1) {
+            palette[minIsBlack ? 1 : 0] = RGBQUAD{255, 255, 255, 0};
+        } else {
+            const uint32_t step = 255 / (entries - 1);
+            for (uint32_t i = 0; i < entries; ++i) {
+                const auto v = static_cast<uint8_t>(minIsBlack ? step * i : 255 - step * i);
+                palette[i] = RGBQUAD{v, v, v, 0};
+            }
+        }
+    } else if (uint16_t* red = nullptr, *green = nullptr, *blue = nullptr;
+               page.photometric == PHOTOMETRIC_PALETTE &&
+               TIFFGetField(handle, TIFFTAG_COLORMAP, &red, &green, &blue)) {
+        // Old writers put 8-bit values into the 16-bit map: a map with no value above 255 is one of them.
+        bool sixteen = page.bigPalette;
+        for (uint32_t i = 0; i < entries && !sixteen; ++i)
+            sixteen = red[i] > 255 || green[i] > 255 || blue[i] > 255;
+        const auto channel = [sixteen](uint16_t v) {
+            return static_cast<uint8_t>(sixteen ? v * 255u / 65535u : v & 0xFF);
+        };
+        for (uint32_t i = 0; i < entries; ++i)
+            palette[i] = RGBQUAD{channel(blue[i]), channel(green[i]), channel(red[i]), 0};
+    }
+    if (!page.bigPalette) SetPaletteQuads(palette, entries);
+    return true;
+}
+
+bool PxImageTIF::ReadStrips(TIFF* handle, Page& page) {
+    if (!BuildPalette(handle, page)) return false;
+    page.line = (uint64_t{page.bits} * page.width * page.samples + 7) / 8;
+    const uint32_t rows = std::min(page.tiled ? page.tileLength : page.rowsPerStrip, page.height);
+    const uint64_t stripBytes = page.line * rows;
+    const uint64_t tileBytes = page.tiled ? TIFFTileSize64(handle) : 0;
+    if (stripBytes > kMaxWorkBuffer || tileBytes > kMaxWorkBuffer || (page.tiled && tileBytes == 0))
+        return Fail("PxImageTIF can't allocate memory");
+    PxBytes strip = PxAllocZeroed(stripBytes);
+    PxBytes tile = page.tiled ? PxAllocZeroed(tileBytes) : nullptr;
+    if (!strip || (page.tiled && !tile)) return Fail("PxImageTIF can't allocate memory");
+    if ((page.bits == 16 && !page.bigPalette) || (page.samples >= 2 && page.bits != 8)) {
+        page.row8.resize(size_t{page.width} * page.samples);
+        // Single-sample 16-bit strips are levelled row by row, then over the whole image; 8 means
+        // "row not read" and never lowers the common level.
+        if (!page.tiled && page.samples == 1) page.shifts.assign(page.height, 8);
+    }
+    for (uint32_t ys = 0; ys < page.height; ys += rows) {
+        if (Props.StopRequest != 0) return Fail("Cancelled");
+        const uint32_t n = std::min(rows, page.height - ys);
+        if (page.tiled) {
+            if (!ReadOneStrip(handle, page, ys, n, strip.get(), tile.get())) return false;
+        } else if (TIFFReadEncodedStrip(handle, TIFFComputeStrip(handle, ys, 0), strip.get(),
+                                        static_cast<tmsize_t>(page.line * n)) < 0) {
+            break;  // a strip that cannot be read ends the picture: the rows read so far stay
+        }
+        // Stored rows run top down; image row 0 is the bottom one.
+        for (uint32_t i = 0; i < n; ++i)
+            StoreRow(page, strip.get() + i * page.line, static_cast<int32_t>(page.height - 1 - (ys + i)));
+    }
+    LevelSixteenBitRows(page);
+    return true;
+}
+
+// One row of tiles into the strip buffer: each tile's rows go to its byte column, the last column cut
+// at the row's end.
+bool PxImageTIF::ReadOneStrip(TIFF* handle, Page& page, uint32_t ys, uint32_t rows, uint8_t* stripBuffer,
+                              uint8_t* tileBuffer) {
+    const uint64_t imageRow = page.line;
+    const uint64_t tileRow = TIFFTileRowSize64(handle);
+    if (tileRow == 0 || tileRow * rows > TIFFTileSize64(handle)) return Fail("Corrupted tiled TIFF file!");
+    uint64_t byteColumn = 0;
+    for (uint64_t col = 0; col < page.width && byteColumn < imageRow;
+         col += page.tileWidth, byteColumn += tileRow) {
+        if (TIFFReadTile(handle, tileBuffer, static_cast<uint32_t>(col), ys, 0, 0) < 0)
+            return Fail("Corrupted tiled TIFF file!");
+        const uint64_t w = std::min(tileRow, imageRow - byteColumn);
+        CopyStrided(stripBuffer + byteColumn, tileBuffer, rows, w, imageRow - w, tileRow - w);
+    }
+    return true;
+}
+
+// A row of 16-bit samples, or of several samples per pixel that are not bytes, as one byte per sample.
+const uint8_t* PxImageTIF::SamplesToBytes(Page& page, const uint8_t* data, int32_t y) {
+    uint8_t* out = page.row8.data();
+    const size_t count = page.row8.size();
+    if (!page.shifts.empty()) {
+        // 16-bit grey: the row is scaled so that its brightest sample fills the byte.
+        uint32_t highest = 0;
+        for (size_t i = 0; i < count; ++i) highest = std::max(highest, SampleAt(data, i, 16) >> 8);
+        const auto s = static_cast<uint8_t>(std::countl_zero(static_cast<uint8_t>(highest)));
+        page.shifts[static_cast<size_t>(y)] = s;
+        for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(SampleAt(data, i, 16) >> (8u - s));
+        return out;
+    }
+    UnpackSamples(out, data, static_cast<uint32_t>(count), page.bits);
+    if (page.bits < 8) {
+        // Narrow alpha and colour samples are stretched to bytes; a grey or palette index stays an index.
+        const uint32_t top = (1u << page.bits) - 1;
+        for (size_t i = page.samples == 2 ? 1 : 0; i < count; i += page.samples == 2 ? 2 : 1)
+            out[i] = static_cast<uint8_t>(out[i] * 255u / top);
+    }
+    return out;
+}
+
+void PxImageTIF::StoreRow(Page& page, const uint8_t* data, int32_t y) {
+    uint32_t bits = page.bits;
+    if (!page.row8.empty()) {
+        data = SamplesToBytes(page, data, y);
+        bits = 8;
+    }
+    if (page.samples >= 3) return StoreLabRow(page, data, y);
+    uint8_t* row = GetRowPointer(y);
+    if (page.samples == 2) {
+        uint8_t* alpha = GetAlphaPointer(0, y);
+        for (uint32_t x = 0; x < page.width; ++x) {
+            SetPixelIndexUnchecked(static_cast<int32_t>(x), y, data[2 * x]);
+            alpha[x] = data[2 * x + 1];
+        }
+    } else if (page.bigPalette) {
+        ExpandPaletteSamples(row, data, page.width, bits, page.Palette());
+    } else if (static_cast<uint32_t>(GetBpp()) == bits) {
+        std::memcpy(row, data, std::min<size_t>((size_t{bits} * page.width + 7) / 8, Book.RowBytes));
+    } else {
+        UnpackSamples(row, data, page.width, bits);
+    }
+}
+
+void PxImageTIF::StoreLabRow(const Page& page, const uint8_t* data, int32_t y) {
+    uint8_t* alpha = page.samples == 4 ? GetAlphaPointer(0, y) : nullptr;
+    for (uint32_t x = 0; x < page.width; ++x) {
+        const uint8_t* p = data + size_t{x} * page.samples;
+        SetPixelColorUnchecked(static_cast<int32_t>(x), y,
+                               LabToColor(p[0], static_cast<int8_t>(p[1]), static_cast<int8_t>(p[2])));
+        if (alpha != nullptr) alpha[x] = p[3];
+    }
+}
+
+// Each 16-bit row was scaled by its own brightest sample; the rows scaled more than the least-scaled
+// one are brought down to its level, so the whole image is scaled by the brightest row's maximum.
+void PxImageTIF::LevelSixteenBitRows(const Page& page) {
+    if (page.shifts.empty()) return;
+    const uint8_t level = *std::min_element(page.shifts.begin(), page.shifts.end());
+    for (size_t y = 0; y < page.shifts.size(); ++y) {
+        if (page.shifts[y] <= level) continue;
+        uint8_t* row = GetRowPointer(static_cast<int32_t>(y));
+        for (uint32_t x = 0; x < page.width; ++x)
+            row[x] = static_cast<uint8_t>(row[x] >> (page.shifts[y] - level));
+    }
+}
+
+// Turns the stored picture upright: orientation 6 (row 0 on the right, column 0 at the top) needs a
+// clockwise quarter turn, 8 a counter-clockwise one; 5 and 7 add a mirror. Alpha moves along.
+bool PxImageTIF::ApplyOrientation(uint16_t orientation) {
+    switch (orientation) {
+        case ORIENTATION_TOPRIGHT:
+            return MirrorLeftRight();
+        case ORIENTATION_BOTRIGHT:
+            return FlipTopBottom() && MirrorLeftRight();
+        case ORIENTATION_BOTLEFT:
+            return FlipTopBottom();
+        case ORIENTATION_LEFTTOP:
+            return RotateRight() && MirrorLeftRight();
+        case ORIENTATION_RIGHTTOP:
+            return RotateRight();
+        case ORIENTATION_RIGHTBOT:
+            return RotateLeft() && MirrorLeftRight();
+        case ORIENTATION_LEFTBOT:
+            return RotateLeft();
+        default:
+            return true;
+    }
+}
+
+// ---- encoding ----
+
+void PxImageTIF::CloseKeptHandle() {
+    if (KeptHandle != nullptr) TIFFClose(KeptHandle);
+    KeptHandle = nullptr;
+    Multipage = false;
+    PageCount = 0;
+}
+
+bool PxImageTIF::Encode(PxFile* stream, bool append) {
+    if (RejectEncode(stream)) return false;
+    if (KeptHandle == nullptr) {
+        // An empty stream gets a new file: appending would first try to read a header from it,
+        // which a write-only file stream takes as an error.
+        KeptHandle = OpenTiffStream(stream, stream->Size() > 0 ? "a" : "w");
+        if (KeptHandle == nullptr) return Fail("initialization fail");
+    }
+    Multipage = Multipage || append || PageCount > 0;
+    ++PageCount;
+    const char* failure = nullptr;
+    if (!EncodeBody(KeptHandle, Multipage, PageCount, PageCount)) failure = "Error saving TIFF file";
+    // The directory is written here, not left to closing, so that a failed write is reported.
+    else if (!TIFFWriteDirectory(KeptHandle))
+        failure = append ? "Error saving TIFF directory" : "Error saving TIFF file";
+    if (failure != nullptr || !append) CloseKeptHandle();
+    if (failure != nullptr) return Fail(failure);
+    return true;
+}
+
+bool PxImageTIF::EncodeBody(TIFF* handle, bool multipage, uint32_t page, uint32_t pageCount) {
+    const uint32_t bitCount = GetBpp() == 24 && HasAlpha() ? 32 : static_cast<uint32_t>(GetBpp());
+    uint32_t samples = bitCount == 32 ? 4 : bitCount == 24 ? 3 : 1;
+    const uint32_t bits = bitCount / samples;
+    uint16_t photometric = PHOTOMETRIC_RGB;
+    if (bitCount == 1) {
+        photometric = PHOTOMETRIC_MINISWHITE;
+        // Min-is-white wants the lighter colour at index 0: the image is changed to match, keeping its look.
+        RGBQUAD* palette = GetPalette();
+        if (CompareLuminance(&palette[0].rgbBlue, &palette[1].rgbBlue) < 0) {
+            std::swap(palette[0], palette[1]);
+            for (int32_t y = 0; y < GetHeight(); ++y) {
+                uint8_t* row = GetRowPointer(y);
+                for (int32_t i = 0; i < GetRowBytes(); ++i) row[i] = static_cast<uint8_t>(~row[i]);
+            }
+        }
+    } else if (bitCount <= 8) {
+        // A palette that is the grey ramp of its depth is written as grey, which readers show the same.
+        const uint32_t step = 255 / ((1u << bitCount) - 1);
+        const RGBQUAD* palette = GetPalette();
+        bool grey = true;
+        for (uint32_t i = 0; i < (1u << bitCount) && grey; ++i) {
+            const auto v = static_cast<uint8_t>(i * step);
+            grey = palette[i].rgbRed == v && palette[i].rgbGreen == v && palette[i].rgbBlue == v;
+        }
+        photometric = grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
+        if (bitCount == 8 && HasAlpha()) samples = 2;
+    }
+    TIFFSetField(handle, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(GetWidth()));
+    TIFFSetField(handle, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(GetHeight()));
+    TIFFSetField(handle, TIFFTAG_SAMPLESPERPIXEL, static_cast<int>(samples));
+    TIFFSetField(handle, TIFFTAG_BITSPERSAMPLE, static_cast<int>(bits));
+    TIFFSetField(handle, TIFFTAG_PHOTOMETRIC, static_cast<int>(photometric));
+    TIFFSetField(handle, TIFFTAG_PLANARCONFIG, static_cast<int>(PLANARCONFIG_CONTIG));
+    TIFFSetField(handle, TIFFTAG_ORIENTATION, static_cast<int>(ORIENTATION_TOPLEFT));
+    uint32_t rowsPerStrip = TIFFDefaultStripSize(handle, std::numeric_limits<uint32_t>::max());
+    TIFFSetField(handle, TIFFTAG_RESOLUTIONUNIT, static_cast<int>(RESUNIT_INCH));
+    TIFFSetField(handle, TIFFTAG_XRESOLUTION, static_cast<double>(GetXDpi()));
+    TIFFSetField(handle, TIFFTAG_YRESOLUTION, static_cast<double>(GetYDpi()));
+    if (multipage) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Page %u", page);
+        TIFFSetField(handle, TIFFTAG_SUBFILETYPE, static_cast<uint32_t>(FILETYPE_PAGE));
+        TIFFSetField(handle, TIFFTAG_PAGENUMBER, static_cast<int>(page), static_cast<int>(pageCount));
+        TIFFSetField(handle, TIFFTAG_PAGENAME, name);
+    } else {
+        TIFFSetField(handle, TIFFTAG_SUBFILETYPE, uint32_t{0});
+    }
+    if (photometric == PHOTOMETRIC_PALETTE) {
+        uint16_t red[256] = {}, green[256] = {}, blue[256] = {};
+        const RGBQUAD* palette = GetPalette();
+        for (int32_t i = 0; i < GetPaletteSize(); ++i) {
+            red[i] = static_cast<uint16_t>(palette[i].rgbRed * 65535u / 255u);
+            green[i] = static_cast<uint16_t>(palette[i].rgbGreen * 65535u / 255u);
+            blue[i] = static_cast<uint16_t>(palette[i].rgbBlue * 65535u / 255u);
+        }
+        TIFFSetField(handle, TIFFTAG_COLORMAP, red, green, blue);
+    }
+    uint32_t compression = GetFormatOptions(PXIMAGE_FORMAT_TIF);
+    if (compression == 0)
+        compression = bitCount == 1   ? COMPRESSION_CCITTFAX4
+                      : bitCount <= 8 ? COMPRESSION_LZW
+                                      : COMPRESSION_JPEG;
+    TIFFSetField(handle, TIFFTAG_COMPRESSION, static_cast<int>(compression));
+    if (compression == COMPRESSION_LZW && bits >= 8)
+        TIFFSetField(handle, TIFFTAG_PREDICTOR, static_cast<int>(PREDICTOR_HORIZONTAL));
+    if (compression == COMPRESSION_JPEG) {
+        TIFFSetField(handle, TIFFTAG_JPEGQUALITY, static_cast<int>(static_cast<uint8_t>(GetQuality())));
+        rowsPerStrip = (rowsPerStrip + 7) / 8 * 8;
+    }
+    TIFFSetField(handle, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    return WriteRows(handle, samples);
+}
+
+bool PxImageTIF::WriteRows(TIFF* handle, uint32_t samples) {
+    const int32_t width = GetWidth();
+    PxBytes buffer = PxAllocZeroed(std::max<size_t>(Book.RowBytes, size_t(width) * 4));
+    if (!buffer) return false;
+    uint8_t* out = buffer.get();
+    for (int32_t y = GetHeight() - 1; y >= 0; --y) {
+        const uint8_t* row = GetRowPointer(y);
+        const uint8_t* alpha = GetAlphaPointer(0, y);
+        if (samples == 2 || samples == 4) {
+            for (int32_t x = 0; x < width; ++x) {
+                uint8_t* p = out + x * samples;
+                if (samples == 2) {
+                    p[0] = row[x];
+                } else {
+                    p[0] = row[3 * x + 2];
+                    p[1] = row[3 * x + 1];
+                    p[2] = row[3 * x];
+                }
+                p[samples - 1] = alpha[x];
+            }
+        } else {
+            std::memcpy(out, row, Book.RowBytes);
+            if (samples == 3) SwapRedBlue(out, static_cast<uint32_t>(width) * 3);
+        }
+        if (TIFFWriteScanline(handle, out, static_cast<uint32_t>(GetHeight() - 1 - y), 0) < 0) return false;
+    }
+    return true;
+}

@@ -1,0 +1,480 @@
+// The TIFF codec: real files against their reference pictures, orientations, grey and palette
+// mapping, damaged and hostile files, and writing.
+#include "image/PxImageTIF.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/PxFile.h"
+#include "tests/image/ImageTestFiles.h"
+
+using imagetest::DataPath;
+using imagetest::ReadBytes;
+using imagetest::RunCommand;
+
+namespace {
+
+const std::string kGo = "/usr/share/gocode/src/golang.org/x/image/testdata/";
+
+std::string Tif(const std::string& name) { return DataPath("tif/" + name); }
+
+bool DecodeBytes(PxImage& img, std::vector<uint8_t> bytes) {
+    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return img.Decode(&f, PXIMAGE_FORMAT_TIF);
+}
+
+// Same size and, within tolerance, the same colours; alpha too where the reference has it.
+::testing::AssertionResult SamePicture(const PxImage& img, const PxImage& ref, int tolerance) {
+    if (img.GetWidth() != ref.GetWidth() || img.GetHeight() != ref.GetHeight())
+        return ::testing::AssertionFailure() << "size " << img.GetWidth() << "x" << img.GetHeight() << " vs "
+                                             << ref.GetWidth() << "x" << ref.GetHeight();
+    for (int y = 0; y < ref.GetHeight(); ++y)
+        for (int x = 0; x < ref.GetWidth(); ++x) {
+            const RGBQUAD a = img.GetPixelColor(x, y, false), b = ref.GetPixelColor(x, y, false);
+            const int alphaA = img.HasAlpha() ? img.GetAlpha(x, y) : 255;
+            const int alphaB = ref.HasAlpha() ? ref.GetAlpha(x, y) : 255;
+            const int worst = std::max({std::abs(a.rgbRed - b.rgbRed), std::abs(a.rgbGreen - b.rgbGreen),
+                                        std::abs(a.rgbBlue - b.rgbBlue), std::abs(alphaA - alphaB)});
+            if (worst > tolerance)
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") differs by " << worst;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// The reference picture: a file in any format the library reads, or ImageMagick's reading of the TIFF.
+PxImage Reference(const std::string& tiff, const std::string& reference) {
+    PxImage ref;
+    std::string path = reference;
+    if (path.empty()) {
+        path = testing::TempDir() + "pxtif_reference.png";
+        RunCommand("/usr/bin/convert '" + tiff + "' -auto-orient '" + path + "'");
+    }
+    EXPECT_TRUE(ref.Load(path, PXIMAGE_FORMAT_UNKNOWN)) << path;
+    return ref;
+}
+
+// A little-endian single-strip TIFF: width, height, bits and samples, photometric, then the strip at
+// stripOffset (0: right after the directory) with its byte count.
+std::vector<uint8_t> TinyTiff(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples,
+                              uint16_t photometric, const std::vector<uint8_t>& strip,
+                              uint32_t stripOffset = 0) {
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t value;
+    };
+    constexpr uint16_t kShort = 3, kLong = 4;
+    const uint32_t entries = 10;
+    const uint32_t dataStart = 8 + 2 + entries * 12 + 4;
+    const Entry tags[entries] = {
+        {256, kLong, width},
+        {257, kLong, height},
+        {258, kShort, bits},
+        {259, kShort, 1},
+        {262, kShort, photometric},
+        {273, kLong, stripOffset ? stripOffset : dataStart},
+        {277, kShort, samples},
+        {278, kLong, height},
+        {279, kLong, static_cast<uint32_t>(strip.size())},
+        {338, kShort, 2},
+    };
+    std::vector<uint8_t> out = {
+        'I', 'I', 42, 0, 8, 0, 0, 0, static_cast<uint8_t>(samples > 1 ? entries : entries - 1), 0};
+    const auto put = [&out](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    for (const Entry& e : tags) {
+        if (e.tag == 338 && samples == 1) continue;  // extra samples: the alpha of a two-sample pixel
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(1, 4);
+        put(e.value, 4);
+    }
+    put(0, 4);
+    out.resize(dataStart, 0);
+    out.insert(out.end(), strip.begin(), strip.end());
+    return out;
+}
+
+// A field of a written TIFF file as libtiff reads it.
+template <class T>
+T FieldOf(const std::string& path, uint32_t tag) {
+    T value{};
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (tif != nullptr) {
+        TIFFGetFieldDefaulted(tif, tag, &value);
+        TIFFClose(tif);
+    }
+    return value;
+}
+
+}  // namespace
+
+TEST(PxImageTIF, DecodesRealFilesLikeTheirReference) {
+    struct Case {
+        std::string tiff;
+        std::string reference;
+        int tolerance;
+        int bpp;
+    };
+    const Case cases[] = {
+        {kGo + "blue-purple-pink.lzwcompressed.tiff", kGo + "blue-purple-pink.png", 0, 24},
+        {kGo + "bw-deflate.tiff", kGo + "bw-gopher.png", 0, 1},
+        {kGo + "bw-packbits.tiff", kGo + "bw-gopher.png", 0, 1},
+        {kGo + "bw-uncompressed.tiff", kGo + "bw-gopher.png", 0, 1},
+        {kGo + "bw-gopher_ccittGroup3.tiff", kGo + "bw-gopher.png", 0, 1},
+        {kGo + "bw-gopher_ccittGroup4.tiff", kGo + "bw-gopher.png", 0, 1},
+        {kGo + "no_rps.tiff", kGo + "no_compress.tiff", 0, 24},
+        {kGo + "video-001.tiff", kGo + "video-001.png", 0, 24},
+        {kGo + "video-001-16bit.tiff", kGo + "video-001.png", 0, 24},
+        {kGo + "video-001-strip-64.tiff", kGo + "video-001.png", 0, 24},
+        {kGo + "video-001-tile-64x64.tiff", kGo + "video-001.png", 0, 24},
+        {kGo + "video-001-uncompressed.tiff", kGo + "video-001.png", 0, 24},
+        {kGo + "video-001-gray.tiff", "", 0, 8},
+        {kGo + "video-001-gray-16bit.tiff", "", 1, 8},
+        {kGo + "video-001-paletted.tiff", "", 0, 8},
+        {Tif("rose.tif"), Tif("rose.ref.png"), 0, 24},
+        {Tif("rose_lzw.tif"), Tif("rose.ref.png"), 0, 24},
+        {Tif("rose_zip.tif"), Tif("rose.ref.png"), 0, 24},
+        {Tif("rose_packbits.tif"), Tif("rose.ref.png"), 0, 24},
+        {Tif("rose_tiles.tif"), Tif("rose.ref.png"), 0, 24},
+        {Tif("rose_jpeg.tif"), Tif("rose_jpeg.ref.png"), 2, 24},
+        {Tif("grey.tif"), Tif("grey.ref.png"), 0, 8},
+        {Tif("grey_tiles.tif"), Tif("grey.ref.png"), 0, 8},
+        {Tif("grey_strips10.tif"), Tif("grey.ref.png"), 0, 8},
+        {Tif("grey_norps.tif"), Tif("grey.ref.png"), 0, 8},  // no RowsPerStrip: one strip
+        {Tif("grey4.tif"), Tif("grey4.ref.png"), 0, 4},
+        // Three-bit grey steps by 255 div 7 = 36 and ends at 252; ImageMagick stretches it to 255.
+        {Tif("grey3.tif"), Tif("grey3.ref.png"), 3, 8},
+        {Tif("grey_alpha.tif"), Tif("grey_alpha.ref.png"), 0, 8},
+        {Tif("grey4_alpha.tif"), Tif("grey4_alpha.ref.png"), 0, 4},
+        {Tif("palette.tif"), Tif("palette.ref.png"), 0, 4},
+        {Tif("bilevel_minisblack.tif"), Tif("bilevel_minisblack.ref.png"), 0, 1},
+        {Tif("bilevel_g4.tif"), Tif("bilevel_minisblack.ref.png"), 0, 1},
+        // ImageMagick keeps a 4-sample file's fourth channel as black, libtiff's reader puts it in
+        // the colours: they agree up to rounding.
+        {Tif("cmyk.tif"), Tif("cmyk.ref.png"), 1, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tiff);
+        PxImage img;
+        ASSERT_TRUE(img.Load(c.tiff, PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
+        EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_TIF);
+        EXPECT_EQ(img.GetBpp(), c.bpp);
+        EXPECT_TRUE(SamePicture(img, Reference(c.tiff, c.reference), c.tolerance));
+    }
+}
+
+// Orientation 6 keeps row 0 on the right: the picture needs a clockwise turn, 8 a counter-clockwise
+// one; both readers (libtiff's RGBA reader and the strips) end upright.
+TEST(PxImageTIF, OrientationsEndUpright) {
+    for (const char* base : {"rose_orient", "grey_orient"})
+        for (int o = 1; o <= 8; ++o) {
+            const std::string name = base + std::to_string(o);
+            SCOPED_TRACE(name);
+            PxImage img;
+            ASSERT_TRUE(img.Load(Tif(name + ".tif"), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
+            EXPECT_EQ(img.GetWidth(), o >= 5 ? 46 : 70);
+            PxImage ref;
+            ASSERT_TRUE(ref.Load(Tif(name + ".ref.png"), PXIMAGE_FORMAT_PNG));
+            EXPECT_TRUE(SamePicture(img, ref, 0));
+        }
+}
+
+TEST(PxImageTIF, GreyAndBilevelPalettes) {
+    struct Case {
+        std::string file;
+        std::vector<std::pair<int, uint32_t>> entries;
+    };
+    const Case cases[] = {
+        {kGo + "bw-uncompressed.tiff", {{0, 0xFFFFFF}, {1, 0x000000}}},  // min-is-white
+        {Tif("bilevel_minisblack.tif"), {{0, 0x000000}, {1, 0xFFFFFF}}},
+        {Tif("grey4.tif"), {{0, 0x000000}, {1, 0x111111}, {2, 0x222222}, {15, 0xFFFFFF}}},
+        {Tif("grey3.tif"), {{0, 0x000000}, {1, 0x242424}, {7, 0xFCFCFC}, {8, 0x000000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PxImage img;
+        ASSERT_TRUE(img.Load(c.file, PXIMAGE_FORMAT_TIF));
+        for (const auto& [index, colour] : c.entries)
+            EXPECT_EQ(img.GetPaletteQuad(uint8_t(index)) & 0xFFFFFF, colour) << "entry " << index;
+    }
+}
+
+TEST(PxImageTIF, SixteenBitGreyIsStretchedByItsBrightestSample) {
+    PxImage img;
+    ASSERT_TRUE(img.Load(Tif("grey16_dark.tif"), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
+    ASSERT_EQ(img.GetBpp(), 8);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int sample = x == 7 && y == 3 ? 0x0FFF : (x * 512 + y * 64) & 0x0FFF;
+            ASSERT_EQ(img.GetPixelIndex(x, 3 - y), sample >> 4) << x << "," << y;
+        }
+}
+
+TEST(PxImageTIF, ColourKindsComeThroughTheRgbaReader) {
+    PxImage cmyk, ycbcr;
+    ASSERT_TRUE(cmyk.Load(Tif("cmyk.tif"), PXIMAGE_FORMAT_TIF));
+    EXPECT_EQ(cmyk.GetBpp(), 24);
+    EXPECT_TRUE(cmyk.HasAlpha());
+    ASSERT_TRUE(ycbcr.Load(Tif("rose_jpeg.tif"), PXIMAGE_FORMAT_TIF));
+    EXPECT_EQ(ycbcr.GetBpp(), 24);
+    EXPECT_FALSE(ycbcr.HasAlpha());
+    EXPECT_EQ(ycbcr.GetFormatOptions(PXIMAGE_FORMAT_TIF), uint32_t{COMPRESSION_JPEG});
+}
+
+TEST(PxImageTIF, ResolutionInCentimetres) {
+    PxImage img;
+    ASSERT_TRUE(img.Load(Tif("res118cm.tif"), PXIMAGE_FORMAT_TIF));
+    EXPECT_EQ(img.GetXDpi(), 300);  // 118 x 2.54 + 0.5 = 300.22
+    EXPECT_EQ(img.GetYDpi(), 300);
+}
+
+TEST(PxImageTIF, PagesAndTheirCount) {
+    PxImage second;
+    second.Props.FrameToDecode = 1;
+    ASSERT_TRUE(second.Load(Tif("two_pages.tif"), PXIMAGE_FORMAT_TIF));
+    EXPECT_EQ(second.GetFrameCount(), 2);
+    EXPECT_EQ(second.GetBpp(), 8);
+
+    PxImage beyond;
+    beyond.Props.FrameToDecode = 3;
+    std::vector<uint8_t> bytes = ReadBytes(Tif("two_pages.tif"));
+    EXPECT_FALSE(DecodeBytes(beyond, bytes));
+    EXPECT_STREQ(beyond.GetLastErrorText(), "Error: page not present in TIFF file");
+    EXPECT_EQ(beyond.GetFrameCount(), 2);
+}
+
+// Strips past the end of the file end the picture: what was read stays, the rest is zero.
+TEST(PxImageTIF, CutStripsKeepTheRowsRead) {
+    PxImage cut, whole;
+    ASSERT_TRUE(cut.Load(Tif("grey_cut.tif"), PXIMAGE_FORMAT_TIF)) << cut.GetLastErrorText();
+    ASSERT_TRUE(whole.Load(Tif("grey.tif"), PXIMAGE_FORMAT_TIF));
+    for (int top = 0; top < 46; ++top) {
+        const int y = 45 - top;
+        for (int x = 0; x < 70; ++x)
+            ASSERT_EQ(cut.GetPixelIndex(x, y), top < 30 ? whole.GetPixelIndex(x, y) : 0) << x << "," << top;
+    }
+}
+
+TEST(PxImageTIF, DimensionQueryAnswersWithoutPixels) {
+    PxImage img;
+    img.SetStopRequest(-1);
+    ASSERT_TRUE(DecodeBytes(img, ReadBytes(Tif("rose.tif"))));
+    EXPECT_EQ(img.GetWidth(), 70);
+    EXPECT_EQ(img.GetHeight(), 46);
+    EXPECT_STREQ(img.GetLastErrorText(), "output dimensions returned");
+    EXPECT_FALSE(img.IsValid());
+
+    PxImage broken(PXIMAGE_FORMAT_TIF);
+    broken.SetStopRequest(-1);
+    EXPECT_FALSE(DecodeBytes(broken, {'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}));
+}
+
+TEST(PxImageTIF, HostileFilesFailCleanly) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* lastError;
+    };
+    const std::string text = "This is not a picture at all, just some words.\n";
+    const Case cases[] = {
+        {"text", std::vector<uint8_t>(text.begin(), text.end()), "Error encountered while opening TIFF file"},
+        // Header only: 60000 x 60000 grey whose strip lies beyond the end of the file.
+        {"header only", TinyTiff(60000, 60000, 8, 1, 1, {}, 1u << 30), "Corrupted TIFF file!"},
+        {"header only, colour", TinyTiff(60000, 60000, 8, 3, 2, {}, 1u << 30), "Corrupted TIFF file!"},
+        // Data present, but more pixels than an image may have.
+        {"too large", TinyTiff(60000, 60000, 8, 1, 1, std::vector<uint8_t>(64, 1)),
+         "PxImageTIF can't create image"},
+        {"no bits", TinyTiff(4, 4, 0, 1, 1, std::vector<uint8_t>(16, 1)),
+         "Error encountered while opening TIFF file"},
+        {"33 bits", TinyTiff(4, 4, 33, 1, 1, std::vector<uint8_t>(80, 1)), "Corrupted TIFF file!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PxImage img;
+        EXPECT_FALSE(DecodeBytes(img, c.bytes));
+        EXPECT_STREQ(img.GetLastErrorText(), c.lastError);
+    }
+}
+
+// Several samples of fewer than 8 bits share bytes: the rows hold exactly what the bits need, and
+// the decoder reads no further (the sanitizer build checks every byte).
+TEST(PxImageTIF, NarrowMultiSampleRowsStayInTheirBuffers) {
+    struct Case {
+        uint16_t bits, samples, photometric;
+    };
+    const Case cases[] = {{1, 2, 1}, {2, 2, 1}, {4, 2, 0}, {1, 3, 8}, {4, 4, 8}, {12, 2, 1}, {16, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits x " << c.samples);
+        const uint32_t width = 67, height = 3;
+        const size_t line = (size_t{c.bits} * c.samples * width + 7) / 8;
+        std::vector<uint8_t> strip(line * height);
+        for (size_t i = 0; i < strip.size(); ++i) strip[i] = static_cast<uint8_t>(i * 37);
+        PxImage img;
+        ASSERT_TRUE(DecodeBytes(img, TinyTiff(width, height, c.bits, c.samples, c.photometric, strip)))
+            << img.GetLastErrorText();
+        EXPECT_EQ(img.GetWidth(), int(width));
+        EXPECT_EQ(img.HasAlpha(), c.samples == 2 || c.samples == 4);
+    }
+    // One bit of grey and one of alpha: the first pixel of 0b10'01'.. is white and transparent, the
+    // second black and opaque.
+    PxImage img;
+    ASSERT_TRUE(DecodeBytes(img, TinyTiff(2, 1, 1, 2, 1, {0b1001'0000})));
+    EXPECT_EQ(img.GetPixelIndex(0, 0), 1);
+    EXPECT_EQ(img.GetAlpha(0, 0), 0);
+    EXPECT_EQ(img.GetPixelIndex(1, 0), 0);
+    EXPECT_EQ(img.GetAlpha(1, 0), 255);
+}
+
+TEST(PxImageTIF, UnpackSamplesTakesTheTopBits) {
+    const uint8_t packed[] = {0b101'110'01, 0b1'0000000};  // 3-bit samples 5, 6, 3
+    uint8_t out[3] = {};
+    PxImageTIF::UnpackSamples(out, packed, 3, 3);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{5, 6, 3}));
+    const uint8_t twelve[] = {0xAB, 0xCD, 0xEF};  // 12-bit samples 0xABC, 0xDEF
+    PxImageTIF::UnpackSamples(out, twelve, 2, 12);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 2), (std::vector<uint8_t>{0xAB, 0xDE}));
+    const uint8_t wide[] = {0x11, 0x22, 0x33, 0x44};  // one 32-bit sample in host (little-endian) order
+    PxImageTIF::UnpackSamples(out, wide, 1, 32);
+    EXPECT_EQ(out[0], 0x44);
+}
+
+// ---- writing ----
+
+namespace {
+
+PxImage Pattern(uint32_t bpp) {
+    PxImage img(37, 21, bpp, PXIMAGE_FORMAT_TIF);
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x) {
+            if (bpp == 24)
+                img.SetPixelColor(x, y, RGBQUAD{uint8_t(x * 6), uint8_t(y * 11), uint8_t(128 + x - y), 0});
+            else
+                img.SetPixelIndex(x, y, static_cast<uint8_t>((x / 3 + y) % (1 << bpp)));
+        }
+    for (int i = 0; bpp != 24 && i < (1 << bpp); ++i)
+        img.SetPaletteEntry(static_cast<uint8_t>(i), uint8_t(255 - i), uint8_t(i * 5), uint8_t(i));
+    return img;
+}
+
+std::string SaveToTemp(PxImage& img) {
+    const std::string path = testing::TempDir() + "pxtif_written.tif";
+    EXPECT_TRUE(img.Save(path, PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
+    return path;
+}
+
+}  // namespace
+
+TEST(PxImageTIF, SavesAndReloadsUnchanged) {
+    struct Case {
+        const char* name;
+        uint32_t bpp;
+        bool grey;
+        bool alpha;
+        uint32_t compression;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"1-bit", 1, false, false, 0, 0},
+        {"4-bit palette", 4, false, false, 0, 0},
+        {"8-bit palette", 8, false, false, COMPRESSION_ADOBE_DEFLATE, 0},
+        {"8-bit grey", 8, true, false, 0, 0},
+        {"8-bit grey with alpha", 8, true, true, 0, 0},
+        {"24-bit", 24, false, false, COMPRESSION_LZW, 0},
+        {"24-bit packbits", 24, false, false, COMPRESSION_PACKBITS, 0},
+        {"24-bit with alpha", 24, false, true, COMPRESSION_NONE, 0},
+        // The default for colour is JPEG: close, not equal.
+        {"24-bit JPEG", 24, false, false, 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PxImage img = Pattern(c.bpp);
+        if (c.grey) img.SetGrayRamp();
+        if (c.alpha) {
+            ASSERT_TRUE(img.CreateAlpha());
+            for (int y = 0; y < img.GetHeight(); ++y)
+                for (int x = 0; x < img.GetWidth(); ++x) img.SetAlpha(x, y, uint8_t(x * 7 + y));
+        }
+        if (c.bpp == 1) {
+            img.SetPaletteEntry(0, 255, 255, 255);
+            img.SetPaletteEntry(1, 0, 0, 0);
+        }
+        img.SetFormatOptions(c.compression, PXIMAGE_FORMAT_TIF);
+        img.SetXDpi(150);
+        const std::string path = SaveToTemp(img);
+        PxImage back;
+        ASSERT_TRUE(back.Load(path, PXIMAGE_FORMAT_TIF)) << back.GetLastErrorText();
+        EXPECT_EQ(back.GetBpp(), c.bpp);
+        EXPECT_EQ(back.GetXDpi(), 150);
+        EXPECT_TRUE(SamePicture(back, img, c.tolerance));
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(PxImageTIF, WritingChoosesTagsByDepth) {
+    PxImage rgba = Pattern(24);
+    ASSERT_TRUE(rgba.CreateAlpha());
+    std::string path = SaveToTemp(rgba);
+    EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_SAMPLESPERPIXEL), 4);
+    EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_COMPRESSION), COMPRESSION_JPEG);
+    EXPECT_EQ(FieldOf<uint32_t>(path, TIFFTAG_ROWSPERSTRIP) % 8, 0u);
+
+    PxImage grey = Pattern(8);
+    grey.SetGrayRamp();
+    path = SaveToTemp(grey);
+    EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_PHOTOMETRIC), PHOTOMETRIC_MINISBLACK);
+    EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_COMPRESSION), COMPRESSION_LZW);
+    EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_PREDICTOR), PREDICTOR_HORIZONTAL);
+    std::filesystem::remove(path);
+}
+
+// Black at index 0: the file is min-is-white, and the image ends up with white at index 0 and its
+// pixel bytes inverted, looking the same.
+TEST(PxImageTIF, BilevelIsWrittenMinIsWhite) {
+    PxImage img = Pattern(1);
+    img.SetPaletteEntry(0, 0, 0, 0);
+    img.SetPaletteEntry(1, 255, 255, 255);
+    const PxImage before(img);
+    const std::string path = SaveToTemp(img);
+    EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_PHOTOMETRIC), PHOTOMETRIC_MINISWHITE);
+    EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_COMPRESSION), COMPRESSION_CCITTFAX4);
+    EXPECT_EQ(img.GetPaletteQuad(0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(img.GetRowPointer(0)[0], static_cast<uint8_t>(~before.GetRowPointer(0)[0]));
+    EXPECT_TRUE(SamePicture(img, before, 0));
+    PxImage back;
+    ASSERT_TRUE(back.Load(path, PXIMAGE_FORMAT_TIF));
+    EXPECT_TRUE(SamePicture(back, before, 0));
+    std::filesystem::remove(path);
+}
+
+TEST(PxImageTIF, AppendingWritesPages) {
+    PxMemFile f;
+    f.Open();
+    PxImageTIF writer;
+    PxImage first = Pattern(8), second = Pattern(24);
+    writer.BorrowFrom(&first);
+    ASSERT_TRUE(writer.Encode(&f, true)) << writer.GetLastErrorText();
+    second.SetFormatOptions(COMPRESSION_LZW, PXIMAGE_FORMAT_TIF);
+    writer.BorrowFrom(&second);
+    ASSERT_TRUE(writer.Encode(&f, false)) << writer.GetLastErrorText();
+    std::vector<uint8_t> bytes(f.GetBuffer(false), f.GetBuffer(false) + f.Size());
+    PxImage page2;
+    page2.Props.FrameToDecode = 1;
+    ASSERT_TRUE(DecodeBytes(page2, bytes)) << page2.GetLastErrorText();
+    EXPECT_EQ(page2.GetFrameCount(), 2);
+    EXPECT_TRUE(SamePicture(page2, second, 0));
+}
+
+TEST(PxImageTIF, DetectionFindsTiffAmongFormats) {
+    std::vector<uint8_t> bytes = ReadBytes(Tif("rose_lzw.tif"));
+    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
+    PxImage img;
+    ASSERT_TRUE(img.Decode(&f, PXIMAGE_FORMAT_UNKNOWN)) << img.GetLastErrorText();
+    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_TIF);
+}
