@@ -6,13 +6,13 @@
 #include "app/AppCommonsBase.h"
 
 class TMyApplication : public TMyApplicationBase {
-public:
+  public:
     TMyApplication();
 
-    std::string FPriceListFile;            // program directory + "pricelist.xml"
-    std::uint32_t FForeColor = 0;          // colours are 0x00BBGGRR
+    std::string FPriceListFile;    // program directory + "pricelist.xml"
+    std::uint32_t FForeColor = 0;  // colours are 0x00BBGGRR
     std::uint32_t FMidColor = 0x5E5E5E;
-    std::uint32_t FBackColor = 0xFFF8F2;   // background of the dialogs
+    std::uint32_t FBackColor = 0xFFF8F2;  // background of the dialogs
 };
 
 // The one application object, created on the first call and kept until the process ends.

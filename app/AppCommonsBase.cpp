@@ -22,7 +22,8 @@ std::string TMyApplicationBase::ExtractVersionFromRes(const std::string& key) {
     // the language first, as 8 capital hexadecimal digits ("041504E2").
     const std::uint32_t translation = resource.Translation;
     char table[9];
-    std::snprintf(table, sizeof table, "%08X", static_cast<unsigned>((translation << 16) | (translation >> 16)));
+    std::snprintf(table, sizeof table, "%08X",
+                  static_cast<unsigned>((translation << 16) | (translation >> 16)));
     return plat::VerQueryString(resource, std::string("\\StringFileInfo\\") + table + key).value_or("");
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 class TMyApplicationBase {
-public:
+  public:
     virtual ~TMyApplicationBase() = default;
 
     // Folder of the running executable, with a trailing "/".

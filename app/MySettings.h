@@ -4,7 +4,7 @@
 #include <string>
 
 class MySettings {
-public:
+  public:
     std::string InitialPhotoDir;  // folder the main window opens when first shown
     std::string Login;            // account of the lab's service
     std::string Password;         // stored as typed
@@ -15,7 +15,7 @@ public:
 extern std::unique_ptr<MySettings> AppSettings;
 
 // Reads the four keys; a key missing from the file (or a missing or unreadable file) gives ""
-// while LastUpdate keeps its current value. Returns true.
+// while LastUpdate keeps its current value. Returns false only when memory ran out.
 bool LoadSettings(MySettings& settings, const std::string& iniFile);
 // Writes the four keys; returns false when the file could not be written. A folder name holding a
 // line break is stored empty, so the folder is not reopened rather than corrupting the file.

@@ -13,47 +13,54 @@ const char* const kInitError = "Cannot initialize strconv.dll";
 
 void* StrConvModule = nullptr;
 
-decltype(&StrConv_UTF8ToUnicode) pUTF8ToUnicode = nullptr;
-decltype(&StrConv_UnicodeToUTF8) pUnicodeToUTF8 = nullptr;
-decltype(&StrConv_CharsetToCode) pCharsetToCode = nullptr;
-decltype(&StrConv_CodeToCharset) pCodeToCharset = nullptr;
-decltype(&StrConv_FindCharset) pFindCharset = nullptr;
-decltype(&StrConv_AsciiToUnicode) pAsciiToUnicode = nullptr;
-decltype(&StrConv_UnicodeToAscii) pUnicodeToAscii = nullptr;
-decltype(&StrConv_ConvertToUnicode) pConvertToUnicode = nullptr;
-decltype(&StrConv_ConvertFromUnicode) pConvertFromUnicode = nullptr;
-decltype(&StrConv_CSVEncodeValues) pCSVEncodeValues = nullptr;
-decltype(&StrConv_CSVDecodeValues) pCSVDecodeValues = nullptr;
-decltype(&StrConv_FilterEntitiesOut) pFilterEntitiesOut = nullptr;
-decltype(&StrConv_FilterEntitiesIn) pFilterEntitiesIn = nullptr;
-decltype(&StrConv_EncodeHttpPost) pEncodeHttpPost = nullptr;
-decltype(&StrConv_Base64Encode) pBase64Encode = nullptr;
-decltype(&StrConv_Base64Decode) pBase64Decode = nullptr;
-
-struct EntryPoint {
-    const char* name;
-    void** pointer;
+struct EntryPoints {
+    decltype(&StrConv_UTF8ToUnicode) UTF8ToUnicode = nullptr;
+    decltype(&StrConv_UnicodeToUTF8) UnicodeToUTF8 = nullptr;
+    decltype(&StrConv_CharsetToCode) CharsetToCode = nullptr;
+    decltype(&StrConv_CodeToCharset) CodeToCharset = nullptr;
+    decltype(&StrConv_FindCharset) FindCharset = nullptr;
+    decltype(&StrConv_AsciiToUnicode) AsciiToUnicode = nullptr;
+    decltype(&StrConv_UnicodeToAscii) UnicodeToAscii = nullptr;
+    decltype(&StrConv_ConvertToUnicode) ConvertToUnicode = nullptr;
+    decltype(&StrConv_ConvertFromUnicode) ConvertFromUnicode = nullptr;
+    decltype(&StrConv_CSVEncodeValues) CSVEncodeValues = nullptr;
+    decltype(&StrConv_CSVDecodeValues) CSVDecodeValues = nullptr;
+    decltype(&StrConv_FilterEntitiesOut) FilterEntitiesOut = nullptr;
+    decltype(&StrConv_FilterEntitiesIn) FilterEntitiesIn = nullptr;
+    decltype(&StrConv_EncodeHttpPost) EncodeHttpPost = nullptr;
+    decltype(&StrConv_Base64Encode) Base64Encode = nullptr;
+    decltype(&StrConv_Base64Decode) Base64Decode = nullptr;
 };
 
-// In lookup order.
-const EntryPoint kEntryPoints[] = {
-    {"StrConv_UTF8ToUnicode", reinterpret_cast<void**>(&pUTF8ToUnicode)},
-    {"StrConv_UnicodeToUTF8", reinterpret_cast<void**>(&pUnicodeToUTF8)},
-    {"StrConv_CharsetToCode", reinterpret_cast<void**>(&pCharsetToCode)},
-    {"StrConv_CodeToCharset", reinterpret_cast<void**>(&pCodeToCharset)},
-    {"StrConv_FindCharset", reinterpret_cast<void**>(&pFindCharset)},
-    {"StrConv_AsciiToUnicode", reinterpret_cast<void**>(&pAsciiToUnicode)},
-    {"StrConv_UnicodeToAscii", reinterpret_cast<void**>(&pUnicodeToAscii)},
-    {"StrConv_ConvertToUnicode", reinterpret_cast<void**>(&pConvertToUnicode)},
-    {"StrConv_ConvertFromUnicode", reinterpret_cast<void**>(&pConvertFromUnicode)},
-    {"StrConv_CSVEncodeValues", reinterpret_cast<void**>(&pCSVEncodeValues)},
-    {"StrConv_CSVDecodeValues", reinterpret_cast<void**>(&pCSVDecodeValues)},
-    {"StrConv_FilterEntitiesOut", reinterpret_cast<void**>(&pFilterEntitiesOut)},
-    {"StrConv_FilterEntitiesIn", reinterpret_cast<void**>(&pFilterEntitiesIn)},
-    {"StrConv_EncodeHttpPost", reinterpret_cast<void**>(&pEncodeHttpPost)},
-    {"StrConv_Base64Encode", reinterpret_cast<void**>(&pBase64Encode)},
-    {"StrConv_Base64Decode", reinterpret_cast<void**>(&pBase64Decode)},
-};
+EntryPoints Lib;
+
+template <class Function>
+void Bind(void* module, const char* name, Function& pointer) {
+    pointer = reinterpret_cast<Function>(dlsym(module, name));
+    if (pointer == nullptr) throw plat::Exception(kInitError);
+}
+
+// Looks the entry points up by name, in this order.
+EntryPoints BindAll(void* module) {
+    EntryPoints e;
+    Bind(module, "StrConv_UTF8ToUnicode", e.UTF8ToUnicode);
+    Bind(module, "StrConv_UnicodeToUTF8", e.UnicodeToUTF8);
+    Bind(module, "StrConv_CharsetToCode", e.CharsetToCode);
+    Bind(module, "StrConv_CodeToCharset", e.CodeToCharset);
+    Bind(module, "StrConv_FindCharset", e.FindCharset);
+    Bind(module, "StrConv_AsciiToUnicode", e.AsciiToUnicode);
+    Bind(module, "StrConv_UnicodeToAscii", e.UnicodeToAscii);
+    Bind(module, "StrConv_ConvertToUnicode", e.ConvertToUnicode);
+    Bind(module, "StrConv_ConvertFromUnicode", e.ConvertFromUnicode);
+    Bind(module, "StrConv_CSVEncodeValues", e.CSVEncodeValues);
+    Bind(module, "StrConv_CSVDecodeValues", e.CSVDecodeValues);
+    Bind(module, "StrConv_FilterEntitiesOut", e.FilterEntitiesOut);
+    Bind(module, "StrConv_FilterEntitiesIn", e.FilterEntitiesIn);
+    Bind(module, "StrConv_EncodeHttpPost", e.EncodeHttpPost);
+    Bind(module, "StrConv_Base64Encode", e.Base64Encode);
+    Bind(module, "StrConv_Base64Decode", e.Base64Decode);
+    return e;
+}
 
 // A wrapper called before the library is bound fails like the binding itself, instead of calling
 // through a null pointer.
@@ -94,13 +101,11 @@ void InitStrConv(const std::string& path) {
     FreeStrConv();
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) throw plat::Exception(kInitError);
-    for (const EntryPoint& entry : kEntryPoints) {
-        *entry.pointer = dlsym(module, entry.name);
-        if (*entry.pointer == nullptr) {
-            dlclose(module);
-            FreeStrConv();
-            throw plat::Exception(kInitError);
-        }
+    try {
+        Lib = BindAll(module);
+    } catch (const plat::Exception&) {
+        dlclose(module);
+        throw;
     }
     StrConvModule = module;
 }
@@ -108,13 +113,13 @@ void InitStrConv(const std::string& path) {
 void FreeStrConv() {
     if (StrConvModule != nullptr) dlclose(StrConvModule);
     StrConvModule = nullptr;
-    for (const EntryPoint& entry : kEntryPoints) *entry.pointer = nullptr;
+    Lib = {};
 }
 
 void UTF8ToUnicode(const std::string& input, std::u16string& output) {
     output.clear();
     // UTF-8 never takes fewer bytes than UTF-16 code units.
-    if (!input.empty()) IntoBuffer(pUTF8ToUnicode, input, input.size() + 1, output);
+    if (!input.empty()) IntoBuffer(Lib.UTF8ToUnicode, input, input.size() + 1, output);
 }
 
 std::u16string UTF8ToUnicode(const std::string& input) {
@@ -125,7 +130,7 @@ std::u16string UTF8ToUnicode(const std::string& input) {
 
 void UnicodeToUTF8(const std::u16string& input, std::string& output) {
     output.clear();
-    if (!input.empty()) IntoBuffer(pUnicodeToUTF8, input, 6 * input.size() + 1, output);
+    if (!input.empty()) IntoBuffer(Lib.UnicodeToUTF8, input, 6 * input.size() + 1, output);
 }
 
 std::string UnicodeToUTF8(const std::u16string& input) {
@@ -136,7 +141,7 @@ std::string UnicodeToUTF8(const std::u16string& input) {
 
 void FilterEntitiesOut(const std::u16string& input, std::u16string& output) {
     output.clear();
-    if (!input.empty()) IntoBuffer(pFilterEntitiesOut, input, input.size() + 1, output);
+    if (!input.empty()) IntoBuffer(Lib.FilterEntitiesOut, input, input.size() + 1, output);
 }
 
 std::u16string FilterEntitiesOut(const std::u16string& input) {
@@ -147,7 +152,7 @@ std::u16string FilterEntitiesOut(const std::u16string& input) {
 
 void FilterEntitiesIn(const std::u16string& input, std::u16string& output, unsigned char entTypes) {
     output.clear();
-    if (!input.empty()) IntoBuffer(pFilterEntitiesIn, input, 8 * input.size() + 1, output, entTypes);
+    if (!input.empty()) IntoBuffer(Lib.FilterEntitiesIn, input, 8 * input.size() + 1, output, entTypes);
 }
 
 std::u16string FilterEntitiesIn(const std::u16string& input, unsigned char entTypes) {
@@ -158,22 +163,23 @@ std::u16string FilterEntitiesIn(const std::u16string& input, unsigned char entTy
 
 unsigned char CharsetToCode(const std::string& charset) {
     unsigned char code = StrConvUnknown;
-    if (!charset.empty()) Bound(pCharsetToCode)(charset.c_str(), &code);
+    if (!charset.empty()) Bound(Lib.CharsetToCode)(charset.c_str(), &code);
     return code;
 }
 
 unsigned char FindCharset(const std::string& text) {
     unsigned char code = StrConvUnknown;
-    if (!text.empty()) Bound(pFindCharset)(text.c_str(), &code);
+    if (!text.empty()) Bound(Lib.FindCharset)(text.c_str(), &code);
     return code;
 }
 
 void CodeToCharset(unsigned char code, std::string& charset) {
     char buffer[256] = {};
-    Bound(pCodeToCharset)(code, buffer, sizeof buffer);
+    Bound(Lib.CodeToCharset)(code, buffer, sizeof buffer);
     charset = buffer;
     const std::size_t first = charset.find_first_not_of(' ');
-    charset = first == std::string::npos ? "" : charset.substr(first, charset.find_last_not_of(' ') - first + 1);
+    charset =
+        first == std::string::npos ? "" : charset.substr(first, charset.find_last_not_of(' ') - first + 1);
 }
 
 std::string CodeToCharset(unsigned char code) {
@@ -184,7 +190,7 @@ std::string CodeToCharset(unsigned char code) {
 
 void AsciiToUnicode(const std::string& input, std::u16string& output, unsigned char encoding) {
     output.clear();
-    if (!input.empty()) FromLibrary(pAsciiToUnicode, input, output, encoding);
+    if (!input.empty()) FromLibrary(Lib.AsciiToUnicode, input, output, encoding);
 }
 
 std::u16string AsciiToUnicode(const std::string& input, unsigned char encoding) {
@@ -195,7 +201,7 @@ std::u16string AsciiToUnicode(const std::string& input, unsigned char encoding) 
 
 void ConvertToUnicode(const std::string& input, std::u16string& output, unsigned char encoding) {
     output.clear();
-    if (!input.empty()) FromLibrary(pConvertToUnicode, input, output, encoding);
+    if (!input.empty()) FromLibrary(Lib.ConvertToUnicode, input, output, encoding);
 }
 
 std::u16string ConvertToUnicode(const std::string& input, unsigned char encoding) {
@@ -206,7 +212,7 @@ std::u16string ConvertToUnicode(const std::string& input, unsigned char encoding
 
 int UnicodeToAscii(const std::u16string& input, std::string& output, unsigned char encoding) {
     output.clear();
-    return input.empty() ? 0 : FromLibrary(pUnicodeToAscii, input, output, encoding);
+    return input.empty() ? 0 : FromLibrary(Lib.UnicodeToAscii, input, output, encoding);
 }
 
 std::string UnicodeToAscii(const std::u16string& input, unsigned char encoding) {
@@ -217,7 +223,7 @@ std::string UnicodeToAscii(const std::u16string& input, unsigned char encoding) 
 
 int ConvertFromUnicode(const std::u16string& input, std::string& output, unsigned char encoding) {
     output.clear();
-    return input.empty() ? 0 : FromLibrary(pConvertFromUnicode, input, output, encoding);
+    return input.empty() ? 0 : FromLibrary(Lib.ConvertFromUnicode, input, output, encoding);
 }
 
 std::string ConvertFromUnicode(const std::u16string& input, unsigned char encoding) {
@@ -232,7 +238,7 @@ void CSVEncodeValues(const std::vector<std::string>& values, std::string& output
     std::vector<const char*> pointers;
     for (const std::string& value : values) pointers.push_back(value.c_str());
     char* result = nullptr;
-    Bound(pCSVEncodeValues)(pointers.data(), static_cast<int>(pointers.size()), &result, 0, separator);
+    Bound(Lib.CSVEncodeValues)(pointers.data(), static_cast<int>(pointers.size()), &result, 0, separator);
     if (result != nullptr) output = result;
 }
 
@@ -249,8 +255,8 @@ void CSVDecodeValues(const std::string& line, int startPos, std::vector<std::str
     int position = startPos;
     char* result = nullptr;
     int size = 0;
-    const int count = Bound(pCSVDecodeValues)(line.data(), static_cast<int>(line.size()), &position,
-                                              &result, &size, separator);
+    const int count = Bound(Lib.CSVDecodeValues)(line.data(), static_cast<int>(line.size()), &position,
+                                                 &result, &size, separator);
     // The values lie one after another, each ended by a zero.
     for (int i = 0; i < count && result != nullptr; ++i) {
         values.emplace_back(result);
@@ -266,7 +272,7 @@ std::vector<std::string> CSVDecodeValues(const std::string& line, int startPos, 
 
 void EncodeHttpPost(const std::string& input, std::string& output) {
     output.clear();
-    if (!input.empty()) FromLibrary(pEncodeHttpPost, input, output);
+    if (!input.empty()) FromLibrary(Lib.EncodeHttpPost, input, output);
 }
 
 std::string EncodeHttpPost(const std::string& input) {

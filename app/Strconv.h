@@ -44,8 +44,7 @@ std::string ConvertFromUnicode(const std::u16string& input, unsigned char encodi
 void CSVEncodeValues(const std::vector<std::string>& values, std::string& output, char separator);
 std::string CSVEncodeValues(const std::vector<std::string>& values, char separator);
 // Decodes the record that starts at byte position startPos of the line; the list is cleared first.
-void CSVDecodeValues(const std::string& line, int startPos, std::vector<std::string>& values,
-                     char separator);
+void CSVDecodeValues(const std::string& line, int startPos, std::vector<std::string>& values, char separator);
 std::vector<std::string> CSVDecodeValues(const std::string& line, int startPos, char separator);
 void EncodeHttpPost(const std::string& input, std::string& output);
 std::string EncodeHttpPost(const std::string& input);

@@ -7,13 +7,13 @@
 namespace plat {
 
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(std::string message);
 
     const std::string& Message() const { return FMessage; }
     const char* what() const noexcept override;
 
-private:
+  private:
     std::string FMessage;
 };
 

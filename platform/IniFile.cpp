@@ -6,8 +6,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -42,24 +40,43 @@ std::optional<std::string_view> SectionName(std::string_view line) {
 std::optional<std::string_view> KeyName(std::string_view line) {
     const std::size_t equals = line.find('=');
     const std::string_view trimmed = Trim(line);
-    if (equals == std::string_view::npos || trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#')
+    if (equals == std::string_view::npos || trimmed.empty() || trimmed.front() == ';' ||
+        trimmed.front() == '#')
         return std::nullopt;
     return Trim(line.substr(0, equals));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : FFd(fd) {}
+    ~FileDescriptor() {
+        if (FFd >= 0) ::close(FFd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return FFd; }
+
+  private:
+    int FFd;
 };
 
-// Reads the whole file into lines without their line ends; false when it exists but cannot be read.
+// Reads the whole file into lines without their line ends; false when something exists under the
+// name that cannot be read as a file.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return errno == ENOENT;
+    // Opened without blocking and checked first: a pipe or a device under the name would never end.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) return errno == ENOENT;
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     std::string text;
     char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, got);
-    if (std::ferror(file.get())) return false;
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -85,7 +102,7 @@ bool WriteAll(int fd, std::string_view text) {
 // the old file or the whole new one.
 bool ReplaceFile(const std::string& path, std::string_view text) {
     std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());  // created with mode 0600
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // created with mode 0600
     if (fd < 0) return false;
     struct stat old {};
     bool ok = ::stat(path.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
@@ -120,8 +137,10 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
         return storable;
     }
     const int keyLine = FindKey(sectionLine, key);
-    if (keyLine >= 0) FLines[keyLine] = std::move(line);
-    else FLines.insert(FLines.begin() + SectionEnd(sectionLine), std::move(line));
+    if (keyLine >= 0)
+        FLines[keyLine] = std::move(line);
+    else
+        FLines.insert(FLines.begin() + SectionEnd(sectionLine), std::move(line));
     return storable;
 }
 

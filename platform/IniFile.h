@@ -15,7 +15,7 @@
 namespace plat {
 
 class IniFile {
-public:
+  public:
     // Reads the file; a missing file is an empty one.
     explicit IniFile(std::string path);
 
@@ -27,8 +27,8 @@ public:
     // since replacing it would lose what it holds).
     bool UpdateFile();
 
-private:
-    int FindSection(const std::string& section) const;  // index of the "[...]" line, or -1
+  private:
+    int FindSection(const std::string& section) const;           // index of the "[...]" line, or -1
     int FindKey(int sectionLine, const std::string& key) const;  // index of the key's line, or -1
     int SectionEnd(int sectionLine) const;  // index after the section's last non-blank line
 

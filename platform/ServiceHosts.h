@@ -17,13 +17,13 @@ const std::optional<ServiceHosts>& ServiceHostsOverride();
 
 // Sets the hosts while this object lives.
 class ScopedServiceHostsForTest {
-public:
+  public:
     explicit ScopedServiceHostsForTest(ServiceHosts hosts);
     ~ScopedServiceHostsForTest();
     ScopedServiceHostsForTest(const ScopedServiceHostsForTest&) = delete;
     ScopedServiceHostsForTest& operator=(const ScopedServiceHostsForTest&) = delete;
 
-private:
+  private:
     std::optional<ServiceHosts> FPrevious;
 };
 

@@ -24,13 +24,13 @@ std::optional<std::string> VerQueryString(const VersionResource& resource, const
 
 // Test seam: the program's version data is the given table while this object lives.
 class ScopedVersionResourceForTest {
-public:
+  public:
     explicit ScopedVersionResourceForTest(VersionResource resource);
     ~ScopedVersionResourceForTest();
     ScopedVersionResourceForTest(const ScopedVersionResourceForTest&) = delete;
     ScopedVersionResourceForTest& operator=(const ScopedVersionResourceForTest&) = delete;
 
-private:
+  private:
     VersionResource FResource;
     const VersionResource* FPrevious;
 };

@@ -19,21 +19,22 @@ struct CharsetName {
 
 // The first name of each code is its canonical name.
 constexpr CharsetName kNames[] = {
-    {"us-ascii", StrConvAscii},       {"ascii", StrConvAscii},         {"ansi_x3.4-1968", StrConvAscii},
-    {"iso646-us", StrConvAscii},      {"iso-8859-1", StrConvLatin1},   {"iso8859-1", StrConvLatin1},
-    {"iso_8859-1", StrConvLatin1},    {"latin1", StrConvLatin1},       {"l1", StrConvLatin1},
-    {"iso-8859-2", StrConvLatin2},    {"iso8859-2", StrConvLatin2},    {"iso_8859-2", StrConvLatin2},
-    {"latin2", StrConvLatin2},        {"l2", StrConvLatin2},           {"windows-1250", StrConvCp1250},
-    {"cp1250", StrConvCp1250},        {"x-cp1250", StrConvCp1250},     {"utf-8", StrConvUtf8},
+    {"us-ascii", StrConvAscii},    {"ascii", StrConvAscii},       {"ansi_x3.4-1968", StrConvAscii},
+    {"iso646-us", StrConvAscii},   {"iso-8859-1", StrConvLatin1}, {"iso8859-1", StrConvLatin1},
+    {"iso_8859-1", StrConvLatin1}, {"latin1", StrConvLatin1},     {"l1", StrConvLatin1},
+    {"iso-8859-2", StrConvLatin2}, {"iso8859-2", StrConvLatin2},  {"iso_8859-2", StrConvLatin2},
+    {"latin2", StrConvLatin2},     {"l2", StrConvLatin2},         {"windows-1250", StrConvCp1250},
+    {"cp1250", StrConvCp1250},     {"x-cp1250", StrConvCp1250},   {"utf-8", StrConvUtf8},
     {"utf8", StrConvUtf8},
 };
 
 // ISO-8859-2 from 0xA0 up to 0xBF; from 0xC0 up it agrees with Windows-1250.
+// clang-format off
 constexpr char16_t kLatin2A0[32] = {
-    0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7, 0x00A8, 0x0160, 0x015E,
-    0x0164, 0x0179, 0x00AD, 0x017D, 0x017B, 0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E,
-    0x015B, 0x02C7, 0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C,
+    0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7, 0x00A8, 0x0160, 0x015E, 0x0164, 0x0179, 0x00AD, 0x017D, 0x017B,
+    0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E, 0x015B, 0x02C7, 0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C,
 };
+// clang-format on
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -45,7 +46,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 int Lookup(std::string_view name, unsigned char* code) {
     for (const CharsetName& entry : kNames)
-        if (EqualsIgnoringCase(name, entry.name)) { *code = entry.code; return 1; }
+        if (EqualsIgnoringCase(name, entry.name)) {
+            *code = entry.code;
+            return 1;
+        }
     *code = StrConvUnknown;
     return 0;
 }
@@ -80,23 +84,30 @@ bool IsSingleByteEncoding(unsigned char code) { return code >= StrConvAscii && c
 char32_t SingleByteToUnicode(unsigned char byte, unsigned char encoding) {
     if (byte < 0x80) return byte;
     switch (encoding) {
-        case StrConvLatin1: return byte;
-        case StrConvLatin2: return byte < 0xA0 ? byte : byte < 0xC0 ? kLatin2A0[byte - 0xA0] : plat::Cp1250ToUnicode(byte);
-        case StrConvCp1250: return plat::Cp1250ToUnicode(byte);
-        default: return plat::utf::Replacement;
+        case StrConvLatin1:
+            return byte;
+        case StrConvLatin2:
+            return byte < 0xA0 ? byte : byte < 0xC0 ? kLatin2A0[byte - 0xA0] : plat::Cp1250ToUnicode(byte);
+        case StrConvCp1250:
+            return plat::Cp1250ToUnicode(byte);
+        default:
+            return plat::utf::Replacement;
     }
 }
 
 int UnicodeToSingleByte(char32_t c, unsigned char encoding) {
     if (c < 0x80) return static_cast<int>(c);
     switch (encoding) {
-        case StrConvLatin1: return c <= 0xFF ? static_cast<int>(c) : -1;
+        case StrConvLatin1:
+            return c <= 0xFF ? static_cast<int>(c) : -1;
         case StrConvLatin2:
             for (int byte = 0x80; byte <= 0xFF; ++byte)
                 if (SingleByteToUnicode(static_cast<unsigned char>(byte), StrConvLatin2) == c) return byte;
             return -1;
-        case StrConvCp1250: return plat::UnicodeToCp1250(c);
-        default: return -1;
+        case StrConvCp1250:
+            return plat::UnicodeToCp1250(c);
+        default:
+            return -1;
     }
 }
 
@@ -106,7 +117,10 @@ using namespace strconv;
 
 STRCONV_API int StrConv_CharsetToCode(const char* lpCharset, unsigned char* lpCode) {
     if (lpCode == nullptr) return -1;
-    if (lpCharset == nullptr) { *lpCode = StrConvUnknown; return -1; }
+    if (lpCharset == nullptr) {
+        *lpCode = StrConvUnknown;
+        return -1;
+    }
     return Lookup(TrimBlanksAndQuotes(lpCharset), lpCode);
 }
 

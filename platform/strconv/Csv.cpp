@@ -35,8 +35,11 @@ std::string DecodeValue(std::string_view text, std::size_t& pos, char separator)
     for (; pos < text.size(); ++pos) {
         const char c = text[pos];
         if (quoted && c == '"') {
-            if (pos + 1 < text.size() && text[pos + 1] == '"') { value += '"'; ++pos; }
-            else quoted = false;  // text after the closing quote is kept as it stands
+            if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                value += '"';
+                ++pos;
+            } else
+                quoted = false;  // text after the closing quote is kept as it stands
         } else if (!quoted && (c == separator || c == '\r' || c == '\n')) {
             break;
         } else {

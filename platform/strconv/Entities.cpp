@@ -19,29 +19,29 @@ struct Entity {
 // The five of XML come first; encoding by name uses only the entries after them.
 constexpr int kXmlEntityCount = 5;
 constexpr Entity kEntities[] = {
-    {"amp", '&'},         {"lt", '<'},          {"gt", '>'},          {"quot", '"'},        {"apos", '\''},
-    {"nbsp", 0xA0},       {"iexcl", 0xA1},      {"cent", 0xA2},       {"pound", 0xA3},      {"curren", 0xA4},
-    {"yen", 0xA5},        {"brvbar", 0xA6},     {"sect", 0xA7},       {"uml", 0xA8},        {"copy", 0xA9},
-    {"ordf", 0xAA},       {"laquo", 0xAB},      {"not", 0xAC},        {"shy", 0xAD},        {"reg", 0xAE},
-    {"macr", 0xAF},       {"deg", 0xB0},        {"plusmn", 0xB1},     {"sup2", 0xB2},       {"sup3", 0xB3},
-    {"acute", 0xB4},      {"micro", 0xB5},      {"para", 0xB6},       {"middot", 0xB7},     {"cedil", 0xB8},
-    {"sup1", 0xB9},       {"ordm", 0xBA},       {"raquo", 0xBB},      {"frac14", 0xBC},     {"frac12", 0xBD},
-    {"frac34", 0xBE},     {"iquest", 0xBF},     {"Agrave", 0xC0},     {"Aacute", 0xC1},     {"Acirc", 0xC2},
-    {"Atilde", 0xC3},     {"Auml", 0xC4},       {"Aring", 0xC5},      {"AElig", 0xC6},      {"Ccedil", 0xC7},
-    {"Egrave", 0xC8},     {"Eacute", 0xC9},     {"Ecirc", 0xCA},      {"Euml", 0xCB},       {"Igrave", 0xCC},
-    {"Iacute", 0xCD},     {"Icirc", 0xCE},      {"Iuml", 0xCF},       {"ETH", 0xD0},        {"Ntilde", 0xD1},
-    {"Ograve", 0xD2},     {"Oacute", 0xD3},     {"Ocirc", 0xD4},      {"Otilde", 0xD5},     {"Ouml", 0xD6},
-    {"times", 0xD7},      {"Oslash", 0xD8},     {"Ugrave", 0xD9},     {"Uacute", 0xDA},     {"Ucirc", 0xDB},
-    {"Uuml", 0xDC},       {"Yacute", 0xDD},     {"THORN", 0xDE},      {"szlig", 0xDF},      {"agrave", 0xE0},
-    {"aacute", 0xE1},     {"acirc", 0xE2},      {"atilde", 0xE3},     {"auml", 0xE4},       {"aring", 0xE5},
-    {"aelig", 0xE6},      {"ccedil", 0xE7},     {"egrave", 0xE8},     {"eacute", 0xE9},     {"ecirc", 0xEA},
-    {"euml", 0xEB},       {"igrave", 0xEC},     {"iacute", 0xED},     {"icirc", 0xEE},      {"iuml", 0xEF},
-    {"eth", 0xF0},        {"ntilde", 0xF1},     {"ograve", 0xF2},     {"oacute", 0xF3},     {"ocirc", 0xF4},
-    {"otilde", 0xF5},     {"ouml", 0xF6},       {"divide", 0xF7},     {"oslash", 0xF8},     {"ugrave", 0xF9},
-    {"uacute", 0xFA},     {"ucirc", 0xFB},      {"uuml", 0xFC},       {"yacute", 0xFD},     {"thorn", 0xFE},
-    {"yuml", 0xFF},       {"ndash", 0x2013},    {"mdash", 0x2014},    {"lsquo", 0x2018},    {"rsquo", 0x2019},
-    {"sbquo", 0x201A},    {"ldquo", 0x201C},    {"rdquo", 0x201D},    {"bdquo", 0x201E},    {"bull", 0x2022},
-    {"hellip", 0x2026},   {"euro", 0x20AC},     {"trade", 0x2122},
+    {"amp", '&'},       {"lt", '<'},       {"gt", '>'},       {"quot", '"'},     {"apos", '\''},
+    {"nbsp", 0xA0},     {"iexcl", 0xA1},   {"cent", 0xA2},    {"pound", 0xA3},   {"curren", 0xA4},
+    {"yen", 0xA5},      {"brvbar", 0xA6},  {"sect", 0xA7},    {"uml", 0xA8},     {"copy", 0xA9},
+    {"ordf", 0xAA},     {"laquo", 0xAB},   {"not", 0xAC},     {"shy", 0xAD},     {"reg", 0xAE},
+    {"macr", 0xAF},     {"deg", 0xB0},     {"plusmn", 0xB1},  {"sup2", 0xB2},    {"sup3", 0xB3},
+    {"acute", 0xB4},    {"micro", 0xB5},   {"para", 0xB6},    {"middot", 0xB7},  {"cedil", 0xB8},
+    {"sup1", 0xB9},     {"ordm", 0xBA},    {"raquo", 0xBB},   {"frac14", 0xBC},  {"frac12", 0xBD},
+    {"frac34", 0xBE},   {"iquest", 0xBF},  {"Agrave", 0xC0},  {"Aacute", 0xC1},  {"Acirc", 0xC2},
+    {"Atilde", 0xC3},   {"Auml", 0xC4},    {"Aring", 0xC5},   {"AElig", 0xC6},   {"Ccedil", 0xC7},
+    {"Egrave", 0xC8},   {"Eacute", 0xC9},  {"Ecirc", 0xCA},   {"Euml", 0xCB},    {"Igrave", 0xCC},
+    {"Iacute", 0xCD},   {"Icirc", 0xCE},   {"Iuml", 0xCF},    {"ETH", 0xD0},     {"Ntilde", 0xD1},
+    {"Ograve", 0xD2},   {"Oacute", 0xD3},  {"Ocirc", 0xD4},   {"Otilde", 0xD5},  {"Ouml", 0xD6},
+    {"times", 0xD7},    {"Oslash", 0xD8},  {"Ugrave", 0xD9},  {"Uacute", 0xDA},  {"Ucirc", 0xDB},
+    {"Uuml", 0xDC},     {"Yacute", 0xDD},  {"THORN", 0xDE},   {"szlig", 0xDF},   {"agrave", 0xE0},
+    {"aacute", 0xE1},   {"acirc", 0xE2},   {"atilde", 0xE3},  {"auml", 0xE4},    {"aring", 0xE5},
+    {"aelig", 0xE6},    {"ccedil", 0xE7},  {"egrave", 0xE8},  {"eacute", 0xE9},  {"ecirc", 0xEA},
+    {"euml", 0xEB},     {"igrave", 0xEC},  {"iacute", 0xED},  {"icirc", 0xEE},   {"iuml", 0xEF},
+    {"eth", 0xF0},      {"ntilde", 0xF1},  {"ograve", 0xF2},  {"oacute", 0xF3},  {"ocirc", 0xF4},
+    {"otilde", 0xF5},   {"ouml", 0xF6},    {"divide", 0xF7},  {"oslash", 0xF8},  {"ugrave", 0xF9},
+    {"uacute", 0xFA},   {"ucirc", 0xFB},   {"uuml", 0xFC},    {"yacute", 0xFD},  {"thorn", 0xFE},
+    {"yuml", 0xFF},     {"ndash", 0x2013}, {"mdash", 0x2014}, {"lsquo", 0x2018}, {"rsquo", 0x2019},
+    {"sbquo", 0x201A},  {"ldquo", 0x201C}, {"rdquo", 0x201D}, {"bdquo", 0x201E}, {"bull", 0x2022},
+    {"hellip", 0x2026}, {"euro", 0x20AC},  {"trade", 0x2122},
 };
 
 // Longest reference looked at: "&#x0010FFFF;" and every name fit well within it.
@@ -65,7 +65,10 @@ int DigitValue(char16_t c, int base) {
 char32_t NumericReference(std::u16string_view body) {
     body.remove_prefix(1);
     int base = 10;
-    if (!body.empty() && (body[0] == 'x' || body[0] == 'X')) { base = 16; body.remove_prefix(1); }
+    if (!body.empty() && (body[0] == 'x' || body[0] == 'X')) {
+        base = 16;
+        body.remove_prefix(1);
+    }
     if (body.empty()) return 0;
     char32_t value = 0;
     for (char16_t c : body) {
@@ -98,7 +101,8 @@ std::u16string Encode(char32_t c, unsigned char types) {
     if (types & StrConvEntitiesNamed)
         for (int i = kXmlEntityCount; i < static_cast<int>(std::size(kEntities)); ++i)
             if (kEntities[i].character == c) return Reference(kEntities[i].name);
-    if ((types & StrConvEntitiesNumeric) && c > 0x7F) return Reference("#" + std::to_string(static_cast<unsigned long>(c)));
+    if ((types & StrConvEntitiesNumeric) && c > 0x7F)
+        return Reference("#" + std::to_string(static_cast<unsigned long>(c)));
     return utf::ToUtf16(c);
 }
 

@@ -14,7 +14,8 @@ STRCONV_API int StrConv_EncodeHttpPost(const char* lpInput, char** lpOutput, int
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (char c : std::string_view(lpInput)) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        const bool plain = (byte < 0x80 && std::isalnum(byte)) || c == '-' || c == '_' || c == '.' || c == '*';
+        const bool plain =
+            (byte < 0x80 && std::isalnum(byte)) || c == '-' || c == '_' || c == '.' || c == '*';
         const char escaped[3] = {'%', kHex[byte >> 4], kHex[byte & 15]};
         const bool ok = plain ? out.Put(c) : c == ' ' ? out.Put('+') : out.Put(std::string_view(escaped, 3));
         if (!ok) break;

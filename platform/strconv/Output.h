@@ -12,11 +12,15 @@ namespace strconv {
 
 template <class Char>
 class Output {
-public:
+  public:
     Output(Char** output, int size) : FOutput(output), FSize(size) {
-        if (output == nullptr) FValid = false;
-        else if (*output == nullptr) { FOwn = true; FValid = size == 0; }
-        else FValid = size >= 1;
+        if (output == nullptr)
+            FValid = false;
+        else if (*output == nullptr) {
+            FOwn = true;
+            FValid = size == 0;
+        } else
+            FValid = size >= 1;
     }
 
     bool Valid() const { return FValid; }
@@ -24,8 +28,14 @@ public:
     // Appends the piece if it fits whole; after the first piece that does not, refuses all.
     bool Put(std::basic_string_view<Char> piece) {
         if (FFull) return false;
-        if (FOwn) { FText.append(piece); return true; }
-        if (piece.size() > static_cast<std::size_t>(FSize - 1) - FText.size()) { FFull = true; return false; }
+        if (FOwn) {
+            FText.append(piece);
+            return true;
+        }
+        if (piece.size() > static_cast<std::size_t>(FSize - 1) - FText.size()) {
+            FFull = true;
+            return false;
+        }
         FText.append(piece);
         return true;
     }
@@ -50,7 +60,7 @@ public:
         return -1;
     }
 
-private:
+  private:
     // Built apart from the caller's memory, so an input that is the previous call's result stays
     // readable until the end.
     static std::basic_string<Char>& Buffer() {

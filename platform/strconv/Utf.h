@@ -15,21 +15,39 @@ inline bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 // Decodes the character at pos (pos < text size) and moves pos past it.
 inline char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
     const unsigned char lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) { ++pos; return lead; }
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
     int length;
     char32_t c;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; c = lead & 0x1F; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; c = lead & 0x0F; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; c = lead & 0x07; }
-    else { ++pos; return Replacement; }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        ++pos;
+        return Replacement;
+    }
     // The second byte's range excludes overlong forms, surrogates and values above U+10FFFF.
     unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
     unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     std::size_t i = pos + 1;
     for (int k = 1; k < length; ++k, ++i) {
-        if (i >= text.size()) { pos = i; return Replacement; }
+        if (i >= text.size()) {
+            pos = i;
+            return Replacement;
+        }
         const unsigned char next = static_cast<unsigned char>(text[i]);
-        if (next < low || next > high) { pos = i; return Replacement; }
+        if (next < low || next > high) {
+            pos = i;
+            return Replacement;
+        }
         low = 0x80;
         high = 0xBF;
         c = (c << 6) | (next & 0x3F);

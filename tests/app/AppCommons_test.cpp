@@ -50,9 +50,10 @@ TEST(AppCommons, VersionDataOfAnotherTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileVersion);
-        plat::ScopedVersionResourceForTest table({0x04B00409u,
-                                                  {{"\\StringFileInfo\\040904B0\\ProductVersion", c.productVersion},
-                                                   {"\\StringFileInfo\\040904B0\\FileVersion", c.fileVersion}}});
+        plat::ScopedVersionResourceForTest table(
+            {0x04B00409u,
+             {{"\\StringFileInfo\\040904B0\\ProductVersion", c.productVersion},
+              {"\\StringFileInfo\\040904B0\\FileVersion", c.fileVersion}}});
         TMyApplication app;
         EXPECT_EQ(app.GetShortName(), c.shortName);
         EXPECT_EQ(app.GetBuild(), c.build);

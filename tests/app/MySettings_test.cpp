@@ -1,9 +1,9 @@
 #include "app/MySettings.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
 
@@ -17,7 +17,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 class MySettingsTest : public ::testing::Test {
-protected:
+  protected:
     // As the start-up hook makes it: LastUpdate preset to the version signature.
     static MySettings Fresh() {
         MySettings settings;

@@ -1,8 +1,8 @@
 #include "app/Strconv.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <fstream>
 
 #include "platform/Exception.h"
@@ -25,7 +25,7 @@ std::string ThrownMessage(F f) {
 }
 
 class StrconvTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { InitStrConv(LibraryPath()); }
     void TearDown() override { FreeStrConv(); }
 };
@@ -72,7 +72,8 @@ TEST_F(StrconvTest, EntitiesBothWays) {
     const std::u16string widest(50, u'\uFFFF');
     std::u16string expected;
     for (int i = 0; i < 50; ++i) expected += u"&#65535;";
-    EXPECT_EQ(FilterEntitiesIn(widest, StrConvEntitiesXml | StrConvEntitiesNumeric | StrConvEntitiesNamed), expected);
+    EXPECT_EQ(FilterEntitiesIn(widest, StrConvEntitiesXml | StrConvEntitiesNumeric | StrConvEntitiesNamed),
+              expected);
     EXPECT_EQ(FilterEntitiesOut(expected), widest);
 }
 

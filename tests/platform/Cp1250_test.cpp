@@ -45,11 +45,13 @@ TEST(Cp1250, OrderTextInWindows1250) {
     };
     const Case cases[] = {
         {"", ""},
-        {"日本 x", "?? x"},             // not in the code page
-        {"a\xFF" "b", "a?b"},           // invalid UTF-8
-        {"a\xC5", "a?"},                // cut sequence
-        {"\xED\xA0\x80", "???"},        // an encoded surrogate is three invalid bytes
-        {"\xF0\x9F\x98\x80!", "?!"},    // outside the basic plane
+        {"日本 x", "?? x"},  // not in the code page
+        {"a\xFF"
+         "b",
+         "a?b"},                      // invalid UTF-8
+        {"a\xC5", "a?"},              // cut sequence
+        {"\xED\xA0\x80", "???"},      // an encoded surrogate is three invalid bytes
+        {"\xF0\x9F\x98\x80!", "?!"},  // outside the basic plane
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);

@@ -1,10 +1,10 @@
 #include "platform/IniFile.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -22,15 +22,15 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 class IniFileTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     std::string path = dir.filePath("zorv.ini").toStdString();
 };
 
 TEST_F(IniFileTest, ValuesReadBackExactlyAsWritten) {
     const std::string values[] = {
-        "\"abc\"", " x ", "'quoted'", "a=b=c", ";not a comment", "zażółć gęślą jaźń", "", "[GENERAL]",
-        "\ttab\t", "back\\slash\\", "#hash",
+        "\"abc\"", " x ",       "'quoted'", "a=b=c",         ";not a comment", "zażółć gęślą jaźń",
+        "",        "[GENERAL]", "\ttab\t",  "back\\slash\\", "#hash",
     };
     plat::IniFile writer(path);
     for (std::size_t i = 0; i < std::size(values); ++i)
@@ -153,6 +153,13 @@ TEST_F(IniFileTest, UnwritableOrUnreadableFileIsNotReplaced) {
     unreadable.WriteString("GENERAL", "Login", "me");
     EXPECT_FALSE(unreadable.UpdateFile());
     EXPECT_TRUE(std::filesystem::is_directory(path));
+
+    // A pipe under the name would block a reader for ever.
+    const std::string pipe = dir.filePath("pipe.ini").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    plat::IniFile fromPipe(pipe);
+    EXPECT_EQ(fromPipe.ReadString("GENERAL", "Login", "default"), "default");
+    EXPECT_FALSE(fromPipe.UpdateFile());
 }
 
 }  // namespace

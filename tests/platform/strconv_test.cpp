@@ -15,7 +15,7 @@
 namespace {
 
 class Library {
-public:
+  public:
     Library() : FHandle(dlopen(ORVELLE_BIN_DIR "/libstrconv.so", RTLD_NOW | RTLD_LOCAL)) {}
     ~Library() {
         if (FHandle != nullptr) dlclose(FHandle);
@@ -30,7 +30,7 @@ public:
         return reinterpret_cast<Function*>(symbol);
     }
 
-private:
+  private:
     void* FHandle;
 };
 
@@ -97,51 +97,73 @@ Call<In, Out> With(int (*function)(const In*, Out**, int, Extra...), Extra... ex
 TEST(strconv, ConversionsToUnicodeRespectTheOutputSize) {
     const std::u16string replacement(1, 0xFFFD);
     const Case<char, char16_t> cases[] = {
-        {"UTF8ToUnicode", ENTRY(StrConv_UTF8ToUnicode), "aą€\xF0\x9F\x98\x80\xC3(",
+        {"UTF8ToUnicode",
+         ENTRY(StrConv_UTF8ToUnicode),
+         "aą€\xF0\x9F\x98\x80\xC3(",
          {u"a", u"ą", u"€", u"\U0001F600", replacement, u"("}},
-        {"AsciiToUnicode", With(ENTRY(StrConv_AsciiToUnicode), (unsigned char)StrConvCp1250), "a\xB9\x81",
+        {"AsciiToUnicode",
+         With(ENTRY(StrConv_AsciiToUnicode), (unsigned char)StrConvCp1250),
+         "a\xB9\x81",
          {u"a", u"ą", replacement}},
-        {"ConvertToUnicode", With(ENTRY(StrConv_ConvertToUnicode), (unsigned char)StrConvUtf8),
-         "\xEF\xBB\xBF" "zaż", {u"z", u"a", u"ż"}},
-        {"ConvertToUnicode Latin-2", With(ENTRY(StrConv_ConvertToUnicode), (unsigned char)StrConvLatin2),
-         "\xEF\xBB\xBF", {u"ď", u"ť", u"ż"}},
+        {"ConvertToUnicode",
+         With(ENTRY(StrConv_ConvertToUnicode), (unsigned char)StrConvUtf8),
+         "\xEF\xBB\xBF"
+         "zaż",
+         {u"z", u"a", u"ż"}},
+        {"ConvertToUnicode Latin-2",
+         With(ENTRY(StrConv_ConvertToUnicode), (unsigned char)StrConvLatin2),
+         "\xEF\xBB\xBF",
+         {u"ď", u"ť", u"ż"}},
     };
     for (const auto& c : cases) CheckOutputSizes(c);
 }
 
 TEST(strconv, ConversionsFromUnicodeRespectTheOutputSize) {
     const Case<char16_t, char> cases[] = {
-        {"UnicodeToUTF8", ENTRY(StrConv_UnicodeToUTF8), u"aą€\U0001F600" + std::u16string(1, 0xD800),
+        {"UnicodeToUTF8",
+         ENTRY(StrConv_UnicodeToUTF8),
+         u"aą€\U0001F600" + std::u16string(1, 0xD800),
          {"a", "ą", "€", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"}},
-        {"UnicodeToAscii", With(ENTRY(StrConv_UnicodeToAscii), (unsigned char)StrConvLatin2), u"aą€",
-         {"a", "\xB1", "?"}, false},
-        {"ConvertFromUnicode", With(ENTRY(StrConv_ConvertFromUnicode), (unsigned char)StrConvUtf8), u"ż€",
-         {"ż", "€"}, false},
+        {"UnicodeToAscii",
+         With(ENTRY(StrConv_UnicodeToAscii), (unsigned char)StrConvLatin2),
+         u"aą€",
+         {"a", "\xB1", "?"},
+         false},
+        {"ConvertFromUnicode",
+         With(ENTRY(StrConv_ConvertFromUnicode), (unsigned char)StrConvUtf8),
+         u"ż€",
+         {"ż", "€"},
+         false},
     };
     for (const auto& c : cases) CheckOutputSizes(c);
 }
 
 TEST(strconv, EntitiesAndEscapesRespectTheOutputSize) {
     const Case<char16_t, char16_t> entities[] = {
-        {"FilterEntitiesOut", ENTRY(StrConv_FilterEntitiesOut), u"&lt;x&#x1F600;&#0;&amp",
+        {"FilterEntitiesOut",
+         ENTRY(StrConv_FilterEntitiesOut),
+         u"&lt;x&#x1F600;&#0;&amp",
          {u"<", u"x", u"\U0001F600", std::u16string(1, 0xFFFD), u"&", u"a", u"m", u"p"}},
-        {"FilterEntitiesIn", With(ENTRY(StrConv_FilterEntitiesIn), (unsigned char)7), u"<ą\U0001F600é",
+        {"FilterEntitiesIn",
+         With(ENTRY(StrConv_FilterEntitiesIn), (unsigned char)7),
+         u"<ą\U0001F600é",
          {u"&lt;", u"&#261;", u"&#128512;", u"&eacute;"}},
     };
     for (const auto& c : entities) CheckOutputSizes(c);
 
-    const Case<char, char> post = {"EncodeHttpPost", ENTRY(StrConv_EncodeHttpPost), "a b/ą~",
+    const Case<char, char> post = {"EncodeHttpPost",
+                                   ENTRY(StrConv_EncodeHttpPost),
+                                   "a b/ą~",
                                    {"a", "+", "b", "%2F", "%C4", "%85", "%7E"}};
     CheckOutputSizes(post);
 
     auto encode = ENTRY(StrConv_CSVEncodeValues);
     const char* values[] = {"a", "b,c", "", "\"q\""};
-    const Case<char, char> csv = {"CSVEncodeValues",
-                                  [&](const char*, char** output, int size) {
-                                      return encode(values, 4, output, size, ',');
-                                  },
-                                  "",
-                                  {"a", ",\"b,c\"", ",", ",\"\"\"q\"\"\""}};
+    const Case<char, char> csv = {
+        "CSVEncodeValues",
+        [&](const char*, char** output, int size) { return encode(values, 4, output, size, ','); },
+        "",
+        {"a", ",\"b,c\"", ",", ",\"\"\"q\"\"\""}};
     CheckOutputSizes(csv);
 }
 
@@ -238,8 +260,8 @@ TEST(strconv, CharsetNames) {
         unsigned char code;
     };
     const NameCase names[] = {
-        {"utf-8", 1, StrConvUtf8}, {"UTF8", 1, StrConvUtf8},     {"\"Latin2\"", 1, StrConvLatin2},
-        {"CP1250", 1, StrConvCp1250}, {"us-ascii", 1, StrConvAscii}, {"ISO-8859-1", 1, StrConvLatin1},
+        {"utf-8", 1, StrConvUtf8},     {"UTF8", 1, StrConvUtf8},      {"\"Latin2\"", 1, StrConvLatin2},
+        {"CP1250", 1, StrConvCp1250},  {"us-ascii", 1, StrConvAscii}, {"ISO-8859-1", 1, StrConvLatin1},
         {"utf-16", 0, StrConvUnknown}, {"", 0, StrConvUnknown},
     };
     for (const NameCase& c : names) {
@@ -289,7 +311,8 @@ TEST(strconv, CsvDecodingWalksRecordsAndRespectsTheOutputSize) {
     EXPECT_EQ(text.substr(pos), "\n");
     size = 0;
     values = nullptr;
-    EXPECT_EQ(decode(text.data(), static_cast<int>(text.size()), &pos, &values, &size, ';'), 1);  // one empty value
+    EXPECT_EQ(decode(text.data(), static_cast<int>(text.size()), &pos, &values, &size, ';'),
+              1);  // one empty value
     EXPECT_EQ(pos, static_cast<int>(text.size()));
     size = 0;
     values = nullptr;
@@ -305,7 +328,11 @@ TEST(strconv, CsvDecodingWalksRecordsAndRespectsTheOutputSize) {
         int used = bufferSize;
         int start = 0;
         const int count = decode(line.data(), static_cast<int>(line.size()), &start, &output, &used, ',');
-        const int fits = bufferSize >= 11 ? 4 : bufferSize >= 7 ? 3 : bufferSize >= 6 ? 2 : bufferSize >= 4 ? 1 : 0;
+        const int fits = bufferSize >= 11  ? 4
+                         : bufferSize >= 7 ? 3
+                         : bufferSize >= 6 ? 2
+                         : bufferSize >= 4 ? 1
+                                           : 0;
         EXPECT_EQ(count, fits);
         const int usedBytes = (fits == 4 ? 10 : fits == 3 ? 6 : fits == 2 ? 5 : fits == 1 ? 3 : 0) + 1;
         EXPECT_EQ(used, usedBytes);
@@ -320,8 +347,13 @@ TEST(strconv, Base64) {
     struct Vector {
         std::string data, text;
     };
-    const Vector vectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-                              {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    const Vector vectors[] = {{"", ""},
+                              {"f", "Zg=="},
+                              {"fo", "Zm8="},
+                              {"foo", "Zm9v"},
+                              {"foob", "Zm9vYg=="},
+                              {"fooba", "Zm9vYmE="},
+                              {"foobar", "Zm9vYmFy"}};
     for (const Vector& v : vectors) {
         SCOPED_TRACE(v.text);
         const auto* data = reinterpret_cast<const unsigned char*>(v.data.data());
