@@ -1,0 +1,84 @@
+// The format dispatch, loading and saving by name.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "image/PxFile.h"
+#include "image/PxImage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path TempFolder() {
+    const fs::path dir = fs::temp_directory_path() / ("pximage_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(PxImageDispatch, UnknownFormatCodes) {
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    PxMemFile f(bytes, 4);
+    PxImage img(2, 2, 24, PXIMAGE_FORMAT_JPG);
+    EXPECT_FALSE(img.Decode(&f, 11));
+    EXPECT_STREQ(img.GetLastErrorText(), "Decode: Unknown or wrong format");
+    EXPECT_FALSE(img.Encode(&f, 0));
+    EXPECT_STREQ(img.GetLastErrorText(), "Encode: Unknown format");
+    EXPECT_FALSE(img.Encode(&f, 11));
+    EXPECT_STREQ(img.GetLastErrorText(), "Encode: Unknown format");
+    EXPECT_FALSE(img.Decode(nullptr, PXIMAGE_FORMAT_JPG));
+    EXPECT_STREQ(img.GetLastErrorText(), "null file handler");
+    EXPECT_TRUE(img.IsValid());  // a failed decode keeps the content
+}
+
+TEST(PxImageDispatch, RejectEncodeChecksStreamAndImage) {
+    PxImage empty;
+    PxMemFile f;
+    EXPECT_TRUE(empty.RejectEncode(nullptr));
+    EXPECT_STREQ(empty.GetLastErrorText(), "null file handler");
+    EXPECT_TRUE(empty.RejectEncode(&f));
+    EXPECT_STREQ(empty.GetLastErrorText(), "null image!!!");
+    PxImage img(1, 1, 24, PXIMAGE_FORMAT_JPG);
+    EXPECT_FALSE(img.RejectEncode(&f));
+}
+
+TEST(PxImageDispatch, TextIsNoKnownFormat) {
+    const fs::path text = TempFolder() / "notes.jpg";
+    WriteText(text, "This is not a picture at all, just some words.\n");
+    PxImage img;
+    EXPECT_FALSE(img.Load(text.string(), PXIMAGE_FORMAT_UNKNOWN));
+    EXPECT_STREQ(img.GetLastErrorText(), "Decode: Unknown or wrong format");
+}
+
+TEST(PxImageDispatch, LoadAndSaveLeaveTheTextWhenTheFileCannotBeOpened) {
+    PxImage img(2, 2, 24, PXIMAGE_FORMAT_JPG);
+    img.SetLastError("sentinel");
+    EXPECT_FALSE(img.Load((TempFolder() / "missing.jpg").string(), PXIMAGE_FORMAT_JPG));
+    EXPECT_STREQ(img.GetLastErrorText(), "sentinel");
+    EXPECT_FALSE(img.Save((TempFolder() / "no-such-folder" / "x.jpg").string(), PXIMAGE_FORMAT_JPG));
+    EXPECT_STREQ(img.GetLastErrorText(), "sentinel");
+}
+
+TEST(PxImageDispatch, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+    const fs::path folder = TempFolder() / "failed-save";
+    fs::create_directories(folder);
+    const fs::path photo = folder / "photo.jpg";
+    WriteText(photo, "the original photo");
+    PxImage empty;  // nothing to encode: the encoder refuses
+    EXPECT_FALSE(empty.Save(photo.string(), PXIMAGE_FORMAT_JPG));
+    EXPECT_EQ(ReadText(photo), "the original photo");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
