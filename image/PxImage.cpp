@@ -1,6 +1,8 @@
 // The image object: construction, creation, copy, borrow and move, and the simple accessors.
 #include "image/PxImage.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -42,7 +44,18 @@ RGBQUAD ColorRefToQuad(COLORREF c) {
     return RGBQUAD{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 0};
 }
 
-PxBytes PxAllocZeroed(size_t n) { return PxBytes(static_cast<uint8_t*>(std::calloc(n == 0 ? 1 : n, 1))); }
+PxBytes PxAllocZeroed(size_t n) {
+    auto* p = static_cast<uint8_t*>(std::calloc(n == 0 ? 1 : n, 1));
+    // A photo's block is tens of megabytes of fresh pages: backed by huge pages it costs a few
+    // dozen page faults instead of thousands.
+    constexpr uintptr_t kHuge = 2 * 1024 * 1024;
+    if (p != nullptr && n >= 4 * kHuge) {
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + n) & ~(kHuge - 1);
+        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    return PxBytes(p);
+}
 
 PxBlock::PxBlock(PxBlock&& other) noexcept
     : Owned(std::move(other.Owned)), Data(std::exchange(other.Data, nullptr)) {}

@@ -24,7 +24,8 @@ struct Entry {
 class TiffWriter {
 public:
     explicit TiffWriter(bool motorola) : Motorola(motorola) {
-        Bytes.insert(Bytes.end(), motorola ? "MM" : "II", (motorola ? "MM" : "II") + 2);
+        const uint8_t mark = motorola ? 'M' : 'I';
+        Bytes = {mark, mark};
         U16(42);
         U32(8);
     }
