@@ -24,9 +24,7 @@ uint32_t PaletteEntriesForDepth(uint32_t depth) { return depth == 24 ? 0 : 1u <<
 
 uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
 
-uint32_t Swap32(uint32_t v) {
-    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
+uint32_t Swap32(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24); }
 
 }  // namespace
 
@@ -375,8 +373,10 @@ void PxImage::FixInfoHeaderOrder(BITMAPINFOHEADER* header) const {
     header->biBitCount = ToHostOrder16(header->biBitCount);
     header->biCompression = ToHostOrder32(header->biCompression);
     header->biSizeImage = ToHostOrder32(header->biSizeImage);
-    header->biXPelsPerMeter = static_cast<int32_t>(ToHostOrder32(static_cast<uint32_t>(header->biXPelsPerMeter)));
-    header->biYPelsPerMeter = static_cast<int32_t>(ToHostOrder32(static_cast<uint32_t>(header->biYPelsPerMeter)));
+    header->biXPelsPerMeter =
+        static_cast<int32_t>(ToHostOrder32(static_cast<uint32_t>(header->biXPelsPerMeter)));
+    header->biYPelsPerMeter =
+        static_cast<int32_t>(ToHostOrder32(static_cast<uint32_t>(header->biYPelsPerMeter)));
     header->biClrUsed = ToHostOrder32(header->biClrUsed);
     header->biClrImportant = ToHostOrder32(header->biClrImportant);
 }

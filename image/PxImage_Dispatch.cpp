@@ -18,7 +18,7 @@ namespace {
 struct CodecRow {
     uint32_t code;
     const char* name;
-    std::unique_ptr<PxImage> (*make)();      // null while the codec is not available
+    std::unique_ptr<PxImage> (*make)();  // null while the codec is not available
     bool (*decode)(PxImage& codec, PxFile* stream);
     bool (*encode)(PxImage& codec, PxFile* stream);
     bool reportsPages;  // a failed decode still tells how many frames or pages the file holds
@@ -46,10 +46,10 @@ constexpr CodecRow NotAvailable(uint32_t code, const char* name) {
 
 // Detection order.
 const CodecRow kCodecs[] = {
-    NotAvailable(PXIMAGE_FORMAT_BMP, "BMP"),  Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),
-    NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),  NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),
-    NotAvailable(PXIMAGE_FORMAT_PNG, "PNG"),  NotAvailable(PXIMAGE_FORMAT_TIF, "TIFF"),
-    NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),  NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),
+    NotAvailable(PXIMAGE_FORMAT_BMP, "BMP"),   Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),
+    NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),   NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),
+    NotAvailable(PXIMAGE_FORMAT_PNG, "PNG"),   NotAvailable(PXIMAGE_FORMAT_TIF, "TIFF"),
+    NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),   NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),
     NotAvailable(PXIMAGE_FORMAT_WBMP, "WBMP"), NotAvailable(PXIMAGE_FORMAT_WMF, "WMF/EMF"),
 };
 

@@ -33,9 +33,9 @@ struct Photo {
         fs::create_directories(folder);
         ppm = folder / "photo_6000x4000.ppm";
         jpeg = folder / "photo_6000x4000.jpg";
-        const std::string make = "/usr/bin/convert rose: -resize '6000x4000!' -attenuate 0.4 +noise Gaussian '" +
-                                 ppm.string() + "' && cjpeg -quality 90 '" + ppm.string() + "' > '" +
-                                 jpeg.string() + "'";
+        const std::string make =
+            "/usr/bin/convert rose: -resize '6000x4000!' -attenuate 0.4 +noise Gaussian '" + ppm.string() +
+            "' && cjpeg -quality 90 '" + ppm.string() + "' > '" + jpeg.string() + "'";
         if (std::system(make.c_str()) != 0) std::fprintf(stderr, "could not make the input photo\n");
     }
     ~Photo() { fs::remove_all(folder); }
@@ -47,7 +47,8 @@ const Photo& InputPhoto() {
 }
 
 double Seconds(const rusage& r) {
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
 // CPU seconds this process has used so far.
@@ -96,14 +97,14 @@ void RunBeside(benchmark::State& state, Ours ours, const std::vector<std::string
 
 void BM_DecodeJPG_6000x4000_vs_djpeg(benchmark::State& state) {
     const Photo& photo = InputPhoto();
-    RunBeside(
-        state,
-        [&] {
-            PxImage image;
-            if (!image.Load(photo.jpeg.string(), PXIMAGE_FORMAT_JPG)) state.SkipWithError(image.GetLastErrorText());
-            benchmark::DoNotOptimize(image.GetBits());
-        },
-        {"djpeg", "-pnm", "-outfile", "/dev/null", photo.jpeg.string()});
+    RunBeside(state,
+              [&] {
+                  PxImage image;
+                  if (!image.Load(photo.jpeg.string(), PXIMAGE_FORMAT_JPG))
+                      state.SkipWithError(image.GetLastErrorText());
+                  benchmark::DoNotOptimize(image.GetBits());
+              },
+              {"djpeg", "-pnm", "-outfile", "/dev/null", photo.jpeg.string()});
 }
 BENCHMARK(BM_DecodeJPG_6000x4000_vs_djpeg)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -112,15 +113,18 @@ void BM_EncodeJPG_6000x4000_q80_vs_cjpeg(benchmark::State& state) {
     PxImage image;
     image.Load(photo.jpeg.string(), PXIMAGE_FORMAT_JPG);  // the photo's pixels, outside the timing
     image.SetQuality(80);
-    RunBeside(
-        state,
-        [&] {
-            FILE* sink = std::fopen("/dev/null", "wb");
-            if (!image.EncodeFile(sink, PXIMAGE_FORMAT_JPG)) state.SkipWithError(image.GetLastErrorText());
-            std::fclose(sink);
-        },
-        {"cjpeg", "-quality", "80", "-outfile", "/dev/null", photo.ppm.string()});
+    RunBeside(state,
+              [&] {
+                  FILE* sink = std::fopen("/dev/null", "wb");
+                  if (!image.EncodeFile(sink, PXIMAGE_FORMAT_JPG))
+                      state.SkipWithError(image.GetLastErrorText());
+                  std::fclose(sink);
+              },
+              {"cjpeg", "-quality", "80", "-outfile", "/dev/null", photo.ppm.string()});
 }
-BENCHMARK(BM_EncodeJPG_6000x4000_q80_vs_cjpeg)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeJPG_6000x4000_q80_vs_cjpeg)
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,7 +22,7 @@ struct Entry {
 
 // Writes a TIFF structure in either byte order; offsets count from its first byte.
 class TiffWriter {
-public:
+  public:
     explicit TiffWriter(bool motorola) : Motorola(motorola) {
         const uint8_t mark = motorola ? 'M' : 'I';
         Bytes = {mark, mark};
@@ -30,12 +30,16 @@ public:
         U32(8);
     }
     void U16(uint32_t v) {
-        if (Motorola) Bytes.insert(Bytes.end(), {uint8_t(v >> 8), uint8_t(v)});
-        else Bytes.insert(Bytes.end(), {uint8_t(v), uint8_t(v >> 8)});
+        if (Motorola)
+            Bytes.insert(Bytes.end(), {uint8_t(v >> 8), uint8_t(v)});
+        else
+            Bytes.insert(Bytes.end(), {uint8_t(v), uint8_t(v >> 8)});
     }
     void U32(uint32_t v) {
-        if (Motorola) Bytes.insert(Bytes.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-        else Bytes.insert(Bytes.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+        if (Motorola)
+            Bytes.insert(Bytes.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+        else
+            Bytes.insert(Bytes.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
     }
     // A directory at the current end; a short value is stored left-aligned in the entry.
     uint32_t Directory(const std::vector<Entry>& entries, uint32_t next = 0) {
@@ -147,7 +151,9 @@ TEST(PxExifInfo, CameraBlocksReadLikeExiftool) {
         Exif reader(&record);
         reader.ReadSections(&file, Exif::kReadExif);
         EXPECT_TRUE(record.IsExif) << reader.GetLastErrorText();
-        auto text = [](const std::string& s, size_t limit) { return s == "-" ? std::string() : s.substr(0, limit); };
+        auto text = [](const std::string& s, size_t limit) {
+            return s == "-" ? std::string() : s.substr(0, limit);
+        };
         EXPECT_EQ(TrimRight(record.CameraMake), TrimRight(text(f[1], 31)));
         EXPECT_EQ(TrimRight(record.CameraModel), TrimRight(text(f[2], 39)));
         const double xres = f[3] == "-" ? 0 : std::stod(f[3]);
@@ -196,9 +202,13 @@ TEST(PxExifInfo, KeepsExifDropsJfifAndXmp) {
 }
 
 TEST(PxExifInfo, ResolutionInBothByteOrders) {
-    struct Case { bool motorola; uint32_t unit; float factor; };
-    const Case cases[] = {{true, 2, 1.0f}, {false, 2, 1.0f}, {true, 3, 0.3937008f}, {false, 1, 1.0f},
-                          {true, 4, 0.03937008f}, {false, 5, 0.00003937008f}};
+    struct Case {
+        bool motorola;
+        uint32_t unit;
+        float factor;
+    };
+    const Case cases[] = {{true, 2, 1.0f},  {false, 2, 1.0f},       {true, 3, 0.3937008f},
+                          {false, 1, 1.0f}, {true, 4, 0.03937008f}, {false, 5, 0.00003937008f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.motorola << " unit " << c.unit);
         PxExifRecord record{};
@@ -219,7 +229,8 @@ TEST(PxExifInfo, ThumbnailDirectoryDoesNotReplaceTheResolution) {
     t.Rational(300, 1);
     t.Rational(0, 0);
     const uint32_t ifd1Size = 2 + 12 * 4 + 4;
-    t.Directory({{282, 5, 1, ifd1 + ifd1Size}, {296, 3, 1, 3}, {513, 4, 1, ifd1 + ifd1Size + 8}, {514, 4, 1, 4}});
+    t.Directory(
+        {{282, 5, 1, ifd1 + ifd1Size}, {296, 3, 1, 3}, {513, 4, 1, ifd1 + ifd1Size + 8}, {514, 4, 1, 4}});
     t.Rational(72, 1);
     t.Raw("THMB");
     const std::vector<uint8_t> block = t.Block();  // the thumbnail pointer points into it
@@ -232,7 +243,11 @@ TEST(PxExifInfo, ThumbnailDirectoryDoesNotReplaceTheResolution) {
 }
 
 TEST(PxExifInfo, BadBlocksAreRefused) {
-    struct Case { const char* name; std::vector<uint8_t> block; const char* text; };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> block;
+        const char* text;
+    };
     std::vector<Case> cases;
     cases.push_back({"short", {'E', 'x', 'i', 'f', 0, 0, 'I', 'I'}, "Incorrect Exif header"});
     {
@@ -330,7 +345,10 @@ TEST(PxExifInfo, OrientationOutsideOneToEightIsDropped) {
 }
 
 TEST(PxExifInfo, UserComment) {
-    struct Case { std::string value; const char* stored; };
+    struct Case {
+        std::string value;
+        const char* stored;
+    };
     const Case cases[] = {
         {std::string("ASCII\0\0\0Hello there  ", 21), "Hello there"},
         {std::string("ASCII\0 \0 \0", 10), ""},
@@ -345,8 +363,10 @@ TEST(PxExifInfo, UserComment) {
         t.Raw(c.value);
         PxExifRecord record{};
         ASSERT_TRUE(ParseBlock(t.Block(), record));
-        if (c.stored) EXPECT_STREQ(record.Comments, c.stored);
-        else EXPECT_EQ(std::string(record.Comments), std::string(199, 'x'));
+        if (c.stored)
+            EXPECT_STREQ(record.Comments, c.stored);
+        else
+            EXPECT_EQ(std::string(record.Comments), std::string(199, 'x'));
     }
 }
 

@@ -24,7 +24,9 @@ bool DecodeBytes(PxImage& img, std::vector<uint8_t>& bytes) {
     return img.Decode(&f, PXIMAGE_FORMAT_JPG);
 }
 
-bool LoadFixture(PxImage& img, const std::string& name) { return img.Load(DataPath(name), PXIMAGE_FORMAT_JPG); }
+bool LoadFixture(PxImage& img, const std::string& name) {
+    return img.Load(DataPath(name), PXIMAGE_FORMAT_JPG);
+}
 
 // Encodes an image into memory.
 std::vector<uint8_t> EncodeBytes(PxImage& img, bool* ok) {
@@ -40,7 +42,8 @@ std::vector<uint8_t> Segment(const std::vector<uint8_t>& jpeg, uint8_t marker) {
     for (size_t i = 2; i + 4 <= jpeg.size();) {
         if (jpeg[i] != 0xFF) break;
         const size_t length = size_t{jpeg[i + 2]} << 8 | jpeg[i + 3];
-        if (jpeg[i + 1] == marker) return std::vector<uint8_t>(jpeg.begin() + i, jpeg.begin() + i + 2 + length);
+        if (jpeg[i + 1] == marker)
+            return std::vector<uint8_t>(jpeg.begin() + i, jpeg.begin() + i + 2 + length);
         i += 2 + length;
     }
     return {};
@@ -48,7 +51,7 @@ std::vector<uint8_t> Segment(const std::vector<uint8_t>& jpeg, uint8_t marker) {
 
 // A stream that takes at most limit bytes, then writes short.
 class ShortFile : public PxMemFile {
-public:
+  public:
     explicit ShortFile(size_t limit) : Limit(limit) { Open(); }
     size_t Write(const void* buffer, size_t size, size_t count) override {
         const size_t room = Limit - std::min<size_t>(Limit, static_cast<size_t>(Size()));
@@ -57,18 +60,29 @@ public:
         return bytes / size;
     }
 
-private:
+  private:
     size_t Limit;
 };
 
 }  // namespace
 
 TEST(PxImageJPG, DecodesLikeDjpeg) {
-    struct Case { const char* file; int bpp; int tolerance; };
+    struct Case {
+        const char* file;
+        int bpp;
+        int tolerance;
+    };
     const Case cases[] = {
-        {"baseline.jpg", 24, 0},    {"odd7x5.jpg", 24, 0}, {"progressive.jpg", 24, 0}, {"arithmetic.jpg", 24, 0},
-        {"restart.jpg", 24, 0},     {"s444.jpg", 24, 0},   {"grey.jpg", 8, 0},          {"truncated.jpg", 24, 0},
-        {"exif300_thumb72.jpg", 24, 0}, {"comment.jpg", 24, 0},
+        {"baseline.jpg", 24, 0},
+        {"odd7x5.jpg", 24, 0},
+        {"progressive.jpg", 24, 0},
+        {"arithmetic.jpg", 24, 0},
+        {"restart.jpg", 24, 0},
+        {"s444.jpg", 24, 0},
+        {"grey.jpg", 8, 0},
+        {"truncated.jpg", 24, 0},
+        {"exif300_thumb72.jpg", 24, 0},
+        {"comment.jpg", 24, 0},
         // djpeg rounds c x k / 255 where the codec truncates.
         {"cmyk.jpg", 24, 1},
     };
@@ -102,9 +116,13 @@ TEST(PxImageJPG, GreyFileBecomesAnEightBitRamp) {
 }
 
 TEST(PxImageJPG, DecodeScaleMapsToEighths) {
-    struct Case { uint8_t scale; int width, height; const char* djpegScale; };
+    struct Case {
+        uint8_t scale;
+        int width, height;
+        const char* djpegScale;
+    };
     const Case cases[] = {
-        {0, 70, 46, "1/1"}, {1, 70, 46, "1/1"}, {2, 35, 23, "1/2"}, {3, 35, 23, "1/2"},   {4, 18, 12, "1/4"},
+        {0, 70, 46, "1/1"}, {1, 70, 46, "1/1"}, {2, 35, 23, "1/2"}, {3, 35, 23, "1/2"}, {4, 18, 12, "1/4"},
         {7, 18, 12, "1/4"}, {8, 9, 6, "1/8"},   {9, 9, 6, "1/8"},   {255, 9, 6, "1/8"},
     };
     for (const Case& c : cases) {
@@ -140,14 +158,19 @@ TEST(PxImageJPG, StopRequestEndsTheDecodeKeepingTheText) {
 }
 
 TEST(PxImageJPG, ResolutionFromExifOrJfif) {
-    struct Case { const char* file; int32_t x, y; };
+    struct Case {
+        const char* file;
+        int32_t x, y;
+    };
     const Case cases[] = {
-        {"exif300_mm.jpg", 300, 300},      {"exif300_ii.jpg", 300, 300},
-        {"exif118cm.jpg", 299, 299},       // 118 / 0.3937008, truncated
+        {"exif300_mm.jpg", 300, 300},
+        {"exif300_ii.jpg", 300, 300},
+        {"exif118cm.jpg", 299, 299},        // 118 / 0.3937008, truncated
         {"exif300_thumb72.jpg", 300, 300},  // the thumbnail's 72 dpi is not the photo's
-        {"jfif118cm.jpg", 300, 300},       // floor(118 x 2.54 + 0.5)
-        {"jfif72.jpg", 72, 72},            {"jfif_aspect1x2.jpg", 96, 192},
-        {"exif_badcount.jpg", 72, 72},     // a broken Exif block falls back to the JFIF density
+        {"jfif118cm.jpg", 300, 300},        // floor(118 x 2.54 + 0.5)
+        {"jfif72.jpg", 72, 72},
+        {"jfif_aspect1x2.jpg", 96, 192},
+        {"exif_badcount.jpg", 72, 72},  // a broken Exif block falls back to the JFIF density
         {"baseline.jpg", 96, 96},
     };
     for (const Case& c : cases) {
@@ -160,7 +183,10 @@ TEST(PxImageJPG, ResolutionFromExifOrJfif) {
 }
 
 TEST(PxImageJPG, BadFilesFailWithLibjpegsText) {
-    struct Case { const char* file; const char* text; };
+    struct Case {
+        const char* file;
+        const char* text;
+    };
     const Case cases[] = {
         {"empty.jpg", "Empty input file"},
         {"text.jpg", "Not a JPEG file: starts with 0x54 0x68"},
@@ -225,7 +251,8 @@ TEST(PxImageJPG, EncodesLikeCjpeg) {
     // Our encoder at quality 80 and cjpeg -quality 80 on the same pixels decode to the same picture.
     PxImage rose;
     ASSERT_TRUE(LoadFixture(rose, "s444.jpg"));
-    const std::string ppm = (std::filesystem::temp_directory_path() / ("rose_" + std::to_string(::getpid()) + ".ppm")).string();
+    const std::string ppm =
+        (std::filesystem::temp_directory_path() / ("rose_" + std::to_string(::getpid()) + ".ppm")).string();
     {
         FILE* f = std::fopen(ppm.c_str(), "wb");
         std::fprintf(f, "P6\n%d %d\n255\n", rose.GetWidth(), rose.GetHeight());
@@ -324,7 +351,8 @@ TEST(PxImageJPG, ShortWriteIsAnError) {
 
 TEST(PxImageJPG, SaveAndLoadRoundTrip) {
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("roundtrip_" + std::to_string(::getpid()) + ".jpg")).string();
+        (std::filesystem::temp_directory_path() / ("roundtrip_" + std::to_string(::getpid()) + ".jpg"))
+            .string();
     PxImage img;
     ASSERT_TRUE(LoadFixture(img, "baseline.jpg"));
     img.SetQuality(95);
