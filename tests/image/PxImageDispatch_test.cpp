@@ -84,3 +84,21 @@ TEST(PxImageDispatch, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(ReadText(photo), "the original photo");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
+
+TEST(PxImageDispatch, SaveReplacesTheFileKeepingItsPermissions) {
+    const fs::path folder = TempFolder() / "replace";
+    fs::create_directories(folder);
+    const fs::path photo = folder / "photo.jpg";
+    WriteText(photo, "the original photo");
+    ::chmod(photo.c_str(), 0640);
+    PxImage img(8, 8, 24, PXIMAGE_FORMAT_JPG);
+    ASSERT_TRUE(img.Save(photo.string(), PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
+    const std::string saved = ReadText(photo);
+    ASSERT_GE(saved.size(), 2u);
+    EXPECT_EQ(static_cast<uint8_t>(saved[0]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(saved[1]), 0xD8);
+    struct stat st {};
+    ASSERT_EQ(::stat(photo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
