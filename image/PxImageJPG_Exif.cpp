@@ -361,8 +361,8 @@ void PxImageJPG::PxExifInfo::ProcessEntry(Block& block, const uint8_t* entry, in
             Info->ExposureProgram = ToInt(number);
             break;
         case TAG_ISO_EQUIVALENT:
-            Info->ISOequivalent = ToInt(number);
-            if (Info->ISOequivalent < 50) Info->ISOequivalent *= 200;
+            // Multiplied before the conversion: a negative signed value must not overflow.
+            Info->ISOequivalent = ToInt(number < 50 ? number * 200 : number);
             break;
         case TAG_COMPRESSION_LEVEL:
             Info->CompressionLevel = ToInt(number);

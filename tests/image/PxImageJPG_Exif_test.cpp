@@ -391,6 +391,13 @@ TEST(PxExifInfo, ExposureApertureAndIso) {
     EXPECT_FLOAT_EQ(record.ExposureTime, 1.0f / 32);
     EXPECT_FLOAT_EQ(record.ApertureFNumber, 4.0f);
     EXPECT_EQ(record.ISOequivalent, 5000);
+
+    // The most negative signed value: multiplied by 200 it must not overflow.
+    TiffWriter negative(false);
+    negative.Directory({{34855, 9, 1, 0x80000000u}});
+    PxExifRecord second{};
+    ASSERT_TRUE(ParseBlock(negative.Block(), second));
+    EXPECT_EQ(second.ISOequivalent, INT32_MIN);
 }
 
 TEST(PxExifInfo, CommentSectionKeepsPrintableText) {
