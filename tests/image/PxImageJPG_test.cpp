@@ -392,3 +392,58 @@ TEST(PxImageJPG, ReencodingTheDecodedObjectKeepsItsExif) {
     EXPECT_EQ(back.GetXDpi(), 300);
     EXPECT_EQ(back.GetWidth(), 70);
 }
+
+TEST(PxImageJPG, DecoderOptionsMatchDjpegSwitches) {
+    struct Case {
+        uint32_t options;
+        uint8_t quality;
+        const char* switches;
+        int bpp;
+    };
+    const Case cases[] = {
+        {0x80, 90, "-grayscale", 8},
+        {0x100, 64, "-colors 64", 8},
+        {0x100 | 0x400, 64, "-colors 64 -onepass", 8},
+        {0x100 | 0x200, 32, "-colors 32 -dither none", 8},
+        {0x800, 90, "-nosmooth", 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        PxImage img;
+        img.SetFormatOptions(c.options, PXIMAGE_FORMAT_JPG);
+        img.SetQuality(c.quality);
+        ASSERT_TRUE(LoadFixture(img, "baseline.jpg")) << img.GetLastErrorText();
+        EXPECT_EQ(img.GetBpp(), c.bpp);
+        EXPECT_TRUE(SamePixels(img, Djpeg(DataPath("baseline.jpg"), c.switches)));
+    }
+}
+
+TEST(PxImageJPG, EncoderOptionsShapeTheFile) {
+    struct Case {
+        uint32_t options;
+        uint8_t sofMarker;
+        int components;
+        uint8_t lumaSampling;
+    };
+    const Case cases[] = {
+        {0, 0xC0, 3, 0x22},      {0x1, 0xC0, 3, 0x22},    {0x2, 0xC9, 3, 0x22},
+        {0x8, 0xC0, 3, 0x22},    {0x10, 0xC2, 3, 0x22},   {0x4, 0xC0, 1, 0x11},
+        {0x1000, 0xC0, 3, 0x21}, {0x2000, 0xC0, 3, 0x11}, {0x3000, 0xC0, 3, 0x11},
+    };
+    PxImage img;
+    ASSERT_TRUE(LoadFixture(img, "baseline.jpg"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        img.SetFormatOptions(c.options, PXIMAGE_FORMAT_JPG);
+        bool ok = false;
+        std::vector<uint8_t> jpeg = EncodeBytes(img, &ok);
+        ASSERT_TRUE(ok) << img.GetLastErrorText();
+        const std::vector<uint8_t> sof = Segment(jpeg, c.sofMarker);
+        ASSERT_GE(sof.size(), 12u);
+        EXPECT_EQ(sof[9], c.components);
+        EXPECT_EQ(sof[11], c.lumaSampling);
+        PxImage back;
+        ASSERT_TRUE(DecodeBytes(back, jpeg)) << back.GetLastErrorText();
+        EXPECT_EQ(back.GetWidth(), 70);
+    }
+}
