@@ -140,7 +140,6 @@ bool DecodeWithRow(PxImage& image, PxFile* stream, const CodecRow& row, int32_t&
     }
     std::unique_ptr<PxImage> codec = row.make();
     codec->CopyPropsFrom(image);
-    codec->SetLastError("");
     if (row.decode(*codec, stream)) return image.MoveFrom(*codec, true);
     image.SetLastError(codec->GetLastErrorText());
     pagesFound = codec->GetFrameCount();

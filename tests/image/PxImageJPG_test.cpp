@@ -155,6 +155,13 @@ TEST(PxImageJPG, StopRequestEndsTheDecodeKeepingTheText) {
     codec.SetLastError("as before");
     EXPECT_FALSE(codec.Decode(&f));
     EXPECT_STREQ(codec.GetLastErrorText(), "as before");
+
+    PxImage img;  // the same through the dispatch
+    img.SetStopRequest(1);
+    img.SetLastError("as before");
+    f.Seek(0, 0);
+    EXPECT_FALSE(img.Decode(&f, PXIMAGE_FORMAT_JPG));
+    EXPECT_STREQ(img.GetLastErrorText(), "as before");
 }
 
 TEST(PxImageJPG, ResolutionFromExifOrJfif) {
