@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -452,5 +453,40 @@ TEST(PxImageJPG, EncoderOptionsShapeTheFile) {
         PxImage back;
         ASSERT_TRUE(DecodeBytes(back, jpeg)) << back.GetLastErrorText();
         EXPECT_EQ(back.GetWidth(), 70);
+    }
+}
+
+TEST(PxImageJPG, UnreasonableExifResolutionKeepsTheDefault) {
+    // An Exif block (Intel order) whose resolution is a double: infinite, negative or too large.
+    struct Case {
+        const char* name;
+        double value;
+        int32_t dpi;
+    };
+    const Case cases[] = {{"infinite", HUGE_VAL, 96},
+                          {"not a number", NAN, 96},
+                          {"negative", -300.0, 96},
+                          {"too large", 1e12, 96},
+                          {"sound", 240.0, 240}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> tiff = {'I',  'I',  42, 0, 8, 0, 0, 0,  // header, first directory at 8
+                                     2,    0,                        // two entries
+                                     0x1A, 0x01, 12, 0, 1, 0, 0, 0, 38, 0, 0, 0,  // XResolution: double at 38
+                                     0x28, 0x01, 3,  0, 1, 0, 0, 0, 2,  0, 0, 0,  // ResolutionUnit: inches
+                                     0,    0,    0,  0};                          // no next directory
+        uint8_t bits[8];
+        std::memcpy(bits, &c.value, 8);
+        tiff.insert(tiff.end(), bits, bits + 8);
+        std::vector<uint8_t> app1 = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+        app1.insert(app1.end(), tiff.begin(), tiff.end());
+        app1[2] = static_cast<uint8_t>((app1.size() - 2) >> 8);
+        app1[3] = static_cast<uint8_t>(app1.size() - 2);
+        std::vector<uint8_t> bytes = ReadBytes(DataPath("baseline.jpg"));
+        bytes.insert(bytes.begin() + 2, app1.begin(), app1.end());
+        PxImage img;
+        ASSERT_TRUE(DecodeBytes(img, bytes)) << img.GetLastErrorText();
+        EXPECT_EQ(img.GetXDpi(), c.dpi);
+        EXPECT_EQ(img.GetYDpi(), 96);
     }
 }
