@@ -85,7 +85,7 @@ PxBytes PxAllocZeroed(size_t n);
 // A byte block that an image either owns or shares with the image it borrows from; only an owned
 // block is freed. Moving it leaves the source empty.
 class PxBlock {
-public:
+  public:
     PxBlock() = default;
     PxBlock(PxBlock&& other) noexcept;
     PxBlock& operator=(PxBlock&& other) noexcept;
@@ -95,7 +95,7 @@ public:
     void Share(uint8_t* data);
     void Reset();
 
-private:
+  private:
     PxBytes Owned;
     uint8_t* Data = nullptr;
 };
@@ -122,20 +122,20 @@ struct PxNearestCache {
 struct PxImageProps {
     uint32_t Format = PXIMAGE_FORMAT_UNKNOWN;
     char LastError[256] = {};
-    int32_t Progress = 0;        // 0..100, written by long operations
-    int32_t StopRequest = 0;     // non-zero stops long operations; -1 asks decoders for the dimensions only
+    int32_t Progress = 0;     // 0..100, written by long operations
+    int32_t StopRequest = 0;  // non-zero stops long operations; -1 asks decoders for the dimensions only
     int32_t TransparentIndex = -1;
     RGBQUAD TransparentColor{};  // for true-colour images; its fourth byte is 0
     float Quality = 90.0f;       // encoder quality
     uint8_t DecodeScale = 0;     // JPEG decoding scale denominator; 0 and 1 mean full size
     int32_t FrameToDecode = 0;
-    uint32_t FrameDelay = 0;     // hundredths of a second (GIF)
+    uint32_t FrameDelay = 0;  // hundredths of a second (GIF)
     int32_t XDpi = 96;
     int32_t YDpi = 96;
     uint8_t AlphaMax = 255;
-    bool PaletteAlpha = false;   // the palette's fourth byte carries alpha
-    bool Enabled = true;         // drawing does nothing when false
-    int32_t XOffset = 0;         // position of a frame inside the logical screen (GIF)
+    bool PaletteAlpha = false;  // the palette's fourth byte carries alpha
+    bool Enabled = true;        // drawing does nothing when false
+    int32_t XOffset = 0;        // position of a frame inside the logical screen (GIF)
     int32_t YOffset = 0;
     uint32_t CodecOptions[PXIMAGE_FORMAT_COUNT] = {};  // one option word per format code
     uint8_t GifDisposal = 0;
@@ -147,15 +147,15 @@ struct PxImageProps {
 // MoveFrom hands it over together with the buffers it describes.
 struct PxImageBook {
     uint32_t RowBytes = 0;
-    uint8_t* Pixels = nullptr;          // row 0 inside the DIB block
+    uint8_t* Pixels = nullptr;        // row 0 inside the DIB block
     PxImage* BorrowedFrom = nullptr;  // non-null: this image shares that image's buffers, owns none
-    int32_t FrameCount = 0;             // frames (or pages) found by the last decode
+    int32_t FrameCount = 0;           // frames (or pages) found by the last decode
     PxSelectionBox SelectionBox{};
     PxNearestCache NearestCache;
 };
 
 class PxImage {
-public:
+  public:
     // An empty image (no DIB block) with the default settings and the given format code.
     explicit PxImage(uint32_t format = PXIMAGE_FORMAT_UNKNOWN);
     // The defaults, then Create; test IsValid for the result (LastError says why it failed).
@@ -175,7 +175,8 @@ public:
     bool ReleaseFrames();
     // A deep copy of source's settings, header and bitmap, and of its selection and alpha when asked;
     // false with Create's text when the bitmap cannot be made. Copying an image into itself does nothing.
-    bool CopyFrom(const PxImage& source, bool copyPixels = true, bool copySelection = true, bool copyAlpha = true);
+    bool CopyFrom(const PxImage& source, bool copyPixels = true, bool copySelection = true,
+                  bool copyAlpha = true);
     // Copies source's settings, only while this image has no DIB block; true when copied.
     bool CopyPropsFrom(const PxImage& source);
     // Shares source's buffers without owning them (nothing for null); this image must not outlive source.
@@ -342,7 +343,7 @@ public:
     BITMAPINFOHEADER Head{};  // the working copy of the bitmap header
     PxImageProps Props;       // settings
 
-protected:
+  protected:
     // Makes the frame array n entries long, all empty (multi-frame decoders fill it).
     void ResizeFrames(int32_t n);
     void SetFrame(int32_t i, std::unique_ptr<PxImage> frame);
@@ -350,7 +351,7 @@ protected:
 
     PxImageBook Book;
 
-private:
+  private:
     void ResetToDefaults(uint32_t format);
     void SetEmptySelectionBox();
     void ClearNearestCache() { Book.NearestCache.Valid = false; }
