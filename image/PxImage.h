@@ -322,6 +322,36 @@ public:
     bool FlipSelection();
     bool MirrorSelection();
 
+    // ---- geometry and depth transforms ----
+    // Each builds its result in a new image and hands it over, so on failure the image is unchanged;
+    // false without a DIB block, and false with the new image's LastError when it cannot be made.
+    // An 8-bpp grey image, grey = (B x 117 + G x 601 + R x 306) >> 10; selection and alpha kept.
+    bool ConvertToGray();
+    // Exchanges row k with row height - 1 - k; false when the row buffer cannot be had.
+    bool FlipTopBottom(bool flipSelection = false, bool flipAlpha = true);
+    // Pixel x becomes pixel width - 1 - x.
+    bool MirrorLeftRight(bool mirrorSelection = false, bool mirrorAlpha = true);
+    // A quarter turn counter-clockwise (clockwise) with alpha plane, selection mask and box; the
+    // result goes to destination when given, else replaces this image.
+    bool RotateLeft(PxImage* destination = nullptr);
+    bool RotateRight(PxImage* destination = nullptr);
+    // The negative: colour bytes, or the palette of a colour palette image.
+    bool InvertColors();
+    // A 1-, 4- or 8-bpp image on the given palette (colors entries, 0 = all) or the standard one,
+    // optionally with error diffusion; false with LastError for a target above the current depth or
+    // not 1, 4 or 8, and false (image unchanged) when a stop request ends the work.
+    bool DecreaseBpp(uint32_t bpp, bool errorDiffusion, const RGBQUAD* palette = nullptr, uint32_t colors = 0);
+    // 4, 8 or 24 bpp with the same colours; false for other targets, a lower target, or a stop request.
+    bool RaiseBpp(uint32_t bpp);
+    // The piece between left..right and top..bottom (rows counted from the TOP, right and bottom
+    // exclusive, clamped, reversed corners swapped) without the selection; false when it is empty.
+    bool CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, PxImage* destination = nullptr);
+
+private:
+    bool QuarterTurn(PxImage* destination, bool counterClockwise);
+    bool TakeResult(PxImage& result, PxImage* destination);
+
+public:
     // ---- streams and formats ----
     // Encodes into a temporary file beside fileName and renames it over fileName only on success;
     // false with LastError unchanged when the file cannot be created.
