@@ -407,14 +407,6 @@ bool MakeResult(PxImage& source, PxImage& result, int32_t width, int32_t height,
     return true;
 }
 
-bool HandOver(PxImage& source, PxImage& result, PxImage* destination) {
-    PxImage& target = destination != nullptr ? *destination : source;
-    // The target keeps its own frames: only the picture is replaced.
-    if (target.MoveFrom(result, false)) return true;
-    source.SetLastError("PxImage: a borrowing image cannot take a result");
-    return false;
-}
-
 }  // namespace
 
 bool PxImage::ResampleTo(int32_t newWidth, int32_t newHeight, int32_t mode, PxImage* destination) {
@@ -437,7 +429,7 @@ bool PxImage::ResampleTo(int32_t newWidth, int32_t newHeight, int32_t mode, PxIm
         done = BilinearPass<Blend::Stepwise>(*this, result, steps);
     }
     if (!done || (HasAlpha() && !NearestAlpha(*this, result, steps))) return false;
-    return HandOver(*this, result, destination);
+    return TakeResult(result, destination);
 }
 
 bool PxImage::ResampleTrueColor(int32_t newWidth, int32_t newHeight, int32_t mode, PxImage* destination,
@@ -460,5 +452,5 @@ bool PxImage::ResampleTrueColor(int32_t newWidth, int32_t newHeight, int32_t mod
         done = BilinearPass<Blend::Weighted>(*this, result, steps);
     }
     if (!done || (withAlpha && HasAlpha() && !NearestAlpha(*this, result, steps))) return false;
-    return HandOver(*this, result, destination);
+    return TakeResult(result, destination);
 }
