@@ -401,6 +401,84 @@ public:
     // no DIB block.
     bool RejectEncode(PxFile* stream);
 
+    // ---- interpolation and resampling ----
+    // What a point outside the image reads; any other code gives the replacement colour.
+    enum OverflowMethod : uint8_t {
+        OverflowColour = 1,       // the replacement colour
+        OverflowBackground = 2,   // the transparent colour when a transparent index is set
+        OverflowTransparent = 3,  // the replacement colour made transparent
+        OverflowWrap = 4,         // coordinates modulo the size
+        OverflowRepeat = 5,       // the nearest edge pixel
+        OverflowMirror = 6,       // coordinates reflected at the edges
+    };
+    // How GetColorInterpolated reads between pixels; 0 and codes above 18 are bilinear.
+    enum InterpolationMethod : uint8_t {
+        InterpolateNearest = 1,
+        InterpolateBilinear = 2,
+        InterpolateBSpline = 3,
+        InterpolateBicubic = 4,
+        InterpolateBicubicHalf = 5,  // the general cubic with a = -0.5
+        InterpolateLanczos = 6,
+        InterpolateBox = 7,
+        InterpolateHermite = 8,
+        InterpolateHamming = 9,
+        InterpolateSinc = 10,
+        InterpolateBlackman = 11,
+        InterpolateBessel = 12,
+        InterpolateGaussian = 13,
+        InterpolateQuadratic = 14,
+        InterpolateMitchell = 15,
+        InterpolateCatmullRom = 16,
+        InterpolateHanning = 17,
+        InterpolatePower = 18,
+    };
+    // Moves a point outside the image inside by wrap, repeat or mirror; other methods, points inside
+    // and images without pixels leave it.
+    void ResolveOverflow(int32_t& x, int32_t& y, uint8_t method) const;
+    void ResolveOverflowF(float& x, float& y, uint8_t method) const;
+    // The colour (fourth byte: alpha from the plane) at whole coordinates, outside ones by the method;
+    // replacement null means white with fourth byte 0.
+    RGBQUAD GetColorWithOverflow(int32_t x, int32_t y, uint8_t method, const RGBQUAD* replacement = nullptr) const;
+    // The colour at fractional coordinates by the interpolation method; weighted methods are normalised,
+    // so a flat image reads its own colour everywhere inside. Non-finite coordinates read the replacement.
+    RGBQUAD GetColorInterpolated(float x, float y, uint8_t interpolation, uint8_t overflow,
+                                 const RGBQUAD* replacement = nullptr) const;
+    // The average colour of the width x height area around the centre; an area without surface reads the
+    // interpolated colour at its centre.
+    RGBQUAD GetAreaColor(float centreX, float centreY, float width, float height, uint8_t interpolation,
+                         uint8_t overflow, const RGBQUAD* replacement = nullptr) const;
+    static void AddWeightedColor(RGBQUAD color, float weight, float& red, float& green, float& blue, float& alpha);
+    // Interpolation kernels: the weight of a sample at distance x.
+    static float WeightBSpline(float x);
+    static float WeightCubic(float x);
+    static float WeightGeneralCubic(float x, float a);
+    static float WeightLanczos(float x, float radius);
+    static float WeightBox(float x);
+    static float WeightHermite(float x);
+    static float WeightHamming(float x);
+    static float WeightSinc(float x);
+    static float WeightBlackman(float x);
+    static float WeightBessel(float x);
+    static float WeightGaussian(float x);
+    static float WeightQuadratic(float x);
+    static float WeightMitchell(float x);
+    static float WeightCatmullRom(float x);
+    static float WeightHanning(float x);
+    static float WeightPower(float x, float exponent);
+    // J1, the Bessel function of the first kind of order 1, to single precision.
+    static float BesselOrder1(float x);
+
+    // Scales to newWidth x newHeight keeping the depth and palette: mode 1 nearest, 2 B-spline, others
+    // bilinear (area averaging when a 24-bpp image shrinks both ways); an alpha plane follows by nearest.
+    // The result goes into destination, or into this image when null. False without pixels or for a size
+    // below 1 (LastError unchanged), or with the new image's LastError when it cannot be made; the image
+    // then keeps its content.
+    bool ResampleTo(int32_t newWidth, int32_t newHeight, int32_t mode = 0, PxImage* destination = nullptr);
+    // As ResampleTo, always giving 24 bpp: mode 1 nearest, others bilinear or area averaging; the alpha
+    // plane follows (by nearest) only when withAlpha.
+    bool ResampleTrueColor(int32_t newWidth, int32_t newHeight, int32_t mode = 0, PxImage* destination = nullptr,
+                           bool withAlpha = false);
+
     BITMAPINFOHEADER Head{};  // the working copy of the bitmap header
     PxImageProps Props;       // settings
 
