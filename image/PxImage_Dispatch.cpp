@@ -11,6 +11,7 @@
 
 #include "image/PxFile.h"
 #include "image/PxImage.h"
+#include "image/PxImageBMP.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ constexpr CodecRow NotAvailable(uint32_t code, const char* name) {
 
 // Detection order.
 const CodecRow kCodecs[] = {
-    NotAvailable(PXIMAGE_FORMAT_BMP, "BMP"),  NotAvailable(PXIMAGE_FORMAT_JPG, "JPEG"),
+    Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP"),  NotAvailable(PXIMAGE_FORMAT_JPG, "JPEG"),
     NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),  NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),
     NotAvailable(PXIMAGE_FORMAT_PNG, "PNG"),  NotAvailable(PXIMAGE_FORMAT_TIF, "TIFF"),
     NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),  NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),
