@@ -129,7 +129,8 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
 uint8_t AlphaLevel(uint32_t pixel, uint32_t mask) {
     const int shift = std::countr_zero(mask);
     const uint64_t largest = uint64_t{mask} >> shift;
-    return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / largest);
+    const uint64_t value = uint64_t{pixel & mask} >> shift;
+    return static_cast<uint8_t>(value * 255 / largest);
 }
 
 uint8_t Nibble(uint8_t value, int i) { return static_cast<uint8_t>(i % 2 == 0 ? value >> 4 : value & 0x0F); }

@@ -60,7 +60,8 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
-// A file with a 40-byte header; colours palette entries i = (i, i, i) and the pixel data as given.
+// A file with a 40-byte header (followed by three masks when given), or a 56-byte one that holds four
+// masks; colours palette entries i = (i, i, i) and the pixel data as given.
 std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
                              uint32_t colours, const std::vector<uint8_t>& pixels,
                              const std::vector<uint32_t>& masks = {}) {
@@ -69,7 +70,8 @@ std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, uint16_t bits, uint3
     Put32(out, offset + static_cast<uint32_t>(pixels.size()));
     Put32(out, 0);
     Put32(out, offset);
-    for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) Put32(out, v);
+    const uint32_t headerSize = masks.size() == 4 ? 56 : 40;
+    for (uint32_t v : {headerSize, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) Put32(out, v);
     Put16(out, 1);
     Put16(out, bits);
     for (uint32_t v : {compression, static_cast<uint32_t>(pixels.size()), 0u, 0u, colours, 0u}) Put32(out, v);
@@ -331,6 +333,22 @@ TEST(PxImageBMP, SixteenBitFieldsGoToTheTopOfEachByte) {
     const std::vector<uint8_t> wide = {0xFF, 0xFF, 0x00, 0x00};
     ASSERT_TRUE(DecodeBytes(MakeBmp(1, 1, 32, 3, 0, wide, {0x0000FFC0, 0x0000003F, 0}), img));
     EXPECT_EQ(img.GetPixelColor(0, 0, false), (RGBQUAD{0, 252, 255, 0}));
+}
+
+TEST(PxImageBMP, AlphaFieldsScaleToTheFullRange) {
+    // 4-4-4-4: alpha 15 is opaque, 1 is 17; the colour fields go to the top of their bytes.
+    const std::vector<uint8_t> argb = {0x23, 0xF1, 0x23, 0x11};
+    PxImage img;
+    ASSERT_TRUE(DecodeBytes(MakeBmp(2, 1, 16, 3, 0, argb, {0x0F00, 0x00F0, 0x000F, 0xF000}), img));
+    ASSERT_TRUE(img.HasAlpha());
+    EXPECT_EQ(img.GetPixelColor(0, 0, false), (RGBQUAD{0x30, 0x20, 0x10, 0}));
+    EXPECT_EQ(img.GetAlpha(0, 0), 255);
+    EXPECT_EQ(img.GetAlpha(1, 0), 17);
+    // A 32-bit wide alpha field.
+    const std::vector<uint8_t> wide = {0, 0, 0, 0x80, 0, 0, 0, 0};
+    ASSERT_TRUE(DecodeBytes(MakeBmp(2, 1, 32, 3, 0, wide, {0xFF0000, 0xFF00, 0xFF, 0xFFFFFFFF}), img));
+    EXPECT_EQ(img.GetAlpha(0, 0), 127);
+    EXPECT_EQ(img.GetAlpha(1, 0), 0);
 }
 
 TEST(PxImageBMP, RleRunsStayInsideTheirRowAndTheImage) {
