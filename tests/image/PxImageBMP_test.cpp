@@ -71,7 +71,8 @@ std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, uint16_t bits, uint3
     Put32(out, 0);
     Put32(out, offset);
     const uint32_t headerSize = masks.size() == 4 ? 56 : 40;
-    for (uint32_t v : {headerSize, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) Put32(out, v);
+    for (uint32_t v : {headerSize, static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
+        Put32(out, v);
     Put16(out, 1);
     Put16(out, bits);
     for (uint32_t v : {compression, static_cast<uint32_t>(pixels.size()), 0u, 0u, colours, 0u}) Put32(out, v);
@@ -284,6 +285,19 @@ TEST(PxImageBMP, OnePixelFileIs58BytesAndReadsBack) {
     PxImage again;
     ASSERT_TRUE(DecodeBytes(bytes, again));
     ExpectSameImage(img, again);
+}
+
+TEST(PxImageBMP, TinyCoreHeaderFileReads) {
+    // 14 + 12 + two 3-byte palette entries + one row: 36 bytes, fewer than a 40-byte header.
+    const std::vector<uint8_t> bytes = {'B',  'M', 36, 0,    0,    0,    0, 0, 0, 0, 32, 0,
+                                        0,    0,                                             // file header
+                                        12,   0,   0,  0,    2,    0,    1, 0, 1, 0, 1,  0,  // 2 x 1, 1 bit
+                                        0,    0,   0,  0xFF, 0x80, 0x40,                     // palette
+                                        0x40, 0,   0,  0};                                   // pixels 0, 1
+    PxImage img;
+    ASSERT_TRUE(DecodeBytes(bytes, img)) << img.GetLastErrorText();
+    EXPECT_EQ(img.GetPixelColor(0, 0, false), (RGBQUAD{0, 0, 0, 0}));
+    EXPECT_EQ(img.GetPixelColor(1, 0, false), (RGBQUAD{0xFF, 0x80, 0x40, 0}));
 }
 
 TEST(PxImageBMP, AlphaIsSavedAsA32BitFile) {
