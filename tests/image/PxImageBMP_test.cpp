@@ -134,8 +134,8 @@ const PeerCase kPeerCases[] = {
 };
 
 // Every pixel against ImageMagick: colours, and alpha (255 where the image has no alpha plane).
-void ExpectSamePixels(const PxImage& img, const PeerCase& c) {
-    const std::vector<uint8_t> peer = ImageMagickRgba(Fixture(c.peer ? c.peer : c.file));
+void ExpectSamePixels(const PxImage& img, const std::string& peerPath, const PeerCase& c) {
+    const std::vector<uint8_t> peer = ImageMagickRgba(peerPath);
     const int32_t w = img.GetWidth();
     const int32_t h = img.GetHeight();
     ASSERT_EQ(peer.size(), size_t(w) * size_t(h) * 4) << "ImageMagick could not read the peer file";
@@ -185,7 +185,29 @@ TEST(PxImageBMP, FixturesDecodeToImageMagicksPixels) {
         EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_BMP);
         EXPECT_EQ(img.GetWidth(), 13);
         EXPECT_EQ(img.GetHeight(), 9);
-        ExpectSamePixels(img, c);
+        ExpectSamePixels(img, Fixture(c.peer ? c.peer : c.file), c);
+    }
+}
+
+TEST(PxImageBMP, FilesShippedByOtherProjectsDecodeToImageMagicksPixels) {
+    // Written by other programs: V4 headers with 32-bit masks (SDL), a top-down 32-bit file and
+    // 40- and 124-byte headers (Go's image library tests).
+    const std::string sdl = "/usr/libexec/installed-tests/SDL2_image/";
+    const std::string go = "/usr/share/gocode/src/golang.org/x/image/testdata/";
+    const std::string files[] = {sdl + "sample.bmp",
+                                 sdl + "palette.bmp",
+                                 sdl + "svg.bmp",
+                                 sdl + "svg64.bmp",
+                                 go + "colormap.bmp",
+                                 go + "video-001.bmp",
+                                 go + "yellow_rose-small.bmp",
+                                 go + "yellow_rose-small-v5.bmp"};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        PxImage img;
+        ASSERT_TRUE(img.Load(file, PXIMAGE_FORMAT_UNKNOWN)) << img.GetLastErrorText();
+        EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_BMP);
+        ExpectSamePixels(img, file, PeerCase{file.c_str(), nullptr});
     }
 }
 
