@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr uint32_t kRoundTripLimit = 1u << 22;
+
 bool SameImage(const PxImage& a, const PxImage& b) {
     if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp() ||
         a.GetDibSize() != b.GetDibSize() || a.HasAlpha() != b.HasAlpha())
@@ -29,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> copy(data, data + size);
     PxMemFile in(copy.data(), static_cast<int32_t>(copy.size()));
     PxImageBMP img;
-    if (!img.Decode(&in)) return 0;
+    // Huge blank bitmaps (a few RLE bytes can describe one) are only decoded: copying them round
+    // would spend the run on memcpy.
+    if (!img.Decode(&in) || img.GetDibSize() > kRoundTripLimit) return 0;
 
     PxMemFile out;
     if (!out.Open() || !img.Encode(&out)) std::abort();
