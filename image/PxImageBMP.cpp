@@ -168,6 +168,53 @@ void SetDefaultMasks(InfoHeader& info) {
     }
 }
 
+// The header's fields; the height is returned apart, signed and unchecked.
+int64_t ParseFields(const uint8_t* b, uint32_t size, InfoHeader& info) {
+    BITMAPINFOHEADER& h = info.Head;
+    h.biSize = size;
+    if (size == kCoreHeaderSize) {
+        info.Core = true;
+        h.biWidth = Le16(b + 4);
+        h.biPlanes = Le16(b + 8);
+        h.biBitCount = Le16(b + 10);
+        return Le16(b + 6);
+    }
+    h.biWidth = static_cast<int32_t>(Le32(b + 4));
+    h.biPlanes = Le16(b + 12);
+    h.biBitCount = Le16(b + 14);
+    h.biCompression = Le32(b + 16);
+    h.biSizeImage = Le32(b + 20);
+    h.biXPelsPerMeter = static_cast<int32_t>(Le32(b + 24));
+    h.biYPelsPerMeter = static_cast<int32_t>(Le32(b + 28));
+    h.biClrUsed = Le32(b + 32);
+    h.biClrImportant = Le32(b + 36);
+    return static_cast<int32_t>(Le32(b + 8));
+}
+
+// The channel masks: fixed ones without bit-field compression, else from the header or after it.
+bool ReadMasks(PxFile* stream, const uint8_t* header, InfoHeader& info) {
+    const uint32_t size = info.Head.biSize;
+    if (info.Head.biCompression != kBitFields) {
+        SetDefaultMasks(info);
+        return true;
+    }
+    const uint8_t* m = header + kInfoHeaderSize;
+    uint8_t following[12];
+    if (size == kInfoHeaderSize) {  // a 40-byte header is followed by the three masks
+        if (!ReadExact(stream, following, sizeof following)) return false;
+        m = following;
+    } else if (size == kOs2HeaderSize) {
+        return true;  // Huffman coding there: the compression check refuses the file
+    } else if (size < 52) {
+        return false;  // neither after the header nor inside it
+    }
+    info.RedMask = Le32(m);
+    info.GreenMask = Le32(m + 4);
+    info.BlueMask = Le32(m + 8);
+    if (size >= 56) info.AlphaMask = Le32(m + 12);  // later headers carry alpha too
+    return true;
+}
+
 std::vector<uint8_t> FileAndInfoHeaders(uint32_t fileSize, uint32_t pixelOffset, const BITMAPINFOHEADER& h) {
     std::vector<uint8_t> out;
     Put16(out, kSignature);
@@ -201,30 +248,10 @@ bool PxImageBMP::ReadInfoHeader(PxFile* stream, InfoHeader* header) {
     std::vector<uint8_t> bytes(size);
     std::memcpy(bytes.data(), sizeBytes, 4);
     if (!ReadExact(stream, bytes.data() + 4, size - 4)) return false;
-    const uint8_t* b = bytes.data();
 
     InfoHeader info;
+    const int64_t height = ParseFields(bytes.data(), size, info);
     BITMAPINFOHEADER& h = info.Head;
-    h.biSize = size;
-    int64_t height = 0;
-    if (size == kCoreHeaderSize) {
-        info.Core = true;
-        h.biWidth = Le16(b + 4);
-        height = Le16(b + 6);
-        h.biPlanes = Le16(b + 8);
-        h.biBitCount = Le16(b + 10);
-    } else {
-        h.biWidth = static_cast<int32_t>(Le32(b + 4));
-        height = static_cast<int32_t>(Le32(b + 8));
-        h.biPlanes = Le16(b + 12);
-        h.biBitCount = Le16(b + 14);
-        h.biCompression = Le32(b + 16);
-        h.biSizeImage = Le32(b + 20);
-        h.biXPelsPerMeter = static_cast<int32_t>(Le32(b + 24));
-        h.biYPelsPerMeter = static_cast<int32_t>(Le32(b + 28));
-        h.biClrUsed = Le32(b + 32);
-        h.biClrImportant = Le32(b + 36);
-    }
     // Everything that sizes an allocation is checked here, before anything is allocated.
     if (h.biPlanes != 1 || !IsKnownDepth(h.biBitCount) || h.biWidth <= 0 || height == 0 ||
         height == std::numeric_limits<int32_t>::min())
@@ -232,23 +259,7 @@ bool PxImageBMP::ReadInfoHeader(PxFile* stream, InfoHeader* header) {
     info.TopDown = height < 0;
     h.biHeight = static_cast<int32_t>(std::abs(height));
     if (h.biBitCount <= 8 && h.biClrUsed == 0) h.biClrUsed = 1u << h.biBitCount;
-
-    if (h.biCompression != kBitFields) {
-        SetDefaultMasks(info);
-    } else if (size == kInfoHeaderSize) {
-        // A 40-byte header is followed by the three masks.
-        uint8_t masks[12];
-        if (!ReadExact(stream, masks, sizeof masks)) return false;
-        info.RedMask = Le32(masks);
-        info.GreenMask = Le32(masks + 4);
-        info.BlueMask = Le32(masks + 8);
-    } else if (size >= 52 && size != kOs2HeaderSize) {
-        // Later headers carry the masks themselves, alpha from 56 bytes on.
-        info.RedMask = Le32(b + 40);
-        info.GreenMask = Le32(b + 44);
-        info.BlueMask = Le32(b + 48);
-        if (size >= 56) info.AlphaMask = Le32(b + 52);
-    }
+    if (!ReadMasks(stream, bytes.data(), info)) return false;
     *header = info;
     return true;
 }

@@ -243,6 +243,7 @@ TEST(PxImageBMP, HostileFilesFailCleanly) {
         {"header_size_20.bmp", "Error reading BMP info"},
         {"header_size_huge.bmp", "Error reading BMP info"},
         {"core_width_zero.bmp", "Error reading BMP info"},
+        {"masks_nowhere.bmp", "Error reading BMP info"},
         // Refused before the bitmap is made: Create would have said "PXIMAGE_MAX_MEMORY exceeded".
         {"huge_dims.bmp", "BMP file is truncated"},
         {"over_cap_rle.bmp", "PXIMAGE_MAX_MEMORY exceeded"},

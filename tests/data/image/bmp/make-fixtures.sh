@@ -157,6 +157,7 @@ save('huge_dims.bmp', patched('info_24.bmp', (i32, 18, 100000), (i32, 22, 100000
 save('over_cap_rle.bmp', rebuild(info_header(20000, 20000, 8, 1, 2, 2), bytes(8), b'\0\1'))
 save('rle8_on_4bit.bmp', patched('info_4.bmp', (u32, 30, 1)))
 save('rle4_on_8bit.bmp', patched('info_8.bmp', (u32, 30, 2)))
+save('masks_nowhere.bmp', patched('v5_565.bmp', (u32, 14, 44)))
 save('masks_on_24bit.bmp', patched('info_24.bmp', (u32, 30, 3)))
 save('jpeg_in_bmp.bmp', patched('info_24.bmp', (u32, 30, 4)))
 save('png_in_bmp.bmp', patched('info_8.bmp', (u32, 30, 5)))
