@@ -1,12 +1,26 @@
-// The program only starts here; start-up lives in the application shell.
+// The program only starts here; start-up itself lives in the application shell.
 #include <QApplication>
-#include <QWidget>
+
+#include "app/LoadingWindow.h"
+#include "app/Startup.h"
+#include "browser/MainWindow.h"
+#include "platform/Application.h"
+
+namespace {
+
+// The windows, owned by the application, in the order the program creates them: TMainWnd (the
+// main form), TAppUpdateWnd, TAboutWnd, TColorsWnd, TCommentWnd, TFormatsWnd, TGiftPreviewWnd,
+// TInfoWnd, TLightWnd, TLoadingWnd, TLoginWnd, TSaveWnd, TSendWnd, TBrowseFoldersWnd,
+// TPriceListUpdateWnd. Each takes its place here when it exists.
+void CreateForms() {
+    plat::TApplication* application = plat::Application();
+    application->CreateForm<TMainWnd>(MainWnd);
+    application->CreateForm<TLoadingWnd>(LoadingWnd);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget frame;
-    frame.setWindowTitle("Orvelle 1.1");
-    frame.resize(1002, 660);
-    frame.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    return WinMain(CreateForms);
 }

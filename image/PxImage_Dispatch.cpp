@@ -12,6 +12,7 @@
 #include "image/PxFile.h"
 #include "image/PxImage.h"
 #include "image/PxImageBMP.h"
+#include "image/PxImageJPG.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ constexpr CodecRow NotAvailable(uint32_t code, const char* name) {
 
 // Detection order.
 const CodecRow kCodecs[] = {
-    Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP"),  NotAvailable(PXIMAGE_FORMAT_JPG, "JPEG"),
+    Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP"),  Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),
     NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),  NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),
     NotAvailable(PXIMAGE_FORMAT_PNG, "PNG"),  NotAvailable(PXIMAGE_FORMAT_TIF, "TIFF"),
     NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),  NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),

@@ -1,0 +1,57 @@
+#include "app/CheckBoxEx.h"
+
+#include "platform/Guard.h"
+
+namespace {
+
+constexpr plat::TColor kMarkColor = plat::clBlue;
+
+void Polyline(plat::TCanvas& canvas, std::initializer_list<plat::TPoint> points) {
+    canvas.MoveTo(points.begin()->x, points.begin()->y);
+    for (auto p = points.begin() + 1; p != points.end(); ++p) canvas.LineTo(p->x, p->y);
+}
+
+}  // namespace
+
+TCheckBoxEx::TCheckBoxEx(QWidget* owner) : QCheckBox(owner) {
+    Font.Name = "Arial";
+    Font.Height = 14;  // the font size, used as the caption's cell height
+    connect(this, &QCheckBox::toggled, this, [this] { Click(); });
+}
+
+void TCheckBoxEx::Click() {
+    repaint();
+    if (OnClick) plat::Guarded([this] { OnClick(this); });
+}
+
+bool TCheckBoxEx::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void TCheckBoxEx::PaintBox(plat::TCanvas& canvas) {
+    const int W = width(), H = height();
+    canvas.Brush.Color = Color;
+    canvas.FillRect({0, 0, W, H});
+    canvas.Brush.Color = plat::clWhite;
+    canvas.FillRect({0, 0, BoxWidth, BoxHeight});
+    canvas.Brush.Color = FrameColor;
+    canvas.FrameRect({0, 0, BoxWidth, BoxHeight});
+    const int w = BoxWidth, h = BoxHeight;
+    canvas.Pen.Color = kMarkColor;
+    if (Checked() && MarkStyle == 0) {
+        Polyline(canvas, {{3, h / 2}, {w / 2, h - 2}, {w - 2, 2}});
+        Polyline(canvas, {{3, h / 2 - 1}, {w / 2, h - 3}, {w - 2, 1}});
+    } else if (Checked()) {
+        Polyline(canvas, {{2, 2}, {w - 2, h - 3}});
+        Polyline(canvas, {{2, 3}, {w - 2, h - 2}});
+        Polyline(canvas, {{2, h - 3}, {w - 2, 1}});
+        Polyline(canvas, {{2, h - 2}, {w - 2, 2}});
+    }
+    canvas.Font = Font;
+    canvas.Font.Color = plat::clBlack;
+    canvas.DrawText(text().toStdString(), {BoxWidth + 3, 0, W - 1, H - 1},
+                    plat::DT_END_ELLIPSIS | plat::DT_NOPREFIX | plat::DT_VCENTER);
+}
+
+void TCheckBoxEx::paintEvent(QPaintEvent*) {
+    plat::TCanvas canvas(this);
+    PaintBox(canvas);
+}

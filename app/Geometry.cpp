@@ -1,0 +1,122 @@
+#include "app/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Rounded sizes come from doubles that a degenerate rectangle can make infinite; clamping keeps
+// the conversion defined.
+int32_t TruncToInt(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double lo = std::numeric_limits<int32_t>::min();
+    constexpr double hi = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(std::trunc(value), lo, hi));
+}
+
+int32_t Narrow(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The shared steps of both fitting families: move to the origin, scale down (never up) with the
+// proportions kept, and keep at least two pixels per axis. The box sizes are at least 1.
+void ScaleToOrigin(int64_t boxWidth, int64_t boxHeight, TRect& rect) {
+    rect.Right = Narrow(int64_t(rect.Right) - rect.Left);
+    rect.Bottom = Narrow(int64_t(rect.Bottom) - rect.Top);
+    rect.Left = rect.Top = 0;
+    const int64_t w = int64_t(rect.Right) + 1;
+    const int64_t h = int64_t(rect.Bottom) + 1;
+    const double boxAspect = double(boxWidth) / double(boxHeight);
+    const double rectAspect = double(w) / double(h);
+    // Compared as unsigned: a rectangle given upside down counts as too large.
+    if (uint64_t(h) > uint64_t(boxHeight) || uint64_t(w) > uint64_t(boxWidth)) {
+        int32_t newWidth, newHeight;
+        if (boxAspect >= rectAspect) {
+            newHeight = Narrow(boxHeight);
+            newWidth = TruncToInt(double(boxHeight) * rectAspect + 0.5);
+        } else {
+            newWidth = Narrow(boxWidth);
+            newHeight = TruncToInt(double(boxWidth) / rectAspect + 0.5);
+        }
+        rect.Right = Narrow(int64_t(newWidth) - 1);
+        rect.Bottom = Narrow(int64_t(newHeight) - 1);
+    }
+    if (rect.Right - rect.Left < 1) rect.Right = rect.Left + 1;
+    if (rect.Bottom - rect.Top < 1) rect.Bottom = rect.Top + 1;
+}
+
+// Slack of 0 or 1 is left alone. The slack is signed so that a box smaller than the rectangle
+// leaves the axis alone instead of wrapping to a huge offset.
+void CenterAxisInBox(int64_t boxSize, int32_t& low, int32_t& high) {
+    const int64_t slack = boxSize - (int64_t(high) + 1);
+    if (slack <= 1) return;
+    const int32_t offset = TruncToInt(double(slack) * 0.5 + 0.5);
+    low = Narrow(int64_t(low) + offset);
+    high = Narrow(int64_t(high) + offset);
+}
+
+void CenterAxis(int64_t boxSize, int64_t size, int32_t& low, int32_t& high) {
+    const int32_t offset = TruncToInt(double(boxSize - size) / 2.0 + 0.5);
+    low = Narrow(int64_t(low) + offset);
+    high = Narrow(int64_t(high) + offset);
+}
+
+}  // namespace
+
+void FitRectInBox(uint32_t boxWidth, uint32_t boxHeight, TRect& rect, bool center) {
+    ScaleToOrigin(std::max<uint32_t>(boxWidth, 1), std::max<uint32_t>(boxHeight, 1), rect);
+    if (center) CenterRectInBox(boxWidth, boxHeight, rect);
+}
+
+void CenterRectInBox(uint32_t boxWidth, uint32_t boxHeight, TRect& rect) {
+    CenterAxisInBox(boxWidth, rect.Left, rect.Right);
+    CenterAxisInBox(boxHeight, rect.Top, rect.Bottom);
+}
+
+void FitRect(int32_t boxWidth, int32_t boxHeight, TRect& rect, bool center) {
+    NormalizeRect(rect);
+    ScaleToOrigin(std::max<int32_t>(boxWidth, 1), std::max<int32_t>(boxHeight, 1), rect);
+    if (center) CenterRect(boxWidth, boxHeight, rect);
+}
+
+void CenterRect(int32_t boxWidth, int32_t boxHeight, TRect& rect) {
+    CenterAxis(boxWidth, RectWidth(rect), rect.Left, rect.Right);
+    CenterAxis(boxHeight, RectHeight(rect), rect.Top, rect.Bottom);
+}
+
+void NormalizeRect(TRect& rect) {
+    if (rect.Right < rect.Left) std::swap(rect.Left, rect.Right);
+    if (rect.Bottom < rect.Top) std::swap(rect.Top, rect.Bottom);
+}
+
+int32_t RectWidth(const TRect& rect) { return Narrow(std::abs(int64_t(rect.Right) - rect.Left) + 1); }
+
+int32_t RectHeight(const TRect& rect) { return Narrow(std::abs(int64_t(rect.Bottom) - rect.Top) + 1); }
+
+TRect FitRectInto(const TRect& outer, TRect& inner, bool center) {
+    FitRect(RectWidth(outer), RectHeight(outer), inner, center);
+    return OffsetRectBy(inner, outer.Left, outer.Top);
+}
+
+TRect OffsetRectBy(TRect& rect, int32_t dx, int32_t dy) {
+    rect.Left = Narrow(int64_t(rect.Left) + dx);
+    rect.Right = Narrow(int64_t(rect.Right) + dx);
+    rect.Top = Narrow(int64_t(rect.Top) + dy);
+    rect.Bottom = Narrow(int64_t(rect.Bottom) + dy);
+    return rect;
+}
+
+std::string GetFolderTail(const std::string& path) {
+    if (path.size() < 3) return path;
+    const size_t slash = path.rfind('/', path.size() - 2);
+    if (slash == std::string::npos) return path;
+    return SubText(path, int(slash) + 1, int(path.size() - slash));
+}
+
+std::string SubText(const std::string& text, int start, int count) {
+    const size_t first = size_t(std::max(start, 1)) - 1;
+    if (count <= 0 || first >= text.size()) return {};
+    return text.substr(first, size_t(count));
+}

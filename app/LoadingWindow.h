@@ -1,0 +1,21 @@
+#pragma once
+// The progress window shown while a long action runs on the user-interface thread: a message and
+// a progress bar in a small white borderless window with a two-pixel navy frame.
+#include <QPointer>
+
+#include "platform/Controls.h"
+#include "platform/Form.h"
+
+class TLoadingWnd : public plat::TForm {
+  public:
+    explicit TLoadingWnd(QWidget* owner);
+
+    plat::TLabel* LMessage;
+    plat::TProgressBar* ProgressBar;
+
+    void FormPaint(plat::TObject* Sender);
+    void FormClose(plat::TObject* Sender, plat::TCloseAction& Action);
+};
+
+// The one progress window, or null. A long action that frees it leaves the pointer null by itself.
+extern QPointer<TLoadingWnd> LoadingWnd;

@@ -1,0 +1,48 @@
+#include "app/Startup.h"
+
+#include <tiffio.h>
+
+#include "app/AppCommons.h"
+#include "app/Messageboxes.h"
+#include "app/MySettings.h"
+#include "app/Strconv.h"
+#include "platform/Application.h"
+#include "platform/Guard.h"
+
+namespace {
+
+// Ends start-up after its failure has been shown; WinMain turns it into the exit code.
+struct StartupFailed {};
+
+}  // namespace
+
+void InitProgram() {
+    AppSettings = std::make_unique<MySettings>();
+    AppSettings->LastUpdate = MyApp()->FVersionSign;
+    LoadSettings(*AppSettings, MyApp()->FIniFile);  // a missing or unreadable file keeps the defaults
+    plat::Application()->SetTitle(MyApp()->GetShortName());
+    plat::Application()->SetHintPause(250);
+    try {
+        InitStrConv(MyApp()->GetDirectory() + StrConvLibraryName);
+    } catch (...) {
+        ErrorMsg("Nie można zainicjować strconv.dll");
+        throw StartupFailed();
+    }
+    TIFFSetWarningHandler(nullptr);  // TIFF warnings about harmless oddities go nowhere
+}
+
+int WinMain(const std::function<void()>& createForms) {
+    plat::TApplication* application = plat::Application();
+    application->InitProc = InitProgram;
+    try {
+        application->Initialize();
+        createForms();
+        application->Run();
+        return 0;
+    } catch (const StartupFailed&) {
+        return 1;
+    } catch (...) {
+        application->ShowException(plat::ExceptionText(std::current_exception()));
+        return 1;
+    }
+}

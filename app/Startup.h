@@ -1,0 +1,15 @@
+#pragma once
+// The program's start: the start-up hook that runs before any window exists, and the entry that
+// creates the windows and runs the message loop.
+#include <functional>
+
+// Creates the settings and reads them, sets the application's title and hint pause, binds the
+// text-conversion library and silences libtiff's warnings. When the library cannot be bound it
+// shows "Nie można zainicjować strconv.dll" and start-up ends: no window is created and no
+// settings are written.
+void InitProgram();
+
+// Runs InitProgram through the application's initialisation, then createForms (the windows in
+// their designed order), then the message loop. Returns the process's exit code: 0 after a
+// normal end, 1 when start-up failed or an exception escaped (shown with its own text first).
+int WinMain(const std::function<void()>& createForms);

@@ -1,0 +1,401 @@
+// The JPEG codec over libjpeg-turbo (the IJG 62 interface). libjpeg reports fatal errors by a long
+// jump back into RunDecoder/RunEncoder; every object with a destructor lives in their callers, and
+// the callers destroy the libjpeg object, so the jump never skips a destructor.
+#include "image/PxImageJPG.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "image/PxFile.h"
+
+namespace {
+
+constexpr size_t kBufferSize = 4096;
+// Bounds for hostile files: the coefficient buffers of a progressive file at the pixel limit fit
+// in this, and no real encoder writes anywhere near this many scans.
+constexpr long kMaxDecoderMemory = 600L * 1024 * 1024;
+constexpr int kMaxScans = 500;
+
+// Decoder option bits (the JPEG slot of CodecOptions).
+constexpr uint32_t kDecodeGrey = 0x80;
+constexpr uint32_t kDecodeQuantize = 0x100;
+constexpr uint32_t kDecodeDither = 0x200;
+constexpr uint32_t kDecodeOnePass = 0x400;
+constexpr uint32_t kDecodeNoFancyUpsampling = 0x800;
+// Encoder option bits.
+constexpr uint32_t kEncodeBaseline = 0x1;
+constexpr uint32_t kEncodeArithmetic = 0x2;
+constexpr uint32_t kEncodeGrey = 0x4;
+constexpr uint32_t kEncodeOptimize = 0x8;
+constexpr uint32_t kEncodeProgressive = 0x10;
+constexpr uint32_t kEncodeSmoothing = 0x40;
+constexpr uint32_t kEncodeLuma2x1 = 0x1000;
+constexpr uint32_t kEncodeLuma1x1 = 0x2000;
+
+struct JpegErrorManager {
+    jpeg_error_mgr pub;  // first: libjpeg's error pointer leads back here
+    jmp_buf setjmpBuffer;
+    char* lastError;     // the image's LastError (256 characters)
+};
+
+void CopyText(char* lastError, const char* text) {
+    std::strncpy(lastError, text, 255);
+    lastError[255] = '\0';
+}
+
+[[noreturn]] void JumpWithText(j_common_ptr cinfo, const char* text) {
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    CopyText(err->lastError, text);
+    std::longjmp(err->setjmpBuffer, 1);
+}
+
+// libjpeg's error exit: its message into LastError, then back to the jump point.
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    JumpWithText(cinfo, message);
+}
+
+// Warnings (a truncated file, corrupt data) are not worth a line on stderr: the decode goes on.
+void JpegQuietMessage(j_common_ptr) {}
+
+void InitErrorManager(JpegErrorManager& err, char* lastError) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = JpegErrorExit;
+    err.pub.output_message = JpegQuietMessage;
+    err.lastError = lastError;
+}
+
+// A tiny progressive file can hold thousands of scans, each costing a pass over the whole image.
+void JpegProgressMonitor(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        JumpWithText(cinfo, "JPEG file has too many scans");
+}
+
+// ---- the stream adapter (PxFileJpg): libjpeg reads and writes the PxFile in 4096-byte blocks ----
+
+struct PxFileJpgSource {
+    jpeg_source_mgr pub;  // first: cinfo->src leads back here
+    PxFile* stream;
+    bool startOfFile;
+    JOCTET buffer[kBufferSize];
+};
+
+struct PxFileJpgDestination {
+    jpeg_destination_mgr pub;  // first: cinfo->dest leads back here
+    PxFile* stream;
+    JOCTET buffer[kBufferSize];
+};
+
+void SourceInit(j_decompress_ptr cinfo) { reinterpret_cast<PxFileJpgSource*>(cinfo->src)->startOfFile = true; }
+
+boolean SourceFill(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<PxFileJpgSource*>(cinfo->src);
+    size_t n = src->stream->Read(src->buffer, 1, kBufferSize);
+    if (n == 0) {
+        if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        // A cut file still shows what it holds: end it with an end-of-image marker.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = n;
+    src->startOfFile = false;
+    return TRUE;
+}
+
+void SourceSkip(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    while (count > static_cast<long>(src->bytes_in_buffer)) {
+        count -= static_cast<long>(src->bytes_in_buffer);
+        SourceFill(cinfo);
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void SourceTerm(j_decompress_ptr) {}
+
+void DestinationInit(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<PxFileJpgDestination*>(cinfo->dest);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = kBufferSize;
+}
+
+boolean DestinationEmpty(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<PxFileJpgDestination*>(cinfo->dest);
+    if (dest->stream->Write(dest->buffer, 1, kBufferSize) != kBufferSize) ERREXIT(cinfo, JERR_FILE_WRITE);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = kBufferSize;
+    return TRUE;
+}
+
+void DestinationTerm(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<PxFileJpgDestination*>(cinfo->dest);
+    const size_t pending = kBufferSize - dest->pub.free_in_buffer;
+    // A short write is as fatal as no write: the file would end early.
+    if (pending > 0 && dest->stream->Write(dest->buffer, 1, pending) != pending) ERREXIT(cinfo, JERR_FILE_WRITE);
+    dest->stream->Flush();
+    if (dest->stream->Error()) ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+// libjpeg-turbo scales by M/8: a denominator passed through unchanged would enlarge (0 gives 2x).
+unsigned int ScaleDenominator(uint8_t decodeScale) {
+    if (decodeScale >= 8) return 8;
+    if (decodeScale >= 4) return 4;
+    if (decodeScale >= 2) return 2;
+    return 1;
+}
+
+// A resolution read from a file, or nothing when it is not a sensible whole number of dots per inch.
+std::optional<int32_t> SaneDpi(double dpi) {
+    if (!std::isfinite(dpi) || dpi < 1.0 || dpi > 65535.0) return std::nullopt;
+    return static_cast<int32_t>(dpi);
+}
+
+}  // namespace
+
+struct PxImageJPG::Decompressor {
+    JpegErrorManager err;
+    jpeg_decompress_struct cinfo;
+    jpeg_progress_mgr progress;
+    PxFileJpgSource source;
+};
+
+struct PxImageJPG::Compressor {
+    JpegErrorManager err;
+    jpeg_compress_struct cinfo;
+    PxFileJpgDestination destination;
+};
+
+PxImageJPG::PxImageJPG() : PxImage(PXIMAGE_FORMAT_JPG) {}
+
+PxImageJPG::~PxImageJPG() = default;
+
+bool PxImageJPG::ReadExif(PxFile* stream) {
+    ExifRecord = PxExifRecord{};
+    ExifReader = std::make_unique<PxExifInfo>(&ExifRecord);
+    const int64_t start = stream->Tell();
+    ExifReader->ReadSections(stream, PxExifInfo::kReadExif);
+    stream->Seek(start, 0);
+    return ExifRecord.IsExif;
+}
+
+// ---- decoding ----
+
+bool PxImageJPG::Decode(PxFile* stream) {
+    if (stream == nullptr) {
+        SetLastError("null file handler");
+        return false;
+    }
+    const bool haveExif = ReadExif(stream);
+    auto d = std::make_unique<Decompressor>();
+    InitErrorManager(d->err, Props.LastError);
+    const bool ok = RunDecoder(*d, stream, haveExif);
+    jpeg_destroy_decompress(&d->cinfo);
+    return ok;
+}
+
+bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    cinfo.err = &d.err.pub;
+    if (setjmp(d.err.setjmpBuffer)) return false;
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    d.progress.progress_monitor = JpegProgressMonitor;
+    cinfo.progress = &d.progress;
+    d.source = PxFileJpgSource{{nullptr, 0, SourceInit, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm},
+                               stream, true, {}};
+    cinfo.src = &d.source.pub;
+    jpeg_read_header(&cinfo, TRUE);
+
+    ApplyDecoderOptions(d);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = ScaleDenominator(Props.DecodeScale);
+    jpeg_calc_output_dimensions(&cinfo);
+    if (Props.StopRequest == -1) {
+        Head.biWidth = static_cast<int32_t>(cinfo.output_width);
+        Head.biHeight = static_cast<int32_t>(cinfo.output_height);
+        Props.Format = PXIMAGE_FORMAT_JPG;
+        return true;
+    }
+    // Only grey, colour and CMYK pictures have a place to go; anything else would fill rows with
+    // misplaced samples.
+    if (cinfo.output_components != 1 && cinfo.output_components != 3 && cinfo.output_components != 4) {
+        SetLastError("JPEG: unsupported number of colour components");
+        return false;
+    }
+    // Refuse an oversized picture before libjpeg allocates anything for it.
+    const uint64_t depth = cinfo.output_components == 1 ? 8 : 24;
+    const uint64_t rowBytes = (depth * cinfo.output_width + 31) / 32 * 4;
+    if (rowBytes * cinfo.output_height > PXIMAGE_MAX_MEMORY) {
+        SetLastError("PXIMAGE_MAX_MEMORY exceeded");
+        return false;
+    }
+    jpeg_start_decompress(&cinfo);
+    if (!Create(cinfo.output_width, cinfo.output_height, static_cast<uint32_t>(depth), PXIMAGE_FORMAT_JPG))
+        return false;
+    SetResolution(d, haveExif);
+    if (cinfo.quantize_colors) {
+        SetPaletteChannels(static_cast<uint32_t>(cinfo.actual_number_of_colors), cinfo.colormap[0],
+                           cinfo.colormap[1], cinfo.colormap[2]);
+    } else if (cinfo.out_color_space == JCS_GRAYSCALE) {
+        SetGrayRamp();
+    }
+    if (!FillRows(d)) return false;
+    jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
+void PxImageJPG::ApplyDecoderOptions(Decompressor& d) {
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    const uint32_t options = GetFormatOptions(PXIMAGE_FORMAT_JPG);
+    if (options & kDecodeGrey) cinfo.out_color_space = JCS_GRAYSCALE;
+    if (options & kDecodeQuantize) {
+        cinfo.quantize_colors = TRUE;
+        cinfo.desired_number_of_colors = GetQuality() & 255;
+    }
+    if (options & kDecodeDither) cinfo.dither_mode = static_cast<J_DITHER_MODE>(DitherMode);
+    if (options & kDecodeOnePass) cinfo.two_pass_quantize = FALSE;
+    if (options & kDecodeNoFancyUpsampling) cinfo.do_fancy_upsampling = FALSE;
+    // libjpeg-turbo writes blue-green-red directly: the same samples as RGB with the bytes swapped.
+    if (cinfo.out_color_space == JCS_RGB && !cinfo.quantize_colors) cinfo.out_color_space = JCS_EXT_BGR;
+}
+
+bool PxImageJPG::FillRows(Decompressor& d) {
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    const bool cmyk = cinfo.output_components == 4;
+    JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                          cinfo.output_width * 4, 1)
+                              : nullptr;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        // A stop request ends the decode; LastError stays as it was.
+        if (Props.StopRequest != 0) return false;
+        // The first scanline is the top row of the picture, which is the last row in memory.
+        uint8_t* row = GetRowPointer(GetHeight() - 1 - static_cast<int32_t>(cinfo.output_scanline));
+        JSAMPROW target = cmyk ? cmykRow[0] : row;
+        if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) return false;
+        if (!cmyk) continue;
+        for (JDIMENSION x = 0; x < cinfo.output_width; ++x) {
+            const JSAMPLE* p = target + 4 * x;
+            row[3 * x] = static_cast<uint8_t>(p[2] * p[3] / 255);
+            row[3 * x + 1] = static_cast<uint8_t>(p[1] * p[3] / 255);
+            row[3 * x + 2] = static_cast<uint8_t>(p[0] * p[3] / 255);
+        }
+    }
+    return true;
+}
+
+void PxImageJPG::SetResolution(Decompressor& d, bool haveExif) {
+    const jpeg_decompress_struct& cinfo = d.cinfo;
+    std::optional<int32_t> x, y;
+    if (haveExif) {
+        const float unit = ExifRecord.ResolutionUnit;
+        if (ExifRecord.Xresolution != 0 && unit != 0) x = SaneDpi(double{ExifRecord.Xresolution} / unit);
+        if (ExifRecord.Yresolution != 0 && unit != 0) y = SaneDpi(double{ExifRecord.Yresolution} / unit);
+    } else if (cinfo.density_unit == 2) {  // dots per centimetre
+        x = SaneDpi(std::floor(cinfo.X_density * 2.54 + 0.5));
+        y = SaneDpi(std::floor(cinfo.Y_density * 2.54 + 0.5));
+    } else if (cinfo.density_unit != 0) {
+        x = SaneDpi(cinfo.X_density);
+        y = SaneDpi(cinfo.Y_density);
+    } else if (cinfo.X_density != 0 && cinfo.Y_density != 0) {  // an aspect ratio only
+        y = SaneDpi(static_cast<double>(GetXDpi()) * cinfo.Y_density / cinfo.X_density);
+    }
+    if (x) SetXDpi(*x);
+    if (y) SetYDpi(*y);
+}
+
+// ---- encoding ----
+
+bool PxImageJPG::Encode(PxFile* stream) {
+    if (RejectEncode(stream)) return false;
+    if (HasPalette() && !IsGrayRamp()) {
+        SetLastError("JPEG can save only RGB or GreyScale images");
+        return false;
+    }
+    const int64_t start = stream->Tell();
+    auto c = std::make_unique<Compressor>();
+    InitErrorManager(c->err, Props.LastError);
+    const bool ok = RunEncoder(*c, stream);
+    jpeg_destroy_compress(&c->cinfo);
+    if (ok && ExifReader && ExifRecord.IsExif) return CopyExifInto(stream, start);
+    return ok;
+}
+
+bool PxImageJPG::RunEncoder(Compressor& c, PxFile* stream) {
+    jpeg_compress_struct& cinfo = c.cinfo;
+    cinfo.err = &c.err.pub;
+    if (setjmp(c.err.setjmpBuffer)) return false;
+    jpeg_create_compress(&cinfo);
+    c.destination = PxFileJpgDestination{{nullptr, 0, DestinationInit, DestinationEmpty, DestinationTerm}, stream, {}};
+    cinfo.dest = &c.destination.pub;
+
+    const bool grey = HasPalette();
+    cinfo.image_width = static_cast<JDIMENSION>(GetWidth());
+    cinfo.image_height = static_cast<JDIMENSION>(GetHeight());
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    const uint32_t options = GetFormatOptions(PXIMAGE_FORMAT_JPG);
+    if (options & kEncodeArithmetic) cinfo.arith_code = TRUE;
+    if (options & kEncodeOptimize) cinfo.optimize_coding = TRUE;
+    if (options & kEncodeGrey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+    if (options & kEncodeSmoothing) cinfo.smoothing_factor = SmoothingFactor;
+    jpeg_set_quality(&cinfo, GetQuality(), (options & kEncodeBaseline) ? TRUE : FALSE);
+    if (options & kEncodeProgressive) jpeg_simple_progression(&cinfo);
+    // Colour gets 2x2 chroma subsampling; a grey file keeps libjpeg's 1x1 for its one component.
+    if (cinfo.num_components == 3) {
+        int h = 2, v = 2;
+        if (options & kEncodeLuma2x1) v = 1;
+        if (options & kEncodeLuma1x1) h = v = 1;
+        cinfo.comp_info[0].h_samp_factor = h;
+        cinfo.comp_info[0].v_samp_factor = v;
+        for (int i = 1; i < 3; ++i) cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+    }
+    cinfo.density_unit = 1;
+    cinfo.X_density = static_cast<UINT16>(std::clamp(GetXDpi(), 1, 65535));
+    cinfo.Y_density = static_cast<UINT16>(std::clamp(GetYDpi(), 1, 65535));
+
+    jpeg_start_compress(&cinfo, TRUE);
+    // Packed 1- and 4-bit grey rows are spread to one sample per pixel first.
+    JSAMPARRAY spread = (grey && GetBpp() < 8) ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                                            JPOOL_IMAGE, cinfo.image_width, 1)
+                                               : nullptr;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const auto y = GetHeight() - 1 - static_cast<int32_t>(cinfo.next_scanline);
+        JSAMPROW row = GetRowPointer(y);
+        if (spread) {
+            for (int32_t x = 0; x < GetWidth(); ++x) spread[0][x] = GetPixelIndexUnchecked(x, y);
+            row = spread[0];
+        }
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    return true;
+}
+
+// Puts the Exif block that this codec object read when it decoded back into the file it just
+// wrote at start: the new file's sections and image data follow the kept Exif and comment.
+bool PxImageJPG::CopyExifInto(PxFile* stream, int64_t start) {
+    ExifReader->DiscardAllButExif();
+    const int64_t end = stream->Tell();
+    if (!stream->Seek(start, 0) || !ExifReader->ReadSections(stream, PxExifInfo::kReadImage) ||
+        !stream->Seek(start, 0) || !ExifReader->WriteSections(stream)) {
+        stream->Seek(end, 0);
+        SetLastError("JPEG: can't write the Exif block");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,67 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+#include "platform/MessageBox.h"
+
+namespace plat {
+
+namespace {
+
+// Fusion everywhere (the same pixels on every desktop), with the application's hint pause.
+class HintPauseStyle : public QProxyStyle {
+  public:
+    explicit HintPauseStyle(const TApplication& app)
+        : QProxyStyle(QStyleFactory::create("Fusion")), FApp(app) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return FApp.HintPause();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+  private:
+    const TApplication& FApp;
+};
+
+}  // namespace
+
+void TApplication::SetHintPause(int milliseconds) { FHintPause = milliseconds; }
+
+void TApplication::Initialize() {
+    QApplication::setStyle(new HintPauseStyle(*this));
+    if (InitProc) InitProc();
+}
+
+int TApplication::Run() {
+    if (FMainForm) FMainForm->show();
+    const int result = QApplication::exec();
+    for (auto form = FForms.rbegin(); form != FForms.rend(); ++form) delete form->data();
+    FForms.clear();
+    FMainForm = nullptr;
+    return result;
+}
+
+void TApplication::Terminate() { QCoreApplication::quit(); }
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TApplication::ShowException(const std::string& message) {
+    std::string text = message;
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    MessageBox(text, FTitle, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::Adopt(QWidget* form) {
+    if (!FMainForm) FMainForm = form;
+    FForms.emplace_back(form);
+}
+
+TApplication* Application() {
+    static TApplication application;
+    return &application;
+}
+
+}  // namespace plat

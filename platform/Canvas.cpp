@@ -1,0 +1,154 @@
+#include "platform/Canvas.h"
+
+#include <QFontMetrics>
+#include <cstdlib>
+
+namespace plat {
+
+namespace {
+
+// The pixels of a line from a to b without b (integer Bresenham, the usual one-pixel-wide line).
+std::vector<QPoint> LinePixels(TPoint a, TPoint b) {
+    std::vector<QPoint> points;
+    const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int error = dx + dy, x = a.x, y = a.y;
+    while (x != b.x || y != b.y) {
+        points.emplace_back(x, y);
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+    return points;
+}
+
+// Every other pixel of the outline, starting at the top-left corner.
+std::vector<QPoint> FocusPixels(const TRect& r) {
+    std::vector<QPoint> points;
+    if (r.Width() <= 0 || r.Height() <= 0) return points;
+    for (int x = r.Left; x < r.Right; ++x) {
+        for (int y : {r.Top, r.Bottom - 1}) {
+            if ((x + y) % 2 == 0) points.emplace_back(x, y);
+            if (r.Height() == 1) break;
+        }
+    }
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+        for (int x : {r.Left, r.Right - 1}) {
+            if ((x + y) % 2 == 0) points.emplace_back(x, y);
+            if (r.Width() == 1) break;
+        }
+    }
+    return points;
+}
+
+// "&&" stands for "&"; a single "&" only marks the next character (not underlined here).
+QString StripPrefix(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+int PixelSizeForCellHeight(const QString& family, int cellHeight) {
+    int best = 1;
+    for (int size = 1; size <= cellHeight; ++size) {
+        QFont font(family);
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= cellHeight) best = size;
+    }
+    return best;
+}
+
+}  // namespace
+
+QFont toQFont(const TFont& font) {
+    const QString family = QString::fromStdString(font.Name);
+    QFont result(family);
+    const int height = font.Height == 0 ? -11 : font.Height;
+    result.setPixelSize(height < 0 ? -height : PixelSizeForCellHeight(family, height));
+    return result;
+}
+
+std::vector<TextLine> LayoutText(const QString& text, const TRect& rect, unsigned format, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QString shown = (format & DT_NOPREFIX) ? text : StripPrefix(text);
+    const QStringList lines =
+        (format & DT_SINGLELINE) ? QStringList{QString(shown).replace(u'\n', u' ')} : shown.split(u'\n');
+    int top = rect.Top;
+    const int blockHeight = int(lines.size()) * metrics.height();
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            top = rect.Top + (rect.Height() - blockHeight) / 2;
+        else if (format & DT_BOTTOM)
+            top = rect.Bottom - blockHeight;
+    }
+    std::vector<TextLine> laidOut;
+    for (const QString& line : lines) {
+        TextLine out;
+        out.Text = (format & DT_END_ELLIPSIS) ? metrics.elidedText(line, Qt::ElideRight, rect.Width()) : line;
+        const int width = metrics.horizontalAdvance(out.Text);
+        out.X = (format & DT_CENTER)  ? rect.Left + (rect.Width() - width) / 2
+                : (format & DT_RIGHT) ? rect.Right - width
+                                      : rect.Left;
+        out.BaselineY = top + metrics.ascent();
+        top += metrics.height();
+        laidOut.push_back(out);
+    }
+    return laidOut;
+}
+
+TCanvas::TCanvas(QPaintDevice* device) : FPainter(device) {}
+
+void TCanvas::MoveTo(int x, int y) { FPenPos = {x, y}; }
+
+void TCanvas::LineTo(int x, int y) {
+    Plot(LinePixels(FPenPos, {x, y}), Pen.Color);
+    FPenPos = {x, y};
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+    if (rect.Width() > 0 && rect.Height() > 0) FPainter.fillRect(rect.toQRect(), fromTColor(Brush.Color));
+}
+
+void TCanvas::FrameRect(const TRect& rect) {
+    if (rect.Width() <= 0 || rect.Height() <= 0) return;
+    const QColor color = fromTColor(Brush.Color);
+    FPainter.fillRect(QRect(rect.Left, rect.Top, rect.Width(), 1), color);
+    FPainter.fillRect(QRect(rect.Left, rect.Bottom - 1, rect.Width(), 1), color);
+    FPainter.fillRect(QRect(rect.Left, rect.Top, 1, rect.Height()), color);
+    FPainter.fillRect(QRect(rect.Right - 1, rect.Top, 1, rect.Height()), color);
+}
+
+void TCanvas::DrawFocusRect(const TRect& rect) {
+    FPainter.save();
+    FPainter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    Plot(FocusPixels(rect), clWhite);
+    FPainter.restore();
+}
+
+void TCanvas::Draw(int x, int y, const QImage& picture) { FPainter.drawImage(x, y, picture); }
+
+void TCanvas::DrawText(const std::string& text, const TRect& rect, unsigned format) {
+    const QFont font = toQFont(Font);
+    FPainter.save();
+    FPainter.setClipRect(rect.toQRect());
+    FPainter.setFont(font);
+    FPainter.setPen(fromTColor(Font.Color));
+    for (const TextLine& line : LayoutText(QString::fromStdString(text), rect, format, font))
+        FPainter.drawText(line.X, line.BaselineY, line.Text);
+    FPainter.restore();
+}
+
+void TCanvas::Plot(const std::vector<QPoint>& points, TColor color) {
+    for (const QPoint& p : points) FPainter.fillRect(QRect(p, QSize(1, 1)), fromTColor(color));
+}
+
+}  // namespace plat

@@ -1,0 +1,171 @@
+#include "platform/IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/AsciiCase.h"
+
+namespace plat {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The name of a "[name]" line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    const std::size_t close = line.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return Trim(line.substr(1, close - 1));
+}
+
+// The key of a "key=value" line; comments and other lines have none.
+std::optional<std::string_view> KeyName(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    const std::string_view trimmed = Trim(line);
+    if (equals == std::string_view::npos || trimmed.empty() || trimmed.front() == ';' ||
+        trimmed.front() == '#')
+        return std::nullopt;
+    return Trim(line.substr(0, equals));
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : FFd(fd) {}
+    ~FileDescriptor() {
+        if (FFd >= 0) ::close(FFd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return FFd; }
+
+  private:
+    int FFd;
+};
+
+// Reads the whole file into lines without their line ends; false when something exists under the
+// name that cannot be read as a file.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+    // Opened without blocking and checked first: a pipe or a device under the name would never end.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) return errno == ENOENT;
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Writes the text to a new file beside path and renames it over path, so that readers see either
+// the old file or the whole new one.
+bool ReplaceFile(const std::string& path, std::string_view text) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // created with mode 0600
+    if (fd < 0) return false;
+    struct stat old {};
+    bool ok = ::stat(path.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : FPath(std::move(path)) { FReadable = ReadLines(FPath, FLines); }
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const {
+    const int sectionLine = FindSection(section);
+    const int keyLine = sectionLine < 0 ? -1 : FindKey(sectionLine, key);
+    if (keyLine < 0) return defaultValue;
+    const std::string& line = FLines[keyLine];
+    return line.substr(line.find('=') + 1);
+}
+
+bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    const bool storable = value.find_first_of("\r\n") == std::string::npos;
+    std::string line = key + "=" + (storable ? value : std::string());
+    const int sectionLine = FindSection(section);
+    if (sectionLine < 0) {
+        if (!FLines.empty() && !Trim(FLines.back()).empty()) FLines.emplace_back();
+        FLines.push_back("[" + section + "]");
+        FLines.push_back(std::move(line));
+        return storable;
+    }
+    const int keyLine = FindKey(sectionLine, key);
+    if (keyLine >= 0)
+        FLines[keyLine] = std::move(line);
+    else
+        FLines.insert(FLines.begin() + SectionEnd(sectionLine), std::move(line));
+    return storable;
+}
+
+bool IniFile::UpdateFile() {
+    if (!FReadable) return false;
+    std::string text;
+    for (const std::string& line : FLines) text += line + "\n";
+    return ReplaceFile(FPath, text);
+}
+
+int IniFile::FindSection(const std::string& section) const {
+    for (int i = 0; i < static_cast<int>(FLines.size()); ++i) {
+        const std::optional<std::string_view> name = SectionName(FLines[i]);
+        if (name && EqualsIgnoringCase(*name, section)) return i;
+    }
+    return -1;
+}
+
+int IniFile::FindKey(int sectionLine, const std::string& key) const {
+    for (int i = sectionLine + 1; i < static_cast<int>(FLines.size()) && !SectionName(FLines[i]); ++i) {
+        const std::optional<std::string_view> name = KeyName(FLines[i]);
+        if (name && EqualsIgnoringCase(*name, key)) return i;
+    }
+    return -1;
+}
+
+int IniFile::SectionEnd(int sectionLine) const {
+    int end = sectionLine + 1;
+    for (int i = sectionLine + 1; i < static_cast<int>(FLines.size()) && !SectionName(FLines[i]); ++i)
+        if (!Trim(FLines[i]).empty()) end = i + 1;
+    return end;
+}
+
+}  // namespace plat

@@ -1,0 +1,366 @@
+// The JPEG codec: decoding against djpeg, scaling, resolution, hostile files and encoding.
+#include "image/PxImageJPG.h"
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "image/PxFile.h"
+#include "tests/image/ImageTestFiles.h"
+
+using imagetest::DataPath;
+using imagetest::Djpeg;
+using imagetest::ReadBytes;
+using imagetest::SamePixels;
+
+namespace {
+
+// Decodes bytes with the JPEG codec through the dispatch.
+bool DecodeBytes(PxImage& img, std::vector<uint8_t>& bytes) {
+    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return img.Decode(&f, PXIMAGE_FORMAT_JPG);
+}
+
+bool LoadFixture(PxImage& img, const std::string& name) { return img.Load(DataPath(name), PXIMAGE_FORMAT_JPG); }
+
+// Encodes an image into memory.
+std::vector<uint8_t> EncodeBytes(PxImage& img, bool* ok) {
+    PxMemFile f;
+    f.Open();
+    *ok = img.Encode(&f, PXIMAGE_FORMAT_JPG);
+    const uint8_t* data = f.GetBuffer(false);
+    return std::vector<uint8_t>(data, data + f.Size());
+}
+
+// The marker segment of that type in a JPEG file, or an empty vector.
+std::vector<uint8_t> Segment(const std::vector<uint8_t>& jpeg, uint8_t marker) {
+    for (size_t i = 2; i + 4 <= jpeg.size();) {
+        if (jpeg[i] != 0xFF) break;
+        const size_t length = size_t{jpeg[i + 2]} << 8 | jpeg[i + 3];
+        if (jpeg[i + 1] == marker) return std::vector<uint8_t>(jpeg.begin() + i, jpeg.begin() + i + 2 + length);
+        i += 2 + length;
+    }
+    return {};
+}
+
+// A stream that takes at most limit bytes, then writes short.
+class ShortFile : public PxMemFile {
+public:
+    explicit ShortFile(size_t limit) : Limit(limit) { Open(); }
+    size_t Write(const void* buffer, size_t size, size_t count) override {
+        const size_t room = Limit - std::min<size_t>(Limit, static_cast<size_t>(Size()));
+        const size_t bytes = std::min(size * count, room);
+        PxMemFile::Write(buffer, 1, bytes);
+        return bytes / size;
+    }
+
+private:
+    size_t Limit;
+};
+
+}  // namespace
+
+TEST(PxImageJPG, DecodesLikeDjpeg) {
+    struct Case { const char* file; int bpp; int tolerance; };
+    const Case cases[] = {
+        {"baseline.jpg", 24, 0},    {"odd7x5.jpg", 24, 0}, {"progressive.jpg", 24, 0}, {"arithmetic.jpg", 24, 0},
+        {"restart.jpg", 24, 0},     {"s444.jpg", 24, 0},   {"grey.jpg", 8, 0},          {"truncated.jpg", 24, 0},
+        {"exif300_thumb72.jpg", 24, 0}, {"comment.jpg", 24, 0},
+        // djpeg rounds c x k / 255 where the codec truncates.
+        {"cmyk.jpg", 24, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PxImage img;
+        ASSERT_TRUE(LoadFixture(img, c.file)) << img.GetLastErrorText();
+        EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_JPG);
+        EXPECT_EQ(img.GetBpp(), c.bpp);
+        EXPECT_TRUE(SamePixels(img, Djpeg(DataPath(c.file)), c.tolerance));
+    }
+}
+
+TEST(PxImageJPG, DecodesRealCameraFilesLikeDjpeg) {
+    const std::string folder = "/usr/share/doc/jmagick6-docs/examples/exif_orientation/";
+    for (int i = 0; i <= 8; ++i) {
+        const std::string path = folder + "exif_orientation_" + std::to_string(i) + ".jpg";
+        SCOPED_TRACE(path);
+        PxImage img;
+        ASSERT_TRUE(img.Load(path, PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
+        EXPECT_TRUE(SamePixels(img, Djpeg(path)));
+    }
+}
+
+TEST(PxImageJPG, GreyFileBecomesAnEightBitRamp) {
+    PxImage img;
+    ASSERT_TRUE(LoadFixture(img, "grey.jpg"));
+    EXPECT_EQ(img.GetBpp(), 8);
+    EXPECT_EQ(img.GetPaletteSize(), 256);
+    EXPECT_TRUE(img.IsGrayRamp());
+}
+
+TEST(PxImageJPG, DecodeScaleMapsToEighths) {
+    struct Case { uint8_t scale; int width, height; const char* djpegScale; };
+    const Case cases[] = {
+        {0, 70, 46, "1/1"}, {1, 70, 46, "1/1"}, {2, 35, 23, "1/2"}, {3, 35, 23, "1/2"},   {4, 18, 12, "1/4"},
+        {7, 18, 12, "1/4"}, {8, 9, 6, "1/8"},   {9, 9, 6, "1/8"},   {255, 9, 6, "1/8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.scale});
+        PxImage img;
+        img.SetDecodeScale(c.scale);
+        ASSERT_TRUE(LoadFixture(img, "baseline.jpg"));
+        EXPECT_EQ(img.GetWidth(), c.width);
+        EXPECT_EQ(img.GetHeight(), c.height);
+        EXPECT_TRUE(SamePixels(img, Djpeg(DataPath("baseline.jpg"), std::string("-scale ") + c.djpegScale)));
+    }
+}
+
+TEST(PxImageJPG, DimensionsOnlyRequest) {
+    PxImage img;
+    img.SetStopRequest(-1);
+    img.SetDecodeScale(2);
+    ASSERT_TRUE(LoadFixture(img, "progressive.jpg"));
+    EXPECT_EQ(img.GetWidth(), 35);
+    EXPECT_EQ(img.GetHeight(), 23);
+    EXPECT_FALSE(img.IsValid());
+    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_JPG);
+}
+
+TEST(PxImageJPG, StopRequestEndsTheDecodeKeepingTheText) {
+    std::vector<uint8_t> bytes = ReadBytes(DataPath("baseline.jpg"));
+    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
+    PxImageJPG codec;
+    codec.SetStopRequest(1);
+    codec.SetLastError("as before");
+    EXPECT_FALSE(codec.Decode(&f));
+    EXPECT_STREQ(codec.GetLastErrorText(), "as before");
+}
+
+TEST(PxImageJPG, ResolutionFromExifOrJfif) {
+    struct Case { const char* file; int32_t x, y; };
+    const Case cases[] = {
+        {"exif300_mm.jpg", 300, 300},      {"exif300_ii.jpg", 300, 300},
+        {"exif118cm.jpg", 299, 299},       // 118 / 0.3937008, truncated
+        {"exif300_thumb72.jpg", 300, 300},  // the thumbnail's 72 dpi is not the photo's
+        {"jfif118cm.jpg", 300, 300},       // floor(118 x 2.54 + 0.5)
+        {"jfif72.jpg", 72, 72},            {"jfif_aspect1x2.jpg", 96, 192},
+        {"exif_badcount.jpg", 72, 72},     // a broken Exif block falls back to the JFIF density
+        {"baseline.jpg", 96, 96},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PxImage img;
+        ASSERT_TRUE(LoadFixture(img, c.file)) << img.GetLastErrorText();
+        EXPECT_EQ(img.GetXDpi(), c.x);
+        EXPECT_EQ(img.GetYDpi(), c.y);
+    }
+}
+
+TEST(PxImageJPG, BadFilesFailWithLibjpegsText) {
+    struct Case { const char* file; const char* text; };
+    const Case cases[] = {
+        {"empty.jpg", "Empty input file"},
+        {"text.jpg", "Not a JPEG file: starts with 0x54 0x68"},
+        {"huge_baseline.jpg", "PXIMAGE_MAX_MEMORY exceeded"},
+        {"huge_progressive.jpg", "PXIMAGE_MAX_MEMORY exceeded"},
+        {"many_scans.jpg", "JPEG file has too many scans"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PxImage img(3, 3, 24, PXIMAGE_FORMAT_JPG);
+        img.SetPixelColor(1, 1, RGBQUAD{9, 8, 7, 0});
+        std::vector<uint8_t> bytes = ReadBytes(DataPath(c.file));
+        EXPECT_FALSE(DecodeBytes(img, bytes));
+        EXPECT_STREQ(img.GetLastErrorText(), c.text);
+        // A failed decode keeps the image's previous content.
+        EXPECT_EQ(img.GetWidth(), 3);
+        EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{9, 8, 7, 0}));
+    }
+}
+
+TEST(PxImageJPG, LoadKeepsTheJpegTextWhenDetectionFails) {
+    PxImage img;
+    EXPECT_FALSE(LoadFixture(img, "text.jpg"));
+    EXPECT_STREQ(img.GetLastErrorText(), "Not a JPEG file: starts with 0x54 0x68");
+}
+
+TEST(PxImageJPG, DetectionFindsJpeg) {
+    PxImage img;
+    ASSERT_TRUE(img.Load(DataPath("progressive.jpg"), PXIMAGE_FORMAT_UNKNOWN));
+    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_JPG);
+}
+
+TEST(PxImageJPG, RefusesTwoComponentFiles) {
+    // libjpeg writes a two-component file on request; no picture format of ours can hold it.
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = 8;
+    cinfo.image_height = 8;
+    cinfo.input_components = 2;
+    cinfo.in_color_space = JCS_UNKNOWN;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    unsigned char row[16] = {};
+    JSAMPROW rows[1] = {row};
+    while (cinfo.next_scanline < cinfo.image_height) jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> bytes(out, out + outSize);
+    std::free(out);
+
+    PxImage img;
+    EXPECT_FALSE(DecodeBytes(img, bytes));
+    EXPECT_STREQ(img.GetLastErrorText(), "JPEG: unsupported number of colour components");
+}
+
+TEST(PxImageJPG, EncodesLikeCjpeg) {
+    // Our encoder at quality 80 and cjpeg -quality 80 on the same pixels decode to the same picture.
+    PxImage rose;
+    ASSERT_TRUE(LoadFixture(rose, "s444.jpg"));
+    const std::string ppm = (std::filesystem::temp_directory_path() / ("rose_" + std::to_string(::getpid()) + ".ppm")).string();
+    {
+        FILE* f = std::fopen(ppm.c_str(), "wb");
+        std::fprintf(f, "P6\n%d %d\n255\n", rose.GetWidth(), rose.GetHeight());
+        for (int y = rose.GetHeight() - 1; y >= 0; --y)
+            for (int x = 0; x < rose.GetWidth(); ++x) {
+                const RGBQUAD c = rose.GetPixelColor(x, y, false);
+                const uint8_t rgb[3] = {c.rgbRed, c.rgbGreen, c.rgbBlue};
+                std::fwrite(rgb, 1, 3, f);
+            }
+        std::fclose(f);
+    }
+    const std::vector<uint8_t> peerJpeg = imagetest::RunCommand("cjpeg -quality 80 '" + ppm + "'");
+    std::remove(ppm.c_str());
+
+    rose.SetQuality(80);
+    bool ok = false;
+    std::vector<uint8_t> ours = EncodeBytes(rose, &ok);
+    ASSERT_TRUE(ok) << rose.GetLastErrorText();
+    EXPECT_EQ(Segment(ours, 0xC0), Segment(peerJpeg, 0xC0));  // baseline, 2x2 / 1x1 / 1x1
+    EXPECT_EQ(Segment(ours, 0xDB), Segment(peerJpeg, 0xDB));  // the same quantisation tables
+    PxImage mine, peer;
+    ASSERT_TRUE(DecodeBytes(mine, ours));
+    std::vector<uint8_t> peerCopy = peerJpeg;
+    ASSERT_TRUE(DecodeBytes(peer, peerCopy));
+    for (int y = 0; y < peer.GetHeight(); ++y)
+        for (int x = 0; x < peer.GetWidth(); ++x)
+            ASSERT_EQ(mine.GetPixelColor(x, y, false), peer.GetPixelColor(x, y, false)) << x << "," << y;
+}
+
+TEST(PxImageJPG, SavesTheResolutionAsJfifDensity) {
+    PxImage img(16, 8, 24, PXIMAGE_FORMAT_JPG);
+    img.SetXDpi(72);
+    img.SetYDpi(72);
+    bool ok = false;
+    const std::vector<uint8_t> jpeg = EncodeBytes(img, &ok);
+    ASSERT_TRUE(ok);
+    const std::vector<uint8_t> app0 = Segment(jpeg, 0xE0);
+    ASSERT_GE(app0.size(), 18u);
+    EXPECT_EQ(app0[11], 1);  // dots per inch
+    EXPECT_EQ(app0[12] << 8 | app0[13], 72);
+    EXPECT_EQ(app0[14] << 8 | app0[15], 72);
+}
+
+TEST(PxImageJPG, GreyImagesSaveOneComponent) {
+    for (uint32_t bpp : {1u, 4u, 8u}) {
+        SCOPED_TRACE(bpp);
+        // 100 pixels wide: far wider than a packed row of 1 or 4 bits.
+        PxImage img(100, 3, bpp, PXIMAGE_FORMAT_JPG);
+        for (int i = 0; i < img.GetPaletteSize(); ++i)
+            img.SetPaletteEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i),
+                                static_cast<uint8_t>(i));
+        for (int x = 0; x < 100; ++x) img.SetPixelIndex(x, 1, static_cast<uint8_t>(img.GetPaletteSize() - 1));
+        bool ok = false;
+        std::vector<uint8_t> jpeg = EncodeBytes(img, &ok);
+        ASSERT_TRUE(ok) << img.GetLastErrorText();
+        const std::vector<uint8_t> sof = Segment(jpeg, 0xC0);
+        ASSERT_GE(sof.size(), 10u);
+        EXPECT_EQ(sof[9], 1);  // one component
+        PxImage back;
+        ASSERT_TRUE(DecodeBytes(back, jpeg));
+        EXPECT_EQ(back.GetBpp(), 8);
+        EXPECT_NEAR(back.GetPixelIndex(50, 1), img.GetPaletteSize() - 1, 2);
+    }
+}
+
+TEST(PxImageJPG, RefusesColourPalettes) {
+    PxImage img(4, 4, 4, PXIMAGE_FORMAT_JPG);
+    img.SetStandardPalette();
+    bool ok = true;
+    EncodeBytes(img, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_STREQ(img.GetLastErrorText(), "JPEG can save only RGB or GreyScale images");
+}
+
+TEST(PxImageJPG, ShortWriteIsAnError) {
+    // Noise, so that the file is far longer than the 4096-byte blocks of the writer.
+    PxImage img(256, 256, 24, PXIMAGE_FORMAT_JPG);
+    uint32_t seed = 1;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            img.SetPixelColor(x, y, ValueToQuad(seed >> 8));
+        }
+    for (size_t limit : {size_t{100}, size_t{4096 + 10}}) {  // the last block, then a full block
+        SCOPED_TRACE(limit);
+        ShortFile f(limit);
+        EXPECT_FALSE(img.Encode(&f, PXIMAGE_FORMAT_JPG));
+        EXPECT_STREQ(img.GetLastErrorText(), "Output file write error --- out of disk space?");
+    }
+    // A file shorter than one block is written at the end, and cut there.
+    PxImage small(16, 16, 24, PXIMAGE_FORMAT_JPG);
+    ShortFile f(100);
+    EXPECT_FALSE(small.Encode(&f, PXIMAGE_FORMAT_JPG));
+    EXPECT_STREQ(small.GetLastErrorText(), "Output file write error --- out of disk space?");
+}
+
+TEST(PxImageJPG, SaveAndLoadRoundTrip) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("roundtrip_" + std::to_string(::getpid()) + ".jpg")).string();
+    PxImage img;
+    ASSERT_TRUE(LoadFixture(img, "baseline.jpg"));
+    img.SetQuality(95);
+    img.SetXDpi(300);
+    img.SetYDpi(150);
+    ASSERT_TRUE(img.Save(path, PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
+    PxImage back;
+    ASSERT_TRUE(back.Load(path, PXIMAGE_FORMAT_JPG));
+    std::remove(path.c_str());
+    EXPECT_EQ(back.GetWidth(), 70);
+    EXPECT_EQ(back.GetXDpi(), 300);
+    EXPECT_EQ(back.GetYDpi(), 150);
+    int worst = 0;
+    for (int y = 0; y < 46; ++y)
+        for (int x = 0; x < 70; ++x) {
+            const RGBQUAD a = img.GetPixelColor(x, y, false), b = back.GetPixelColor(x, y, false);
+            worst = std::max({worst, std::abs(a.rgbRed - b.rgbRed), std::abs(a.rgbGreen - b.rgbGreen),
+                              std::abs(a.rgbBlue - b.rgbBlue)});
+        }
+    EXPECT_LT(worst, 40);
+}
+
+TEST(PxImageJPG, ReencodingTheDecodedObjectKeepsItsExif) {
+    std::vector<uint8_t> bytes = ReadBytes(DataPath("exif300_mm.jpg"));
+    PxMemFile in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    PxImageJPG codec;
+    ASSERT_TRUE(codec.Decode(&in));
+    ASSERT_TRUE(codec.GetExifRecord().IsExif);
+    PxMemFile out;
+    out.Open();
+    ASSERT_TRUE(codec.Encode(&out)) << codec.GetLastErrorText();
+    const uint8_t* data = out.GetBuffer(false);
+    std::vector<uint8_t> written(data, data + out.Size());
+    EXPECT_FALSE(Segment(written, 0xE1).empty());
+    PxImage back;
+    ASSERT_TRUE(DecodeBytes(back, written)) << back.GetLastErrorText();
+    EXPECT_EQ(back.GetXDpi(), 300);
+    EXPECT_EQ(back.GetWidth(), 70);
+}

@@ -1,0 +1,171 @@
+#include "platform/Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+
+using namespace plat;
+
+namespace {
+
+// A control that counts the keys it is given and passes them on to its parent.
+class KeyCounter : public QWidget {
+  public:
+    using QWidget::QWidget;
+    int Keys = 0;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        ++Keys;
+        event->ignore();
+    }
+};
+
+void SendKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+}  // namespace
+
+TEST(Form, ShowModalReturnsTheResultSet) {
+    TForm form;
+    QTimer::singleShot(0, [&] { form.SetModalResult(mrOk); });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(Form, ClosingWithoutAResultGivesCancel) {
+    TForm form;
+    QTimer::singleShot(0, [&] { form.Close(); });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(Form, CloseQueryCanRefuseAndCloseCanDoNothing) {
+    TForm form;
+    bool allow = false;
+    int closes = 0;
+    form.OnCloseQuery = [&](TObject*, bool& canClose) { canClose = allow; };
+    form.OnClose = [&](TObject*, TCloseAction& action) {
+        ++closes;
+        action = caNone;
+    };
+    form.show();
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(closes, 0);
+    allow = true;
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(form.isVisible());
+    form.OnClose = nullptr;
+    EXPECT_TRUE(form.close());
+}
+
+TEST(Form, KeyPreviewSeesKeysFirstAndZeroConsumes) {
+    TForm form;
+    auto* control = new KeyCounter(&form);
+    std::vector<WORD> seen;
+    form.OnKeyDown = [&](TObject*, WORD& key, TShiftState shift) {
+        seen.push_back(key);
+        if (key == VK_ESCAPE && !shift.Contains(ssCtrl)) key = 0;
+    };
+    SendKey(*control, Qt::Key_A);
+    EXPECT_TRUE(seen.empty());  // key preview is off
+    EXPECT_EQ(control->Keys, 1);
+    form.SetKeyPreview(true);
+    SendKey(*control, Qt::Key_Escape);
+    EXPECT_EQ(control->Keys, 1);  // consumed by the form
+    SendKey(*control, Qt::Key_Escape, Qt::ControlModifier);
+    SendKey(*control, Qt::Key_F1);
+    EXPECT_EQ(control->Keys, 3);  // each passed on exactly once
+    EXPECT_EQ(seen, (std::vector<WORD>{VK_ESCAPE, VK_ESCAPE, VK_F1}));
+}
+
+TEST(Form, KeysOfOtherWindowsAreNotPreviewed) {
+    TForm form, other;
+    auto* control = new KeyCounter(&other);
+    int previews = 0;
+    form.SetKeyPreview(true);
+    form.OnKeyDown = [&](TObject*, WORD&, TShiftState) { ++previews; };
+    SendKey(*control, Qt::Key_Escape);
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(control->Keys, 1);
+}
+
+TEST(Form, HandlerExceptionsEndInTheExceptionBox) {
+    Application()->SetTitle("Orvelle 1.1");
+    MessageBoxScript script;
+    TForm form;
+    form.OnShow = [](TObject*) { throw std::runtime_error("Brak pliku"); };
+    SetScreenCursor(crHourGlass);
+    form.show();
+    form.hide();
+    form.OnShow = [](TObject*) { throw 42; };
+    form.show();
+    ASSERT_EQ(script.Boxes().size(), 2u);
+    EXPECT_EQ(script.Boxes()[0].Text, "Brak pliku.");  // the toolkit adds the full stop
+    EXPECT_EQ(script.Boxes()[0].Caption, "Orvelle 1.1");
+    EXPECT_EQ(script.Boxes()[0].Flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(script.Boxes()[0].Cursor, crDefault);  // the guard ended the hourglass
+    EXPECT_EQ(script.Boxes()[1].Text, "");
+    EXPECT_EQ(ScreenCursor(), crDefault);
+}
+
+TEST(Form, ClientSizeColourAndPaintEvent) {
+    TForm form;
+    form.SetClientSize(120, 50);
+    form.SetColor(0x00FF00);
+    form.OnPaint = [&](TObject*) {
+        form.Canvas()->Brush.Color = 0x0000FF;
+        form.Canvas()->FillRect({0, 0, 10, 10});
+    };
+    const QImage picture = form.grab().toImage();
+    EXPECT_EQ(picture.size(), QSize(120, 50));
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_EQ(picture.pixelColor(50, 30), QColor(0, 255, 0));
+    EXPECT_EQ(form.Canvas(), nullptr);
+}
+
+TEST(Form, RefreshNowPaintsAtOnce) {
+    TForm form;
+    int paints = 0;
+    form.OnPaint = [&](TObject*) { ++paints; };
+    form.show();
+    QCoreApplication::processEvents();
+    const int before = paints;
+    RefreshNow(form);
+    EXPECT_EQ(paints, before + 1);
+}
+
+TEST(Form, BorderAndFormStylesGiveTheWindowFlags) {
+    TForm form;
+    form.SetFormStyle(fsStayOnTop);
+    form.SetBorderStyle(bsToolWindow);
+    EXPECT_EQ(form.windowType(), Qt::Tool);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);  // kept across border changes
+    form.SetBorderStyle(bsNone);
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    form.SetFormStyle(fsNormal);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(Form, PlacedBesideAnotherWindowOrCentred) {
+    TForm main, chooser;
+    main.setGeometry(100, 50, 300, 200);
+    chooser.MoveBeside(main);
+    EXPECT_EQ(chooser.pos(), QPoint(main.frameGeometry().right() + 1, main.frameGeometry().top()));
+    TForm centred;
+    centred.SetClientSize(200, 100);
+    centred.SetPosition(poScreenCenter);
+    centred.show();
+    const QPoint offCentre =
+        centred.frameGeometry().center() - centred.screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 1);
+}

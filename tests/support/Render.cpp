@@ -1,0 +1,20 @@
+#include "support/Render.h"
+
+#include <QDir>
+
+namespace testsupport {
+
+QImage Render(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+plat::TColor PixelAt(const QImage& picture, int x, int y) {
+    return plat::toTColor(QColor(picture.pixel(x, y)));
+}
+
+std::string SaveRender(const QImage& picture, const std::string& name) {
+    QDir().mkpath(ORVELLE_RENDER_DIR);
+    const QString path = QString(ORVELLE_RENDER_DIR) + "/" + QString::fromStdString(name) + ".png";
+    picture.save(path);
+    return path.toStdString();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,78 @@
+// Renders one window or control of the program to a PNG, as it paints itself off-screen:
+//   render_window LoadingWnd out.png
+// Run without arguments it lists the names it knows. Each later window adds one line below.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/CheckBoxEx.h"
+#include "app/LoadingWindow.h"
+#include "app/TrackBarEx.h"
+#include "browser/MainWindow.h"
+#include "platform/Application.h"
+
+namespace {
+
+using Factory = std::function<std::unique_ptr<QWidget>()>;
+
+std::unique_ptr<QWidget> MakeTrackBar() {
+    auto bar = std::make_unique<TTrackBarEx>(nullptr);
+    bar->resize(200, 30);
+    bar->BackColor = 0xF7F7F7;
+    bar->SetMin(-100);
+    bar->SetMax(100);
+    bar->SetFrequency(100);
+    bar->SetPosition(0);
+    return bar;
+}
+
+std::unique_ptr<QWidget> MakeCheckBox() {
+    auto box = std::make_unique<TCheckBoxEx>(nullptr);
+    box->resize(150, 17);
+    box->SetCaption("Zapamiętaj hasło");
+    box->SetChecked(true);
+    return box;
+}
+
+const std::map<std::string, Factory>& Registry() {
+    static const std::map<std::string, Factory> registry = {
+        {"MainWnd", [] { return std::make_unique<TMainWnd>(nullptr); }},
+        {"LoadingWnd", [] { return std::make_unique<TLoadingWnd>(nullptr); }},
+        {"TrackBarEx", MakeTrackBar},
+        {"CheckBoxEx", MakeCheckBox},
+    };
+    return registry;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: render_window NAME OUT.png\nnames:");
+    for (const auto& entry : Registry()) std::fprintf(stderr, " %s", entry.first.c_str());
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
+    QApplication application(argc, argv);
+    plat::Application()->Initialize();  // the program's style, without its start-up
+    if (argc != 3) return Usage();
+    const auto found = Registry().find(argv[1]);
+    if (found == Registry().end()) return Usage();
+    std::unique_ptr<QWidget> widget = found->second();
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(QFileInfo(out).path());
+    if (!widget->grab().save(out)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
