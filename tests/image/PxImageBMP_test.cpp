@@ -288,6 +288,14 @@ TEST(PxImageBMP, GarbageIsNotTakenForABareBitmap) {
     }
 }
 
+TEST(PxImageBMP, PhotosLoadedAsJpegAreFoundByDetection) {
+    // The program loads every photo with the JPEG format; a bitmap is then found by detection.
+    PxImage img;
+    ASSERT_TRUE(img.Load(Fixture("v5_24.bmp"), PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
+    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_BMP);
+    EXPECT_EQ(img.GetWidth(), 13);
+}
+
 TEST(PxImageBMP, ResolutionComesFromPixelsPerMetre) {
     const std::pair<const char*, int32_t> cases[] = {
         {"info_24.bmp", 96}, {"info_24_72dpi.bmp", 72}, {"info_24_300dpi.bmp", 300}};
