@@ -11,6 +11,7 @@
 
 #include "image/PxFile.h"
 #include "image/PxImage.h"
+#include "image/PxImageBMP.h"
 #include "image/PxImageJPG.h"
 
 namespace {
@@ -48,7 +49,7 @@ constexpr CodecRow NotAvailable(uint32_t code, const char* name) {
 // TIFF pass true as a third argument, because a failed decode of theirs still reports the number
 // of frames or pages.
 const CodecRow kCodecs[] = {
-    NotAvailable(PXIMAGE_FORMAT_BMP, "BMP"),      // 1
+    Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP"),   // 1
     Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),  // 3
     NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),      // 5
     NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),      // 2
