@@ -13,6 +13,7 @@
 #include "image/PxImage.h"
 #include "image/PxImageBMP.h"
 #include "image/PxImageJPG.h"
+#include "image/PxImagePNG.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ const CodecRow kCodecs[] = {
     Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),  // 3
     NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),      // 5
     NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),      // 2
-    NotAvailable(PXIMAGE_FORMAT_PNG, "PNG"),      // 4
+    Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG"),   // 4
     NotAvailable(PXIMAGE_FORMAT_TIF, "TIFF"),     // 6
     NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),      // 7
     NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),      // 8
