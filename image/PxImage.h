@@ -19,6 +19,11 @@
 
 class PxFile;
 class PxImage;
+namespace plat {
+class TBitmap;
+class TDeviceContext;
+struct TRect;
+}  // namespace plat
 
 // The Windows bitmap header, with fixed-width fields (Windows LONG and DWORD are 32 bits everywhere).
 struct BITMAPINFOHEADER {
@@ -400,6 +405,24 @@ public:
     // The check at the start of every encoder: true (refuse) with LastError when there is no stream or
     // no DIB block.
     bool RejectEncode(PxFile* stream);
+
+    // ---- drawing ----
+    // Draws the image with its top-left corner at (x, y) at width x height (-1: the image's own
+    // size), inside clip when one is given; a transparent index or colour, an alpha plane and palette
+    // alpha blend over what the context holds, smooth reads each pixel by bilinear interpolation (or
+    // area averaging when shrinking). The context's clip is as before afterwards. False, drawing
+    // nothing, without pixels or context, for a size below 1 or when Enabled is off.
+    bool DrawTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width = -1, int32_t height = -1,
+                const plat::TRect* clip = nullptr, bool smooth = false);
+    // Stretches the image over the rectangle by whole pixels (-1: the image's own size); a transparent
+    // index or colour leaves the context unchanged there, the alpha plane is not used. False as DrawTo.
+    bool StretchTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width = -1, int32_t height = -1);
+    // StretchTo with the rectangle's left, top, width and height.
+    bool StretchToRect(plat::TDeviceContext* dc, const plat::TRect& rect);
+    // Makes the image a 24-bpp copy of the bitmap (format 0). False for a borrowing image or a null or
+    // empty bitmap, with Create's text when the image cannot be made, "GetDIBits failed" when no row
+    // could be read.
+    bool CreateFromBitmapHandle(const plat::TBitmap* bitmap);
 
     // ---- interpolation and resampling ----
     // What a point outside the image reads; any other code gives the replacement colour.
