@@ -21,6 +21,9 @@ namespace {
 // Strip, tile and colour-map buffers, in ours and in libtiff's allocations alike.
 constexpr uint64_t kMaxWorkBuffer = 2 * PXIMAGE_MAX_MEMORY;
 
+// Samples per pixel the strip path reads.
+constexpr uint16_t kMaxSamples = 16;
+
 // ---- the stream adapter: libtiff's client procedures over a PxFile ----
 
 PxFile* StreamOf(thandle_t data) { return static_cast<PxFile*>(data); }
@@ -289,9 +292,10 @@ bool PxImageTIF::CheckLayout(const Page& page) {
     if (page.rgbKind) return true;
     if (page.bigPalette && page.bits > 24) return Fail("Too big palette to handle");
     // Several samples per pixel are read interleaved, one palette index at most among them; a
-    // sample of 0 or more than 32 bits is no sample.
+    // sample of 0 or more than 32 bits is no sample. The picture uses four samples at most: the
+    // thousands a directory may claim would only cost unpacking time.
     const bool interleaved = page.samples == 1 || (page.planar == PLANARCONFIG_CONTIG && !page.bigPalette);
-    if (page.bits == 0 || page.bits > 32 || page.samples == 0 || !interleaved)
+    if (page.bits == 0 || page.bits > 32 || page.samples == 0 || page.samples > kMaxSamples || !interleaved)
         return Fail("Corrupted TIFF file!");
     if (page.tiled && (page.tileWidth == 0 || page.tileLength == 0))
         return Fail("Corrupted tiled TIFF file!");

@@ -294,6 +294,7 @@ TEST(PxImageTIF, HostileFilesFailCleanly) {
         {"no bits", TinyTiff(4, 4, 0, 1, 1, std::vector<uint8_t>(16, 1)),
          "Error encountered while opening TIFF file"},
         {"33 bits", TinyTiff(4, 4, 33, 1, 1, std::vector<uint8_t>(80, 1)), "Corrupted TIFF file!"},
+        {"1000 samples", TinyTiff(4, 4, 8, 1000, 8, std::vector<uint8_t>(16000, 1)), "Corrupted TIFF file!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
