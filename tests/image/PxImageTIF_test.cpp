@@ -386,6 +386,7 @@ TEST(PxImageTIF, SavesAndReloadsUnchanged) {
         {"4-bit palette", 4, false, false, 0, 0},
         {"8-bit palette", 8, false, false, COMPRESSION_ADOBE_DEFLATE, 0},
         {"8-bit grey", 8, true, false, 0, 0},
+        {"4-bit grey", 4, true, false, 0, 0},
         {"8-bit grey with alpha", 8, true, true, 0, 0},
         {"24-bit", 24, false, false, COMPRESSION_LZW, 0},
         {"24-bit packbits", 24, false, false, COMPRESSION_PACKBITS, 0},
@@ -432,6 +433,17 @@ TEST(PxImageTIF, WritingChoosesTagsByDepth) {
     EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_PHOTOMETRIC), PHOTOMETRIC_MINISBLACK);
     EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_COMPRESSION), COMPRESSION_LZW);
     EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_PREDICTOR), PREDICTOR_HORIZONTAL);
+
+    // A 4-bit palette is grey when it is the 4-bit ramp (0, 17, ... 255); (i, i, i) would be a
+    // nearly black palette that min-is-black readers show 17 times brighter.
+    PxImage grey4 = Pattern(4);
+    grey4.SetGrayRamp();
+    path = SaveToTemp(grey4);
+    EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_PHOTOMETRIC), PHOTOMETRIC_MINISBLACK);
+    PxImage dark = Pattern(4);
+    for (uint8_t i = 0; i < 16; ++i) dark.SetPaletteEntry(i, i, i, i);
+    path = SaveToTemp(dark);
+    EXPECT_EQ(FieldOf<uint16_t>(path, TIFFTAG_PHOTOMETRIC), PHOTOMETRIC_PALETTE);
     std::filesystem::remove(path);
 }
 
