@@ -302,12 +302,12 @@ std::unique_ptr<TThumb> TImageView::TakeItem(size_t index) {
 }
 
 bool TImageView::RemoveItem(TThumb* thumb) {
-    const int index = thumb ? thumb->GetIndex() : -1;
-    if (index < 0) {
+    const auto found = std::find_if(Items.begin(), Items.end(), [thumb](const auto& t) { return t.get() == thumb; });
+    if (found == Items.end()) {
         CurrentThumb = GetFirstSelected();
         return false;
     }
-    TakeItem(size_t(index)).reset();
+    TakeItem(size_t(found - Items.begin())).reset();
     Arrange(true);
     if (OnThumbRemoved) OnThumbRemoved(this);
     return true;

@@ -2,12 +2,12 @@
 // A selection handler may open a box (the main window asks about unsaved edits) and what runs
 // behind it may re-read the folder and destroy thumbs; code that goes on after such a call holds
 // the thumb in a QPointer and stops when it is gone.
-#include <QGuiApplication>
 #include <algorithm>
 #include <filesystem>
 
 #include "browser/ImageView.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemMetrics.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void TThumb::ImageClick(plat::TObject*) {
     TImageView* view = View;
     view->SetFocus();
     // The modifier state when the click is handled, not the one stored in the mouse message.
-    const plat::TShiftState shift = plat::ShiftStateOf(QGuiApplication::keyboardModifiers());
+    const plat::TShiftState shift = plat::GetKeyboardShiftState();
     // Ctrl wins over Shift; a Shift-click without an anchor counts as a plain click.
     const bool range = view->MultiSelect && !shift.Contains(plat::ssCtrl) && shift.Contains(plat::ssShift) &&
                        view->AnchorThumb && view->AnchorThumb != this;
