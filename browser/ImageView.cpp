@@ -211,6 +211,10 @@ void TImageView::ForgetThumb(const TThumb* thumb) {
     if (AnchorThumb == thumb) AnchorThumb = nullptr;
     // A new thumb may later get the same address: it must not inherit a double click.
     if (LastClickedThumb == thumb) LastClickedThumb = nullptr;
+    if (DragThumb.data() == thumb) {
+        DragThumb = nullptr;
+        DragSourceView = nullptr;
+    }
 }
 
 TThumb* TImageView::GetItem(unsigned index) const { return index < Items.size() ? Items[index].get() : nullptr; }

@@ -18,7 +18,9 @@ class AttachedDragControl : public QObject, public TDragControl {
 
 TDragControl* FindDragControl(QWidget* widget) {
     if (auto* own = dynamic_cast<TDragControl*>(widget)) return own;
-    return widget->findChild<AttachedDragControl*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QObject* child : widget->children())
+        if (auto* attached = dynamic_cast<AttachedDragControl*>(child)) return attached;
+    return nullptr;
 }
 
 // Starts a drag when the left button goes down on a control in automatic drag mode; the press is
