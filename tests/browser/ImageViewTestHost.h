@@ -124,4 +124,42 @@ inline void DragAndDrop(QWidget* from, QPoint fromPos, QWidget* to, QPoint toPos
     Release(to, toPos);
 }
 
+// Real photos and pictures shipped by Debian packages, for the rendered grid; a missing one is
+// replaced by a pattern.
+inline std::vector<std::string> RenderPictures() {
+    const std::string sixel = "/usr/share/doc/libsixel-examples/examples/images/";
+    const std::string goimage = "/usr/share/gocode/src/golang.org/x/image/testdata/";
+    return {sixel + "egret.jpg",
+            sixel + "snake.jpg",
+            "/usr/libexec/installed-tests/SDL2_image/sample.jpg",
+            sixel + "vimperator3.png",
+            goimage + "go-turns-two-280x360.jpeg",
+            "/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif/sample1.jpg",
+            "/usr/share/doc/jmagick6-docs/examples/img_iptc6376_icc560.jpg",
+            goimage + "blue-purple-pink-large.png",
+            sixel + "snake-grayscale.jpg",
+            goimage + "testpattern.png",
+            goimage + "tux-rotate-ab.png",
+            sixel + "map8.png"};
+}
+
+// The grid as the main window shows it: twelve pictures, the second and seventh ticked, the
+// sixth selected.
+inline std::unique_ptr<plat::TForm> MakeGridWindow() {
+    plat::SystemMetricsOverride metrics(96, 17);
+    Host host(360, 320);
+    for (const std::string& path : RenderPictures()) {
+        auto thumb = std::make_unique<TThumb>(host.view);
+        thumb->SetFileName(path.substr(path.rfind('/') + 1));
+        const QImage picture(QString::fromStdString(path));
+        PaintPicture(*thumb, picture.isNull() ? PatternPicture(int(host.view->Items.size())) : picture);
+        host.view->Items.push_back(std::move(thumb));
+    }
+    host.view->Arrange(false);
+    host.Thumb(1).SetChecked(true);
+    host.Thumb(6).SetChecked(true);
+    host.Thumb(5).SetSelected(true);
+    return std::move(host.window);
+}
+
 }  // namespace imageviewtest
