@@ -13,6 +13,8 @@
 // size, frame rings drawn by DrawFrame); the photo goes inside the rings, at FrameWidth +
 // BorderWidth from each edge; call Picture->Changed() after drawing.
 // Everything runs on the user-interface thread.
+#include <QImage>
+#include <QPointer>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -20,9 +22,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <QImage>
-#include <QPointer>
 
 #include "app/CheckBoxEx.h"
 #include "app/PhotoInfo.h"
@@ -56,10 +55,10 @@ class TThumb : public plat::TObject {
     ~TThumb() override;
 
     TImageView* View;
-    std::string FileName;     // without folder (image mode: the name given with the picture)
-    std::string Title;        // from the description file
-    std::string Description;  // from the description file; the main window keeps the comment here
-    int64_t FileSize = 0;     // bytes; 64-bit so that totals over 2 GiB stay right
+    std::string FileName;       // without folder (image mode: the name given with the picture)
+    std::string Title;          // from the description file
+    std::string Description;    // from the description file; the main window keeps the comment here
+    int64_t FileSize = 0;       // bytes; 64-bit so that totals over 2 GiB stay right
     std::string DimensionText;  // "3000x2000"
     int32_t ImageWidth = 0;
     int32_t ImageHeight = 0;
@@ -138,7 +137,7 @@ class TImageView : public plat::TScrollBox {
     explicit TImageView(QWidget* owner);
     ~TImageView() override;
 
-    std::string Folder;  // folder mode: the current folder, always with a trailing "/"
+    std::string Folder;                         // folder mode: the current folder, always with a trailing "/"
     std::deque<std::unique_ptr<TThumb>> Items;  // the thumbs in display order
     std::deque<std::string> Names;              // folder mode: file names in load order
     TThumb* CurrentThumb = nullptr;             // the thumb selected last

@@ -60,7 +60,8 @@ void TThumb::ImageClick(plat::TObject*) {
 }
 
 void TImageView::SelectRange(TThumb* thumb) {
-    const uint32_t top = std::min(AnchorThumb->Row, thumb->Row), bottom = std::max(AnchorThumb->Row, thumb->Row);
+    const uint32_t top = std::min(AnchorThumb->Row, thumb->Row),
+                   bottom = std::max(AnchorThumb->Row, thumb->Row);
     const uint32_t left = std::min(AnchorThumb->Column, thumb->Column);
     const uint32_t right = std::max(AnchorThumb->Column, thumb->Column);
     for (size_t i = 0; i < Items.size(); ++i) {
@@ -84,7 +85,8 @@ void TImageView::SelectOnly(TThumb* thumb) {
 
 void TImageView::DispatchClick(TThumb* thumb) {
     const auto now = std::chrono::steady_clock::now();
-    const bool doubleClick = now >= LastClickTime && now <= LastClickTime + DoubleClickTime && thumb == LastClickedThumb;
+    const bool doubleClick =
+        now >= LastClickTime && now <= LastClickTime + DoubleClickTime && thumb == LastClickedThumb;
     QPointer<TThumb> clicked(thumb);
     if (doubleClick && OnThumbDblClick)
         OnThumbDblClick(this, thumb);
@@ -166,7 +168,8 @@ void TImageView::KeyDown(plat::WORD& Key, plat::TShiftState Shift) {
     if (!CurrentThumb) return;
     if (Key == plat::VK_DELETE) {
         if (GetSelectedCount() > 0 && DeleteKeyDeletesFiles && Mode != 2) {
-            if (plat::MessageBox(kDeleteFilesQuestion, "", plat::MB_ICONQUESTION | plat::MB_YESNO) == plat::IDYES)
+            if (plat::MessageBox(kDeleteFilesQuestion, "", plat::MB_ICONQUESTION | plat::MB_YESNO) ==
+                plat::IDYES)
                 DeleteSelected(true);
         } else if (DeleteKeyRemovesThumbs) {
             DeleteSelected(false);

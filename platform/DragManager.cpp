@@ -31,7 +31,8 @@ class PressFilter : public QObject {
     explicit PressFilter(TDragControl* control) : FControl(control) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
-        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        const bool press =
+            event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
         if (!press || FControl->DragMode != dmAutomatic || Dragging()) return false;
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
         FControl->BeginDrag();

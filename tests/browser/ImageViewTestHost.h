@@ -3,8 +3,8 @@
 // the test (the loader fills them in the program), plus mouse helpers that move the system
 // cursor as a real mouse would before each event.
 #include <QApplication>
-#include <QPainter>
 #include <QMouseEvent>
+#include <QPainter>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +35,8 @@ inline void PaintPicture(TThumb& thumb, const QImage& picture) {
     const QImage scaled = picture.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPainter painter(&thumb.Picture->Bitmap());
     painter.fillRect(box, plat::fromTColor(thumb.View->CellColor));
-    painter.drawImage(box.x() + (box.width() - scaled.width()) / 2, box.y() + (box.height() - scaled.height()) / 2,
-                      scaled);
+    painter.drawImage(box.x() + (box.width() - scaled.width()) / 2,
+                      box.y() + (box.height() - scaled.height()) / 2, scaled);
     painter.end();
     thumb.Picture->Changed();
 }

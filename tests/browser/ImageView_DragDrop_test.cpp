@@ -57,7 +57,8 @@ TEST(ImageViewDragDrop, ReorderPutsTheDraggedThumbBeforeTheTarget) {
         bool moved;
     };
     // Onto itself: refused. B onto C: B already stands before C.
-    const Case cases[] = {{4, 1, "AEBCD", true}, {0, 3, "BCADE", true}, {2, 2, "ABCDE", false}, {1, 2, "ABCDE", true}};
+    const Case cases[] = {
+        {4, 1, "AEBCD", true}, {0, 3, "BCADE", true}, {2, 2, "ABCDE", false}, {1, 2, "ABCDE", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dragged << " onto " << c.target);
         Host host(700, 300);
@@ -129,7 +130,8 @@ TEST(ImageViewDragDrop, MultipleSelectionDroppedOnAFileListIsAppendedInOrder) {
     target.view->SetMode(1);
     std::vector<std::string> added;
     target.view->OnThumbAdded = [&](TImageView*, TThumb* t) { added.push_back(t->FileName); };
-    DragAndDrop(source.Thumb(2).Picture.get(), Middle(source.Thumb(2)), target.view->viewport(), QPoint(50, 50));
+    DragAndDrop(source.Thumb(2).Picture.get(), Middle(source.Thumb(2)), target.view->viewport(),
+                QPoint(50, 50));
     EXPECT_EQ(added, (std::vector<std::string>{"a.jpg", "c.jpg", "d.jpg"}));
     EXPECT_EQ(target.Order(), added);
     EXPECT_EQ(target.Thumb(1).GetFullPath(), dir.path().toStdString() + "/c.jpg");
@@ -144,7 +146,8 @@ TEST(ImageViewDragDrop, SingleSelectionDropAddsTheDraggedThumbOnly) {
     MakeFiles(source, dir);
     Host& target = *targetHost;
     target.view->SetMode(1);
-    DragAndDrop(source.Thumb(1).Picture.get(), Middle(source.Thumb(1)), target.view->viewport(), QPoint(50, 50));
+    DragAndDrop(source.Thumb(1).Picture.get(), Middle(source.Thumb(1)), target.view->viewport(),
+                QPoint(50, 50));
     EXPECT_EQ(target.Order(), std::vector<std::string>{"b.jpg"});
     // Dropped onto a thumb of the target view: the same.
     DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), target.Thumb(0).Picture.get(),
@@ -163,8 +166,11 @@ TEST(ImageViewDragDrop, FolderViewWithOutsideDropsAddsNothingButFiresItsDropEven
     int drops = 0;
     TImageView* seenSource = nullptr;
     target.view->OnDragDrop = [&](plat::TObject*, plat::TObject*, int, int) { ++drops; };
-    target.view->OnBeforeThumbDrop = [&](TImageView*, TImageView* from, int, int, bool&) { seenSource = from; };
-    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), target.view->viewport(), QPoint(50, 50));
+    target.view->OnBeforeThumbDrop = [&](TImageView*, TImageView* from, int, int, bool&) {
+        seenSource = from;
+    };
+    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), target.view->viewport(),
+                QPoint(50, 50));
     EXPECT_EQ(drops, 1);
     EXPECT_EQ(seenSource, source.view);
     EXPECT_EQ(target.view->GetCount(), 0u);
@@ -181,7 +187,8 @@ TEST(ImageViewDragDrop, RefusedDropAddsNothing) {
     int drops = 0;
     target.view->OnDragDrop = [&](plat::TObject*, plat::TObject*, int, int) { ++drops; };
     target.view->OnBeforeThumbDrop = [](TImageView*, TImageView*, int, int, bool& accept) { accept = false; };
-    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), target.view->viewport(), QPoint(50, 50));
+    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), target.view->viewport(),
+                QPoint(50, 50));
     EXPECT_EQ(target.view->GetCount(), 0u);
     EXPECT_EQ(drops, 0);
     EXPECT_EQ(TImageView::DragThumb, nullptr);  // the end of the drag cleared it anyway

@@ -24,11 +24,13 @@ TEST(ImageViewLayout, CellSizesFollowResolutionAndSettings) {
         uint32_t caption, cellWidth, cellHeight, spacing;
     };
     const Case cases[] = {
-        {96, false, true, 16, 88, 108, 17},  {120, false, true, 20, 88, 113, 22}, {96, true, true, 16, 72, 92, 6},
-        {96, false, false, 16, 88, 88, 17}, {96, true, false, 16, 72, 72, 6},
+        {96, false, true, 16, 88, 108, 17}, {120, false, true, 20, 88, 113, 22},
+        {96, true, true, 16, 72, 92, 6},    {96, false, false, 16, 88, 88, 17},
+        {96, true, false, 16, 72, 72, 6},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.ppi << " ppi, main window " << c.mainWindow << ", captions " << c.captions);
+        SCOPED_TRACE(testing::Message()
+                     << c.ppi << " ppi, main window " << c.mainWindow << ", captions " << c.captions);
         plat::SystemMetricsOverride metrics(c.ppi, 17);
         Host host(400, 300, c.mainWindow);
         EXPECT_EQ(host.view->CaptionHeight, c.caption);
@@ -53,7 +55,8 @@ TEST(ImageViewLayout, VerticalGridSpreadsColumnsEvenly) {
         uint32_t row, column;
         int left, top;
     };
-    const Case cases[] = {{0, 0, 0, 11, 6}, {7, 0, 7, 592, 6}, {8, 1, 0, 11, 109}, {9, 1, 1, 94, 109}, {19, 2, 3, 260, 212}};
+    const Case cases[] = {
+        {0, 0, 0, 11, 6}, {7, 0, 7, 592, 6}, {8, 1, 0, 11, 109}, {9, 1, 1, 94, 109}, {19, 2, 3, 260, 212}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         const TThumb& thumb = host.Thumb(c.index);
@@ -152,8 +155,11 @@ TEST(ImageViewLayout, GetItemAtIncludesLeftTopAndExcludesRightBottom) {
         int x, y;
         bool hit;
     };
-    const Case cases[] = {{r.Left, r.Top, true},        {r.Right - 1, r.Bottom - 1, true}, {r.Right, r.Top, false},
-                          {r.Left, r.Bottom, false},    {r.Left - 1, r.Top, false}};
+    const Case cases[] = {{r.Left, r.Top, true},
+                          {r.Right - 1, r.Bottom - 1, true},
+                          {r.Right, r.Top, false},
+                          {r.Left, r.Bottom, false},
+                          {r.Left - 1, r.Top, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(host.view->GetItemAt(c.x, c.y), c.hit ? &host.Thumb(1) : nullptr);
@@ -189,7 +195,9 @@ TEST(ImageViewLayout, CaptionRowShowsLabelOrCheckBox) {
     struct Case {
         bool checkBoxes, captions, label, checkBox;
     };
-    const Case cases[] = {{true, true, false, true}, {false, true, true, false}, {true, false, false, false},
+    const Case cases[] = {{true, true, false, true},
+                          {false, true, true, false},
+                          {true, false, false, false},
                           {false, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.checkBoxes << c.captions);

@@ -64,16 +64,16 @@ TEST(ImageViewSelection, ArrowKeysFollowTheGrid) {
         int expected;
     };
     const Case cases[] = {
-        {0, 4, Qt::Key_Down, 7},  {0, 6, Qt::Key_Down, 7}, {0, 7, Qt::Key_Down, 7}, {0, 1, Qt::Key_Up, 1},
-        {0, 4, Qt::Key_Up, 1},    {0, 4, Qt::Key_Left, 3}, {0, 0, Qt::Key_Left, 0}, {0, 7, Qt::Key_Right, 7},
-        {0, 4, Qt::Key_Right, 5}, {1, 3, Qt::Key_Down, 4}, {1, 3, Qt::Key_Up, 2},   {1, 0, Qt::Key_Up, 0},
+        {0, 4, Qt::Key_Down, 7},  {0, 6, Qt::Key_Down, 7}, {0, 7, Qt::Key_Down, 7},  {0, 1, Qt::Key_Up, 1},
+        {0, 4, Qt::Key_Up, 1},    {0, 4, Qt::Key_Left, 3}, {0, 0, Qt::Key_Left, 0},  {0, 7, Qt::Key_Right, 7},
+        {0, 4, Qt::Key_Right, 5}, {1, 3, Qt::Key_Down, 4}, {1, 3, Qt::Key_Up, 2},    {1, 0, Qt::Key_Up, 0},
         {1, 3, Qt::Key_Left, 1},  {1, 1, Qt::Key_Left, 1}, {1, 3, Qt::Key_Right, 5}, {1, 6, Qt::Key_Right, 7},
         {1, 7, Qt::Key_Down, 7},
     };
     plat::SystemMetricsOverride metrics(96, 17);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "orientation " << int(c.orientation) << ", from " << c.start << ", key "
-                                        << c.key);
+        SCOPED_TRACE(testing::Message()
+                     << "orientation " << int(c.orientation) << ", from " << c.start << ", key " << c.key);
         Host host(300, c.orientation == 0 ? 300 : 250);
         host.view->SetOrientation(c.orientation);
         host.AddThumbs(8);
@@ -131,8 +131,9 @@ TEST(ImageViewSelection, KeysOnAnEmptyViewDoNothing) {
     host.view->DeleteKeyRemovesThumbs = true;
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right, Qt::Key_Delete, Qt::Key_Home,
                         Qt::Key_End, Qt::Key_A})
-        PressKey(host.view, key, key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_A ? Qt::ControlModifier
-                                                                                                : Qt::NoModifier);
+        PressKey(host.view, key,
+                 key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_A ? Qt::ControlModifier
+                                                                               : Qt::NoModifier);
     EXPECT_EQ(host.view->GetCount(), 0u);
     EXPECT_EQ(host.view->CurrentThumb, nullptr);
 }
@@ -145,7 +146,9 @@ TEST(ImageViewSelection, DeleteRemovesSelectedThumbsUnlessRefused) {
     for (int i : {1, 2, 4}) host.Thumb(i).SetSelected(true);
     int removed = 0;
     host.view->OnThumbRemoved = [&](TImageView*) { ++removed; };
-    host.view->OnCanRemoveThumb = [&](TImageView*, TThumb* t, bool& allow) { allow = t->FileName != "photo4.jpg"; };
+    host.view->OnCanRemoveThumb = [&](TImageView*, TThumb* t, bool& allow) {
+        allow = t->FileName != "photo4.jpg";
+    };
     PressKey(host.view, Qt::Key_Delete);
     EXPECT_EQ(removed, 2);
     EXPECT_EQ(host.Order(), (std::vector<std::string>{"photo0.jpg", "photo3.jpg", "photo4.jpg", "photo5.jpg",
