@@ -205,7 +205,6 @@ TImageView::TImageView(QWidget* owner) : plat::TScrollBox(owner) {
     Spacing = uint32_t(CellWidth * 0.25 * (ppi * (1.0 / 120)));
     SetColor(clWindow);
     if (parentWidget()) Arrange(false);
-    HorzScrollBar.Smooth = VertScrollBar.Smooth = true;
     HorzScrollBar.SetTracking(true);
     VertScrollBar.SetTracking(true);
 }
