@@ -13,15 +13,17 @@
 // size, frame rings drawn by DrawFrame); the photo goes inside the rings, at FrameWidth +
 // BorderWidth from each edge; call Picture->Changed() after drawing.
 // Everything runs on the user-interface thread.
-#include <QImage>
-#include <QPointer>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <QImage>
+#include <QPointer>
 
 #include "app/CheckBoxEx.h"
 #include "app/PhotoInfo.h"
@@ -262,6 +264,7 @@ class TImageView : public plat::TScrollBox {
     void SelectRange(TThumb* thumb);
     void SelectOnly(TThumb* thumb);
     void NavigateTo(int index);
+    std::optional<int> ArrowTarget(plat::WORD key, int idx) const;
     void DeleteSelected(bool deleteFiles);
     void ForgetThumb(const TThumb* thumb);
     std::unique_ptr<TThumb> TakeItem(size_t index);

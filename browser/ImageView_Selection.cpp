@@ -4,6 +4,7 @@
 // the thumb in a QPointer and stops when it is gone.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "browser/ImageView.h"
 #include "platform/MessageBox.h"
@@ -156,6 +157,23 @@ void TImageView::DeleteSelected(bool deleteFiles) {
     if (CurrentThumb) CurrentThumb->ScrollIntoView();
 }
 
+// The grid index an arrow key leads to from idx; none for other keys.
+std::optional<int> TImageView::ArrowTarget(plat::WORD key, int idx) const {
+    const bool vertical = Orientation == 0;
+    switch (key) {
+        case plat::VK_DOWN:
+            return vertical ? idx + int(Columns) : idx + 1;
+        case plat::VK_UP:
+            return vertical ? idx - int(Columns) : idx - 1;
+        case plat::VK_LEFT:
+            return vertical ? idx - 1 : idx - int(Rows);
+        case plat::VK_RIGHT:
+            return vertical ? idx + 1 : idx + int(Rows);
+        default:
+            return std::nullopt;
+    }
+}
+
 void TImageView::KeyDown(plat::WORD& Key, plat::TShiftState Shift) {
     const bool ctrl = Shift.Contains(plat::ssCtrl);
     if (ctrl && Key == 'A') return SelectAll();
@@ -176,25 +194,7 @@ void TImageView::KeyDown(plat::WORD& Key, plat::TShiftState Shift) {
         }
         return;
     }
-    const int idx = CurrentThumb->GetIndex();
-    const bool vertical = Orientation == 0;
-    int target;
-    switch (Key) {
-        case plat::VK_DOWN:
-            target = vertical ? idx + int(Columns) : idx + 1;
-            break;
-        case plat::VK_UP:
-            target = vertical ? idx - int(Columns) : idx - 1;
-            break;
-        case plat::VK_LEFT:
-            target = vertical ? idx - 1 : idx - int(Rows);
-            break;
-        case plat::VK_RIGHT:
-            target = vertical ? idx + 1 : idx + int(Rows);
-            break;
-        default:
-            return;
-    }
-    if (target < 0) return;
-    NavigateTo(std::min(target, int(Items.size()) - 1));
+    const std::optional<int> target = ArrowTarget(Key, CurrentThumb->GetIndex());
+    if (!target || *target < 0) return;  // not an arrow, or off the grid's start
+    NavigateTo(std::min(*target, int(Items.size()) - 1));
 }
