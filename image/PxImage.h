@@ -347,6 +347,37 @@ public:
     // exclusive, clamped, reversed corners swapped) without the selection; false when it is empty.
     bool CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, PxImage* destination = nullptr);
 
+
+    // ---- tone and colour filters ----
+    // Each works on the region (the selection box with its mask, else the whole image), false without a
+    // DIB block. Palette images other than the 8-bpp grey ramp change their palette (tone filters) or
+    // are filtered in true colour and brought back to their depth and palette (blur, unsharp mask).
+    // Brightness is added, contrast in percent scales around 128 (-100 gives flat grey).
+    bool AdjustBrightnessContrast(int32_t brightness, int32_t contrast);
+    bool OffsetChannels(int32_t red, int32_t green, int32_t blue);
+    // Output = 255 x (input / 255)^(1 / gamma), truncated; 0 and 255 stay; false unless gamma > 0.
+    bool ApplyGamma(float gamma);
+    // Entry v of the 256-byte table is the new value of a channel byte v; false for an empty selection.
+    bool ApplyLookupTable(const uint8_t* table);
+    // A Gaussian blur into destination, or in place without one; false with LastError when a work
+    // image cannot be made, false (image unchanged) when a stop request ends it.
+    bool BlurGaussian(float radius, PxImage* destination = nullptr);
+    // source + amount x (source - blurred) for every byte that differs from its blur by threshold or
+    // more; a negative amount softens. False (image unchanged) for an empty region.
+    bool ApplyUnsharpMask(float radius, float amount, int32_t threshold);
+    // Pulls red towards min(blue, green), fully at the centre of the region, not at all from about
+    // 0.45 of its side outwards; the strength does not change the result.
+    bool RemoveRedEye(float strength);
+    // The blur's odd-length weights (summing to 1); empty for a radius that is not a number or would
+    // need more than kMaxBlurTaps taps.
+    static std::vector<float> BuildGaussianKernel(float radius);
+    // For each tap t and byte v, v x weights[t] at [t x 256 + v].
+    static std::vector<float> BuildKernelLookup(const std::vector<float>& weights);
+    // Convolves a line of pixels channel by channel; near the ends only the taps inside the line count.
+    static void BlurLine(const float* lookup, const float* weights, int32_t length, const uint8_t* source,
+                         uint8_t* destination, int32_t pixels, int32_t bytesPerPixel);
+    static constexpr int32_t kMaxBlurTaps = 4097;
+
 private:
     bool QuarterTurn(PxImage* destination, bool counterClockwise);
     bool TakeResult(PxImage& result, PxImage* destination);

@@ -10,45 +10,15 @@
 #include "image/PxImage.h"
 #include "image/PxImage_Walk.h"
 
+using pxwalk::CopyPalette;
+using pxwalk::Fail;
+using pxwalk::kNoMemory;
+using pxwalk::MakeLike;
+using pxwalk::MakeWorkImage;
+
 namespace {
 
 constexpr int32_t kBlock = 64;  // turns walk 64 x 64 pixel blocks, so reads stay within 64 rows
-constexpr const char* kNoMemory = "PxImage: can't allocate memory";
-
-bool Fail(PxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
-
-// Makes the empty image `out` with source's settings and header fields (resolution, important
-// colours), width x height at bpp. A count of important colours means nothing at another depth.
-bool MakeLike(const PxImage& source, PxImage& out, int32_t width, int32_t height, int32_t bpp) {
-    out.CopyPropsFrom(source);
-    out.Head = source.Head;
-    if (bpp != source.GetBpp()) out.Head.biClrImportant = 0;
-    return out.Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), static_cast<uint32_t>(bpp),
-                      source.GetFormat()) != nullptr;
-}
-
-void CopyPalette(const PxImage& source, PxImage& out) {
-    if (source.HasPalette())
-        out.SetPaletteQuads(source.GetPalette(), static_cast<uint32_t>(source.GetPaletteSize()));
-}
-
-// Copies the selection (mask and box) and the alpha plane of a same-sized source.
-bool CopyPlanes(const PxImage& source, PxImage& out) {
-    if (source.HasSelection() && !out.CopySelectionFrom(source)) return Fail(out, kNoMemory);
-    if (source.HasAlpha() && !out.CopyAlphaFrom(source)) return Fail(out, kNoMemory);
-    return true;
-}
-
-// A same-sized image at bpp with the source's selection and alpha plane (and palette at the same depth).
-bool MakeWorkImage(const PxImage& source, PxImage& out, int32_t bpp) {
-    if (!MakeLike(source, out, source.GetWidth(), source.GetHeight(), bpp)) return false;
-    if (bpp == source.GetBpp()) CopyPalette(source, out);
-    return CopyPlanes(source, out);
-}
-
 std::array<uint8_t, 256> PaletteGreyLevels(const PxImage& image) {
     std::array<uint8_t, 256> levels{};
     const RGBQUAD* palette = image.GetPalette();
@@ -221,6 +191,26 @@ void DiffuseError(RGBQUAD wanted, RGBQUAD got, int32_t x, std::vector<RGBQUAD>& 
 }
 
 }  // namespace
+
+bool pxwalk::MakeTrueColourCopy(const PxImage& source, PxImage& out) {
+    if (!MakeWorkImage(source, out, 24)) return false;
+    if (source.HasTransparentIndex()) out.SetTransparentColor(source.GetTransparentColor());
+    // A palette carrying alpha becomes an alpha plane, unless the image already has one.
+    const bool alphaFromPalette = source.PaletteHasAlpha() && !source.HasAlpha();
+    if (alphaFromPalette && !out.CreateAlpha()) return Fail(out, kNoMemory);
+    const RGBQUAD* colours = source.GetPalette();
+    for (int32_t y = 0; y < source.GetHeight(); ++y) {
+        uint8_t* d = out.GetRowPointer(y);
+        for (int32_t x = 0; x < source.GetWidth(); ++x, d += 3) {
+            const RGBQUAD c = colours[source.GetPixelIndexUnchecked(x, y)];
+            d[0] = c.rgbBlue;
+            d[1] = c.rgbGreen;
+            d[2] = c.rgbRed;
+            if (alphaFromPalette) out.SetAlpha(x, y, c.rgbReserved);
+        }
+    }
+    return true;
+}
 
 bool PxImage::TakeResult(PxImage& result, PxImage* destination) {
     PxImage& target = destination != nullptr ? *destination : *this;
@@ -402,32 +392,18 @@ bool PxImage::RaiseBpp(uint32_t bpp) {
     if (bpp != 24 && depth >= bpp) return depth == bpp;
 
     PxImage raised;
-    if (!MakeWorkImage(*this, raised, static_cast<int32_t>(bpp)))
-        return Fail(*this, raised.GetLastErrorText());
-    if (bpp != 24) {
-        raised.SetPaletteQuads(GetPalette(), static_cast<uint32_t>(GetPaletteSize()));
-        raised.SetImportantColors(GetImportantColors());
-        for (int32_t y = 0; y < GetHeight(); ++y) {
-            if (Props.StopRequest != 0) return false;
-            for (int32_t x = 0; x < GetWidth(); ++x)
-                raised.SetPixelIndexUnchecked(x, y, GetPixelIndexUnchecked(x, y));
-        }
+    if (bpp == 24) {
+        if (!pxwalk::MakeTrueColourCopy(*this, raised)) return Fail(*this, raised.GetLastErrorText());
         return TakeResult(raised, nullptr);
     }
-    if (HasTransparentIndex()) raised.SetTransparentColor(GetTransparentColor());
-    // A palette carrying alpha becomes an alpha plane, unless the image already has one.
-    const bool alphaFromPalette = PaletteHasAlpha() && !AlphaPlane;
-    if (alphaFromPalette && !raised.CreateAlpha()) return Fail(*this, kNoMemory);
-    const RGBQUAD* colours = GetPalette();
+    if (!MakeWorkImage(*this, raised, static_cast<int32_t>(bpp)))
+        return Fail(*this, raised.GetLastErrorText());
+    raised.SetPaletteQuads(GetPalette(), static_cast<uint32_t>(GetPaletteSize()));
+    raised.SetImportantColors(GetImportantColors());
     for (int32_t y = 0; y < GetHeight(); ++y) {
-        uint8_t* d = raised.GetRowPointer(y);
-        for (int32_t x = 0; x < GetWidth(); ++x, d += 3) {
-            const RGBQUAD c = colours[GetPixelIndexUnchecked(x, y)];
-            d[0] = c.rgbBlue;
-            d[1] = c.rgbGreen;
-            d[2] = c.rgbRed;
-            if (alphaFromPalette) raised.SetAlpha(x, y, c.rgbReserved);
-        }
+        if (Props.StopRequest != 0) return false;
+        for (int32_t x = 0; x < GetWidth(); ++x)
+            raised.SetPixelIndexUnchecked(x, y, GetPixelIndexUnchecked(x, y));
     }
     return TakeResult(raised, nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// How the transforms and filters walk an image: the region a filter works on, and bands of rows.
+// What the transforms and filters share: the region a filter works on, bands of rows, and the work
+// images that results are built in before they are handed over.
 //
 // Bands: splits the rows (or columns) of a large image into bands handled by one worker each. Every output
 // row is written by exactly one worker and no worker reads what another writes, so the result is the
@@ -67,5 +68,47 @@ inline Region RegionOf(const PxImage& image) {
     return Region{std::clamp(box.left, 0, w), std::clamp(box.bottom, 0, h), std::clamp(box.right, 0, w),
                   std::clamp(box.top, 0, h)};
 }
+
+// ---- work images ----
+
+inline constexpr const char* kNoMemory = "PxImage: can't allocate memory";
+
+inline bool Fail(PxImage& image, const char* text) {
+    image.SetLastError(text);
+    return false;
+}
+
+// Makes the empty image `out` with source's settings and header fields (resolution, important
+// colours), width x height at bpp. A count of important colours means nothing at another depth.
+inline bool MakeLike(const PxImage& source, PxImage& out, int32_t width, int32_t height, int32_t bpp) {
+    out.CopyPropsFrom(source);
+    out.Head = source.Head;
+    if (bpp != source.GetBpp()) out.Head.biClrImportant = 0;
+    return out.Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), static_cast<uint32_t>(bpp),
+                      source.GetFormat()) != nullptr;
+}
+
+inline void CopyPalette(const PxImage& source, PxImage& out) {
+    if (source.HasPalette())
+        out.SetPaletteQuads(source.GetPalette(), static_cast<uint32_t>(source.GetPaletteSize()));
+}
+
+// Copies the selection (mask and box) and the alpha plane of a same-sized source.
+inline bool CopyPlanes(const PxImage& source, PxImage& out) {
+    if (source.HasSelection() && !out.CopySelectionFrom(source)) return Fail(out, kNoMemory);
+    if (source.HasAlpha() && !out.CopyAlphaFrom(source)) return Fail(out, kNoMemory);
+    return true;
+}
+
+// A same-sized image at bpp with the source's selection and alpha plane (and palette at the same depth).
+inline bool MakeWorkImage(const PxImage& source, PxImage& out, int32_t bpp) {
+    if (!MakeLike(source, out, source.GetWidth(), source.GetHeight(), bpp)) return false;
+    if (bpp == source.GetBpp()) CopyPalette(source, out);
+    return CopyPlanes(source, out);
+}
+
+// A 24-bpp copy of a palette image with its selection and alpha plane; a palette carrying alpha gives
+// an alpha plane, a transparent index the transparent colour. False with out's LastError.
+bool MakeTrueColourCopy(const PxImage& source, PxImage& out);
 
 }  // namespace pxwalk

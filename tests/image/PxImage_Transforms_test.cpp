@@ -77,10 +77,13 @@ void ExpectSamePicture(const PxImage& a, const PxImage& b) {
     for (int y = 0; y < a.GetHeight(); ++y)
         for (int x = 0; x < a.GetWidth(); ++x) {
             ASSERT_EQ(a.GetPixelColor(x, y, true), b.GetPixelColor(x, y, true)) << x << "," << y;
-            if (a.HasSelection())
+            if (a.HasSelection()) {
                 ASSERT_EQ(a.GetSelectionLevel(x, y), b.GetSelectionLevel(x, y)) << x << "," << y;
+            }
         }
-    if (a.HasSelection()) EXPECT_EQ(a.GetSelectionBox(), b.GetSelectionBox());
+    if (a.HasSelection()) {
+        EXPECT_EQ(a.GetSelectionBox(), b.GetSelectionBox());
+    }
 }
 
 // The bits of each row that lie past the last pixel.
