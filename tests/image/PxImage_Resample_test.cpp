@@ -307,3 +307,33 @@ TEST(PxImageResample, AlphaFollowsByNearestNeighbour) {
     EXPECT_TRUE(without.HasAlpha());
     EXPECT_EQ(img.GetWidth(), 70);  // a destination leaves the source alone
 }
+
+TEST(PxImageResample, LargeImagesWorkedInBandsMatchImageMagick) {
+    // Large enough to be split into bands of rows on worker threads, at factors whose row boundaries
+    // straddle band edges: a band that started without the shares of the row below it would be off by
+    // far more than the 1 level of rounding.
+    const std::string make = "/usr/bin/convert rose: -resize 3001x2003! ";
+    const PxImage source = FromPnm(imagetest::ParsePnm(imagetest::RunCommand(make + "ppm:-")));
+    ASSERT_EQ(source.GetWidth(), 3001);
+    struct Case {
+        int32_t nw, nh, mode;
+        std::string peer;
+        int tolerance;
+    };
+    const Case cases[] = {{1001, 667, 0, "-scale 1001x667!", 1}, {977, 1403, 1, "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        PxImage img(source);
+        ASSERT_TRUE(img.ResampleTo(c.nw, c.nh, c.mode));
+        if (c.mode == 0) {
+            EXPECT_TRUE(imagetest::SamePixels(
+                img, imagetest::ParsePnm(imagetest::RunCommand(make + c.peer + " ppm:-")), c.tolerance));
+            continue;
+        }
+        const float xs = 3001.0f / float(c.nw), ys = 2003.0f / float(c.nh);
+        for (int32_t y = 0; y < c.nh; ++y)
+            for (int32_t x = 0; x < c.nw; ++x)
+                ASSERT_EQ(img.GetPixelColor(x, y, false),
+                          source.GetPixelColor(int32_t(float(x) * xs), int32_t(float(y) * ys), false));
+    }
+}
