@@ -6,7 +6,8 @@
 // on uncompressed copies of the photo (.v, .mpc) so that no decoding is timed. Each peer's time is the
 // best of five runs less the best time of the same command on a 60 x 40 copy, which is what starting the
 // tool and opening its files cost. Counters: <peer>_ms is that net time, ours_per_<peer> our time divided
-// by it (below 1: we are faster).
+// by it (below 1: we are faster). A peer that needs less than a millisecond beyond its start-up (libvips
+// reads only the pixels a nearest-neighbour thumbnail needs) gets no counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int32_t kPhotoWidth = 6000, kPhotoHeight = 4000;
 constexpr int32_t kFitWidth = 1620, kFitHeight = 1080;
 constexpr int32_t kThumbWidth = 160, kThumbHeight = 107;
+// A peer's net time below this is lost in the noise of starting the tool: no ratio is printed for it.
+constexpr double kNoiseMilliseconds = 1.0;
 
 // The work folder, with the photo as JPEG (for us), .v (libvips) and .mpc (ImageMagick), and a small copy
 // of each for the tools' start-up cost. Made once per run.
@@ -75,7 +78,7 @@ double PeerMilliseconds(const std::string& env, std::string command, const std::
     };
     const double photo = BestOf(with("photo")), small = BestOf(with("small"));
     if (photo < 0 || small < 0) return -1.0;
-    return std::max(photo - small, 1e-6) * 1000.0;
+    return (photo - small) * 1000.0;
 }
 
 // Decoded once; the operations below leave it as it is (their results go to a destination).
@@ -113,7 +116,7 @@ void RunBeside(benchmark::State& st, const std::initializer_list<Peer>& peers, O
     ours = ours * 1000.0 / static_cast<double>(st.iterations());
     for (const Peer& peer : peers) {
         const double ms = PeerMilliseconds(peer.env, peer.command, peer.extension);
-        if (ms <= 0) continue;
+        if (ms < kNoiseMilliseconds) continue;
         st.counters[std::string(peer.name) + "_ms"] = ms;
         st.counters[std::string("ours_per_") + peer.name] = ours / ms;
     }
