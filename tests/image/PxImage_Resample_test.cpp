@@ -337,3 +337,13 @@ TEST(PxImageResample, LargeImagesWorkedInBandsMatchImageMagick) {
                           source.GetPixelColor(int32_t(float(x) * xs), int32_t(float(y) * ys), false));
     }
 }
+
+TEST(PxImageResample, NearestKeepsIndicesWhereThePaletteRepeatsAColour) {
+    // Every entry of a fresh palette is black: a search by colour would turn every index into 0.
+    PxImage img(6, 4, 8, PXIMAGE_FORMAT_GIF);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 6; ++x) img.SetPixelIndex(x, y, uint8_t(10 * x + y));
+    ASSERT_TRUE(img.ResampleTo(12, 8, 1));
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(img.GetPixelIndex(x, y), 10 * (x / 2) + y / 2);
+}
