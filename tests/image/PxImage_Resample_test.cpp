@@ -347,3 +347,26 @@ TEST(PxImageResample, NearestKeepsIndicesWhereThePaletteRepeatsAColour) {
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(img.GetPixelIndex(x, y), 10 * (x / 2) + y / 2);
 }
+
+TEST(PxImageResample, AnySizeToAnySizeStaysInsideItsRows) {
+    // One-pixel sides, single rows and columns, extreme factors, every depth and mode: the sanitizers
+    // catch any read or write outside the rows.
+    const int32_t sides[] = {1, 2, 3, 7, 33, 250};
+    for (uint32_t bpp : {1u, 4u, 8u, 24u})
+        for (int32_t w : sides)
+            for (int32_t h : {1, 5, 64})
+                for (int32_t nw : sides)
+                    for (int32_t nh : {1, 3, 97}) {
+                        PxImage source = Indexed(w, h, bpp);
+                        ASSERT_TRUE(source.CreateAlpha());
+                        for (int mode : {0, 1, 2}) {
+                            PxImage out;
+                            ASSERT_TRUE(source.ResampleTo(nw, nh, mode, &out)) << w << "x" << h << " " << bpp;
+                            ASSERT_EQ(out.GetWidth(), nw);
+                            ASSERT_EQ(out.GetBpp(), int32_t(bpp));
+                            ASSERT_TRUE(source.ResampleTrueColor(nw, nh, mode, &out, true));
+                            ASSERT_EQ(out.GetHeight(), nh);
+                            ASSERT_TRUE(out.HasAlpha());
+                        }
+                    }
+}
