@@ -415,8 +415,8 @@ bool AreaAveragePass(PxImage& source, PxImage& result, Steps steps) {
     });
 }
 
-bool NearestAlpha(const PxImage& source, PxImage& result, Steps steps) {
-    if (!result.CreateAlpha()) return false;
+bool NearestAlpha(PxImage& source, PxImage& result, Steps steps) {
+    if (!result.CreateAlpha()) return pxwalk::Fail(source, pxwalk::kNoMemory);
     const int32_t w = result.GetWidth(), h = result.GetHeight();
     const std::vector<int32_t> columns = NearestIndices(w, steps.X, source.GetWidth());
     const std::vector<int32_t> rows = NearestIndices(h, steps.Y, source.GetHeight());
@@ -444,6 +444,18 @@ bool MakeResult(PxImage& source, PxImage& result, int32_t width, int32_t height,
     return true;
 }
 
+// Source pixels per result pixel, as 32-bit floats.
+Steps StepsTo(const PxImage& source, const PxImage& result) {
+    return Steps{static_cast<float>(source.GetWidth()) / static_cast<float>(result.GetWidth()),
+                 static_cast<float>(source.GetHeight()) / static_cast<float>(result.GetHeight())};
+}
+
+// Mode 0 averages areas when a 24-bit image shrinks both ways, and interpolates otherwise.
+bool Averages(const PxImage& source, const PxImage& result) {
+    return source.GetBpp() == 24 && result.GetWidth() < source.GetWidth() &&
+           result.GetHeight() < source.GetHeight();
+}
+
 }  // namespace
 
 bool PxImage::ResampleTo(int32_t newWidth, int32_t newHeight, int32_t mode, PxImage* destination) {
@@ -451,22 +463,14 @@ bool PxImage::ResampleTo(int32_t newWidth, int32_t newHeight, int32_t mode, PxIm
     if (destination == this) destination = nullptr;
     if (newWidth == GetWidth() && newHeight == GetHeight())
         return destination == nullptr || destination->CopyFrom(*this, true, true, true);
-    const Steps steps{static_cast<float>(GetWidth()) / static_cast<float>(newWidth),
-                      static_cast<float>(GetHeight()) / static_cast<float>(newHeight)};
     PxImage result;
     if (!MakeResult(*this, result, newWidth, newHeight, GetBpp())) return false;
-    bool done;
-    if (mode == 1) {
-        done = NearestPass(*this, result, steps);
-    } else if (mode == 2) {
-        done = BSplinePass(*this, result, steps);
-    } else if (newWidth < GetWidth() && newHeight < GetHeight() && GetBpp() == 24) {
-        done = AreaAveragePass(*this, result, steps);
-    } else {
-        done = BilinearPass<Blend::Stepwise>(*this, result, steps);
-    }
-    if (!done || (HasAlpha() && !NearestAlpha(*this, result, steps))) return false;
-    return TakeResult(result, destination);
+    const Steps steps = StepsTo(*this, result);
+    const bool done = mode == 1                 ? NearestPass(*this, result, steps)
+                      : mode == 2               ? BSplinePass(*this, result, steps)
+                      : Averages(*this, result) ? AreaAveragePass(*this, result, steps)
+                                                : BilinearPass<Blend::Stepwise>(*this, result, steps);
+    return done && (!HasAlpha() || NearestAlpha(*this, result, steps)) && TakeResult(result, destination);
 }
 
 bool PxImage::ResampleTrueColor(int32_t newWidth, int32_t newHeight, int32_t mode, PxImage* destination,
@@ -476,18 +480,12 @@ bool PxImage::ResampleTrueColor(int32_t newWidth, int32_t newHeight, int32_t mod
     // A palette image of the same size still becomes true colour below.
     if (newWidth == GetWidth() && newHeight == GetHeight() && GetBpp() == 24)
         return destination == nullptr || destination->CopyFrom(*this, true, true, true);
-    const Steps steps{static_cast<float>(GetWidth()) / static_cast<float>(newWidth),
-                      static_cast<float>(GetHeight()) / static_cast<float>(newHeight)};
     PxImage result;
     if (!MakeResult(*this, result, newWidth, newHeight, 24)) return false;
-    bool done;
-    if (mode == 1) {
-        done = NearestPass(*this, result, steps);
-    } else if (newWidth < GetWidth() && newHeight < GetHeight() && GetBpp() == 24) {
-        done = AreaAveragePass(*this, result, steps);
-    } else {
-        done = BilinearPass<Blend::Weighted>(*this, result, steps);
-    }
-    if (!done || (withAlpha && HasAlpha() && !NearestAlpha(*this, result, steps))) return false;
-    return TakeResult(result, destination);
+    const Steps steps = StepsTo(*this, result);
+    const bool done = mode == 1                 ? NearestPass(*this, result, steps)
+                      : Averages(*this, result) ? AreaAveragePass(*this, result, steps)
+                                                : BilinearPass<Blend::Weighted>(*this, result, steps);
+    return done && (!withAlpha || !HasAlpha() || NearestAlpha(*this, result, steps)) &&
+           TakeResult(result, destination);
 }
