@@ -11,6 +11,7 @@
 namespace {
 
 using imagetest::Pnm;
+using imagetest::SameImage;
 
 // The peer's picture (rows top-down, red-green-blue) as a 24-bit image.
 PxImage FromPnm(const Pnm& pnm) {
@@ -68,15 +69,6 @@ Pnm MagickSampled(int32_t newWidth, int32_t newHeight, const char* interpolate, 
                                                      "x" + std::to_string(newHeight) + " xc: '" +
                                                      imagetest::DataPath("rose.ppm") + "' -interpolate " +
                                                      interpolate + " -fx '" + fx + "' -depth 8 ppm:-"));
-}
-
-bool SameImage(const PxImage& a, const PxImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp())
-        return false;
-    for (int32_t y = 0; y < a.GetHeight(); ++y)
-        for (int32_t x = 0; x < a.GetWidth(); ++x)
-            if (!(a.GetPixelColor(x, y, true) == b.GetPixelColor(x, y, true))) return false;
-    return true;
 }
 
 }  // namespace
