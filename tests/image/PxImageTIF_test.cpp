@@ -159,6 +159,8 @@ TEST(PxImageTIF, DecodesRealFilesLikeTheirReference) {
         // ImageMagick keeps a 4-sample file's fourth channel as black, libtiff's reader puts it in
         // the colours: they agree up to rounding.
         {Tif("cmyk.tif"), Tif("cmyk.ref.png"), 1, 24},
+        // The decoder's L*a*b* formula is the short one (no linear segment near black).
+        {Tif("lab.tif"), Tif("lab.ref.png"), 4, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tiff);

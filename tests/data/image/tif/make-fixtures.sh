@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the TIFF codec's fixtures with real tools: ImageMagick (/usr/bin/convert), libtiff-tools
 # (tiffcp, tiffset) and Pillow (/usr/bin/python3). Each TIFF that the tests compare has a reference
-# picture <name>.ref.png made by ImageMagick from the same file (-auto-orient turns it upright).
+# picture <name>.ref.png made by ImageMagick from the same file (-auto-orient turns it upright;
+# -strip leaves out the dates, so that the references come out the same on every run).
 # The golang.org/x/image TIFF files are read in place with their own reference PNGs.
 # Run from anywhere: bash tests/data/image/tif/make-fixtures.sh
 set -euo pipefail
@@ -19,6 +20,7 @@ $IM rose: -strip -colorspace gray -depth 3 grey3.tif
 $IM rose: -strip -colorspace gray -depth 4 -alpha on -channel A -fx 'i/w' +channel grey4_alpha.tif
 $IM rose: -strip -colorspace gray -alpha on -channel A -fx 'j/h' +channel grey_alpha.tif
 $IM rose: -strip -colorspace CMYK cmyk.tif
+$IM rose: -strip -colorspace Lab lab.tif
 $IM rose: -strip -density 118 -units PixelsPerCentimeter res118cm.tif
 
 # Compressions and tiles of the same pictures.
@@ -67,9 +69,10 @@ PY
 
 # Reference pictures.
 for f in rose grey palette bilevel_minisblack grey4 grey3 grey4_alpha grey_alpha cmyk rose_jpeg; do
-    $IM $f.tif -auto-orient $f.ref.png
+    $IM $f.tif -auto-orient -strip $f.ref.png
 done
+$IM lab.tif -colorspace sRGB -strip lab.ref.png
 for o in 1 2 3 4 5 6 7 8; do
-    $IM rose_orient$o.tif -auto-orient rose_orient$o.ref.png
-    $IM grey_orient$o.tif -auto-orient grey_orient$o.ref.png
+    $IM rose_orient$o.tif -auto-orient -strip rose_orient$o.ref.png
+    $IM grey_orient$o.tif -auto-orient -strip grey_orient$o.ref.png
 done
