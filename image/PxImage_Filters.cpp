@@ -42,6 +42,18 @@ void ForEachSelected(PxImage& image, const Region& region, Visit&& visit) {
     }
 }
 
+// The unsharp mask's last step over count bytes, written into the blurred bytes: with d = source -
+// blurred, the source byte where |d| < threshold, else trunc(d x amount + source) clamped to a byte.
+PX_VECTORISE void SharpenBytes(const uint8_t* source, uint8_t* blurred, size_t count, float amount,
+                               int32_t threshold) {
+    for (size_t j = 0; j < count; ++j) {
+        const int32_t difference = source[j] - blurred[j];
+        const float v = static_cast<float>(difference) * amount + static_cast<float>(source[j]);
+        const int32_t sharpened = v >= 255.0f ? 255 : (v > 0.0f ? static_cast<int32_t>(v) : 0);
+        blurred[j] = static_cast<uint8_t>(std::abs(difference) < threshold ? source[j] : sharpened);
+    }
+}
+
 // ---- blur ----
 
 // A tap's weighted byte, summed over the taps tFirst..tLast that lie inside the line and divided by
@@ -57,22 +69,29 @@ uint8_t RenormalisedTaps(const float* weights, int32_t tFirst, int32_t tLast, By
 }
 
 // out[j] = the sum over taps t of lookup[t][taps[t][j]], for count bytes: the blur of pixels whose
-// every tap lies inside the line. The three-tap kernel of the editor's filters has its own loop.
-void SumTaps(const float* lookup, int32_t length, const uint8_t* const* taps, uint8_t* out, size_t count) {
+// every tap lies inside the line. The editor's kernels have three taps; for them the table entry
+// lookup[t][v], which is the float product v x weights[t], is computed instead of read, the same
+// products added in the same order, so that the compiler can turn the loop into vector code.
+PX_VECTORISE void SumTaps(const float* lookup, const float* weights, int32_t length,
+                          const uint8_t* const* taps, uint8_t* out, size_t count) {
     if (length == 3) {
-        const float *l0 = lookup, *l1 = lookup + 256, *l2 = lookup + 512;
         const uint8_t *a = taps[0], *b = taps[1], *c = taps[2];
+        const float w0 = weights[0], w1 = weights[1], w2 = weights[2];
         for (size_t j = 0; j < count; ++j) {
-            float sum = l0[a[j]];
-            sum += l1[b[j]];
-            sum += l2[c[j]];
-            out[j] = RoundSum(sum);
+            float sum = static_cast<float>(a[j]) * w0;
+            sum += static_cast<float>(b[j]) * w1;
+            sum += static_cast<float>(c[j]) * w2;
+            // trunc(sum + 0.5) exactly, in single precision: the whole part, plus one when the
+            // fraction (which a float holds exactly) is at least a half.
+            int32_t whole = static_cast<int32_t>(sum);
+            whole += sum - static_cast<float>(whole) >= 0.5f ? 1 : 0;
+            out[j] = static_cast<uint8_t>(whole > 255 ? 255 : whole);
         }
         return;
     }
     for (size_t j = 0; j < count; ++j) {
-        float sum = 0.0f;
-        for (int32_t t = 0; t < length; ++t) sum += lookup[t * 256 + taps[t][j]];
+        float sum = lookup[taps[0][j]];
+        for (int32_t t = 1; t < length; ++t) sum += lookup[t * 256 + taps[t][j]];
         out[j] = RoundSum(sum);
     }
 }
@@ -102,7 +121,7 @@ void BlurColumns(const Kernel& k, const PxImage& source, PxImage& out) {
             uint8_t* d = out.GetRowPointer(y);
             if (tFirst == 0 && tLast == length - 1 && height >= length) {
                 for (int32_t t = 0; t < length; ++t) taps[t] = source.GetRowPointer(y - half + t);
-                SumTaps(k.lookup.data(), length, taps.data(), d, count);
+                SumTaps(k.lookup.data(), k.weights.data(), length, taps.data(), d, count);
                 continue;
             }
             for (size_t j = 0; j < count; ++j)
@@ -297,7 +316,7 @@ void PxImage::BlurLine(const float* lookup, const float* weights, int32_t length
     for (int32_t i = 0; i < half; ++i) renormalised(i);
     std::vector<const uint8_t*> taps(static_cast<size_t>(length));
     for (int32_t t = 0; t < length; ++t) taps[t] = source + static_cast<size_t>(t) * bytesPerPixel;
-    SumTaps(lookup, length, taps.data(), destination + static_cast<size_t>(half) * bytesPerPixel,
+    SumTaps(lookup, weights, length, taps.data(), destination + static_cast<size_t>(half) * bytesPerPixel,
             static_cast<size_t>(pixels - 2 * half) * bytesPerPixel);
     for (int32_t i = pixels - half; i < pixels; ++i) renormalised(i);
 }
@@ -329,15 +348,13 @@ bool PxImage::ApplyUnsharpMask(float radius, float amount, int32_t threshold) {
         for (int32_t y = region.bottom + y0; y < region.bottom + y1; ++y) {
             const uint8_t* s = source->GetRowPointer(y) + static_cast<size_t>(region.left) * bpp;
             uint8_t* d = result.GetRowPointer(y) + static_cast<size_t>(region.left) * bpp;
-            for (size_t j = 0; j < count; ++j) {
-                if (!everyPixel && !source->IsSelected(region.left + static_cast<int32_t>(j) / bpp, y))
-                    continue;
-                const int32_t difference = s[j] - d[j];
-                if (std::abs(difference) < threshold)
-                    d[j] = s[j];
-                else
-                    d[j] = ClampToByte(static_cast<float>(difference) * amount + static_cast<float>(s[j]));
+            if (everyPixel) {
+                SharpenBytes(s, d, count, amount, threshold);
+                continue;
             }
+            for (int32_t x = 0; x < region.Width(); ++x)
+                if (source->IsSelected(region.left + x, y))
+                    SharpenBytes(s + x * bpp, d + x * bpp, bpp, amount, threshold);
         }
     });
     if (Props.StopRequest != 0) return false;

@@ -14,6 +14,14 @@
 
 #include "image/PxImage.h"
 
+// The hot loops of the transforms and filters are written plainly and left to the compiler's
+// vectoriser; GCC runs it at -O2 only on loops it judges very cheap, so these functions ask for it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define PX_VECTORISE __attribute__((optimize("O3")))
+#else
+#define PX_VECTORISE
+#endif
+
 namespace pxwalk {
 
 // Below this many bytes of work an operation runs on the caller's thread alone.

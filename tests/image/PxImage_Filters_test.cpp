@@ -249,6 +249,48 @@ TEST(PxImageFilters, RowWiseVerticalPassEqualsBlurringEachColumn) {
     }
 }
 
+TEST(PxImageFilters, LongLinesGetTheDesignsArithmetic) {
+    // Long lines take the vector loop: each byte must still be trunc(sum + 0.5) of the table
+    // entries added tap by tap in single precision, as the design writes it.
+    std::mt19937 random(17);
+    std::vector<uint8_t> line(3 * 1001), out(line.size());
+    for (uint8_t& b : line) b = static_cast<uint8_t>(random());
+    for (float radius : {0.1f, -0.1f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(radius);
+        const std::vector<float> weights = PxImage::BuildGaussianKernel(radius);
+        const std::vector<float> lookup = PxImage::BuildKernelLookup(weights);
+        const int length = static_cast<int>(weights.size()), half = length / 2;
+        PxImage::BlurLine(lookup.data(), weights.data(), length, line.data(), out.data(), 1001, 3);
+        for (int i = half; i < 1001 - half; ++i)
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0.0f;
+                for (int t = 0; t < length; ++t) sum += lookup[t * 256 + line[(i - half + t) * 3 + c]];
+                ASSERT_EQ(out[i * 3 + c], static_cast<int>(static_cast<double>(sum) + 0.5)) << i;
+            }
+    }
+}
+
+TEST(PxImageFilters, UnsharpMaskGetsTheDesignsArithmetic) {
+    for (float amount : {0.6f, -0.6f, 2.5f}) {
+        for (int threshold : {1, 12}) {
+            SCOPED_TRACE(std::to_string(amount) + " " + std::to_string(threshold));
+            PxImage img = RandomColour(301, 7, 19);
+            PxImage blurred;
+            ASSERT_TRUE(img.BlurGaussian(0.1f, &blurred));
+            const PxImage source(img);
+            ASSERT_TRUE(img.ApplyUnsharpMask(0.1f, amount, threshold));
+            for (int y = 0; y < 7; ++y)
+                for (int b = 0; b < 301 * 3; ++b) {
+                    const int s = source.GetRowPointer(y)[b], d = s - blurred.GetRowPointer(y)[b];
+                    const float v = static_cast<float>(d) * amount + static_cast<float>(s);
+                    const int expected =
+                        std::abs(d) < threshold ? s : (v >= 255 ? 255 : (v > 0 ? int(v) : 0));
+                    ASSERT_EQ(img.GetRowPointer(y)[b], expected) << b << "," << y;
+                }
+        }
+    }
+}
+
 TEST(PxImageFilters, BlurIntoADestinationLeavesAPaletteImageAlone) {
     PxImage img = RandomColour(12, 9, 8);
     ASSERT_TRUE(img.DecreaseBpp(4, false));
