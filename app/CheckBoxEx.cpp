@@ -7,8 +7,8 @@ namespace {
 constexpr plat::TColor kMarkColor = plat::clBlue;
 
 void Polyline(plat::TCanvas& canvas, std::initializer_list<plat::TPoint> points) {
-    canvas.MoveTo(points.begin()->X, points.begin()->Y);
-    for (auto p = points.begin() + 1; p != points.end(); ++p) canvas.LineTo(p->X, p->Y);
+    canvas.MoveTo(points.begin()->x, points.begin()->y);
+    for (auto p = points.begin() + 1; p != points.end(); ++p) canvas.LineTo(p->x, p->y);
 }
 
 }  // namespace

@@ -5,18 +5,11 @@
 #include <cstdint>
 #include <string>
 
-// The toolkit's point and rectangle records, with their field names.
-struct TPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-};
+#include "platform/Rect.h"
 
-struct TRect {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-};
+// The toolkit's point and rectangle records, as the program's own code names them.
+using plat::TPoint;
+using plat::TRect;
 
 // First family: no normalising, a slack of one pixel is left alone.
 void FitRectInBox(uint32_t boxWidth, uint32_t boxHeight, TRect& rect, bool center);

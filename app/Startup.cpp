@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include <tiffio.h>
+
 #include "app/AppCommons.h"
 #include "app/Messageboxes.h"
 #include "app/MySettings.h"
@@ -26,6 +28,7 @@ void InitProgram() {
         ErrorMsg("Nie można zainicjować strconv.dll");
         throw StartupFailed();
     }
+    TIFFSetWarningHandler(nullptr);  // TIFF warnings about harmless oddities go nowhere
 }
 
 int WinMain(const std::function<void()>& createForms) {

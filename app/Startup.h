@@ -4,8 +4,9 @@
 #include <functional>
 
 // Creates the settings and reads them, sets the application's title and hint pause, binds the
-// text-conversion library. When the library cannot be bound it shows "Nie można zainicjować
-// strconv.dll" and start-up ends: no window is created and no settings are written.
+// text-conversion library and silences libtiff's warnings. When the library cannot be bound it
+// shows "Nie można zainicjować strconv.dll" and start-up ends: no window is created and no
+// settings are written.
 void InitProgram();
 
 // Runs InitProgram through the application's initialisation, then createForms (the windows in

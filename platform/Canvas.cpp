@@ -10,10 +10,10 @@ namespace {
 // The pixels of a line from a to b without b (integer Bresenham, the usual one-pixel-wide line).
 std::vector<QPoint> LinePixels(TPoint a, TPoint b) {
     std::vector<QPoint> points;
-    const int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
-    const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
-    int error = dx + dy, x = a.X, y = a.Y;
-    while (x != b.X || y != b.Y) {
+    const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int error = dx + dy, x = a.x, y = a.y;
+    while (x != b.x || y != b.y) {
         points.emplace_back(x, y);
         const int twice = 2 * error;
         if (twice >= dy) {

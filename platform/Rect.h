@@ -6,8 +6,8 @@
 namespace plat {
 
 struct TPoint {
-    int X = 0;
-    int Y = 0;
+    int x = 0;
+    int y = 0;
 };
 
 struct TRect {

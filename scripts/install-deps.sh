@@ -9,6 +9,8 @@ PACKAGES=(
   qt6-base-dev qt6-qpa-plugins
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev libcurl4-openssl-dev
   fonts-liberation2 fontconfig
+  # tests prove that numbers in files ignore a Polish (comma) locale
+  locales
   # tests, benchmarks and screenshots
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3 python3-pyftpdlib
@@ -26,13 +28,25 @@ for pkg in "${PACKAGES[@]}"; do
     missing+=("$pkg")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "install-deps: run as root or install sudo" >&2; exit 1; }
   SUDO="sudo"
 fi
-echo "install-deps: installing ${missing[*]}"
-$SUDO apt-get update -q
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+as_root() {
+  if [ -n "$SUDO" ] && ! command -v sudo >/dev/null; then
+    echo "install-deps: run as root or install sudo" >&2
+    exit 1
+  fi
+  $SUDO "$@"
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  as_root apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if ! locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$'; then
+  as_root localedef -i pl_PL -f UTF-8 pl_PL.UTF-8
+fi

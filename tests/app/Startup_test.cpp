@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,8 @@ TEST(Startup, AnExceptionThatEscapesIsShownWithItsOwnTextAndEndsWithOne) {
         EXPECT_EQ(script.Boxes()[0].Caption, "Orvelle 1.1");
         EXPECT_EQ(script.Boxes()[0].Flags, plat::MB_OK | plat::MB_ICONERROR);
     }
+    // Start-up ran before the windows: hint pause set, TIFF warnings silenced.
     EXPECT_EQ(plat::Application()->HintPause(), 250);
+    EXPECT_EQ(TIFFSetWarningHandler(nullptr), nullptr);
     plat::Application()->InitProc = nullptr;
 }

@@ -37,16 +37,16 @@ TEST(Canvas, LineToExcludesItsEndPointAndMovesThePen) {
                           {{10, 3}, {2, 3}, 8},
                           {{3, 6}, {6, 11}, 5}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.from.X << "," << c.from.Y << " -> " << c.to.X << "," << c.to.Y);
+        SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y);
         QImage picture = WhiteImage();
         {
             TCanvas canvas(&picture);
             canvas.Pen.Color = plat::clBlue;
-            canvas.MoveTo(c.from.X, c.from.Y);
-            canvas.LineTo(c.to.X, c.to.Y);
+            canvas.MoveTo(c.from.x, c.from.y);
+            canvas.LineTo(c.to.x, c.to.y);
         }
-        EXPECT_EQ(PixelAt(picture, c.from.X, c.from.Y), plat::clBlue);
-        EXPECT_EQ(PixelAt(picture, c.to.X, c.to.Y), plat::clWhite);
+        EXPECT_EQ(PixelAt(picture, c.from.x, c.from.y), plat::clBlue);
+        EXPECT_EQ(PixelAt(picture, c.to.x, c.to.y), plat::clWhite);
         EXPECT_EQ(CountColour(picture, plat::clBlue), c.pixels);
     }
 }
