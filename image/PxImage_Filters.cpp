@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "image/PxImage.h"
@@ -109,63 +110,64 @@ struct Kernel {
     int32_t Half() const { return Length() / 2; }
 };
 
-// The vertical pass, walked row by row so that it reads whole rows instead of gathering columns:
-// each byte gets exactly the arithmetic that blurring its column as a line would give it.
-void BlurColumns(const Kernel& k, const PxImage& source, PxImage& out) {
-    const int32_t height = source.GetHeight(), length = k.Length(), half = k.Half();
-    const auto count = static_cast<size_t>(source.GetWidth()) * BytesPerPixel(source);
-    pxwalk::ForEachBand(height, static_cast<int64_t>(count) * length, 1, [&](int32_t y0, int32_t y1) {
-        std::vector<const uint8_t*> taps(static_cast<size_t>(length));
-        for (int32_t y = y0; y < y1; ++y) {
-            const int32_t tFirst = FirstTap(y, half), tLast = LastTap(y, height, half, length);
-            uint8_t* d = out.GetRowPointer(y);
-            if (tFirst == 0 && tLast == length - 1 && height >= length) {
-                for (int32_t t = 0; t < length; ++t) taps[t] = source.GetRowPointer(y - half + t);
-                SumTaps(k.lookup.data(), k.weights.data(), length, taps.data(), d, count);
-                continue;
-            }
+// Called for each finished row of the blur, to complete it while it is still in the cache.
+using RowFinish = std::function<void(int32_t y)>;
+
+// Blurs the output rows y0..y1: the rows pass (BlurLine) of the rows they need is kept in a ring of
+// kernel-length rows, and the columns pass reads that ring row by row instead of gathering columns,
+// so each byte gets exactly the arithmetic that blurring its column as a line would give it.
+void BlurBand(const Kernel& k, const PxImage& source, PxImage& out, int32_t y0, int32_t y1,
+              const RowFinish& finish) {
+    const int32_t height = source.GetHeight(), width = source.GetWidth(), length = k.Length(),
+                  half = k.Half();
+    const int32_t bpp = BytesPerPixel(source);
+    const auto count = static_cast<size_t>(width) * bpp;
+    std::vector<uint8_t> ring(count * static_cast<size_t>(length));
+    const auto across = [&](int32_t row) { return ring.data() + static_cast<size_t>(row % length) * count; };
+    std::vector<const uint8_t*> taps(static_cast<size_t>(length));
+    int32_t ready = std::max(0, y0 - half);  // the first row whose rows pass is not yet in the ring
+    for (int32_t y = y0; y < y1; ++y) {
+        for (; ready <= std::min(height - 1, y + half); ++ready)
+            PxImage::BlurLine(k.lookup.data(), k.weights.data(), length, source.GetRowPointer(ready),
+                              across(ready), width, bpp);
+        const int32_t tFirst = FirstTap(y, half), tLast = LastTap(y, height, half, length);
+        uint8_t* d = out.GetRowPointer(y);
+        if (tFirst == 0 && tLast == length - 1 && height >= length) {
+            for (int32_t t = 0; t < length; ++t) taps[t] = across(y - half + t);
+            SumTaps(k.lookup.data(), k.weights.data(), length, taps.data(), d, count);
+        } else {
             for (size_t j = 0; j < count; ++j)
                 d[j] = RenormalisedTaps(k.weights.data(), tFirst, tLast,
-                                        [&](int32_t t) { return source.GetRowPointer(y - half + t)[j]; });
+                                        [&](int32_t t) { return across(y - half + t)[j]; });
         }
-    });
+        finish(y);
+    }
 }
 
-void BlurRows(const Kernel& k, const PxImage& source, PxImage& out) {
-    const int32_t width = source.GetWidth(), bpp = BytesPerPixel(source);
-    pxwalk::ForEachBand(source.GetHeight(), int64_t{width} * bpp * k.Length(), 1,
-                        [&](int32_t y0, int32_t y1) {
-                            for (int32_t y = y0; y < y1; ++y)
-                                PxImage::BlurLine(k.lookup.data(), k.weights.data(), k.Length(),
-                                                  source.GetRowPointer(y), out.GetRowPointer(y), width, bpp);
-                        });
-}
-
-// Pixels outside the selection keep the source's value.
-void RestoreUnselected(const PxImage& source, PxImage& out) {
+// Pixels of row y outside the selection keep the source's value.
+void RestoreUnselected(const PxImage& source, PxImage& out, int32_t y) {
     if (!source.HasSelection()) return;
     const auto bpp = static_cast<size_t>(BytesPerPixel(source));
-    for (int32_t y = 0; y < source.GetHeight(); ++y)
-        for (int32_t x = 0; x < source.GetWidth(); ++x)
-            if (!source.IsSelected(x, y))
-                std::memcpy(out.GetRowPointer(y) + x * bpp, source.GetRowPointer(y) + x * bpp, bpp);
+    for (int32_t x = 0; x < source.GetWidth(); ++x)
+        if (!source.IsSelected(x, y))
+            std::memcpy(out.GetRowPointer(y) + x * bpp, source.GetRowPointer(y) + x * bpp, bpp);
 }
 
-// The blur of a 24-bpp or 8-bpp grey image into out (same depth, palette, selection and alpha).
-// False with out's LastError, or when a stop request ends a pass.
-bool BlurInto(const PxImage& source, float radius, PxImage& out) {
+// The blur of a 24-bpp or 8-bpp grey image into out (same depth, palette, selection and alpha),
+// each row then handed to finish. False with out's LastError, or when a stop request ends it.
+bool BlurInto(const PxImage& source, float radius, PxImage& out, const RowFinish& finish) {
     Kernel k{PxImage::BuildGaussianKernel(radius), {}};
     if (k.weights.empty()) return Fail(out, "BlurGaussian: radius out of range");
     k.lookup = PxImage::BuildKernelLookup(k.weights);
-    PxImage across;
-    if (!MakeWorkImage(source, across, source.GetBpp())) return Fail(out, across.GetLastErrorText());
-    BlurRows(k, source, across);
-    if (source.Props.StopRequest != 0) return false;
     if (!MakeWorkImage(source, out, source.GetBpp())) return false;
-    BlurColumns(k, across, out);
-    if (source.Props.StopRequest != 0) return false;
-    RestoreUnselected(source, out);
-    return true;
+    const int64_t rowWork = int64_t{source.GetRowBytes()} * k.Length();
+    pxwalk::ForEachBand(source.GetHeight(), rowWork, 1, [&](int32_t y0, int32_t y1) {
+        BlurBand(k, source, out, y0, y1, [&](int32_t y) {
+            RestoreUnselected(source, out, y);
+            finish(y);
+        });
+    });
+    return source.Props.StopRequest == 0;
 }
 
 // The image to filter in place of a colour palette image: a 24-bpp copy (the image itself is never
@@ -326,7 +328,7 @@ bool PxImage::BlurGaussian(float radius, PxImage* destination) {
     PxImage trueColour, blurred;
     const PxImage* source = FilterSource(*this, trueColour);
     if (source == nullptr) return Fail(*this, trueColour.GetLastErrorText());
-    if (!BlurInto(*source, radius, blurred)) return Fail(*this, blurred.GetLastErrorText());
+    if (!BlurInto(*source, radius, blurred, [](int32_t) {})) return Fail(*this, blurred.GetLastErrorText());
     if (!BackToPalette(*this, blurred)) return Fail(*this, blurred.GetLastErrorText());
     return TakeResult(blurred, destination);
 }
@@ -339,25 +341,23 @@ bool PxImage::ApplyUnsharpMask(float radius, float amount, int32_t threshold) {
     PxImage trueColour, result;
     const PxImage* source = FilterSource(*this, trueColour);
     if (source == nullptr) return Fail(*this, trueColour.GetLastErrorText());
-    if (!BlurInto(*source, radius, result)) return Fail(*this, result.GetLastErrorText());
-
+    // Each row is sharpened as soon as it is blurred, while both rows are still in the cache.
     const int32_t bpp = BytesPerPixel(*source);
     const bool everyPixel = !source->HasSelection();
     const auto count = static_cast<size_t>(region.Width()) * bpp;
-    pxwalk::ForEachBand(region.Height(), static_cast<int64_t>(count), 1, [&](int32_t y0, int32_t y1) {
-        for (int32_t y = region.bottom + y0; y < region.bottom + y1; ++y) {
-            const uint8_t* s = source->GetRowPointer(y) + static_cast<size_t>(region.left) * bpp;
-            uint8_t* d = result.GetRowPointer(y) + static_cast<size_t>(region.left) * bpp;
-            if (everyPixel) {
-                SharpenBytes(s, d, count, amount, threshold);
-                continue;
-            }
-            for (int32_t x = 0; x < region.Width(); ++x)
-                if (source->IsSelected(region.left + x, y))
-                    SharpenBytes(s + x * bpp, d + x * bpp, bpp, amount, threshold);
+    const auto sharpenRow = [&](int32_t y) {
+        if (y < region.bottom || y >= region.top) return;
+        const uint8_t* s = source->GetRowPointer(y) + static_cast<size_t>(region.left) * bpp;
+        uint8_t* d = result.GetRowPointer(y) + static_cast<size_t>(region.left) * bpp;
+        if (everyPixel) {
+            SharpenBytes(s, d, count, amount, threshold);
+            return;
         }
-    });
-    if (Props.StopRequest != 0) return false;
+        for (int32_t x = 0; x < region.Width(); ++x)
+            if (source->IsSelected(region.left + x, y))
+                SharpenBytes(s + x * bpp, d + x * bpp, bpp, amount, threshold);
+    };
+    if (!BlurInto(*source, radius, result, sharpenRow)) return Fail(*this, result.GetLastErrorText());
     if (!BackToPalette(*this, result)) return Fail(*this, result.GetLastErrorText());
     return TakeResult(result, nullptr);
 }
