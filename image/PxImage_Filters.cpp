@@ -330,7 +330,10 @@ bool PxImage::BlurGaussian(float radius, PxImage* destination) {
     if (source == nullptr) return Fail(*this, trueColour.GetLastErrorText());
     if (!BlurInto(*source, radius, blurred, [](int32_t) {})) return Fail(*this, blurred.GetLastErrorText());
     if (!BackToPalette(*this, blurred)) return Fail(*this, blurred.GetLastErrorText());
-    return TakeResult(blurred, destination);
+    const int32_t width = GetWidth();
+    if (!TakeResult(blurred, destination)) return false;
+    Props.Progress = (width - 1) * 50 / width + 50;  // where the columns pass ends
+    return true;
 }
 
 bool PxImage::ApplyUnsharpMask(float radius, float amount, int32_t threshold) {
@@ -359,7 +362,9 @@ bool PxImage::ApplyUnsharpMask(float radius, float amount, int32_t threshold) {
     };
     if (!BlurInto(*source, radius, result, sharpenRow)) return Fail(*this, result.GetLastErrorText());
     if (!BackToPalette(*this, result)) return Fail(*this, result.GetLastErrorText());
-    return TakeResult(result, nullptr);
+    if (!TakeResult(result, nullptr)) return false;
+    Props.Progress = (region.Height() - 1) * 100 / region.Height();  // where the last row leaves it
+    return true;
 }
 
 // ---- red eye ----

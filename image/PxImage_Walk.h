@@ -17,7 +17,7 @@
 // The hot loops of the transforms and filters are written plainly and left to the compiler's
 // vectoriser; GCC runs it at -O2 only on loops it judges very cheap, so these functions ask for it.
 #if defined(__GNUC__) && !defined(__clang__)
-#define PX_VECTORISE __attribute__((optimize("O3")))
+#define PX_VECTORISE __attribute__((optimize("O3"), target_clones("avx2", "default")))
 #else
 #define PX_VECTORISE
 #endif

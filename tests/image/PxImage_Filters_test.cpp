@@ -418,3 +418,14 @@ TEST(PxImageFilters, EveryFilterNeedsABitmap) {
     PxImage img = GreyLine({1, 2});
     EXPECT_FALSE(img.ApplyLookupTable(nullptr));
 }
+
+TEST(PxImageFilters, ProgressEndsWhereTheLastRowOrColumnLeavesIt) {
+    PxImage img = RandomColour(40, 30, 4);
+    ASSERT_TRUE(img.BlurGaussian(1.0f));
+    EXPECT_EQ(img.Props.Progress, 39 * 50 / 40 + 50);
+    ASSERT_TRUE(img.AddSelectionRect(0, 0, 9, 19, 255));  // 20 rows
+    ASSERT_TRUE(img.ApplyUnsharpMask(0.1f, 0.6f, 1));
+    EXPECT_EQ(img.Props.Progress, 95);
+    ASSERT_TRUE(img.RemoveRedEye(0.8f));
+    EXPECT_EQ(img.Props.Progress, 95);
+}

@@ -467,3 +467,13 @@ TEST(PxImageTransforms, GreyMatchesImageMagickWithTheSameWeights) {
         for (int x = 0; x < kRoseWidth; ++x) grey.push_back(img.GetPixelIndex(x, y));
     EXPECT_EQ(grey, ReadBytes(ProcessingFile("rose_grey.gray")));
 }
+
+TEST(PxImageTransforms, ProgressEndsWhereTheLastRowOrColumnLeavesIt) {
+    PxImage img = RandomImage(30, 20, 24, 23);
+    ASSERT_TRUE(img.RotateRight());  // the result is 20 columns wide
+    EXPECT_EQ(img.Props.Progress, 19 * 100 / 20);
+    ASSERT_TRUE(img.DecreaseBpp(8, true));  // 30 rows
+    EXPECT_EQ(img.Props.Progress, 29 * 100 / 30);
+    ASSERT_TRUE(img.CropRect(0, 0, 5, 7));
+    EXPECT_EQ(img.Props.Progress, 6 * 100 / 7);
+}
