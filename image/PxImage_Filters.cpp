@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "image/PxImage.h"
@@ -122,8 +123,12 @@ void BlurBand(const Kernel& k, const PxImage& source, PxImage& out, int32_t y0, 
                   half = k.Half();
     const int32_t bpp = BytesPerPixel(source);
     const auto count = static_cast<size_t>(width) * bpp;
-    std::vector<uint8_t> ring(count * static_cast<size_t>(length));
-    const auto across = [&](int32_t row) { return ring.data() + static_cast<size_t>(row % length) * count; };
+    // The rows in use at once are consecutive and at most min(length, height) of them.
+    const int32_t ringRows = std::min(length, height);
+    std::vector<uint8_t> ring(count * static_cast<size_t>(ringRows));
+    const auto across = [&](int32_t row) {
+        return ring.data() + static_cast<size_t>(row % ringRows) * count;
+    };
     std::vector<const uint8_t*> taps(static_cast<size_t>(length));
     int32_t ready = std::max(0, y0 - half);  // the first row whose rows pass is not yet in the ring
     for (int32_t y = y0; y < y1; ++y) {
@@ -161,12 +166,16 @@ bool BlurInto(const PxImage& source, float radius, PxImage& out, const RowFinish
     k.lookup = PxImage::BuildKernelLookup(k.weights);
     if (!MakeWorkImage(source, out, source.GetBpp())) return false;
     const int64_t rowWork = int64_t{source.GetRowBytes()} * k.Length();
-    pxwalk::ForEachBand(source.GetHeight(), rowWork, 1, [&](int32_t y0, int32_t y1) {
-        BlurBand(k, source, out, y0, y1, [&](int32_t y) {
-            RestoreUnselected(source, out, y);
-            finish(y);
+    try {
+        pxwalk::ForEachBand(source.GetHeight(), rowWork, 1, [&](int32_t y0, int32_t y1) {
+            BlurBand(k, source, out, y0, y1, [&](int32_t y) {
+                RestoreUnselected(source, out, y);
+                finish(y);
+            });
         });
-    });
+    } catch (const std::bad_alloc&) {
+        return Fail(out, pxwalk::kNoMemory);  // a band's rows for a very long kernel
+    }
     return source.Props.StopRequest == 0;
 }
 

@@ -122,7 +122,7 @@ void TurnBytes(const Turn& turn, const uint8_t* src, size_t srcStride, uint8_t* 
             const uint8_t* s = src + static_cast<size_t>(turn.SourceRow(x0)) * srcStride +
                                static_cast<size_t>(turn.SourceColumn(y)) * N;
             uint8_t* d = dst + static_cast<size_t>(y) * dstStride + static_cast<size_t>(x0) * N;
-            for (int32_t x = x0; x < x1; ++x, s += step, d += N) std::memcpy(d, s, N);
+            for (int32_t i = 0; i < x1 - x0; ++i) std::memcpy(d + i * N, s + i * step, N);
         });
     });
 }

@@ -225,7 +225,7 @@ TEST(PxImageFilters, RowWiseVerticalPassEqualsBlurringEachColumn) {
         int width, height;
         float radius;
     };
-    const Case cases[] = {{61, 40, 2.0f}, {30, 3, 2.0f}, {1100, 700, 0.1f}};
+    const Case cases[] = {{61, 40, 2.0f}, {30, 3, 2.0f}, {40, 30, 100.0f}, {1100, 700, 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         PxImage source = RandomColour(c.width, c.height, 5);
