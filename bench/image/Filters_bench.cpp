@@ -1,13 +1,15 @@
-// The editor's whole-photo operations on a 24-megapixel photo, beside libvips (`vips`, single-threaded
-// through VIPS_CONCURRENCY=1: the reference to beat) and ImageMagick (`/usr/bin/convert`, single-
-// threaded through MAGICK_THREAD_LIMIT=1) doing the nearest equivalent on the same pixels.
+// The editor's whole-photo operations on a 24-megapixel photo, beside libvips (single-threaded with
+// VIPS_CONCURRENCY=1: the reference to beat) and ImageMagick (`/usr/bin/convert`, single-threaded with
+// MAGICK_THREAD_LIMIT=1) doing the nearest equivalent on the same pixels.
 //
 // The photo is made once (ImageMagick plasma, enlarged and grained like a camera picture) in
-// $ORVELLE_BENCH_DIR (default /tmp/orvelle-bench) as PPM, libvips' .v and ImageMagick's .mpc, so that
-// each peer loads it as fast as it can. A peer's time is its command's wall time minus the time of the
-// same command doing nothing but load and store (best of three each), so it counts the operation only.
-// Our operations run in the process on the decoded photo, as the editor calls them.
+// $ORVELLE_BENCH_DIR (default /tmp/orvelle-bench) as PPM, libvips' .v and ImageMagick's .mpc. Ours run on
+// the decoded photo as the editor calls them. libvips is opened at run time (the `vips` tool's own
+// library, no headers needed) and runs in this process on the photo held in memory, each operation
+// written out to memory. ImageMagick runs as a command; its time is the command's minus that of the
+// same command only loading the photo (best of three each).
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -127,32 +129,103 @@ const PxImage& Photo() {
     return *photo;
 }
 
+// ---- libvips, opened at run time ----
+
+// The calls the peers make, with libvips 8's enum values (VipsAngle D90 = 1, VipsDirection
+// HORIZONTAL = 0, VipsInterpretation B_W = 1, VipsPrecision INTEGER = 0).
+struct Vips {
+    using Image = void;
+    int (*init)(const char*);
+    void (*concurrencySet)(int);
+    void (*cacheSetMax)(int);
+    Image* (*newFromFile)(const char*, ...);
+    Image* (*copyMemory)(Image*);
+    int (*rot)(Image*, Image**, int, ...);
+    int (*flip)(Image*, Image**, int, ...);
+    int (*colourspace)(Image*, Image**, int, ...);
+    int (*maplut)(Image*, Image**, Image*, ...);
+    int (*conv)(Image*, Image**, Image*, ...);
+    void* (*writeToMemory)(Image*, size_t*);
+    void (*unref)(void*);
+    void (*free)(void*);
+    Image* photo = nullptr;
+    Image* lightTable = nullptr;
+    Image* sharpenMask = nullptr;
+    Image* blurMask = nullptr;
+};
+
+template <class F>
+bool Bind(void* library, const char* name, F& f) {
+    f = reinterpret_cast<F>(dlsym(library, name));
+    return f != nullptr;
+}
+
+// libvips ready with the photo in memory, or null when the library is missing.
+const Vips* LoadVips() {
+    static const std::unique_ptr<Vips> vips = []() -> std::unique_ptr<Vips> {
+        void* library = dlopen("libvips.so.42", RTLD_NOW | RTLD_GLOBAL);
+        if (library == nullptr) return nullptr;
+        auto v = std::make_unique<Vips>();
+        const bool bound =
+            Bind(library, "vips_init", v->init) && Bind(library, "vips_concurrency_set", v->concurrencySet) &&
+            Bind(library, "vips_cache_set_max", v->cacheSetMax) &&
+            Bind(library, "vips_image_new_from_file", v->newFromFile) &&
+            Bind(library, "vips_image_copy_memory", v->copyMemory) && Bind(library, "vips_rot", v->rot) &&
+            Bind(library, "vips_flip", v->flip) && Bind(library, "vips_colourspace", v->colourspace) &&
+            Bind(library, "vips_maplut", v->maplut) && Bind(library, "vips_conv", v->conv) &&
+            Bind(library, "vips_image_write_to_memory", v->writeToMemory) &&
+            Bind(RTLD_DEFAULT, "g_object_unref", v->unref) && Bind(RTLD_DEFAULT, "g_free", v->free);
+        setenv("VIPS_CONCURRENCY", "1", 1);
+        if (!bound || v->init("Filters_bench") != 0) return nullptr;
+        v->concurrencySet(1);
+        v->cacheSetMax(0);  // every iteration computes, none is answered from the operation cache
+        const auto load = [&](const std::string& path) { return v->newFromFile(path.c_str(), nullptr); };
+        Vips::Image* file = load(PhotoPath("v"));
+        v->photo = file != nullptr ? v->copyMemory(file) : nullptr;
+        v->lightTable = load(BenchDir() + "/light.pgm");
+        v->sharpenMask = load(BenchDir() + "/sharpen.mat");
+        v->blurMask = load(BenchDir() + "/blur.mat");
+        if (!v->photo || !v->lightTable || !v->sharpenMask || !v->blurMask) return nullptr;
+        return v;
+    }();
+    return vips.get();
+}
+
+using VipsCall = std::function<int(const Vips&, Vips::Image**)>;
+
 // ---- our operations ----
 
 struct Operation {
     const char* name;
     std::function<void(PxImage&, PxImage&)> run;  // (photo copy, scratch destination)
     bool changesPhoto;                            // a fresh copy per iteration, made outside the timing
-    std::string vips;                             // arguments after `vips`, {in} and {out} replaced
+    VipsCall vips;                                // the nearest libvips operation
     std::string magick;                           // options between input and null:
 };
 
 std::vector<Operation> Operations() {
-    const std::string dir = BenchDir();
+    constexpr int kD90 = 1, kHorizontal = 0, kGrey = 1, kInteger = 0;
     return {
-        {"Grey", [](PxImage& p, PxImage&) { p.ConvertToGray(); }, true, "colourspace {in} {out} b-w",
+        {"Grey", [](PxImage& p, PxImage&) { p.ConvertToGray(); }, true,
+         [](const Vips& v, Vips::Image** out) { return v.colourspace(v.photo, out, kGrey, nullptr); },
          "-grayscale Rec601Luma"},
-        {"RotateRight", [](PxImage& p, PxImage& d) { p.RotateRight(&d); }, false, "rot {in} {out} d90",
-         "-rotate 90"},
+        {"RotateRight", [](PxImage& p, PxImage& d) { p.RotateRight(&d); }, false,
+         [](const Vips& v, Vips::Image** out) { return v.rot(v.photo, out, kD90, nullptr); }, "-rotate 90"},
         {"Mirror", [](PxImage& p, PxImage&) { p.MirrorLeftRight(false, true); }, false,
-         "flip {in} {out} horizontal", "-flop"},
+         [](const Vips& v, Vips::Image** out) { return v.flip(v.photo, out, kHorizontal, nullptr); },
+         "-flop"},
         {"LightDialog", [](PxImage& p, PxImage&) { LightDialog(p); }, false,
-         "maplut {in} {out} " + dir + "/light.pgm", "-brightness-contrast 10x10 -gamma 1.2"},
+         [](const Vips& v, Vips::Image** out) { return v.maplut(v.photo, out, v.lightTable, nullptr); },
+         "-brightness-contrast 10x10 -gamma 1.2"},
         {"Sharpen", [](PxImage& p, PxImage&) { p.ApplyUnsharpMask(0.1f, 0.6f, 1); }, true,
-         "conv {in} {out} " + dir + "/sharpen.mat --precision integer",
+         [](const Vips& v, Vips::Image** out) {
+             return v.conv(v.photo, out, v.sharpenMask, "precision", kInteger, nullptr);
+         },
          "-morphology Convolve " + MagickKernel(UnsharpKernel(0.1f, 0.6f))},
         {"Blur", [](PxImage& p, PxImage&) { p.ApplyUnsharpMask(-0.1f, -0.6f, 1); }, true,
-         "conv {in} {out} " + dir + "/blur.mat --precision integer",
+         [](const Vips& v, Vips::Image** out) {
+             return v.conv(v.photo, out, v.blurMask, "precision", kInteger, nullptr);
+         },
          "-morphology Convolve " + MagickKernel(UnsharpKernel(-0.1f, -0.6f))},
     };
 }
@@ -172,6 +245,22 @@ void BM_Ours(benchmark::State& state, const Operation& op) {
 }
 
 // ---- peers ----
+
+// The libvips operation, computed and written out to memory (its result image, as ours is).
+void BM_Vips(benchmark::State& state, const Operation& op) {
+    const Vips& v = *LoadVips();
+    for (auto _ : state) {
+        Vips::Image* out = nullptr;
+        if (op.vips(v, &out) != 0) {
+            state.SkipWithError("libvips failed");
+            break;
+        }
+        size_t size = 0;
+        v.free(v.writeToMemory(out, &size));
+        v.unref(out);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
+}
 
 // Wall and processor seconds of one run of a command (the processor time of the processes it waited for).
 struct Times {
@@ -204,18 +293,6 @@ Times NetTimes(const std::string& baseline, const std::string& command) {
     const Times base = TimesOf(baseline), all = TimesOf(command);
     if (base.wall < 0 || all.wall < 0) return Times{};
     return Times{std::max(all.wall - base.wall, 1e-4), std::max(all.cpu - base.cpu, 1e-4)};
-}
-
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
-    return text;
-}
-
-Times VipsTimes(const std::string& arguments) {
-    const std::string prefix = "VIPS_CONCURRENCY=1 vips ";
-    const std::string out = BenchDir() + "/out.v";
-    return NetTimes(prefix + "copy " + PhotoPath("v") + " " + out,
-                    prefix + Replace(Replace(arguments, "{in}", PhotoPath("v")), "{out}", out));
 }
 
 Times MagickTimes(const std::string& options) {
@@ -253,25 +330,38 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<Operation> operations = Operations();
-    for (const Operation& op : operations)
-        benchmark::RegisterBenchmark((std::string("BM_") + op.name + "_6000x4000").c_str(), BM_Ours, op)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->MeasureProcessCPUTime()
-            ->MinTime(1.0);
+    const bool withVips = LoadVips() != nullptr;
+    for (const Operation& op : operations) {
+        for (bool peer : {false, true}) {
+            if (peer && !withVips) continue;
+            const std::string name = std::string(peer ? "BM_Vips_" : "BM_") + op.name + "_6000x4000";
+            benchmark::RegisterBenchmark(name.c_str(), peer ? BM_Vips : BM_Ours, op)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime()
+                ->MinTime(1.0);
+        }
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf(
-        "\n24-megapixel photo. Peers: operation only (the same command loading and storing subtracted),\n"
-        "best of 3. Ratio = peer time / our time: above 1 we are faster. Wall time depends on how busy\n"
-        "the machine is; processor time (ours: all our threads together) does much less.\n\n");
+        "\n24-megapixel photo. Ratio = peer time / our time: above 1 we are faster. libvips runs in this\n"
+        "process on one thread; ImageMagick's time is its command's minus loading the photo, best of 3.\n"
+        "Wall time depends on how busy the machine is; processor time (ours: all our threads together)\n"
+        "much less.%s\n\n",
+        withVips ? "" : " libvips (libvips.so.42) was not found.");
     std::printf("%-12s | %-8s %-16s %-16s | %-8s %-16s %-16s\n", "", "wall", "libvips 1 thread",
                 "ImageMagick 1 th", "cpu", "libvips 1 thread", "ImageMagick 1 th");
+    const auto timesOf = [&](const std::string& name) {
+        const auto found = reporter.Ours.find(name);
+        return found == reporter.Ours.end() ? Times{} : found->second;
+    };
     for (const Operation& op : operations) {
-        const auto found = reporter.Ours.find(std::string("BM_") + op.name + "_6000x4000");
-        if (found == reporter.Ours.end()) continue;
-        const Times ours = found->second, vips = VipsTimes(op.vips), magick = MagickTimes(op.magick);
+        const Times ours = timesOf(std::string("BM_") + op.name + "_6000x4000");
+        if (ours.wall < 0) continue;
+        const Times vips = timesOf(std::string("BM_Vips_") + op.name + "_6000x4000");
+        const Times magick = MagickTimes(op.magick);
         std::printf("%-12s | %5.0f ms %-16s %-16s | %5.0f ms %-16s %-16s\n", op.name, ours.wall * 1000,
                     Cell(vips.wall, ours.wall).c_str(), Cell(magick.wall, ours.wall).c_str(), ours.cpu * 1000,
                     Cell(vips.cpu, ours.cpu).c_str(), Cell(magick.cpu, ours.cpu).c_str());

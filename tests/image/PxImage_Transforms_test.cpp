@@ -164,6 +164,7 @@ TEST(PxImageTransforms, TurnsAndMirrorsUndoThemselvesAtEveryDepth) {
         for (int turn = 0; turn < 4; ++turn) ASSERT_TRUE(img.RotateLeft());
         ExpectSamePicture(img, original);
         ASSERT_TRUE(img.MirrorLeftRight(true, true));
+        for (uint8_t bit : PaddingBits(img)) ASSERT_EQ(bit, 0);
         ASSERT_TRUE(img.MirrorLeftRight(true, true));
         ExpectSamePicture(img, original);
         ASSERT_TRUE(img.FlipTopBottom(true, true));
