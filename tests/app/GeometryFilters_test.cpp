@@ -60,7 +60,7 @@ TEST(GeometryFilters, SaturationZeroAndMinusHundredOnAPhoto) {
         }
 }
 
-TEST(GeometryFilters, SepiaFiguresOfTheDesign) {
+TEST(GeometryFilters, SepiaOfWhiteGreyAndBlack) {
     struct Case {
         uint8_t grey;
         RGBQUAD result;

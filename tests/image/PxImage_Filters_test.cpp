@@ -68,7 +68,7 @@ bool SamePixels(const PxImage& a, const PxImage& b) {
 
 // ---- lookup tables ----
 
-TEST(PxImageFilters, BrightnessAndContrastFiguresOfTheDesign) {
+TEST(PxImageFilters, BrightnessAndContrastFigures) {
     struct Case {
         int brightness, contrast, in, out;
     };
@@ -86,7 +86,7 @@ TEST(PxImageFilters, BrightnessAndContrastFiguresOfTheDesign) {
     }
 }
 
-TEST(PxImageFilters, GammaFiguresOfTheDesign) {
+TEST(PxImageFilters, GammaFigures) {
     PxImage img = AllGreys();
     EXPECT_FALSE(img.ApplyGamma(0.0f));
     EXPECT_FALSE(img.ApplyGamma(-1.0f));
@@ -183,7 +183,7 @@ TEST(PxImageFilters, AnEmptySelectionChangesNothing) {
 
 // ---- blur ----
 
-TEST(PxImageFilters, KernelFiguresOfTheDesign) {
+TEST(PxImageFilters, KernelWeights) {
     struct Case {
         float radius;
         std::vector<float> weights;
@@ -249,9 +249,9 @@ TEST(PxImageFilters, RowWiseVerticalPassEqualsBlurringEachColumn) {
     }
 }
 
-TEST(PxImageFilters, LongLinesGetTheDesignsArithmetic) {
+TEST(PxImageFilters, LongLinesAddTableEntriesTapByTap) {
     // Long lines take the vector loop: each byte must still be trunc(sum + 0.5) of the table
-    // entries added tap by tap in single precision, as the design writes it.
+    // entries added tap by tap in single precision.
     std::mt19937 random(17);
     std::vector<uint8_t> line(3 * 1001), out(line.size());
     for (uint8_t& b : line) b = static_cast<uint8_t>(random());
@@ -270,7 +270,7 @@ TEST(PxImageFilters, LongLinesGetTheDesignsArithmetic) {
     }
 }
 
-TEST(PxImageFilters, UnsharpMaskGetsTheDesignsArithmetic) {
+TEST(PxImageFilters, UnsharpMaskTruncatesInSinglePrecision) {
     for (float amount : {0.6f, -0.6f, 2.5f}) {
         for (int threshold : {1, 12}) {
             SCOPED_TRACE(std::to_string(amount) + " " + std::to_string(threshold));
@@ -380,7 +380,7 @@ TEST(PxImageFilters, StopRequestLeavesTheImageUnchanged) {
 
 // ---- red eye ----
 
-TEST(PxImageFilters, RedEyeFiguresOfTheDesign) {
+TEST(PxImageFilters, RedEyeFullAtTheCentreNoneAtTheCorner) {
     for (int bpp : {8, 24}) {
         SCOPED_TRACE(bpp);
         PxImage img(6, 6, 24, PXIMAGE_FORMAT_JPG);

@@ -98,9 +98,9 @@ std::vector<uint8_t> PaddingBits(const PxImage& img) {
 
 }  // namespace
 
-// ---- the design's figures ----
+// ---- worked figures ----
 
-TEST(PxImageTransforms, GreyLevelsOfTheDesign) {
+TEST(PxImageTransforms, GreyLevelsOfPureColours) {
     PxImage img(2, 1, 24, PXIMAGE_FORMAT_JPG);
     img.SetPixelColor(0, 0, RGBQUAD{0, 0, 255, 0});
     img.SetPixelColor(1, 0, RGBQUAD{255, 255, 255, 0});
@@ -340,7 +340,7 @@ TEST(PxImageTransforms, RaiseToTrueColourCarriesPaletteAlphaAndTheTransparentCol
     EXPECT_EQ(img.GetTransparentColor(), (RGBQUAD{60, 50, 40, 0}));
 }
 
-TEST(PxImageTransforms, CropFiguresOfTheDesign) {
+TEST(PxImageTransforms, CropClampsSwapsAndCountsRowsFromTheTop) {
     PxImage img = RandomImage(100, 100, 24, 12);
     img.SetPixelColor(0, 99, RGBQUAD{1, 2, 3, 0});  // the top-left pixel
     PxImage copy(img);
