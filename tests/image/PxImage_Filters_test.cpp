@@ -429,3 +429,12 @@ TEST(PxImageFilters, ProgressEndsWhereTheLastRowOrColumnLeavesIt) {
     ASSERT_TRUE(img.RemoveRedEye(0.8f));
     EXPECT_EQ(img.Props.Progress, 95);
 }
+
+TEST(PxImageFilters, ARadiusBeyondTheLongestKernelIsRefused) {
+    PxImage img = RandomColour(5, 4, 6);
+    const PxImage before(img);
+    EXPECT_FALSE(img.BlurGaussian(1e9f));
+    EXPECT_STREQ(img.GetLastErrorText(), "BlurGaussian: radius out of range");
+    EXPECT_FALSE(img.ApplyUnsharpMask(std::numeric_limits<float>::quiet_NaN(), 0.6f, 1));
+    EXPECT_TRUE(SamePixels(img, before));
+}

@@ -478,3 +478,14 @@ TEST(PxImageTransforms, ProgressEndsWhereTheLastRowOrColumnLeavesIt) {
     ASSERT_TRUE(img.CropRect(0, 0, 5, 7));
     EXPECT_EQ(img.Props.Progress, 6 * 100 / 7);
 }
+
+TEST(PxImageTransforms, DecreaseMovesTheTransparentIndexToItsColoursNewEntry) {
+    // Index 200 means nothing in a 16-entry palette: it follows its colour to the nearest entry.
+    PxImage img(4, 1, 8, PXIMAGE_FORMAT_GIF);
+    img.SetPaletteEntry(200, 250, 5, 5);  // nearly red: entry 9 of the 16 standard colours
+    img.SetPixelIndex(2, 0, 200);
+    img.SetTransparentIndex(200);
+    ASSERT_TRUE(img.DecreaseBpp(4, false));
+    EXPECT_EQ(img.GetPixelIndex(2, 0), 9);
+    EXPECT_EQ(img.GetTransparentIndex(), 9);
+}
