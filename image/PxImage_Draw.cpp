@@ -119,7 +119,7 @@ void DrawThroughSection(const PxImage& image, plat::TDeviceContext* dc, const pl
 }  // namespace
 
 bool PxImage::DrawTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width, int32_t height,
-                     const plat::TRect* clip, bool smooth) {
+                     const plat::TRect* clip, bool smooth) const {
     (void)smooth;
     if (!Dib || dc == nullptr || !Props.Enabled) return false;
     if (width == -1) width = GetWidth();
@@ -140,7 +140,7 @@ bool PxImage::DrawTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t wid
     return true;
 }
 
-bool PxImage::StretchTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width, int32_t height) {
+bool PxImage::StretchTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width, int32_t height) const {
     if (!Dib || dc == nullptr || !Props.Enabled) return false;
     if (width == -1) width = GetWidth();
     if (height == -1) height = GetHeight();
@@ -157,7 +157,7 @@ bool PxImage::StretchTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t 
     return true;
 }
 
-bool PxImage::StretchToRect(plat::TDeviceContext* dc, const plat::TRect& rect) {
+bool PxImage::StretchToRect(plat::TDeviceContext* dc, const plat::TRect& rect) const {
     return StretchTo(dc, rect.Left, rect.Top, rect.Width(), rect.Height());
 }
 
