@@ -139,6 +139,39 @@ TEST(PxImageDraw, DrawToScaledAnchorsColumnsLeftAndRowsAtTheBottom) {
     EXPECT_EQ(PixelAt(bitmap->Image(), 3, 3), kBackground);
 }
 
+TEST(PxImageDraw, SmoothDrawingAveragesWhenShrinkingAndInterpolatesWhenGrowing) {
+    // One row from the top: blue 0, 200 | 40, 80; the row below: 100, 100 | 40, 120.
+    PxImage image(4, 2, 24, 0);
+    const uint8_t blue[2][4] = {{100, 100, 40, 120}, {0, 200, 40, 80}};  // bottom row first
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) image.SetPixelColor(x, y, RGBQUAD{blue[y][x], 0, 0, 0});
+
+    auto halved = Surface(2, 1);
+    TDeviceContext halvedDc(*halved);
+    EXPECT_TRUE(image.DrawTo(&halvedDc, 0, 0, 2, 1, nullptr, true));
+    EXPECT_EQ(PixelAt(halved->Image(), 0, 0), TColor(100) << 16);  // (0 + 200 + 100 + 100) / 4
+    EXPECT_EQ(PixelAt(halved->Image(), 1, 0), TColor(70) << 16);   // (40 + 80 + 40 + 120) / 4
+
+    // The top row doubled: the first pixel at the edge, then centres a quarter of a pixel past and
+    // before each pixel: 0; 0.75 x 0 + 0.25 x 200; 0.25 x 0 + 0.75 x 200; 0.75 x 200 + 0.25 x 40.
+    auto grown = Surface(8, 4);
+    TDeviceContext grownDc(*grown);
+    EXPECT_TRUE(image.DrawTo(&grownDc, 0, 0, 8, 4, nullptr, true));
+    const TColor expected[4] = {0, 50, 150, 160};
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(grown->Image(), x, 0), expected[x] << 16) << x;
+}
+
+TEST(PxImageDraw, SmoothDrawingAtTheImagesOwnSizeShowsEachPixelUnblurred) {
+    PxImage image = Distinct24(5, 4);
+    ASSERT_TRUE(image.CreateAlpha());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) image.SetAlpha(x, y, 255);
+    auto bitmap = Surface(7, 6);
+    TDeviceContext dc(*bitmap);
+    EXPECT_TRUE(image.DrawTo(&dc, 1, 1, -1, -1, nullptr, true));
+    ExpectPlacedAt(*bitmap, image, 1, 1);
+}
+
 TEST(PxImageDraw, DrawToBlendsTheAlphaPlaneOverWhatTheContextHolds) {
     // Background blue 42, green 59, red 76; the picture's colour blue 100, green 240, red 255.
     struct Case {
