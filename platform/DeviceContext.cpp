@@ -78,26 +78,30 @@ uint32_t SurfacePixel(TColor colour) {
 
 }  // namespace
 
-TDeviceContext::TDeviceContext(TBitmap& bitmap)
-    : FSurface(&bitmap), FClip{0, 0, bitmap.Width(), bitmap.Height()} {}
+TDeviceContext::TDeviceContext(QImage& surface) : FSurface(&surface) {
+    if (!surface.isNull() && surface.format() != QImage::Format_RGB32)
+        surface.convertTo(QImage::Format_RGB32);
+    FClip = {0, 0, surface.width(), surface.height()};
+}
 
-TDeviceContext::TDeviceContext(QWidget* window)
-    : FOwnSurface(std::make_unique<TBitmap>(window->width(), window->height())),
-      FSurface(FOwnSurface.get()),
-      FWindow(window),
-      FClip{0, 0, FSurface->Width(), FSurface->Height()} {
-    if (FSurface->Empty()) return;
+TDeviceContext::TDeviceContext(QWidget* window) : FSurface(&FOwnSurface), FWindow(window) {
+    if (window->width() > 0 && window->height() > 0)
+        FOwnSurface = QImage(window->size(), QImage::Format_RGB32);
+    FClip = {0, 0, FOwnSurface.width(), FOwnSurface.height()};
     // What the window shows under the program's drawing: its background, as Windows erases it.
-    TCanvas& canvas = FSurface->Canvas();
-    canvas.Brush.Color = toTColor(window->palette().color(window->backgroundRole()));
-    canvas.FillRect({0, 0, FSurface->Width(), FSurface->Height()});
-    canvas.Brush = TBrush{};
+    if (!FOwnSurface.isNull()) FOwnSurface.fill(window->palette().color(window->backgroundRole()).rgb());
 }
 
 TDeviceContext::~TDeviceContext() {
-    if (FWindow == nullptr || FSurface->Empty()) return;
+    FCanvas.reset();
+    if (FWindow == nullptr || FOwnSurface.isNull()) return;
     QPainter painter(FWindow);
-    painter.drawImage(0, 0, FSurface->Image());
+    painter.drawImage(0, 0, FOwnSurface);
+}
+
+TCanvas& TDeviceContext::Canvas() {
+    if (!FCanvas) FCanvas = std::make_unique<TCanvas>(FSurface);
+    return *FCanvas;
 }
 
 int TDeviceContext::SaveDC() {
@@ -118,7 +122,7 @@ void TDeviceContext::IntersectClipRect(const TRect& rect) { FClip = Intersect(FC
 bool TDeviceContext::RectVisible(const TRect& rect) const { return !IsEmpty(Intersect(GetClipBox(), rect)); }
 
 TRect TDeviceContext::GetClipBox() const {
-    return Intersect(FClip, {0, 0, FSurface->Width(), FSurface->Height()});
+    return Intersect(FClip, {0, 0, FSurface->width(), FSurface->height()});
 }
 
 void TDeviceContext::SetDIBitsToDevice(int x, int y, const TDib& dib) {
@@ -140,7 +144,7 @@ void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TCo
     const uint32_t key = keyColour ? SurfacePixel(*keyColour) : 0;
     for (int y = visible.Top; y < visible.Bottom; ++y) {
         const int sourceRow = dib.Height - 1 - SourceIndex(int64_t(y) - rect.Top, dib.Height, height);
-        uint32_t* line = FSurface->ScanLine(y) + visible.Left;
+        uint32_t* line = ScanLine(y) + visible.Left;
         if (!keyColour) {
             reader.Read(sourceRow, columns, line);
             continue;

@@ -15,13 +15,13 @@ TEST(ContextBitmap, HoldsABitmapOfTheSizeWithAContextDrawingIntoIt) {
     EXPECT_EQ(surface.GetWidth(), 30);
     EXPECT_EQ(surface.GetHeight(), 20);
     EXPECT_EQ(surface.GetBpp(), 24);
-    EXPECT_EQ(&surface.GetMemoryDC()->Surface(), surface.GetBitmap());
+    EXPECT_EQ(&surface.GetMemoryDC()->Surface(), &surface.GetBitmap()->Image());
 
     surface.Fill(0xFF00FF);
     EXPECT_EQ(PixelAt(surface.GetBitmap()->Image(), 0, 0), 0xFF00FFu);
     EXPECT_EQ(PixelAt(surface.GetBitmap()->Image(), 29, 19), 0xFF00FFu);
     // Fill keeps the canvas's own brush.
-    EXPECT_EQ(surface.GetBitmap()->Canvas().Brush.Color, plat::TBrush{}.Color);
+    EXPECT_EQ(surface.GetMemoryDC()->Canvas().Brush.Color, plat::TBrush{}.Color);
 
     PxImage picture(30, 20, 24, 0);
     ASSERT_TRUE(picture.CreateFromBitmapHandle(surface.GetBitmap()));

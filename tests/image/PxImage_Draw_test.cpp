@@ -24,8 +24,7 @@ TColor ColourOf(RGBQUAD c) { return c.rgbRed | TColor(c.rgbGreen) << 8 | TColor(
 // A bitmap filled with kBackground.
 std::unique_ptr<TBitmap> Surface(int width, int height) {
     auto bitmap = std::make_unique<TBitmap>(width, height);
-    bitmap->Canvas().Brush.Color = kBackground;
-    bitmap->Canvas().FillRect({0, 0, width, height});
+    bitmap->Image().fill(plat::fromTColor(kBackground));
     return bitmap;
 }
 

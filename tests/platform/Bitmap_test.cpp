@@ -33,15 +33,19 @@ struct Section {
 
 }  // namespace
 
-TEST(Bitmap, ANewBitmapIsBlackAndItsCanvasPaintsTheSamePixelsTheRowsShow) {
+TEST(Bitmap, ANewBitmapIsBlackAndAPictureBecomesAnOpaque32BitSurface) {
     TBitmap bitmap(5, 4);
     ASSERT_FALSE(bitmap.Empty());
+    EXPECT_EQ(bitmap.Image().format(), QImage::Format_RGB32);
     EXPECT_EQ(PixelAt(bitmap.Image(), 4, 3), plat::clBlack);
-    bitmap.Canvas().Brush.Color = 0x123456;
-    bitmap.Canvas().FillRect({1, 1, 3, 2});
-    EXPECT_EQ(bitmap.ScanLine(1)[2], 0xFF563412u);
-    bitmap.ScanLine(3)[0] = 0xFF0000FFu;
-    EXPECT_EQ(PixelAt(bitmap.Image(), 0, 3), 0xFF0000u);
+
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, 0x00112233u);
+    picture.setPixel(1, 0, 0xFF445566u);
+    const TBitmap held(picture);
+    EXPECT_EQ(held.Image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(held.Image().pixel(0, 0), 0xFF112233u);
+    EXPECT_EQ(held.Image().pixel(1, 0), 0xFF445566u);
 }
 
 TEST(Bitmap, SizesThatCannotBeHadLeaveAnEmptyBitmap) {
@@ -57,7 +61,7 @@ TEST(Bitmap, SizesThatCannotBeHadLeaveAnEmptyBitmap) {
 TEST(Bitmap, GetDIBitsCopiesTheAreaBottomRowFirstAndLeavesWhatLiesOutside) {
     TBitmap bitmap(3, 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) bitmap.ScanLine(y)[x] = 0xFF000000u | uint32_t(10 * y + x) << 16;
+        for (int x = 0; x < 3; ++x) bitmap.Image().setPixel(x, y, 0xFF000000u | uint32_t(10 * y + x) << 16);
 
     Section whole(3, 3, 0xEE);
     EXPECT_EQ(bitmap.GetDIBits(0, 0, whole.Dib), 3);

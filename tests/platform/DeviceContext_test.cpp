@@ -17,10 +17,7 @@ namespace {
 
 constexpr plat::TColor kBackground = 0x203040;
 
-void Fill(TBitmap& bitmap) {
-    bitmap.Canvas().Brush.Color = kBackground;
-    bitmap.Canvas().FillRect({0, 0, bitmap.Width(), bitmap.Height()});
-}
+void Fill(TBitmap& bitmap) { bitmap.Image().fill(plat::fromTColor(kBackground)); }
 
 bool SameRect(const TRect& a, const TRect& b) {
     return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
@@ -117,6 +114,25 @@ TEST(DeviceContext, AContextOutlivingTheBitmapsSizeNeverWritesPastIt) {
     EXPECT_EQ(PixelAt(bitmap.Image(), 1, 2), 0x070809u);
 }
 
+TEST(DeviceContext, CanvasAndDrawingCallsMeetOnAPictureTheContextMadeA32BitSurface) {
+    QImage picture(4, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QImage kept = picture;  // shares the pixels until the context's drawing detaches them
+    TDeviceContext dc(picture);
+    EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+    dc.Canvas().Brush.Color = kBackground;
+    dc.Canvas().FillRect({0, 0, 4, 2});
+    Indexed dib({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
+    dc.SetDIBitsToDevice(1, 0, dib.Dib);
+    dc.Canvas().Brush.Color = 0x0000FF;
+    dc.Canvas().FillRect({2, 1, 3, 2});
+    EXPECT_EQ(PixelAt(picture, 0, 0), kBackground);
+    EXPECT_EQ(PixelAt(picture, 1, 0), 0x070809u);
+    EXPECT_EQ(PixelAt(picture, 1, 1), 0x010203u);
+    EXPECT_EQ(PixelAt(picture, 2, 1), 0x0000FFu);
+    EXPECT_EQ(kept.pixel(1, 0), 0u);
+}
+
 namespace {
 
 class PaintedWindow : public QWidget {
@@ -130,7 +146,7 @@ class PaintedWindow : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         TDeviceContext dc(this);
-        EXPECT_EQ(PixelAt(dc.Surface().Image(), 5, 3), kBackground);
+        EXPECT_EQ(PixelAt(dc.Surface(), 5, 3), kBackground);
         Indexed dib({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
         dc.SetDIBitsToDevice(1, 1, dib.Dib);
         dc.Canvas().Brush.Color = 0x0000FF;
