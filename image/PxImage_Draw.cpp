@@ -23,18 +23,19 @@ plat::TDib DibOf(const PxImage& image) {
     return dib;
 }
 
+// Whether there is anything to draw, with -1 standing for the image's own width or height.
+bool CanDraw(const PxImage& image, const plat::TDeviceContext* dc, int32_t& width, int32_t& height) {
+    if (!image.IsValid() || dc == nullptr || !image.Props.Enabled) return false;
+    if (width == -1) width = image.GetWidth();
+    if (height == -1) height = image.GetHeight();
+    return width > 0 && height > 0;
+}
+
 // The rectangle (x, y, x + width, y + height), cut to what a 32-bit rectangle can hold.
 plat::TRect Destination(int32_t x, int32_t y, int32_t width, int32_t height) {
     return {x, y, int(std::min<int64_t>(int64_t(x) + width, INT_MAX)),
             int(std::min<int64_t>(int64_t(y) + height, INT_MAX))};
 }
-
-plat::TRect Overlap(const plat::TRect& a, const plat::TRect& b) {
-    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom)};
-}
-
-bool IsEmpty(const plat::TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
 
 plat::TColor ToTColor(RGBQUAD c) { return c.rgbRed | uint32_t(c.rgbGreen) << 8 | uint32_t(c.rgbBlue) << 16; }
 
@@ -137,16 +138,13 @@ void DrawThroughSection(const PxImage& image, plat::TDeviceContext* dc, const pl
 
 bool PxImage::DrawTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width, int32_t height,
                      const plat::TRect* clip, bool smooth) const {
-    if (!Dib || dc == nullptr || !Props.Enabled) return false;
-    if (width == -1) width = GetWidth();
-    if (height == -1) height = GetHeight();
-    if (width <= 0 || height <= 0) return false;
+    if (!CanDraw(*this, dc, width, height)) return false;
     const int saved = dc->SaveDC();
     if (clip != nullptr) dc->IntersectClipRect(*clip);
     const plat::TRect destination = Destination(x, y, width, height);
-    const plat::TRect visible = Overlap(destination, dc->GetClipBox());
+    const plat::TRect visible = plat::IntersectRect(destination, dc->GetClipBox());
     const bool native = width == GetWidth() && height == GetHeight();
-    if (!IsEmpty(visible)) {
+    if (!plat::IsRectEmpty(visible)) {
         if (native && !ShowsBackground(*this))
             dc->SetDIBitsToDevice(x, y, DibOf(*this));
         else
@@ -157,19 +155,11 @@ bool PxImage::DrawTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t wid
 }
 
 bool PxImage::StretchTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width, int32_t height) const {
-    if (!Dib || dc == nullptr || !Props.Enabled) return false;
-    if (width == -1) width = GetWidth();
-    if (height == -1) height = GetHeight();
-    if (width <= 0 || height <= 0) return false;
-    const plat::TRect destination = Destination(x, y, width, height);
-    if (!HasTransparentIndex()) {
-        dc->StretchDIBits(destination, DibOf(*this));
-    } else if (dc->RectVisible(destination)) {
-        // Pixels of the transparent colour are left out: on a palette image every entry of that
-        // colour, not only the transparent index, as the colour mask has always done.
-        const plat::TColor key = ToTColor(GetTransparentColor());
-        dc->StretchDIBits(destination, DibOf(*this), &key);
-    }
+    if (!CanDraw(*this, dc, width, height)) return false;
+    // Pixels of the transparent colour are left out: on a palette image every entry of that colour,
+    // not only the transparent index, as the colour mask has always done.
+    const plat::TColor key = ToTColor(GetTransparentColor());
+    dc->StretchDIBits(Destination(x, y, width, height), DibOf(*this), HasTransparentIndex() ? &key : nullptr);
     return true;
 }
 

@@ -11,14 +11,6 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-TRect Intersect(const TRect& a, const TRect& b) {
-    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                  std::min(a.Bottom, b.Bottom)};
-    return (r.Left < r.Right && r.Top < r.Bottom) ? r : TRect{};
-}
-
-bool IsEmpty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
-
 // The surface pixel of every palette index the depth can hold; indices past the palette are black,
 // so a stray index in the rows never reads past the palette.
 std::array<uint32_t, 256> PaletteLookup(const TDib& dib) {
@@ -78,6 +70,14 @@ uint32_t SurfacePixel(TColor colour) {
 
 }  // namespace
 
+TRect IntersectRect(const TRect& a, const TRect& b) {
+    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                  std::min(a.Bottom, b.Bottom)};
+    return IsRectEmpty(r) ? TRect{} : r;
+}
+
+bool IsRectEmpty(const TRect& rect) { return rect.Left >= rect.Right || rect.Top >= rect.Bottom; }
+
 TDeviceContext::TDeviceContext(QImage& surface) : FSurface(&surface) {
     if (!surface.isNull() && surface.format() != QImage::Format_RGB32)
         surface.convertTo(QImage::Format_RGB32);
@@ -117,12 +117,10 @@ bool TDeviceContext::RestoreDC(int savedDC) {
     return true;
 }
 
-void TDeviceContext::IntersectClipRect(const TRect& rect) { FClip = Intersect(FClip, rect); }
-
-bool TDeviceContext::RectVisible(const TRect& rect) const { return !IsEmpty(Intersect(GetClipBox(), rect)); }
+void TDeviceContext::IntersectClipRect(const TRect& rect) { FClip = IntersectRect(FClip, rect); }
 
 TRect TDeviceContext::GetClipBox() const {
-    return Intersect(FClip, {0, 0, FSurface->width(), FSurface->height()});
+    return IntersectRect(FClip, {0, 0, FSurface->width(), FSurface->height()});
 }
 
 void TDeviceContext::SetDIBitsToDevice(int x, int y, const TDib& dib) {
@@ -132,9 +130,9 @@ void TDeviceContext::SetDIBitsToDevice(int x, int y, const TDib& dib) {
 }
 
 void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TColor* keyColour) {
-    if (!dib.IsUsable() || IsEmpty(rect)) return;
-    const TRect visible = Intersect(rect, GetClipBox());
-    if (IsEmpty(visible)) return;
+    if (!dib.IsUsable() || IsRectEmpty(rect)) return;
+    const TRect visible = IntersectRect(rect, GetClipBox());
+    if (IsRectEmpty(visible)) return;
     const int64_t width = int64_t(rect.Right) - rect.Left, height = int64_t(rect.Bottom) - rect.Top;
     std::vector<int> columns(visible.Right - visible.Left);
     for (size_t i = 0; i < columns.size(); ++i)

@@ -21,6 +21,11 @@
 
 namespace plat {
 
+// The overlap of two rectangles, or the all-zero rectangle when they do not overlap.
+TRect IntersectRect(const TRect& a, const TRect& b);
+// No pixel lies inside (right and bottom excluded).
+bool IsRectEmpty(const TRect& rect);
+
 class TDeviceContext {
   public:
     // A memory context with the bitmap selected: drawing goes straight into the bitmap, which
@@ -52,8 +57,6 @@ class TDeviceContext {
     TRect GetClipBox() const;
     // Narrows the clip box to its overlap with the rectangle.
     void IntersectClipRect(const TRect& rect);
-    // Some pixel of the rectangle lies inside the clip box.
-    bool RectVisible(const TRect& rect) const;
 
     // Puts the whole bitmap at its own size with its top-left corner at (x, y).
     void SetDIBitsToDevice(int x, int y, const TDib& dib);

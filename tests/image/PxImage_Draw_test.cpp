@@ -427,3 +427,36 @@ TEST(PxImageDraw, AWindowContextBlendsOverTheWindowsBackgroundAndShowsTheResult)
     EXPECT_EQ(PixelAt(shown, 0, 0), kBackground);
     EXPECT_EQ(PixelAt(shown, 5, 4), kBackground);
 }
+
+TEST(PxImageDraw, ARealPhotoShrinksIntoAThumbnailBoxByWholePixelsOrByAreaAverages) {
+    // A camera photo (205 x 102) shown 68 x 34, by whole pixels and smoothly, written to the renders
+    // folder beside each other. The whole-pixel thumbnail shows the photo's own pixels; the smooth one
+    // keeps the photo's mean colour, which picking one pixel in nine does not promise.
+    PxImage photo;
+    ASSERT_TRUE(photo.Load("/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif/samples/has-lens-info.jpg",
+                           PXIMAGE_FORMAT_JPG))
+        << photo.GetLastErrorText();
+    ASSERT_EQ(photo.GetWidth(), 205);
+    auto bitmap = Surface(2 * 68 + 4, 34);
+    TDeviceContext dc(*bitmap);
+    EXPECT_TRUE(photo.StretchTo(&dc, 0, 0, 68, 34));
+    EXPECT_TRUE(photo.DrawTo(&dc, 72, 0, 68, 34, nullptr, true));
+    testsupport::SaveRender(bitmap->Image(), "PxImage_Draw_thumbnails");
+
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{67, 33}, std::pair{34, 17}})
+        EXPECT_EQ(PixelAt(bitmap->Image(), x, y), ImageColourFromTop(photo, x * 205 / 68, y * 102 / 34));
+
+    auto channelMean = [](auto colourAt, int width, int height, int shift) {
+        double sum = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) sum += (colourAt(x, y) >> shift) & 0xFF;
+        return sum / (width * height);
+    };
+    for (int shift : {0, 8, 16}) {
+        const double photoMean =
+            channelMean([&](int x, int y) { return ImageColourFromTop(photo, x, y); }, 205, 102, shift);
+        const double thumbMean =
+            channelMean([&](int x, int y) { return PixelAt(bitmap->Image(), 72 + x, y); }, 68, 34, shift);
+        EXPECT_NEAR(thumbMean, photoMean, 2.0) << "channel at bit " << shift;
+    }
+}
