@@ -27,13 +27,19 @@ std::array<uint32_t, 256> PaletteLookup(const TDib& dib) {
 // Reads one DIB row at the given source columns as surface pixels.
 class RowReader {
   public:
-    explicit RowReader(const TDib& dib) : FDib(dib), FLookup(PaletteLookup(dib)) {}
+    RowReader(const TDib& dib, bool ownWidth) : FDib(dib), FOwnWidth(ownWidth), FLookup(PaletteLookup(dib)) {}
 
     void Read(int row, const std::vector<int>& columns, uint32_t* out) const {
         const uint8_t* bits = FDib.Bits + static_cast<size_t>(row) * FDib.RowBytes;
         const size_t n = columns.size();
         switch (FDib.BitCount) {
             case 24:
+                if (FOwnWidth) {  // the columns are one run: no lookups
+                    const uint8_t* p = bits + 3 * columns.front();
+                    for (size_t i = 0; i < n; ++i, p += 3)
+                        out[i] = kOpaque | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+                    break;
+                }
                 for (size_t i = 0; i < n; ++i) {
                     const uint8_t* p = bits + 3 * columns[i];
                     out[i] = kOpaque | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
@@ -58,6 +64,7 @@ class RowReader {
 
   private:
     const TDib& FDib;
+    const bool FOwnWidth;  // shown at its own width
     std::array<uint32_t, 256> FLookup;
 };
 
@@ -137,7 +144,7 @@ void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TCo
     std::vector<int> columns(visible.Right - visible.Left);
     for (size_t i = 0; i < columns.size(); ++i)
         columns[i] = SourceIndex(int64_t(visible.Left) + int64_t(i) - rect.Left, dib.Width, width);
-    const RowReader reader(dib);
+    const RowReader reader(dib, width == dib.Width);
     std::vector<uint32_t> keyed(keyColour ? columns.size() : 0);
     const uint32_t key = keyColour ? SurfacePixel(*keyColour) : 0;
     for (int y = visible.Top; y < visible.Bottom; ++y) {

@@ -9,6 +9,14 @@
 //
 // The context's clip box limits its own drawing calls (SetDIBitsToDevice, StretchDIBits); the
 // canvas draws unclipped. Coordinates are the surface's (the window's client area).
+//
+//     void TEditField::paintEvent(QPaintEvent*) {          // a window paints itself
+//         plat::TDeviceContext dc(this);
+//         Photo->StretchToRect(&dc, {0, 0, width() - 1, height() - 1});
+//     }
+//     plat::TDeviceContext dc(Picture->Bitmap());           // a picture a control keeps
+//     dc.Canvas().FillRect(cell);
+//     Thumbnail->DrawTo(&dc, left, top);
 #include <QImage>
 #include <QWidget>
 #include <memory>
