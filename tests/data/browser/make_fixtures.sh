@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Makes the thumbnail loader's fixtures with ImageMagick and exiftool. The main pictures and their
+# embedded Exif thumbnails have different colours, so a test sees which one a thumbnail came from.
+set -euo pipefail
+cd "$(dirname "$0")"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# 600x400 blue photos with a red Exif thumbnail: fitting, letterboxed (4:3) and too small.
+convert -size 160x107 xc:'#e02020' "$tmp/fit.jpg"
+convert -size 160x120 xc:'#e02020' "$tmp/letterbox.jpg"
+convert -size 48x32 xc:'#e02020' "$tmp/small.jpg"
+for kind in fit letterbox small; do
+    convert -size 600x400 xc:'#2040c0' -quality 90 "exif_$kind.jpg"
+    exiftool -q -overwrite_original "-ThumbnailImage<=$tmp/$kind.jpg" "exif_$kind.jpg"
+done
+# No Exif at all: a green landscape, a tall one and a grey one (decoded as 8-bit grey).
+convert -size 600x400 xc:'#20a040' -quality 90 plain.jpg
+convert -size 200x300 xc:'#20a040' -quality 90 tall.jpg
+convert -size 300x200 xc:'#808080' -colorspace Gray -quality 90 grey.jpg
+# A file with a photo's extension that no decoder reads.
+printf 'not a picture\n' > not_image.jpg
