@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/AsciiCase.h"
 #include "platform/Cp1250.h"
 #include "platform/strconv/Utf.h"
 
@@ -36,17 +37,9 @@ constexpr char16_t kLatin2A0[32] = {
 };
 // clang-format on
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 int Lookup(std::string_view name, unsigned char* code) {
     for (const CharsetName& entry : kNames)
-        if (EqualsIgnoringCase(name, entry.name)) {
+        if (plat::EqualsIgnoringCase(name, entry.name)) {
             *code = entry.code;
             return 1;
         }
@@ -144,7 +137,7 @@ STRCONV_API int StrConv_FindCharset(const char* lpString, unsigned char* lpCode)
     const std::string_view text(lpString);
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
         for (std::string_view keyword : {std::string_view("charset"), std::string_view("encoding")}) {
-            if (!EqualsIgnoringCase(text.substr(pos, keyword.size()), keyword)) continue;
+            if (!plat::EqualsIgnoringCase(text.substr(pos, keyword.size()), keyword)) continue;
             if (Lookup(DeclaredName(text, pos + keyword.size()), lpCode)) return 1;
         }
     }

@@ -1,0 +1,413 @@
+#include "browser/ImageView.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+#include "platform/SystemMetrics.h"
+
+namespace {
+
+// The label has no ellipsis of its own: the caption is cut to the label's width before it is set.
+void SetLabelCaption(plat::TLabel& label, const std::string& caption) {
+    const QString text = QString::fromStdString(caption);
+    label.setText(QFontMetrics(label.font()).elidedText(text, Qt::ElideRight, label.width()));
+    label.setToolTip(QString());
+}
+
+void SetBackground(QWidget& widget, plat::TColor color) {
+    QPalette pal = widget.palette();
+    pal.setColor(QPalette::Window, plat::fromTColor(color));
+    widget.setPalette(pal);
+    widget.setAutoFillBackground(true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TThumb
+
+TThumb::TThumb(TImageView* view) : View(view) { Init(); }
+
+TThumb::~TThumb() {
+    if (!View->OwnsUserData) (void)UserData.release();  // the caller frees its own record
+    View->ForgetThumb(this);
+}
+
+void TThumb::Init() {
+    CreateControls();
+    UpdateCaptionVisibility();
+    UpdateDragMode();
+    DrawFrame();
+}
+
+void TThumb::CreateControls() {
+    CaptionLabel.reset();
+    CheckBox.reset();
+    Picture.reset();
+    QWidget* parent = View->ClientParent();
+
+    Picture = std::make_unique<plat::TBitmapImage>(parent);
+    Picture->OnClick = [this](plat::TObject* sender) { ImageClick(sender); };
+    Picture->OnStartDrag = [this](plat::TObject* sender, plat::TDragObject*& drag) { ImageStartDrag(sender, drag); };
+    Picture->OnEndDrag = [this](plat::TObject* sender, plat::TObject* target, int x, int y) {
+        ImageEndDrag(sender, target, x, y);
+    };
+    const auto dragOver = [this](plat::TObject* sender, plat::TObject* source, int x, int y, plat::TDragState state,
+                                 bool& accept) { ImageDragOver(sender, source, x, y, state, accept); };
+    const auto dragDrop = [this](plat::TObject* sender, plat::TObject* source, int x, int y) {
+        ImageDragDrop(sender, source, x, y);
+    };
+    Picture->OnDragOver = dragOver;
+    Picture->OnDragDrop = dragDrop;
+
+    CheckBox = std::make_unique<TCheckBoxEx>(parent);
+    CheckBox->OnClick = [this](plat::TObject* sender) { CheckBoxClick(sender); };
+    CheckBox->Color = View->Color();
+    plat::DragControlOf(CheckBox.get()).OnDragOver = dragOver;
+    plat::DragControlOf(CheckBox.get()).OnDragDrop = dragDrop;
+
+    CaptionLabel = std::make_unique<plat::TLabel>(parent);
+    SetBackground(*CaptionLabel, CheckBox->Color);
+    CaptionLabel->setFont(plat::toQFont({"Arial", -((8 * plat::PixelsPerInch() + 36) / 72)}));
+    CaptionLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    plat::DragControlOf(CaptionLabel.get()).OnDragOver = dragOver;
+    plat::DragControlOf(CaptionLabel.get()).OnDragDrop = dragDrop;
+
+    LayoutControls();
+    Picture->show();
+}
+
+void TThumb::LayoutControls() {
+    const int a = int(View->FrameWidth + View->BorderWidth);
+    Picture->setGeometry(0, 0, int(View->ThumbWidth) + 2 * a, int(View->ThumbHeight) + 2 * a);
+    CheckBox->setGeometry(0, Picture->y() + Picture->height() + a, Picture->width(), int(View->CaptionHeight));
+    CaptionLabel->setGeometry(Picture->x(), CheckBox->y(), Picture->width(), CheckBox->height());
+}
+
+void TThumb::SetPosition(uint32_t top, uint32_t left, uint32_t row, uint32_t column) {
+    const int a = int(View->FrameWidth + View->BorderWidth);
+    View->PlaceControl(Picture.get(), int(left), int(top));
+    View->PlaceControl(CheckBox.get(), int(left), int(top) + Picture->height() + a);
+    CaptionLabel->move(CheckBox->pos());
+    Row = row;
+    Column = column;
+}
+
+void TThumb::DrawFrame() {
+    plat::TCanvas canvas(&Picture->Bitmap());
+    const int W = Picture->width(), H = Picture->height();
+    const int frame = int(View->FrameWidth), border = int(View->BorderWidth);
+    canvas.Brush.Color = Selected ? View->SelectedFrameColor : View->FrameColor;
+    for (int i = 0; i < frame; ++i) canvas.FrameRect({i, i, W - i, H - i});
+    canvas.Brush.Color = Selected ? View->SelectedBorderColor : View->CellColor;
+    for (int i = frame; i < frame + border; ++i) canvas.FrameRect({i, i, W - i, H - i});
+    Picture->Changed();
+}
+
+void TThumb::SetFileName(const std::string& name) {
+    FileName = name;
+    UpdateCaption();
+}
+
+void TThumb::SetTitle(const std::string& title) {
+    Title = title;
+    UpdateCaption();
+}
+
+void TThumb::SetDescription(const std::string& description) {
+    Description = description;
+    UpdateCaption();
+}
+
+void TThumb::UpdateCaption() {
+    const std::string& caption = View->CaptionSource == 1 ? Title : View->CaptionSource == 2 ? Description : FileName;
+    CheckBox->SetCaption(caption);
+    SetLabelCaption(*CaptionLabel, caption);
+}
+
+void TThumb::UpdateCaptionVisibility() {
+    CaptionLabel->setVisible(!View->ShowCheckBoxes && View->ShowCaptions);
+    CheckBox->setVisible(View->ShowCheckBoxes && View->ShowCaptions);
+}
+
+void TThumb::UpdateDragMode() { Picture->DragMode = View->DragEnabled ? plat::dmAutomatic : plat::dmManual; }
+
+// Captions follow a new source at once.
+void TThumb::CaptionSourceChanged() { UpdateCaption(); }
+
+void TThumb::SetChecked(bool checked) {
+    CheckBox->SetChecked(checked);
+    if (View->OnThumbCheck) View->OnThumbCheck(this);
+}
+
+bool TThumb::IsChecked() const { return CheckBox->Checked(); }
+
+void TThumb::CheckBoxClick(plat::TObject*) {
+    if (View->OnThumbCheck) View->OnThumbCheck(this);
+}
+
+int TThumb::GetIndex() const {
+    const auto& items = View->Items;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].get() == this) return int(i);
+    return -1;
+}
+
+std::string TThumb::GetFolder() const {
+    switch (View->Mode) {
+        case 0:
+            return View->Folder;
+        case 1:
+            return OwnFolder;
+        default:
+            return std::string();
+    }
+}
+
+std::string TThumb::GetFullPath() const {
+    if (View->Mode == 2) return std::string();
+    std::string folder = GetFolder();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder + FileName;
+}
+
+const QFont* TThumb::GetCaptionFont() const { return CaptionLabel ? &CaptionLabel->font() : nullptr; }
+
+void TThumb::RemoveFromView() { View->RemoveItem(this); }
+
+void TThumb::ScrollIntoView() { View->ScrollInView(Picture.get()); }
+
+void TThumb::GetBounds(plat::TRect& rect) const {
+    const QRect r = View->ControlRect(Picture.get());
+    rect = {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+bool TThumb::IsVisible() const {
+    plat::TRect r;
+    GetBounds(r);
+    return r.Left < View->ClientWidth() && r.Right > 0 && r.Top < View->ClientHeight() && r.Bottom > 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TImageView
+
+TImageView::TImageView(QWidget* owner) : plat::TScrollBox(owner) {
+    const double ppi = plat::PixelsPerInch();
+    CaptionHeight = uint32_t(ppi * (1.0 / 120) * 20);
+    CellWidth = ThumbWidth + 2 * FrameWidth + 2 * BorderWidth;
+    CellHeight = uint32_t(CaptionHeight * 1.25 + (ThumbHeight + 2 * FrameWidth + 2 * BorderWidth));
+    Spacing = uint32_t(CellWidth * 0.25 * (ppi * (1.0 / 120)));
+    SetColor(clWindow);
+    if (parentWidget()) Arrange(false);
+    HorzScrollBar.Smooth = VertScrollBar.Smooth = true;
+    HorzScrollBar.SetTracking(true);
+    VertScrollBar.SetTracking(true);
+}
+
+TImageView::~TImageView() { Clear(); }
+
+void TImageView::ForgetThumb(const TThumb* thumb) {
+    if (CurrentThumb == thumb) CurrentThumb = nullptr;
+    if (AnchorThumb == thumb) AnchorThumb = nullptr;
+    // A new thumb may later get the same address: it must not inherit a double click.
+    if (LastClickedThumb == thumb) LastClickedThumb = nullptr;
+}
+
+TThumb* TImageView::GetItem(unsigned index) const { return index < Items.size() ? Items[index].get() : nullptr; }
+
+unsigned TImageView::GetCount() const { return unsigned(Items.size()); }
+
+int64_t TImageView::GetTotalFileSize() const {
+    int64_t total = 0;
+    for (const auto& thumb : Items) total += thumb->FileSize;
+    return total;
+}
+
+unsigned TImageView::GetCheckedCount() const {
+    return unsigned(std::count_if(Items.begin(), Items.end(), [](const auto& t) { return t->IsChecked(); }));
+}
+
+unsigned TImageView::GetSelectedCount() const {
+    return unsigned(std::count_if(Items.begin(), Items.end(), [](const auto& t) { return t->Selected; }));
+}
+
+TThumb* TImageView::GetFirstSelected() const {
+    for (const auto& thumb : Items)
+        if (thumb->Selected) return thumb.get();
+    return nullptr;
+}
+
+TThumb* TImageView::GetItemAt(int x, int y) const {
+    for (const auto& thumb : Items) {
+        plat::TRect r;
+        thumb->GetBounds(r);
+        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return thumb.get();
+    }
+    return nullptr;
+}
+
+TThumb* TImageView::GetItemUnderCursor() const {
+    const QPoint p = viewport()->mapFromGlobal(plat::GetCursorPos());
+    return GetItemAt(p.x(), p.y());
+}
+
+void TImageView::SetMode(uint8_t mode) {
+    if (mode == Mode) return;
+    Clear();
+    Names.clear();
+    Mode = mode;
+}
+
+void TImageView::SetShowCheckBoxes(bool value) {
+    if (value == ShowCheckBoxes) return;
+    ShowCheckBoxes = value;
+    for (auto& thumb : Items) thumb->UpdateCaptionVisibility();
+}
+
+void TImageView::SetDragEnabled(bool value) {
+    if (value == DragEnabled) return;
+    DragEnabled = value;
+    for (auto& thumb : Items) thumb->UpdateDragMode();
+}
+
+void TImageView::SetShowCaptions(bool value) {
+    ShowCaptions = value;
+    for (auto& thumb : Items) thumb->UpdateCaptionVisibility();
+}
+
+void TImageView::SetOrientation(uint8_t value) {
+    if (value == Orientation) return;
+    Orientation = value;
+    Arrange(false);
+}
+
+void TImageView::SetCaptionSource(uint8_t value) {
+    if (value == CaptionSource) return;
+    CaptionSource = value;
+    for (auto& thumb : Items) thumb->CaptionSourceChanged();
+}
+
+void TImageView::UncheckAll() {
+    for (auto& thumb : Items) thumb->SetChecked(false);
+}
+
+void TImageView::CheckAll() {
+    for (auto& thumb : Items) thumb->SetChecked(true);
+}
+
+std::unique_ptr<TThumb> TImageView::TakeItem(size_t index) {
+    std::unique_ptr<TThumb> thumb = std::move(Items[index]);
+    Items.erase(Items.begin() + std::ptrdiff_t(index));
+    return thumb;
+}
+
+bool TImageView::RemoveItem(TThumb* thumb) {
+    const int index = thumb ? thumb->GetIndex() : -1;
+    if (index < 0) {
+        CurrentThumb = GetFirstSelected();
+        return false;
+    }
+    TakeItem(size_t(index)).reset();
+    Arrange(true);
+    if (OnThumbRemoved) OnThumbRemoved(this);
+    return true;
+}
+
+void TImageView::RemoveSelected() {
+    if (Mode == 0) return;
+    bool removed = false;
+    for (size_t i = 0; i < Items.size();) {
+        if (!Items[i]->Selected) {
+            ++i;
+            continue;
+        }
+        TakeItem(i).reset();
+        removed = true;
+        if (OnThumbRemoved) OnThumbRemoved(this);
+    }
+    CurrentThumb = nullptr;
+    if (removed) Arrange(false);
+}
+
+void TImageView::Clear() {
+    Clearing = true;
+    std::deque<std::unique_ptr<TThumb>> doomed;
+    doomed.swap(Items);
+    doomed.clear();
+    Clearing = false;
+}
+
+void TImageView::Resize() {
+    if (Clearing) return;
+    Arrange(false);
+}
+
+void TImageView::ApplyCellSizes() {
+    const uint32_t framed = ThumbHeight + 2 * FrameWidth + 2 * BorderWidth;
+    CellWidth = ThumbWidth + 2 * FrameWidth + 2 * BorderWidth;
+    CellHeight = ShowCaptions ? uint32_t(CaptionHeight * 1.25 + framed) : framed;
+}
+
+void TImageView::Arrange(bool keep) {
+    if (Clearing) return;
+    ApplyCellSizes();
+    const int horz = HorzScrollBar.Position(), vert = VertScrollBar.Position();
+    HorzScrollBar.SetPosition(0);
+    VertScrollBar.SetPosition(0);
+    if (Items.empty()) {
+        Columns = Rows = 0;
+        return;
+    }
+    if (Orientation == 0)
+        ArrangeVertical();
+    else
+        ArrangeHorizontal();
+    UpdateScrollRange();
+    if (!keep) return;
+    HorzScrollBar.SetPosition(horz);
+    VertScrollBar.SetPosition(vert);
+}
+
+namespace {
+
+// How many cells of the given size (plus the spacing) fit into the available length, and the gap
+// that spreads them evenly with equal outer margins. A length too small for one cell (even a
+// negative one, when the control is narrower than its scroll bar) still gives one.
+struct Spread {
+    uint32_t count;
+    int64_t gap;
+};
+
+Spread SpreadCells(int64_t avail, uint32_t cell, uint32_t spacing) {
+    const int64_t fit = avail > 0 ? avail / int64_t(cell + spacing) : 0;
+    const uint32_t count = uint32_t(std::max<int64_t>(fit, 1));
+    const int64_t slack = avail - int64_t(count) * cell;
+    return {count, slack >= 0 ? slack / (count + 1) : int64_t(spacing)};
+}
+
+uint32_t CeilDiv(size_t n, uint32_t d) { return uint32_t((n + d - 1) / d); }
+
+}  // namespace
+
+void TImageView::ArrangeVertical() {
+    const int64_t avail = int64_t(Width()) - 1 - plat::GetSystemMetrics(plat::SM_CXVSCROLL);
+    const Spread s = SpreadCells(avail, CellWidth, Spacing);
+    Columns = s.count;
+    Rows = CeilDiv(Items.size(), Columns);
+    for (size_t k = 0; k < Items.size(); ++k) {
+        const uint32_t r = uint32_t(k / Columns), c = uint32_t(k % Columns);
+        Items[k]->SetPosition(uint32_t(r * (s.gap + CellHeight) + Spacing), uint32_t(s.gap + c * (s.gap + CellWidth)),
+                              r, c);
+    }
+}
+
+void TImageView::ArrangeHorizontal() {
+    const int64_t avail = int64_t(Height()) - 1 - plat::GetSystemMetrics(plat::SM_CYHSCROLL);
+    const Spread s = SpreadCells(avail, CellHeight, Spacing);
+    Rows = s.count;
+    Columns = CeilDiv(Items.size(), Rows);
+    for (size_t k = 0; k < Items.size(); ++k) {
+        const uint32_t r = uint32_t(k % Rows), c = uint32_t(k / Rows);
+        Items[k]->SetPosition(uint32_t(s.gap + r * (Spacing + CellHeight)), Spacing + c * (Spacing + CellWidth), r, c);
+    }
+}

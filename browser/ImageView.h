@@ -1,0 +1,270 @@
+#pragma once
+// The thumbnail grid: TImageView, a scroll box holding one TThumb per photo in equal cells, and
+// TThumb, the picture, check box and caption label of one photo.
+// Definitions are split by responsibility:
+//   ImageView.cpp            construction, layout, frames, captions, queries, removal
+//   ImageView_Selection.cpp  selection, clicks, double clicks, keyboard
+//   ImageView_DragDrop.cpp   dragging thumbs inside and between views
+//   ImageView_Loading*.cpp   listing and loading folders and files, description files (the
+//                            "Loading family" blocks below; until the loader's file exists,
+//                            ImageView_LoadingStub.cpp stands in for AddFile, LoadFromFile and
+//                            LoadSidecar, and it goes when that file comes)
+// Drawing on a thumb: Picture->Bitmap() is the picture's canvas (QImage, the picture control's
+// size, frame rings drawn by DrawFrame); the photo goes inside the rings, at FrameWidth +
+// BorderWidth from each edge; call Picture->Changed() after drawing.
+// Everything runs on the user-interface thread.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPointer>
+
+#include "app/CheckBoxEx.h"
+#include "app/PhotoInfo.h"
+#include "image/PxImage.h"
+#include "platform/BitmapImage.h"
+#include "platform/Controls.h"
+#include "platform/DragManager.h"
+#include "platform/ScrollBox.h"
+
+class TImageView;
+class TThumb;
+
+using TThumbMoveEvent = std::function<void(TImageView* view, TThumb* dragged, bool& allow, TThumb* target)>;
+using TThumbEvent = std::function<void(TThumb* thumb)>;
+using TThumbVetoEvent = std::function<void(TThumb* thumb, bool& allow)>;
+using TLoadProgressEvent = std::function<void(TImageView* view, unsigned total, unsigned index)>;
+using TViewEvent = std::function<void(TImageView* view)>;
+using TViewThumbEvent = std::function<void(TImageView* view, TThumb* thumb)>;
+using TViewThumbVetoEvent = std::function<void(TImageView* view, TThumb* thumb, bool& allow)>;
+using TBeforeAddFileEvent = std::function<void(TImageView* view, std::string& path)>;
+using TBeforeThumbDropEvent =
+    std::function<void(TImageView* view, TImageView* source, int x, int y, bool& accept)>;
+
+// One photo of the grid. Not a control: it owns three controls whose parent is the view.
+// Destroying a thumb clears the view's references to it (current, anchor, last clicked).
+// A thumb is a QObject so that code holding it across a call that may destroy it (a handler
+// that opens a box or re-reads the folder) can hold a QPointer.
+class TThumb : public plat::TObject {
+  public:
+    explicit TThumb(TImageView* view);
+    ~TThumb() override;
+
+    TImageView* View;
+    std::string FileName;     // without folder (image mode: the name given with the picture)
+    std::string Title;        // from the description file
+    std::string Description;  // from the description file; the main window keeps the comment here
+    int64_t FileSize = 0;     // bytes; 64-bit so that totals over 2 GiB stay right
+    std::string DimensionText;  // "3000x2000"
+    int32_t ImageWidth = 0;
+    int32_t ImageHeight = 0;
+    std::unique_ptr<plat::TBitmapImage> Picture;
+    std::unique_ptr<TCheckBoxEx> CheckBox;
+    std::unique_ptr<plat::TLabel> CaptionLabel;
+    bool Selected = false;
+    // The caller's record for this photo (the main window's order options). Freed with the thumb
+    // when the view's OwnsUserData is set; otherwise released for the caller to free.
+    std::unique_ptr<PhotoInfo> UserData;
+    std::string OwnFolder;  // folder of the file with "/" (file-list mode)
+    uint32_t Row = 0;
+    uint32_t Column = 0;
+
+    void SetFileName(const std::string& name);
+    // Ticks or clears the check box, then fires OnThumbCheck (always).
+    void SetChecked(bool checked);
+    bool IsChecked() const;
+    void SetSelected(bool value);
+    // Position in the view's Items, -1 when absent.
+    int GetIndex() const;
+    void ImageDragOver(plat::TObject* Sender, plat::TObject* Source, int X, int Y, plat::TDragState State,
+                       bool& Accept);
+    void ImageDragDrop(plat::TObject* Sender, plat::TObject* Source, int X, int Y);
+    void ImageStartDrag(plat::TObject* Sender, plat::TDragObject*& DragObject);
+    void ImageEndDrag(plat::TObject* Sender, plat::TObject* Target, int X, int Y);
+    void ImageClick(plat::TObject* Sender);
+    void CheckBoxClick(plat::TObject* Sender);
+    void SetPosition(uint32_t top, uint32_t left, uint32_t row, uint32_t column);
+    // Folder mode: the view's Folder; file-list mode: OwnFolder; image mode: empty.
+    std::string GetFolder() const;
+    // Image mode: empty; else GetFolder (with "/") and FileName.
+    std::string GetFullPath() const;
+    void UpdateCaptionVisibility();
+    void UpdateDragMode();
+    void CaptionSourceChanged();
+    void DrawFrame();
+    void Init();
+    void LayoutControls();
+    void CreateControls();
+    void UpdateCaption();
+    void SetTitle(const std::string& title);
+    void SetDescription(const std::string& description);
+    // The caption label's font, null without a label.
+    const QFont* GetCaptionFont() const;
+    void RemoveFromView();
+    void ScrollIntoView();
+    // The picture rectangle meets the view's client area.
+    bool IsVisible() const;
+    // The picture's rectangle in the view's client coordinates (right and bottom exclusive).
+    void GetBounds(plat::TRect& rect) const;
+
+    // ---- Loading family (thumbnail loading, deferred loading, description files) ----
+    std::unique_ptr<PxImage> KeptImage;       // image mode: the thumb's own copy of the picture
+    std::unique_ptr<PxImage> PendingPicture;  // a decoded picture waiting to be drawn
+    std::string PendingPath;                  // deferred loading: full path still to load
+
+    void FitSize(int32_t width, int32_t height, plat::TRect& rect) const;
+    std::string GetSidecarPath() const;
+    void DrawImage(PxImage& image);
+    bool LoadFromFile(const std::string& path);
+    bool LoadFromImage(const PxImage& bitmap, const std::string& name);
+    bool SaveSidecar();
+    bool LoadSidecar();
+    void DrawPendingIfVisible();
+    bool LoadPendingIfVisible();
+    void DrawPlaceholder();
+    bool Reload();
+    bool ReloadImage(const PxImage& bitmap);
+    void CopyToBitmap(QImage& bitmap) const;
+    // ---- end of the loading family ----
+};
+
+class TImageView : public plat::TScrollBox {
+  public:
+    explicit TImageView(QWidget* owner);
+    ~TImageView() override;
+
+    std::string Folder;  // folder mode: the current folder, always with a trailing "/"
+    std::deque<std::unique_ptr<TThumb>> Items;  // the thumbs in display order
+    std::deque<std::string> Names;              // folder mode: file names in load order
+    TThumb* CurrentThumb = nullptr;             // the thumb selected last
+    TThumb* AnchorThumb = nullptr;              // anchor of Shift-click range selection
+    TThumb* LastClickedThumb = nullptr;         // thumb of the previous click (double clicks)
+
+    TThumbMoveEvent OnBeforeThumbMove;
+    TThumbMoveEvent OnThumbMoved;
+    TThumbEvent OnThumbSelect;
+    TThumbVetoEvent OnBeforeThumbSelect;
+    TLoadProgressEvent OnLoadProgress;
+    TThumbEvent OnThumbCheck;
+    TViewEvent OnThumbRemoved;
+    TViewThumbVetoEvent OnCanRemoveThumb;
+    TViewThumbEvent OnThumbAdded;
+    TBeforeAddFileEvent OnBeforeAddFile;
+    TViewThumbEvent OnThumbClick;
+    TViewThumbEvent OnThumbDblClick;
+
+    bool OwnsUserData = false;
+    bool Clearing = false;
+    uint8_t Mode = 0;  // 0 folder, 1 file list, 2 image
+    bool SmoothResample = false;
+    uint8_t Orientation = 0;  // 0 vertical (rows of columns), 1 horizontal (columns of rows)
+    bool ShowCheckBoxes = true;
+    bool UseSidecars = true;
+    bool DragEnabled = true;
+    bool ShowCaptions = true;
+    bool MultiSelect = false;
+    bool DeferredLoading = false;
+    bool AcceptDrops = false;
+    bool ReorderByDrag = false;
+    QImage Placeholder;  // shown by a deferred thumb before it loads
+    bool DeleteKeyDeletesFiles = false;
+    uint8_t CaptionSource = 0;  // 0 file name, 1 title, 2 description
+    TBeforeThumbDropEvent OnBeforeThumbDrop;
+    bool DeleteKeyRemovesThumbs = false;
+    std::vector<std::string> Extensions = {".jpg", ".jpeg", ".bmp", ".png", ".tif"};
+    // Time of the previous click, on the monotonic clock: a change of the wall clock between two
+    // clicks must not make or break a double click.
+    std::chrono::steady_clock::time_point LastClickTime{};
+    uint32_t ThumbWidth = 80;
+    uint32_t ThumbHeight = 80;
+    uint32_t CaptionHeight = 16;
+    uint32_t FrameWidth = 3;
+    uint32_t BorderWidth = 1;
+    plat::TColor FrameColor = clWindow;
+    plat::TColor CellColor = clWindow;
+    plat::TColor SelectedFrameColor = plat::clNavy;
+    plat::TColor SelectedBorderColor = clWindow;
+    uint32_t CellWidth = 88;
+    uint32_t CellHeight = 108;
+    uint32_t Spacing = 17;
+    uint32_t Columns = 0;
+    uint32_t Rows = 0;
+
+    // The system's window colour, the default of the frame and cell colours.
+    static constexpr plat::TColor clWindow = plat::clWhite;
+    // Two clicks on the same picture at most this far apart are a double click.
+    static constexpr std::chrono::milliseconds DoubleClickTime{500};
+
+    // The thumb whose picture started the drag in progress and its view, shared by all views;
+    // null when no thumb is dragged (also when that thumb or view was destroyed meanwhile).
+    static inline QPointer<TThumb> DragThumb;
+    static inline QPointer<TImageView> DragSourceView;
+
+    // The view's toolkit drag events (OnDragOver, OnDragDrop) come from plat::TDragControl.
+
+    TThumb* GetItem(unsigned index) const;
+    unsigned GetCount() const;
+    int64_t GetTotalFileSize() const;
+    unsigned GetCheckedCount() const;
+    void SetMode(uint8_t mode);
+    void SetShowCheckBoxes(bool value);
+    void SetDragEnabled(bool value);
+    void SetShowCaptions(bool value);
+    void SetOrientation(uint8_t value);
+    void SetMultiSelect(bool value);
+    unsigned GetSelectedCount() const;
+    TThumb* GetFirstSelected() const;
+    TThumb* GetItemUnderCursor() const;
+    void SetCaptionSource(uint8_t value);
+    void DispatchClick(TThumb* thumb);
+    void Clear();
+    void DeselectAll();
+    void SelectAll();
+    void UncheckAll();
+    void CheckAll();
+    bool RemoveItem(TThumb* thumb);
+    void RemoveSelected();
+    TThumb* GetItemAt(int x, int y) const;
+    void Arrange(bool keep);
+
+    // Drag-and-drop of thumbs (the toolkit's dynamic drag handlers of the view).
+    void DragOver(plat::TObject* Source, int X, int Y, plat::TDragState State, bool& Accept) override;
+    void DragDrop(plat::TObject* Source, int X, int Y) override;
+
+    // ---- Loading family (listing and loading folders and files, folder synchronisation) ----
+    unsigned ScanFolder(std::vector<std::string>& names, const std::string& folder) const;
+    unsigned LoadFolder(const std::string& folder);
+    TThumb* AddFile(const std::string& path);
+    TThumb* AddImage(const PxImage& bitmap, const std::string& name);
+    void ReloadAll();
+    // Exact name comparison: on Linux "a.jpg" and "A.jpg" are two photos.
+    TThumb* FindByName(const std::string& name) const;
+    void RefreshFolder();
+    TThumb* FindByPath(const std::string& path) const;
+    void DrawVisiblePending();
+    void LoadVisiblePending();
+    // ---- end of the loading family ----
+
+  protected:
+    void MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
+    void KeyDown(plat::WORD& Key, plat::TShiftState Shift) override;
+    void Resize() override;
+
+  private:
+    friend class TThumb;
+    void ApplyCellSizes();
+    void ArrangeVertical();
+    void ArrangeHorizontal();
+    void SelectRange(TThumb* thumb);
+    void SelectOnly(TThumb* thumb);
+    void NavigateTo(int index);
+    void DeleteSelected(bool deleteFiles);
+    void ForgetThumb(const TThumb* thumb);
+    std::unique_ptr<TThumb> TakeItem(size_t index);
+    void MoveDraggedBefore(TThumb* target);
+};

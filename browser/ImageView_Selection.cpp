@@ -1,0 +1,197 @@
+// Selection, clicks, double clicks and the keyboard of the thumbnail grid.
+// A selection handler may open a box (the main window asks about unsaved edits) and what runs
+// behind it may re-read the folder and destroy thumbs; code that goes on after such a call holds
+// the thumb in a QPointer and stops when it is gone.
+#include <QGuiApplication>
+#include <algorithm>
+#include <filesystem>
+
+#include "browser/ImageView.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+constexpr const char* kDeleteFilesQuestion = "Na pewno usunąć zaznaczone pliki?";
+
+}  // namespace
+
+void TThumb::SetSelected(bool value) {
+    if (!View) return;
+    if (value && Selected) return;
+    if (value && View->OnBeforeThumbSelect) {
+        QPointer<TThumb> self(this);
+        bool allow = true;
+        View->OnBeforeThumbSelect(this, allow);
+        if (!self || !allow) return;
+    }
+    if (!View->MultiSelect && value && View->CurrentThumb && View->CurrentThumb != this)
+        View->CurrentThumb->SetSelected(false);
+    Selected = value;
+    DrawFrame();
+    if (value)
+        View->CurrentThumb = this;
+    else if (!View->MultiSelect)
+        View->CurrentThumb = nullptr;
+    else if (View->CurrentThumb == this)
+        View->CurrentThumb = View->GetFirstSelected();
+    if (Selected && View->OnThumbSelect) View->OnThumbSelect(this);
+}
+
+void TThumb::ImageClick(plat::TObject*) {
+    QPointer<TThumb> self(this);
+    TImageView* view = View;
+    view->SetFocus();
+    // The modifier state when the click is handled, not the one stored in the mouse message.
+    const plat::TShiftState shift = plat::ShiftStateOf(QGuiApplication::keyboardModifiers());
+    // Ctrl wins over Shift; a Shift-click without an anchor counts as a plain click.
+    const bool range = view->MultiSelect && !shift.Contains(plat::ssCtrl) && shift.Contains(plat::ssShift) &&
+                       view->AnchorThumb && view->AnchorThumb != this;
+    if (!view->MultiSelect)
+        SetSelected(true);
+    else if (shift.Contains(plat::ssCtrl))
+        SetSelected(!Selected);
+    else if (range)
+        view->SelectRange(this);
+    else if (!Selected || !view->DragEnabled)  // a selected thumb keeps the selection for a drag
+        view->SelectOnly(this);
+    if (!self) return;
+    if (!range) view->AnchorThumb = this;
+    view->DispatchClick(this);
+}
+
+void TImageView::SelectRange(TThumb* thumb) {
+    const uint32_t top = std::min(AnchorThumb->Row, thumb->Row), bottom = std::max(AnchorThumb->Row, thumb->Row);
+    const uint32_t left = std::min(AnchorThumb->Column, thumb->Column);
+    const uint32_t right = std::max(AnchorThumb->Column, thumb->Column);
+    for (size_t i = 0; i < Items.size(); ++i) {
+        TThumb* t = Items[i].get();
+        const bool inside = t->Row >= top && t->Row <= bottom && t->Column >= left && t->Column <= right;
+        if (t->Selected != inside) t->SetSelected(inside);
+    }
+}
+
+// Makes the thumb the only selected one. The thumb is asked first; only when it may be selected
+// are the others deselected, so a refused move keeps the previous selection (and the open photo
+// keeps its thumb).
+void TImageView::SelectOnly(TThumb* thumb) {
+    QPointer<TThumb> target(thumb);
+    thumb->SetSelected(true);
+    if (!target || !thumb->Selected) return;
+    for (size_t i = 0; i < Items.size(); ++i)
+        if (Items[i].get() != thumb && Items[i]->Selected) Items[i]->SetSelected(false);
+    CurrentThumb = thumb;
+}
+
+void TImageView::DispatchClick(TThumb* thumb) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool doubleClick = now >= LastClickTime && now <= LastClickTime + DoubleClickTime && thumb == LastClickedThumb;
+    QPointer<TThumb> clicked(thumb);
+    if (doubleClick && OnThumbDblClick)
+        OnThumbDblClick(this, thumb);
+    else if (!doubleClick && OnThumbClick)
+        OnThumbClick(this, thumb);
+    LastClickTime = std::chrono::steady_clock::now();
+    LastClickedThumb = clicked.data();
+}
+
+void TImageView::SetMultiSelect(bool value) {
+    if (value == MultiSelect) return;
+    if (!value && CurrentThumb)
+        for (auto& thumb : Items)
+            if (thumb.get() != CurrentThumb) thumb->SetSelected(false);
+    MultiSelect = value;
+}
+
+void TImageView::DeselectAll() {
+    for (size_t i = 0; i < Items.size(); ++i) Items[i]->SetSelected(false);
+    CurrentThumb = nullptr;
+}
+
+void TImageView::SelectAll() {
+    if (!MultiSelect) return;
+    CurrentThumb = nullptr;
+    for (size_t i = 0; i < Items.size(); ++i) Items[i]->SetSelected(true);
+}
+
+void TImageView::MouseDown(plat::TMouseButton, plat::TShiftState, int X, int Y) {
+    SetFocus();
+    if (X >= 0 && Y >= 0 && X < ClientWidth() && Y < ClientHeight()) DeselectAll();
+}
+
+void TImageView::NavigateTo(int index) {
+    SelectOnly(Items[size_t(index)].get());
+    if (CurrentThumb) CurrentThumb->ScrollIntoView();
+}
+
+void TImageView::DeleteSelected(bool deleteFiles) {
+    int first = -1;
+    for (size_t i = 0; i < Items.size();) {
+        TThumb* thumb = Items[i].get();
+        if (!thumb->Selected) {
+            ++i;
+            continue;
+        }
+        if (!deleteFiles && OnCanRemoveThumb) {
+            QPointer<TThumb> asked(thumb);
+            bool allow = true;
+            OnCanRemoveThumb(this, thumb, allow);
+            if (!asked) continue;
+            if (!allow) {
+                ++i;
+                continue;
+            }
+        }
+        if (first < 0) first = int(i);
+        const std::string path = thumb->GetFullPath();
+        RemoveItem(thumb);
+        if (deleteFiles) {
+            std::error_code ignored;  // the thumb goes whether or not the file could be deleted
+            std::filesystem::remove(path, ignored);
+        }
+    }
+    if (first < 0 || Items.empty()) return;
+    Items[std::min(size_t(first), Items.size() - 1)]->SetSelected(true);
+    if (CurrentThumb) CurrentThumb->ScrollIntoView();
+}
+
+void TImageView::KeyDown(plat::WORD& Key, plat::TShiftState Shift) {
+    const bool ctrl = Shift.Contains(plat::ssCtrl);
+    if (ctrl && Key == 'A') return SelectAll();
+    if (ctrl && (Key == plat::VK_HOME || Key == plat::VK_END)) {
+        if (Items.empty()) return;
+        const int index = Key == plat::VK_HOME ? 0 : int(Items.size()) - 1;
+        if (!Items[size_t(index)]->Selected) NavigateTo(index);
+        return;
+    }
+    if (!CurrentThumb) return;
+    if (Key == plat::VK_DELETE) {
+        if (GetSelectedCount() > 0 && DeleteKeyDeletesFiles && Mode != 2) {
+            if (plat::MessageBox(kDeleteFilesQuestion, "", plat::MB_ICONQUESTION | plat::MB_YESNO) == plat::IDYES)
+                DeleteSelected(true);
+        } else if (DeleteKeyRemovesThumbs) {
+            DeleteSelected(false);
+        }
+        return;
+    }
+    const int idx = CurrentThumb->GetIndex();
+    const bool vertical = Orientation == 0;
+    int target;
+    switch (Key) {
+        case plat::VK_DOWN:
+            target = vertical ? idx + int(Columns) : idx + 1;
+            break;
+        case plat::VK_UP:
+            target = vertical ? idx - int(Columns) : idx - 1;
+            break;
+        case plat::VK_LEFT:
+            target = vertical ? idx - 1 : idx - int(Rows);
+            break;
+        case plat::VK_RIGHT:
+            target = vertical ? idx + 1 : idx + int(Rows);
+            break;
+        default:
+            return;
+    }
+    if (target < 0) return;
+    NavigateTo(std::min(target, int(Items.size()) - 1));
+}

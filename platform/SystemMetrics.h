@@ -1,0 +1,32 @@
+#pragma once
+// What the program asks the system about the screen: its logical resolution, the width of the
+// scroll bars and where the mouse pointer is. Tests may fix the values, so that layout figures
+// worked out for a given resolution and scroll-bar size can be checked on any machine.
+#include <QPoint>
+
+namespace plat {
+
+constexpr int SM_CXVSCROLL = 2;  // width of a vertical scroll bar
+constexpr int SM_CYHSCROLL = 3;  // height of a horizontal scroll bar
+
+// The screen's logical pixels per inch (96 on a standard screen).
+int PixelsPerInch();
+// SM_CXVSCROLL or SM_CYHSCROLL in pixels; 0 for any other index.
+int GetSystemMetrics(int index);
+// The mouse pointer in screen coordinates.
+QPoint GetCursorPos();
+void SetCursorPos(QPoint position);
+
+// Test seam: while one exists, PixelsPerInch and the scroll-bar sizes give its values.
+class SystemMetricsOverride {
+  public:
+    SystemMetricsOverride(int pixelsPerInch, int scrollBarSize);
+    ~SystemMetricsOverride();
+    SystemMetricsOverride(const SystemMetricsOverride&) = delete;
+    SystemMetricsOverride& operator=(const SystemMetricsOverride&) = delete;
+
+    int FPixelsPerInch;
+    int FScrollBarSize;
+};
+
+}  // namespace plat
