@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -113,20 +112,14 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-// The whole file when it is a JPEG small enough for a memory stream; empty otherwise.
-std::vector<uint8_t> ReadJpegBytes(FILE* file, int64_t size) {
+bool StartsLikeJpeg(PxFile& stream) {
     uint8_t magic[2] = {};
-    if (size < 4 || size > INT32_MAX || std::fread(magic, 1, 2, file) != 2) return {};
-    if (magic[0] != 0xFF || magic[1] != 0xD8) return {};
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    bytes[0] = magic[0];
-    bytes[1] = magic[1];
-    if (std::fread(bytes.data() + 2, 1, bytes.size() - 2, file) != bytes.size() - 2) return {};
-    return bytes;
+    const bool jpeg = stream.Read(magic, 1, 2) == 2 && magic[0] == 0xFF && magic[1] == 0xD8;
+    stream.Seek(0, 0);
+    return jpeg;
 }
 
-std::unique_ptr<PxImageJPG> DecodeJpeg(std::vector<uint8_t>& bytes, uint8_t scale) {
-    PxMemFile stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+std::unique_ptr<PxImageJPG> DecodeJpeg(PxFile& stream, uint8_t scale) {
     auto image = std::make_unique<PxImageJPG>();
     image->SetDecodeScale(scale);
     if (!image->Decode(&stream)) return nullptr;
@@ -142,7 +135,8 @@ bool SameProportions(int64_t w1, int64_t h1, int64_t w2, int64_t h2) {
 std::unique_ptr<PxImage> ExifThumbnail(const PxExifRecord& record, plat::TPoint drawn) {
     if (!record.ThumbnailPointer || record.ThumbnailSize == 0) return nullptr;
     std::vector<uint8_t> bytes(record.ThumbnailPointer, record.ThumbnailPointer + record.ThumbnailSize);
-    std::unique_ptr<PxImageJPG> thumb = DecodeJpeg(bytes, 1);
+    PxMemFile stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+    std::unique_ptr<PxImageJPG> thumb = DecodeJpeg(stream, 1);
     if (!thumb || thumb->GetWidth() < drawn.x || thumb->GetHeight() < drawn.y) return nullptr;
     if (!SameProportions(thumb->GetWidth(), thumb->GetHeight(), record.Width, record.Height)) return nullptr;
     return thumb;
@@ -157,15 +151,14 @@ uint8_t JpegScaleFor(const PxExifRecord& record, plat::TPoint drawn) {
 }
 
 // A JPEG through its Exif thumbnail or a scaled decode; false when it does not decode as a JPEG.
-bool ThumbnailFromJpeg(std::vector<uint8_t>& bytes, const ThumbJob& job, ThumbResult& result) {
-    PxMemFile stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+bool ThumbnailFromJpeg(PxFile& stream, const ThumbJob& job, ThumbResult& result) {
     PxImageJPG::PxExifInfo info;
     if (!info.ReadSections(&stream, PxImageJPG::PxExifInfo::kReadExif)) return false;
     const PxExifRecord& record = info.Record();
     if (record.Width <= 0 || record.Height <= 0) return false;
     const plat::TPoint drawn = ThumbDrawnSize(record.Width, record.Height, job.BoxWidth, job.BoxHeight);
     std::unique_ptr<PxImage> picture = ExifThumbnail(record, drawn);
-    if (!picture) picture = DecodeJpeg(bytes, JpegScaleFor(record, drawn));
+    if (!picture && stream.Seek(0, 0)) picture = DecodeJpeg(stream, JpegScaleFor(record, drawn));
     if (!picture) return false;
     result.ImageWidth = record.Width;
     result.ImageHeight = record.Height;
@@ -189,15 +182,16 @@ ThumbResult MakeThumbnail(const ThumbJob& job) {
     ThumbResult result;
     result.Index = job.Index;
     result.Generation = job.Generation;
-    FilePtr file(std::fopen(job.Path.c_str(), "rb"));
+    // Only regular files: a folder opens for reading on Linux, and opening a pipe would wait for a writer.
     struct stat info {};
-    // A folder opens for reading on Linux; it is not a photo.
-    if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return result;
+    if (stat(job.Path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
+    FilePtr file(std::fopen(job.Path.c_str(), "rb"));
+    if (!file) return result;
     result.Opened = true;
     result.FileSize = info.st_size;
-    std::vector<uint8_t> jpeg = ReadJpegBytes(file.get(), result.FileSize);
+    PxIOFile stream(file.get());
+    if (StartsLikeJpeg(stream) && ThumbnailFromJpeg(stream, job, result)) return result;
     file.reset();
-    if (!jpeg.empty() && ThumbnailFromJpeg(jpeg, job, result)) return result;
     ThumbnailFromLibrary(job, result);
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace plat {
@@ -15,11 +16,14 @@ struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-bool IsRegularFile(int folderFd, const dirent* entry) {
+// A file, or a link that leads nowhere: listed like a file that cannot be opened, as the original
+// listing showed every entry that was not a folder. Folders, pipes and devices are left out.
+bool IsListedFile(int folderFd, const dirent* entry) {
     if (entry->d_type == DT_REG) return true;
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
     struct stat info {};
-    return fstatat(folderFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    if (fstatat(folderFd, entry->d_name, &info, 0) != 0) return errno == ENOENT;
+    return S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -34,7 +38,7 @@ std::vector<std::string> ListFolderFiles(const std::string& folder) {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
     if (!dir) return names;
     while (const dirent* entry = readdir(dir.get())) {
-        if (IsRegularFile(dirfd(dir.get()), entry)) names.emplace_back(entry->d_name);
+        if (IsListedFile(dirfd(dir.get()), entry)) names.emplace_back(entry->d_name);
     }
     std::sort(names.begin(), names.end(), FileNameLess);
     return names;
