@@ -405,3 +405,129 @@ TEST_F(ImageViewLoading, AddImageKeepsAShrunkCopy) {
     EXPECT_EQ(thumb->GetSidecarPath(), "pic.xml");
     EXPECT_FALSE(thumb->LoadSidecar());  // never in image mode
 }
+
+TEST_F(ImageViewLoading, DescriptionFilePathDropsTheExtension) {
+    View->Folder = "/photos/";
+    TThumb thumb(View.get());
+    const std::pair<const char*, const char*> cases[] = {{"IMG_0001.JPG", "/photos/IMG_0001.xml"},
+                                                         {"a.b.jpg", "/photos/a.b.xml"},
+                                                         {"noext", "/photos/noext.xml"},
+                                                         {"", ""}};
+    for (const auto& [name, path] : cases) {
+        SCOPED_TRACE(name);
+        thumb.FileName = name;
+        EXPECT_EQ(thumb.GetSidecarPath(), path);
+    }
+}
+
+TEST_F(ImageViewLoading, DescriptionFilesAreReadAsDesigned) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        bool read;
+        const char* title;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"written form",
+         "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"utf-8\" ?> \r\n<image>\r\n   <title> Zażółć "
+         "gęślą "
+         "</title>\r\n   <description>Jaźń</description>\r\n</image>",
+         true, "Zażółć gęślą", "Jaźń"},
+        {"entities decoded twice",
+         "<image><title>A &amp;amp; B</title><description>&amp;#380;</description></image>", true, "A & B",
+         "ż"},
+        {"other elements and attributes ignored",
+         "<image id=\"1\"><x>1</x><title lang=\"pl\">T</title><title>second</title><!-- c --></image>", true,
+         "T", ""},
+        {"two text contents give nothing",
+         "<image><title>one<b/>two</title><description>d</description></image>", true, "", "d"},
+        {"an empty element gives nothing", "<image><title></title><description/></image>", true, "", ""},
+        {"root in capitals", "<Image><title>T</title></Image>", false, "keep", "keep"},
+        {"foreign root", "<photo><title>T</title></photo>", false, "keep", "keep"},
+        {"unclosed", "<image><title>T</title>", false, "keep", "keep"},
+        {"no element at all", "just text", false, "keep", "keep"},
+        {"no file", nullptr, false, "keep", "keep"},
+    };
+    View->Folder = Root.string() + "/";
+    View->CaptionSource = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Root / "photo.xml");
+        if (c.text) WriteFile(Root / "photo.xml", c.text);
+        TThumb thumb(View.get());
+        thumb.FileName = "photo.jpg";
+        thumb.Title = thumb.Description = "keep";
+        EXPECT_EQ(thumb.LoadSidecar(), c.read);
+        EXPECT_EQ(thumb.Title, c.title);
+        EXPECT_EQ(thumb.Description, c.description);
+        if (c.read) {
+            EXPECT_EQ(thumb.CheckBox->text().toStdString(), c.title);
+        }
+    }
+    WriteFile(Root / "photo.xml", "<image><title>T</title></image>");
+    View->UseSidecars = false;
+    TThumb thumb(View.get());
+    thumb.FileName = "photo.jpg";
+    EXPECT_FALSE(thumb.LoadSidecar());
+    EXPECT_EQ(thumb.Title, "");
+}
+
+TEST_F(ImageViewLoading, SaveSidecarWritesTheDesignedBytesAndReadsBack) {
+    View->Folder = Root.string() + "/";
+    TThumb thumb(View.get());
+    thumb.FileName = "IMG_7.JPG";
+    thumb.Title = "A & B";
+    thumb.Description = "Zażółć <x>";
+    ASSERT_TRUE(thumb.SaveSidecar());
+    std::ifstream in(Root / "IMG_7.xml", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(
+        bytes,
+        "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"utf-8\" ?> \r\n<image>\r\n   <title>A &amp; "
+        "B</title>\r\n   <description>Zażółć &lt;x&gt;</description>\r\n</image>");
+    TThumb reader(View.get());
+    reader.FileName = "IMG_7.jpeg";  // shares the description file
+    ASSERT_TRUE(reader.LoadSidecar());
+    EXPECT_EQ(reader.Title, "A & B");
+    EXPECT_EQ(reader.Description, "Zażółć <x>");
+
+    View->Folder = (Root / "missing").string() + "/";
+    EXPECT_FALSE(thumb.SaveSidecar());
+    View->UseSidecars = false;
+    EXPECT_FALSE(thumb.SaveSidecar());
+}
+
+TEST_F(ImageViewLoading, RendersAGridOfTwelveRealPhotos) {
+    // Six pictures made from ImageMagick's built-in images, six shipped by Debian packages.
+    const std::string gocode = "/usr/share/gocode/src/";
+    const std::string exifSamples = gocode + "github.com/rwcarlsen/goexif/exif/samples/";
+    const std::vector<std::string> shipped = {
+        gocode + "golang.org/x/image/testdata/go-turns-two-280x360.jpeg",
+        "/usr/libexec/installed-tests/SDL2_image/sample.jpg",
+        exifSamples + "has-lens-info.jpg",
+        exifSamples + "geodegrees_as_string.jpg",
+        exifSamples + "f1-exif.jpg",
+        exifSamples + "f5-exif.jpg",
+    };
+    for (const std::string& path : shipped)
+        if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed (see fixtures.md)";
+    const fs::path dir = Root / "twelve";
+    fs::create_directories(dir);
+    for (size_t i = 0; i < shipped.size(); ++i)
+        fs::copy_file(shipped[i], dir / ("photo" + std::to_string(i) + ".jpg"));
+    for (const char* name : {"rose", "wizard", "logo", "granite", "netscape", "plasma"})
+        fs::copy_file(Fixture(std::string("grid_") + name + ".jpg"), dir / (std::string(name) + ".jpg"));
+
+    View->resize(330, 420);
+    ASSERT_EQ(View->LoadFolder(dir.string()), 12u);
+    View->GetItem(1)->SetChecked(true);
+    View->GetItem(6)->SetChecked(true);
+    View->GetItem(4)->SetSelected(true);
+    for (auto& thumb : View->Items) {
+        SCOPED_TRACE(thumb->FileName);
+        EXPECT_NE(thumb->DimensionText, "0x0");
+    }
+    const QImage render = testsupport::Render(*View);
+    EXPECT_FALSE(testsupport::SaveRender(render, "ImageView_TwelvePhotos").empty());
+}

@@ -20,3 +20,11 @@ convert -size 200x300 xc:'#20a040' -quality 90 tall.jpg
 convert -size 300x200 xc:'#808080' -colorspace Gray -quality 90 grey.jpg
 # A file with a photo's extension that no decoder reads.
 printf 'not a picture\n' > not_image.jpg
+
+# Pictures for the rendered grid: ImageMagick's built-in photographs and drawings, and a fractal.
+convert rose: -quality 85 grid_rose.jpg
+convert wizard: -resize 50% -quality 85 grid_wizard.jpg
+convert logo: -resize 50% -quality 85 grid_logo.jpg
+convert granite: -quality 85 grid_granite.jpg
+convert netscape: -quality 85 grid_netscape.jpg
+convert -seed 7 -size 240x160 plasma:fractal -blur 0x1 -quality 85 grid_plasma.jpg
