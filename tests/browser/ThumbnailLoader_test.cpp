@@ -112,6 +112,9 @@ TEST(ThumbnailLoader, PicksTheSourceAndTheDrawnSize) {
         {"plain.jpg", 600, 400, 69, 46, kGreen},
         {"tall.jpg", 200, 300, 46, 69, kGreen},
         {"grey.jpg", 300, 200, 69, 46, kGrey},
+        {"thumb_garbage.jpg", 600, 400, 69, 46, kBlue},     // the thumbnail does not decode: the photo does
+        {"cut_in_picture.jpg", 600, 400, 69, 46, kGreen},   // libjpeg fills the missing rows
+        {"cut_after_headers.jpg", 600, 400, 69, 46, kRed},  // the whole Exif thumbnail stands in
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

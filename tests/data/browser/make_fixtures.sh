@@ -28,3 +28,14 @@ convert logo: -resize 50% -quality 85 grid_logo.jpg
 convert granite: -quality 85 grid_granite.jpg
 convert netscape: -quality 85 grid_netscape.jpg
 convert -seed 7 -size 240x160 plasma:fractal -blur 0x1 -quality 85 grid_plasma.jpg
+
+# Damaged files: a photo cut off after its headers (its Exif thumbnail is whole), one whose Exif
+# thumbnail is not a picture, and one cut off in the middle of its picture data.
+head -c 1200 exif_fit.jpg > cut_after_headers.jpg
+python3 - <<'PY'
+data = bytearray(open("exif_fit.jpg", "rb").read())
+start = data.find(b"\xff\xd8", 2)  # the embedded thumbnail
+data[start + 2:start + 202] = b"x" * 200
+open("thumb_garbage.jpg", "wb").write(data)
+PY
+head -c 2200 plain.jpg > cut_in_picture.jpg
