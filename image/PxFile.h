@@ -7,7 +7,7 @@
 #include "image/PxImage.h"
 
 class PxFile {
-public:
+  public:
     virtual ~PxFile() = default;
     // Releases the underlying resource when the stream owns it.
     virtual bool Close() = 0;
@@ -37,7 +37,7 @@ public:
 // A stream over a C file stream that the caller opened and closes: it never closes the stream it
 // was given. Every operation has a fixed answer when the stream is null.
 class PxIOFile : public PxFile {
-public:
+  public:
     explicit PxIOFile(FILE* stream = nullptr) : Stream(stream) {}
     bool Close() override { return true; }
     size_t Read(void* buffer, size_t size, size_t count) override;
@@ -53,7 +53,7 @@ public:
     char* GetS(char* buffer, int n) override;
     int Scanf(const char* format, void* output) override;
 
-private:
+  private:
     FILE* Stream;
 };
 
@@ -61,7 +61,7 @@ private:
 // a write needs more room; then the data moves into a buffer of the stream's own, grown in 64 KiB steps.
 // Sizes stay below 2^31.
 class PxMemFile : public PxFile {
-public:
+  public:
     explicit PxMemFile(uint8_t* buffer = nullptr, int32_t size = 0);
     ~PxMemFile() override;
     // Starts an empty owned buffer; false when a buffer exists or cannot be allocated.
@@ -84,7 +84,7 @@ public:
     // Bytes allocated.
     int32_t Capacity() const { return Allocated; }
 
-private:
+  private:
     bool Grow(int64_t need);
     bool MakeRoom(int64_t end);
 

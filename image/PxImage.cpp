@@ -1,6 +1,8 @@
 // The image object: construction, creation, copy, borrow and move, and the simple accessors.
 #include "image/PxImage.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,9 +24,7 @@ uint32_t PaletteEntriesForDepth(uint32_t depth) { return depth == 24 ? 0 : 1u <<
 
 uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
 
-uint32_t Swap32(uint32_t v) {
-    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
+uint32_t Swap32(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24); }
 
 }  // namespace
 
@@ -42,7 +42,18 @@ RGBQUAD ColorRefToQuad(COLORREF c) {
     return RGBQUAD{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 0};
 }
 
-PxBytes PxAllocZeroed(size_t n) { return PxBytes(static_cast<uint8_t*>(std::calloc(n == 0 ? 1 : n, 1))); }
+PxBytes PxAllocZeroed(size_t n) {
+    auto* p = static_cast<uint8_t*>(std::calloc(n == 0 ? 1 : n, 1));
+    // A photo's block is tens of megabytes of fresh pages: backed by huge pages it costs a few
+    // dozen page faults instead of thousands.
+    constexpr uintptr_t kHuge = 2 * 1024 * 1024;
+    if (p != nullptr && n >= 4 * kHuge) {
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + n) & ~(kHuge - 1);
+        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    return PxBytes(p);
+}
 
 PxBlock::PxBlock(PxBlock&& other) noexcept
     : Owned(std::move(other.Owned)), Data(std::exchange(other.Data, nullptr)) {}
@@ -362,8 +373,10 @@ void PxImage::FixInfoHeaderOrder(BITMAPINFOHEADER* header) const {
     header->biBitCount = ToHostOrder16(header->biBitCount);
     header->biCompression = ToHostOrder32(header->biCompression);
     header->biSizeImage = ToHostOrder32(header->biSizeImage);
-    header->biXPelsPerMeter = static_cast<int32_t>(ToHostOrder32(static_cast<uint32_t>(header->biXPelsPerMeter)));
-    header->biYPelsPerMeter = static_cast<int32_t>(ToHostOrder32(static_cast<uint32_t>(header->biYPelsPerMeter)));
+    header->biXPelsPerMeter =
+        static_cast<int32_t>(ToHostOrder32(static_cast<uint32_t>(header->biXPelsPerMeter)));
+    header->biYPelsPerMeter =
+        static_cast<int32_t>(ToHostOrder32(static_cast<uint32_t>(header->biYPelsPerMeter)));
     header->biClrUsed = ToHostOrder32(header->biClrUsed);
     header->biClrImportant = ToHostOrder32(header->biClrImportant);
 }

@@ -19,6 +19,11 @@
 
 class PxFile;
 class PxImage;
+namespace plat {
+class TBitmap;
+class TDeviceContext;
+struct TRect;
+}  // namespace plat
 
 // The Windows bitmap header, with fixed-width fields (Windows LONG and DWORD are 32 bits everywhere).
 struct BITMAPINFOHEADER {
@@ -85,7 +90,7 @@ PxBytes PxAllocZeroed(size_t n);
 // A byte block that an image either owns or shares with the image it borrows from; only an owned
 // block is freed. Moving it leaves the source empty.
 class PxBlock {
-public:
+  public:
     PxBlock() = default;
     PxBlock(PxBlock&& other) noexcept;
     PxBlock& operator=(PxBlock&& other) noexcept;
@@ -95,7 +100,7 @@ public:
     void Share(uint8_t* data);
     void Reset();
 
-private:
+  private:
     PxBytes Owned;
     uint8_t* Data = nullptr;
 };
@@ -122,20 +127,20 @@ struct PxNearestCache {
 struct PxImageProps {
     uint32_t Format = PXIMAGE_FORMAT_UNKNOWN;
     char LastError[256] = {};
-    int32_t Progress = 0;        // 0..100, written by long operations
-    int32_t StopRequest = 0;     // non-zero stops long operations; -1 asks decoders for the dimensions only
+    int32_t Progress = 0;     // 0..100, written by long operations
+    int32_t StopRequest = 0;  // non-zero stops long operations; -1 asks decoders for the dimensions only
     int32_t TransparentIndex = -1;
     RGBQUAD TransparentColor{};  // for true-colour images; its fourth byte is 0
     float Quality = 90.0f;       // encoder quality
     uint8_t DecodeScale = 0;     // JPEG decoding scale denominator; 0 and 1 mean full size
     int32_t FrameToDecode = 0;
-    uint32_t FrameDelay = 0;     // hundredths of a second (GIF)
+    uint32_t FrameDelay = 0;  // hundredths of a second (GIF)
     int32_t XDpi = 96;
     int32_t YDpi = 96;
     uint8_t AlphaMax = 255;
-    bool PaletteAlpha = false;   // the palette's fourth byte carries alpha
-    bool Enabled = true;         // drawing does nothing when false
-    int32_t XOffset = 0;         // position of a frame inside the logical screen (GIF)
+    bool PaletteAlpha = false;  // the palette's fourth byte carries alpha
+    bool Enabled = true;        // drawing does nothing when false
+    int32_t XOffset = 0;        // position of a frame inside the logical screen (GIF)
     int32_t YOffset = 0;
     uint32_t CodecOptions[PXIMAGE_FORMAT_COUNT] = {};  // one option word per format code
     uint8_t GifDisposal = 0;
@@ -147,15 +152,15 @@ struct PxImageProps {
 // MoveFrom hands it over together with the buffers it describes.
 struct PxImageBook {
     uint32_t RowBytes = 0;
-    uint8_t* Pixels = nullptr;          // row 0 inside the DIB block
+    uint8_t* Pixels = nullptr;        // row 0 inside the DIB block
     PxImage* BorrowedFrom = nullptr;  // non-null: this image shares that image's buffers, owns none
-    int32_t FrameCount = 0;             // frames (or pages) found by the last decode
+    int32_t FrameCount = 0;           // frames (or pages) found by the last decode
     PxSelectionBox SelectionBox{};
     PxNearestCache NearestCache;
 };
 
 class PxImage {
-public:
+  public:
     // An empty image (no DIB block) with the default settings and the given format code.
     explicit PxImage(uint32_t format = PXIMAGE_FORMAT_UNKNOWN);
     // The defaults, then Create; test IsValid for the result (LastError says why it failed).
@@ -175,7 +180,8 @@ public:
     bool ReleaseFrames();
     // A deep copy of source's settings, header and bitmap, and of its selection and alpha when asked;
     // false with Create's text when the bitmap cannot be made. Copying an image into itself does nothing.
-    bool CopyFrom(const PxImage& source, bool copyPixels = true, bool copySelection = true, bool copyAlpha = true);
+    bool CopyFrom(const PxImage& source, bool copyPixels = true, bool copySelection = true,
+                  bool copyAlpha = true);
     // Copies source's settings, only while this image has no DIB block; true when copied.
     bool CopyPropsFrom(const PxImage& source);
     // Shares source's buffers without owning them (nothing for null); this image must not outlive source.
@@ -322,6 +328,67 @@ public:
     bool FlipSelection();
     bool MirrorSelection();
 
+    // ---- geometry and depth transforms ----
+    // Each builds its result in a new image and hands it over, so on failure the image is unchanged;
+    // false without a DIB block, and false with the new image's LastError when it cannot be made.
+    // An 8-bpp grey image, grey = (B x 117 + G x 601 + R x 306) >> 10; selection and alpha kept.
+    bool ConvertToGray();
+    // Exchanges row k with row height - 1 - k; false when the row buffer cannot be had.
+    bool FlipTopBottom(bool flipSelection = false, bool flipAlpha = true);
+    // Pixel x becomes pixel width - 1 - x.
+    bool MirrorLeftRight(bool mirrorSelection = false, bool mirrorAlpha = true);
+    // A quarter turn counter-clockwise (clockwise) with alpha plane, selection mask and box; the
+    // result goes to destination when given, else replaces this image.
+    bool RotateLeft(PxImage* destination = nullptr);
+    bool RotateRight(PxImage* destination = nullptr);
+    // The negative: colour bytes, or the palette of a colour palette image.
+    bool InvertColors();
+    // A 1-, 4- or 8-bpp image on the given palette (colors entries, 0 = all) or the standard one,
+    // optionally with error diffusion; false with LastError for a target above the current depth or
+    // not 1, 4 or 8, and false (image unchanged) when a stop request ends the work.
+    bool DecreaseBpp(uint32_t bpp, bool errorDiffusion, const RGBQUAD* palette = nullptr, uint32_t colors = 0);
+    // 4, 8 or 24 bpp with the same colours; false for other targets, a lower target, or a stop request.
+    bool RaiseBpp(uint32_t bpp);
+    // The piece between left..right and top..bottom (rows counted from the TOP, right and bottom
+    // exclusive, clamped, reversed corners swapped) without the selection; false when it is empty.
+    bool CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, PxImage* destination = nullptr);
+
+
+    // ---- tone and colour filters ----
+    // Each works on the region (the selection box with its mask, else the whole image), false without a
+    // DIB block. Palette images other than the 8-bpp grey ramp change their palette (tone filters) or
+    // are filtered in true colour and brought back to their depth and palette (blur, unsharp mask).
+    // Brightness is added, contrast in percent scales around 128 (-100 gives flat grey).
+    bool AdjustBrightnessContrast(int32_t brightness, int32_t contrast);
+    bool OffsetChannels(int32_t red, int32_t green, int32_t blue);
+    // Output = 255 x (input / 255)^(1 / gamma), truncated; 0 and 255 stay; false unless gamma > 0.
+    bool ApplyGamma(float gamma);
+    // Entry v of the 256-byte table is the new value of a channel byte v; false for an empty selection.
+    bool ApplyLookupTable(const uint8_t* table);
+    // A Gaussian blur into destination, or in place without one; false with LastError when a work
+    // image cannot be made, false (image unchanged) when a stop request ends it.
+    bool BlurGaussian(float radius, PxImage* destination = nullptr);
+    // source + amount x (source - blurred) for every byte that differs from its blur by threshold or
+    // more; a negative amount softens. False (image unchanged) for an empty region.
+    bool ApplyUnsharpMask(float radius, float amount, int32_t threshold);
+    // Pulls red towards min(blue, green), fully at the centre of the region, not at all from about
+    // 0.45 of its side outwards; the strength does not change the result.
+    bool RemoveRedEye(float strength);
+    // The blur's odd-length weights (summing to 1); empty for a radius that is not a number or would
+    // need more than kMaxBlurTaps taps.
+    static std::vector<float> BuildGaussianKernel(float radius);
+    // For each tap t and byte v, v x weights[t] at [t x 256 + v].
+    static std::vector<float> BuildKernelLookup(const std::vector<float>& weights);
+    // Convolves a line of pixels channel by channel; near the ends only the taps inside the line count.
+    static void BlurLine(const float* lookup, const float* weights, int32_t length, const uint8_t* source,
+                         uint8_t* destination, int32_t pixels, int32_t bytesPerPixel);
+    static constexpr int32_t kMaxBlurTaps = 4097;
+
+private:
+    bool QuarterTurn(PxImage* destination, bool counterClockwise);
+    bool TakeResult(PxImage& result, PxImage* destination);
+
+public:
     // ---- streams and formats ----
     // Encodes into a temporary file beside fileName and renames it over fileName only on success;
     // false with LastError unchanged when the file cannot be created.
@@ -339,10 +406,106 @@ public:
     // no DIB block.
     bool RejectEncode(PxFile* stream);
 
+    // ---- drawing ----
+    // Draws the image with its top-left corner at (x, y) at width x height (-1: the image's own
+    // size), inside clip when one is given; a transparent index or colour, an alpha plane and palette
+    // alpha blend over what the context holds, smooth reads each pixel by bilinear interpolation (or
+    // area averaging when shrinking). The context's clip is as before afterwards. False, drawing
+    // nothing, without pixels or context, for a size below 1 or when Enabled is off.
+    bool DrawTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width = -1, int32_t height = -1,
+                const plat::TRect* clip = nullptr, bool smooth = false);
+    // Stretches the image over the rectangle by whole pixels (-1: the image's own size); a transparent
+    // index or colour leaves the context unchanged there, the alpha plane is not used. False as DrawTo.
+    bool StretchTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width = -1, int32_t height = -1);
+    // StretchTo with the rectangle's left, top, width and height.
+    bool StretchToRect(plat::TDeviceContext* dc, const plat::TRect& rect);
+    // Makes the image a 24-bpp copy of the bitmap (format 0). False for a borrowing image or a null or
+    // empty bitmap, with Create's text when the image cannot be made, "GetDIBits failed" when no row
+    // could be read.
+    bool CreateFromBitmapHandle(const plat::TBitmap* bitmap);
+
+    // ---- interpolation and resampling ----
+    // What a point outside the image reads; any other code gives the replacement colour.
+    enum OverflowMethod : uint8_t {
+        OverflowColour = 1,       // the replacement colour
+        OverflowBackground = 2,   // the transparent colour when a transparent index is set
+        OverflowTransparent = 3,  // the replacement colour made transparent
+        OverflowWrap = 4,         // coordinates modulo the size
+        OverflowRepeat = 5,       // the nearest edge pixel
+        OverflowMirror = 6,       // coordinates reflected at the edges
+    };
+    // How GetColorInterpolated reads between pixels; 0 and codes above 18 are bilinear.
+    enum InterpolationMethod : uint8_t {
+        InterpolateNearest = 1,
+        InterpolateBilinear = 2,
+        InterpolateBSpline = 3,
+        InterpolateBicubic = 4,
+        InterpolateBicubicHalf = 5,  // the general cubic with a = -0.5
+        InterpolateLanczos = 6,
+        InterpolateBox = 7,
+        InterpolateHermite = 8,
+        InterpolateHamming = 9,
+        InterpolateSinc = 10,
+        InterpolateBlackman = 11,
+        InterpolateBessel = 12,
+        InterpolateGaussian = 13,
+        InterpolateQuadratic = 14,
+        InterpolateMitchell = 15,
+        InterpolateCatmullRom = 16,
+        InterpolateHanning = 17,
+        InterpolatePower = 18,
+    };
+    // Moves a point outside the image inside by wrap, repeat or mirror; other methods, points inside
+    // and images without pixels leave it.
+    void ResolveOverflow(int32_t& x, int32_t& y, uint8_t method) const;
+    void ResolveOverflowF(float& x, float& y, uint8_t method) const;
+    // The colour (fourth byte: alpha from the plane) at whole coordinates, outside ones by the method;
+    // replacement null means white with fourth byte 0.
+    RGBQUAD GetColorWithOverflow(int32_t x, int32_t y, uint8_t method, const RGBQUAD* replacement = nullptr) const;
+    // The colour at fractional coordinates by the interpolation method; weighted methods are normalised,
+    // so a flat image reads its own colour everywhere inside. Non-finite coordinates read the replacement.
+    RGBQUAD GetColorInterpolated(float x, float y, uint8_t interpolation, uint8_t overflow,
+                                 const RGBQUAD* replacement = nullptr) const;
+    // The average colour of the width x height area around the centre; an area without surface reads the
+    // interpolated colour at its centre.
+    RGBQUAD GetAreaColor(float centreX, float centreY, float width, float height, uint8_t interpolation,
+                         uint8_t overflow, const RGBQUAD* replacement = nullptr) const;
+    static void AddWeightedColor(RGBQUAD color, float weight, float& red, float& green, float& blue, float& alpha);
+    // Interpolation kernels: the weight of a sample at distance x.
+    static float WeightBSpline(float x);
+    static float WeightCubic(float x);
+    static float WeightGeneralCubic(float x, float a);
+    static float WeightLanczos(float x, float radius);
+    static float WeightBox(float x);
+    static float WeightHermite(float x);
+    static float WeightHamming(float x);
+    static float WeightSinc(float x);
+    static float WeightBlackman(float x);
+    static float WeightBessel(float x);
+    static float WeightGaussian(float x);
+    static float WeightQuadratic(float x);
+    static float WeightMitchell(float x);
+    static float WeightCatmullRom(float x);
+    static float WeightHanning(float x);
+    static float WeightPower(float x, float exponent);
+    // J1, the Bessel function of the first kind of order 1, to single precision.
+    static float BesselOrder1(float x);
+
+    // Scales to newWidth x newHeight keeping the depth and palette: mode 1 nearest, 2 B-spline, others
+    // bilinear (area averaging when a 24-bpp image shrinks both ways); an alpha plane follows by nearest.
+    // The result goes into destination, or into this image when null. False without pixels or for a size
+    // below 1 (LastError unchanged), or with the new image's LastError when it cannot be made; the image
+    // then keeps its content.
+    bool ResampleTo(int32_t newWidth, int32_t newHeight, int32_t mode = 0, PxImage* destination = nullptr);
+    // As ResampleTo, always giving 24 bpp: mode 1 nearest, others bilinear or area averaging; the alpha
+    // plane follows (by nearest) only when withAlpha.
+    bool ResampleTrueColor(int32_t newWidth, int32_t newHeight, int32_t mode = 0, PxImage* destination = nullptr,
+                           bool withAlpha = false);
+
     BITMAPINFOHEADER Head{};  // the working copy of the bitmap header
     PxImageProps Props;       // settings
 
-protected:
+  protected:
     // Makes the frame array n entries long, all empty (multi-frame decoders fill it).
     void ResizeFrames(int32_t n);
     void SetFrame(int32_t i, std::unique_ptr<PxImage> frame);
@@ -350,7 +513,7 @@ protected:
 
     PxImageBook Book;
 
-private:
+  private:
     void ResetToDefaults(uint32_t format);
     void SetEmptySelectionBox();
     void ClearNearestCache() { Book.NearestCache.Valid = false; }

@@ -3,15 +3,15 @@
 // the callers destroy the libjpeg object, so the jump never skips a destructor.
 #include "image/PxImageJPG.h"
 
+#include <jerror.h>
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-
-#include <jerror.h>
-#include <jpeglib.h>
 
 #include "image/PxFile.h"
 
@@ -42,7 +42,7 @@ constexpr uint32_t kEncodeLuma1x1 = 0x2000;
 struct JpegErrorManager {
     jpeg_error_mgr pub;  // first: libjpeg's error pointer leads back here
     jmp_buf setjmpBuffer;
-    char* lastError;     // the image's LastError (256 characters)
+    char* lastError;  // the image's LastError (256 characters)
 };
 
 void CopyText(char* lastError, const char* text) {
@@ -75,8 +75,7 @@ void InitErrorManager(JpegErrorManager& err, char* lastError) {
 
 // A tiny progressive file can hold thousands of scans, each costing a pass over the whole image.
 void JpegProgressMonitor(j_common_ptr cinfo) {
-    if (cinfo->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
         JumpWithText(cinfo, "JPEG file has too many scans");
 }
 
@@ -95,7 +94,9 @@ struct PxFileJpgDestination {
     JOCTET buffer[kBufferSize];
 };
 
-void SourceInit(j_decompress_ptr cinfo) { reinterpret_cast<PxFileJpgSource*>(cinfo->src)->startOfFile = true; }
+void SourceInit(j_decompress_ptr cinfo) {
+    reinterpret_cast<PxFileJpgSource*>(cinfo->src)->startOfFile = true;
+}
 
 boolean SourceFill(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<PxFileJpgSource*>(cinfo->src);
@@ -145,7 +146,8 @@ void DestinationTerm(j_compress_ptr cinfo) {
     auto* dest = reinterpret_cast<PxFileJpgDestination*>(cinfo->dest);
     const size_t pending = kBufferSize - dest->pub.free_in_buffer;
     // A short write is as fatal as no write: the file would end early.
-    if (pending > 0 && dest->stream->Write(dest->buffer, 1, pending) != pending) ERREXIT(cinfo, JERR_FILE_WRITE);
+    if (pending > 0 && dest->stream->Write(dest->buffer, 1, pending) != pending)
+        ERREXIT(cinfo, JERR_FILE_WRITE);
     dest->stream->Flush();
     if (dest->stream->Error()) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
@@ -215,8 +217,11 @@ bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     d.progress.progress_monitor = JpegProgressMonitor;
     cinfo.progress = &d.progress;
-    d.source = PxFileJpgSource{{nullptr, 0, SourceInit, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm},
-                               stream, true, {}};
+    d.source =
+        PxFileJpgSource{{nullptr, 0, SourceInit, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm},
+                        stream,
+                        true,
+                        {}};
     cinfo.src = &d.source.pub;
     jpeg_read_header(&cinfo, TRUE);
 
@@ -276,8 +281,8 @@ void PxImageJPG::ApplyDecoderOptions(Decompressor& d) {
 bool PxImageJPG::FillRows(Decompressor& d) {
     jpeg_decompress_struct& cinfo = d.cinfo;
     const bool cmyk = cinfo.output_components == 4;
-    JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                          cinfo.output_width * 4, 1)
+    JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                           JPOOL_IMAGE, cinfo.output_width * 4, 1)
                               : nullptr;
     while (cinfo.output_scanline < cinfo.output_height) {
         // A stop request ends the decode; LastError stays as it was.
@@ -339,7 +344,8 @@ bool PxImageJPG::RunEncoder(Compressor& c, PxFile* stream) {
     cinfo.err = &c.err.pub;
     if (setjmp(c.err.setjmpBuffer)) return false;
     jpeg_create_compress(&cinfo);
-    c.destination = PxFileJpgDestination{{nullptr, 0, DestinationInit, DestinationEmpty, DestinationTerm}, stream, {}};
+    c.destination =
+        PxFileJpgDestination{{nullptr, 0, DestinationInit, DestinationEmpty, DestinationTerm}, stream, {}};
     cinfo.dest = &c.destination.pub;
 
     const bool grey = HasPalette();
@@ -370,9 +376,10 @@ bool PxImageJPG::RunEncoder(Compressor& c, PxFile* stream) {
 
     jpeg_start_compress(&cinfo, TRUE);
     // Packed 1- and 4-bit grey rows are spread to one sample per pixel first.
-    JSAMPARRAY spread = (grey && GetBpp() < 8) ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
-                                                                            JPOOL_IMAGE, cinfo.image_width, 1)
-                                               : nullptr;
+    JSAMPARRAY spread = (grey && GetBpp() < 8)
+                            ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                         cinfo.image_width, 1)
+                            : nullptr;
     while (cinfo.next_scanline < cinfo.image_height) {
         const auto y = GetHeight() - 1 - static_cast<int32_t>(cinfo.next_scanline);
         JSAMPROW row = GetRowPointer(y);

@@ -51,11 +51,11 @@ struct PxExifSection {
 };
 
 class PxImageJPG : public PxImage {
-public:
+  public:
     // Reads the marker sections of a JPEG stream up to the start of the image data, keeps them, and
     // parses an Exif block into a record. Its texts stay here: the image never sees them.
     class PxExifInfo {
-    public:
+      public:
         // Mode bits of ReadSections.
         static constexpr int kReadExif = 1;   // parse Exif and the first comment
         static constexpr int kReadImage = 2;  // keep the compressed data after the start of scan
@@ -80,7 +80,7 @@ public:
         const PxExifRecord& Record() const { return *Info; }
         const char* GetLastErrorText() const { return LastError; }
 
-    private:
+      private:
         struct Block;  // the Exif block being parsed: bounds, byte order, visited directories
         bool ProcessDirectory(Block& block, uint32_t offset, int depth, bool thumbnailChain);
         void ProcessEntry(Block& block, const uint8_t* entry, int depth, bool thumbnailChain,
@@ -115,7 +115,7 @@ public:
     bool ReadExif(PxFile* stream);
     const PxExifRecord& GetExifRecord() const { return ExifRecord; }
 
-private:
+  private:
     struct Decompressor;  // libjpeg state of one decode, kept out of this header
     struct Compressor;
     // The parts that run under libjpeg's long jump: no object with a destructor lives in them.

@@ -77,11 +77,20 @@ int32_t ToInt(double v) {
 bool UnitFactor(int32_t unit, float& factor) {
     switch (unit) {
         case 1:
-        case 2: factor = 1.0f; return true;
-        case 3: factor = 0.3937008f; return true;
-        case 4: factor = 0.03937008f; return true;
-        case 5: factor = 0.00003937008f; return true;
-        default: return false;
+        case 2:
+            factor = 1.0f;
+            return true;
+        case 3:
+            factor = 0.3937008f;
+            return true;
+        case 4:
+            factor = 0.03937008f;
+            return true;
+        case 5:
+            factor = 0.00003937008f;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -146,16 +155,21 @@ bool PxImageJPG::PxExifInfo::ReadSections(PxFile* stream, int mode) {
         const auto length = static_cast<uint32_t>(section.Data.size());
         bool keep = true;
         switch (marker) {
-            case M_SOS: return (mode & kReadImage) == 0 || ReadImageData(stream);
-            case M_EOI: return false;
+            case M_SOS:
+                return (mode & kReadImage) == 0 || ReadImageData(stream);
+            case M_EOI:
+                return false;
             case M_COM:
                 keep = (mode & kReadExif) && !haveComment;
                 if (keep) ProcessComment(section.Data.data(), length);
                 haveComment = haveComment || keep;
                 break;
-            case M_APP0: keep = false; break;
+            case M_APP0:
+                keep = false;
+                break;
             case M_APP1:
-                keep = (mode & kReadExif) && length >= 6 && std::memcmp(section.Data.data() + 2, "Exif", 4) == 0;
+                keep =
+                    (mode & kReadExif) && length >= 6 && std::memcmp(section.Data.data() + 2, "Exif", 4) == 0;
                 if (keep) Info->IsExif = ProcessExif(section.Data.data() + 2, length - 2);
                 break;
             default:
@@ -175,7 +189,8 @@ bool PxImageJPG::PxExifInfo::ReadSection(PxFile* stream, int32_t marker) {
     PxExifSection section{std::vector<uint8_t>(length), marker};
     section.Data[0] = static_cast<uint8_t>(high);
     section.Data[1] = static_cast<uint8_t>(low);
-    if (stream->Read(section.Data.data() + 2, 1, length - 2) != length - 2) return Fail("Premature end of file?");
+    if (stream->Read(section.Data.data() + 2, 1, length - 2) != length - 2)
+        return Fail("Premature end of file?");
     KeptSections.push_back(std::move(section));
     return true;
 }
@@ -288,11 +303,21 @@ void PxImageJPG::PxExifInfo::ProcessEntry(Block& block, const uint8_t* entry, in
     const double number = format != 0 && bytes >= kFormatSize[format] ? ConvertValue(value, format) : 0.0;
     float unit = 0;
     switch (tag) {
-        case TAG_MAKE: CopyText(Info->CameraMake, sizeof Info->CameraMake, value, bytes, 31); break;
-        case TAG_MODEL: CopyText(Info->CameraModel, sizeof Info->CameraModel, value, bytes, 39); break;
-        case TAG_DATETIME_ORIGINAL: CopyText(Info->DateTime, sizeof Info->DateTime, value, bytes, 19); break;
-        case TAG_EXIF_VERSION: CopyText(Info->Version, sizeof Info->Version, value, bytes, 4); break;
-        case TAG_USERCOMMENT: StoreUserComment(value, static_cast<uint32_t>(bytes)); break;
+        case TAG_MAKE:
+            CopyText(Info->CameraMake, sizeof Info->CameraMake, value, bytes, 31);
+            break;
+        case TAG_MODEL:
+            CopyText(Info->CameraModel, sizeof Info->CameraModel, value, bytes, 39);
+            break;
+        case TAG_DATETIME_ORIGINAL:
+            CopyText(Info->DateTime, sizeof Info->DateTime, value, bytes, 19);
+            break;
+        case TAG_EXIF_VERSION:
+            CopyText(Info->Version, sizeof Info->Version, value, bytes, 4);
+            break;
+        case TAG_USERCOMMENT:
+            StoreUserComment(value, static_cast<uint32_t>(bytes));
+            break;
         case TAG_ORIENTATION:
             Info->Orientation = ToInt(number);
             if (Info->Orientation < 1 || Info->Orientation > 8) {
@@ -300,30 +325,57 @@ void PxImageJPG::PxExifInfo::ProcessEntry(Block& block, const uint8_t* entry, in
                 Info->Orientation = 0;
             }
             break;
-        case TAG_FLASH: Info->FlashUsed = (ToInt(number) & 7) != 0; break;
-        case TAG_FOCALLENGTH: Info->FocalLength = static_cast<float>(number); break;
-        case TAG_EXPOSURETIME: Info->ExposureTime = static_cast<float>(number); break;
+        case TAG_FLASH:
+            Info->FlashUsed = (ToInt(number) & 7) != 0;
+            break;
+        case TAG_FOCALLENGTH:
+            Info->FocalLength = static_cast<float>(number);
+            break;
+        case TAG_EXPOSURETIME:
+            Info->ExposureTime = static_cast<float>(number);
+            break;
         case TAG_SHUTTERSPEED:
             if (Info->ExposureTime == 0) Info->ExposureTime = static_cast<float>(std::exp2(-number));
             break;
-        case TAG_FNUMBER: Info->ApertureFNumber = static_cast<float>(number); break;
+        case TAG_FNUMBER:
+            Info->ApertureFNumber = static_cast<float>(number);
+            break;
         case TAG_APERTURE:
         case TAG_MAXAPERTURE:
-            if (Info->ApertureFNumber == 0) Info->ApertureFNumber = static_cast<float>(std::exp2(number * 0.5));
+            if (Info->ApertureFNumber == 0)
+                Info->ApertureFNumber = static_cast<float>(std::exp2(number * 0.5));
             break;
-        case TAG_SUBJECT_DISTANCE: Info->Distance = static_cast<float>(number); break;
-        case TAG_EXPOSURE_BIAS: Info->ExposureBias = static_cast<float>(number); break;
-        case TAG_LIGHT_SOURCE: Info->LightSource = ToInt(number); break;
-        case TAG_METERING_MODE: Info->MeteringMode = ToInt(number); break;
-        case TAG_EXPOSURE_PROGRAM: Info->ExposureProgram = ToInt(number); break;
+        case TAG_SUBJECT_DISTANCE:
+            Info->Distance = static_cast<float>(number);
+            break;
+        case TAG_EXPOSURE_BIAS:
+            Info->ExposureBias = static_cast<float>(number);
+            break;
+        case TAG_LIGHT_SOURCE:
+            Info->LightSource = ToInt(number);
+            break;
+        case TAG_METERING_MODE:
+            Info->MeteringMode = ToInt(number);
+            break;
+        case TAG_EXPOSURE_PROGRAM:
+            Info->ExposureProgram = ToInt(number);
+            break;
         case TAG_ISO_EQUIVALENT:
-            Info->ISOequivalent = ToInt(number);
-            if (Info->ISOequivalent < 50) Info->ISOequivalent *= 200;
+            // Multiplied before the conversion: a negative signed value must not overflow.
+            Info->ISOequivalent = ToInt(number < 50 ? number * 200 : number);
             break;
-        case TAG_COMPRESSION_LEVEL: Info->CompressionLevel = ToInt(number); break;
-        case TAG_BRIGHTNESS: Info->Brightness = static_cast<float>(number); break;
-        case TAG_FOCALPLANEXRES: Info->FocalplaneXRes = static_cast<float>(number); break;
-        case TAG_FOCALPLANEYRES: Info->FocalplaneYRes = static_cast<float>(number); break;
+        case TAG_COMPRESSION_LEVEL:
+            Info->CompressionLevel = ToInt(number);
+            break;
+        case TAG_BRIGHTNESS:
+            Info->Brightness = static_cast<float>(number);
+            break;
+        case TAG_FOCALPLANEXRES:
+            Info->FocalplaneXRes = static_cast<float>(number);
+            break;
+        case TAG_FOCALPLANEYRES:
+            Info->FocalplaneYRes = static_cast<float>(number);
+            break;
         case TAG_FOCALPLANEUNITS:
             if (UnitFactor(ToInt(number), unit)) Info->FocalplaneUnits = unit;
             break;
@@ -338,28 +390,38 @@ void PxImageJPG::PxExifInfo::ProcessEntry(Block& block, const uint8_t* entry, in
         case TAG_RESOLUTIONUNIT:
             if (!thumbnailChain && UnitFactor(ToInt(number), unit)) Info->ResolutionUnit = unit;
             break;
-        case TAG_THUMBNAIL_OFFSET: thumbOffset = static_cast<uint32_t>(ToInt(std::max(number, 0.0))); break;
-        case TAG_THUMBNAIL_LENGTH: thumbLength = static_cast<uint32_t>(ToInt(std::max(number, 0.0))); break;
+        case TAG_THUMBNAIL_OFFSET:
+            thumbOffset = static_cast<uint32_t>(ToInt(std::max(number, 0.0)));
+            break;
+        case TAG_THUMBNAIL_LENGTH:
+            thumbLength = static_cast<uint32_t>(ToInt(std::max(number, 0.0)));
+            break;
         case TAG_EXIF_OFFSET:
         case TAG_INTEROP_OFFSET: {
             const uint32_t sub = Get32u(value);
-            if (sub > 8 && sub < block.length) ProcessDirectory(block, sub, depth + 1, thumbnailChain);
-            else if (sub > 8) Fail("Illegal subdirectory link");
+            if (sub > 8 && sub < block.length)
+                ProcessDirectory(block, sub, depth + 1, thumbnailChain);
+            else if (sub > 8)
+                Fail("Illegal subdirectory link");
             break;
         }
         case TAG_PIXEL_X_DIMENSION:
         case TAG_PIXEL_Y_DIMENSION:
             ExifImageWidth = std::max(ExifImageWidth, static_cast<uint32_t>(ToInt(std::max(number, 0.0))));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 double PxImageJPG::PxExifInfo::ConvertValue(const uint8_t* value, int32_t format) const {
     switch (format) {
-        case 1: return value[0];
-        case 3: return Get16(value);
-        case 4: return Get32u(value);
+        case 1:
+            return value[0];
+        case 3:
+            return Get16(value);
+        case 4:
+            return Get32u(value);
         case 5: {
             const uint32_t den = Get32u(value + 4);
             return den == 0 ? 0.0 : static_cast<double>(Get32u(value)) / den;
@@ -368,9 +430,12 @@ double PxImageJPG::PxExifInfo::ConvertValue(const uint8_t* value, int32_t format
             const int32_t den = Get32s(value + 4);
             return den == 0 ? 0.0 : static_cast<double>(Get32s(value)) / den;
         }
-        case 6: return static_cast<int8_t>(value[0]);
-        case 8: return static_cast<int16_t>(Get16(value));
-        case 9: return Get32s(value);
+        case 6:
+            return static_cast<int8_t>(value[0]);
+        case 8:
+            return static_cast<int16_t>(Get16(value));
+        case 9:
+            return Get32s(value);
         case 11: {
             float f;
             const uint32_t bits = Get32u(value);
@@ -384,7 +449,8 @@ double PxImageJPG::PxExifInfo::ConvertValue(const uint8_t* value, int32_t format
             std::memcpy(&d, &bits, 8);
             return d;
         }
-        default: return 0.0;
+        default:
+            return 0.0;
     }
 }
 

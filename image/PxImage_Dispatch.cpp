@@ -11,14 +11,16 @@
 
 #include "image/PxFile.h"
 #include "image/PxImage.h"
+#include "image/PxImageBMP.h"
 #include "image/PxImageJPG.h"
+#include "image/PxImagePNG.h"
 
 namespace {
 
 struct CodecRow {
     uint32_t code;
     const char* name;
-    std::unique_ptr<PxImage> (*make)();      // null while the codec is not available
+    std::unique_ptr<PxImage> (*make)();  // null while the codec is not available
     bool (*decode)(PxImage& codec, PxFile* stream);
     bool (*encode)(PxImage& codec, PxFile* stream);
     bool reportsPages;  // a failed decode still tells how many frames or pages the file holds
@@ -44,13 +46,20 @@ constexpr CodecRow NotAvailable(uint32_t code, const char* name) {
     return CodecRow{code, name, nullptr, nullptr, nullptr, false};
 }
 
-// Detection order.
+// Every format once, in detection order. A codec joins with Row<Class>(code, name); GIF, ICO and
+// TIFF pass true as a third argument, because a failed decode of theirs still reports the number
+// of frames or pages.
 const CodecRow kCodecs[] = {
-    NotAvailable(PXIMAGE_FORMAT_BMP, "BMP"),  Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),
-    NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),  NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),
-    NotAvailable(PXIMAGE_FORMAT_PNG, "PNG"),  NotAvailable(PXIMAGE_FORMAT_TIF, "TIFF"),
-    NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),  NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),
-    NotAvailable(PXIMAGE_FORMAT_WBMP, "WBMP"), NotAvailable(PXIMAGE_FORMAT_WMF, "WMF/EMF"),
+    Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP"),   // 1
+    Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),  // 3
+    NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),      // 5
+    NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),      // 2
+    Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG"),   // 4
+    NotAvailable(PXIMAGE_FORMAT_TIF, "TIFF"),     // 6
+    NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),      // 7
+    NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),      // 8
+    NotAvailable(PXIMAGE_FORMAT_WBMP, "WBMP"),    // 9
+    NotAvailable(PXIMAGE_FORMAT_WMF, "WMF/EMF"),  // 10
 };
 
 const CodecRow* FindCodec(uint32_t format) {
@@ -133,7 +142,6 @@ bool DecodeWithRow(PxImage& image, PxFile* stream, const CodecRow& row, int32_t&
     }
     std::unique_ptr<PxImage> codec = row.make();
     codec->CopyPropsFrom(image);
-    codec->SetLastError("");
     if (row.decode(*codec, stream)) return image.MoveFrom(*codec, true);
     image.SetLastError(codec->GetLastErrorText());
     pagesFound = codec->GetFrameCount();

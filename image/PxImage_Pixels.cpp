@@ -22,12 +22,18 @@ constexpr std::array<uint8_t, 3> HueRgb(int ramp) {
     const int rising = (degrees % 60) * 255 / 60;
     const int falling = 255 - rising;
     switch (sector) {
-        case 0: return {255, static_cast<uint8_t>(rising), 0};
-        case 1: return {static_cast<uint8_t>(falling), 255, 0};
-        case 2: return {0, 255, static_cast<uint8_t>(rising)};
-        case 3: return {0, static_cast<uint8_t>(falling), 255};
-        case 4: return {static_cast<uint8_t>(rising), 0, 255};
-        default: return {255, 0, static_cast<uint8_t>(falling)};
+        case 0:
+            return {255, static_cast<uint8_t>(rising), 0};
+        case 1:
+            return {static_cast<uint8_t>(falling), 255, 0};
+        case 2:
+            return {0, 255, static_cast<uint8_t>(rising)};
+        case 3:
+            return {0, static_cast<uint8_t>(falling), 255};
+        case 4:
+            return {static_cast<uint8_t>(rising), 0, 255};
+        default:
+            return {255, 0, static_cast<uint8_t>(falling)};
     }
 }
 
@@ -112,10 +118,14 @@ uint8_t PxImage::GetPixelIndex(int32_t x, int32_t y) const {
 uint8_t PxImage::GetPixelIndexUnchecked(int32_t x, int32_t y) const {
     const uint8_t* row = Book.Pixels + static_cast<size_t>(y) * Book.RowBytes;
     switch (GetBpp()) {
-        case 8: return row[x];
-        case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-        default: return 0;
+        case 8:
+            return row[x];
+        case 4:
+            return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        default:
+            return 0;
     }
 }
 
@@ -126,7 +136,9 @@ void PxImage::SetPixelIndex(int32_t x, int32_t y, uint8_t index) {
 void PxImage::SetPixelIndexUnchecked(int32_t x, int32_t y, uint8_t index) {
     uint8_t* row = Book.Pixels + static_cast<size_t>(y) * Book.RowBytes;
     switch (GetBpp()) {
-        case 8: row[x] = index; break;
+        case 8:
+            row[x] = index;
+            break;
         case 4: {
             uint8_t& b = row[x >> 1];
             b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | (index & 0x0F))
@@ -139,7 +151,8 @@ void PxImage::SetPixelIndexUnchecked(int32_t x, int32_t y, uint8_t index) {
             b = (index & 1) ? static_cast<uint8_t>(b | mask) : static_cast<uint8_t>(b & ~mask);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -291,7 +304,8 @@ bool PxImage::IsGrayRamp() const {
 bool PxImage::PaletteHasAlpha() const {
     const RGBQUAD* palette = GetPalette();
     if (palette == nullptr) return false;
-    return std::any_of(palette, palette + Head.biClrUsed, [](const RGBQUAD& e) { return e.rgbReserved != 0; });
+    return std::any_of(palette, palette + Head.biClrUsed,
+                       [](const RGBQUAD& e) { return e.rgbReserved != 0; });
 }
 
 void PxImage::SwapIndices(uint8_t i, uint8_t j) {
@@ -308,9 +322,12 @@ void PxImage::SwapIndices(uint8_t i, uint8_t j) {
 }
 
 void PxImage::SetImportantColors(uint32_t n) {
-    if (n == 0 || n > 256) n = 0;
-    else if (GetBpp() == 1) n = std::min(n, 2u);
-    else if (GetBpp() == 4) n = std::min(n, 16u);
+    if (n == 0 || n > 256)
+        n = 0;
+    else if (GetBpp() == 1)
+        n = std::min(n, 2u);
+    else if (GetBpp() == 4)
+        n = std::min(n, 16u);
     Head.biClrImportant = n;
     ClearNearestCache();  // the search range changed, so may the answer
     WriteDibHeader();
@@ -322,9 +339,14 @@ void PxImage::SetStandardPalette() {
             SetPaletteEntry(0, 0, 0, 0);
             SetPaletteEntry(1, 255, 255, 255);
             break;
-        case 4: SetPaletteQuads(kStandard16.data(), 16); break;
-        case 8: SetPaletteQuads(kStandard256.data(), 256); break;
-        default: break;
+        case 4:
+            SetPaletteQuads(kStandard16.data(), 16);
+            break;
+        case 8:
+            SetPaletteQuads(kStandard256.data(), 256);
+            break;
+        default:
+            break;
     }
 }
 
@@ -379,7 +401,8 @@ void PxImage::InvertAlpha() {
 }
 
 bool PxImage::CopyAlphaFrom(const PxImage& source) {
-    if (!source.AlphaPlane || source.GetWidth() != GetWidth() || source.GetHeight() != GetHeight()) return false;
+    if (!source.AlphaPlane || source.GetWidth() != GetWidth() || source.GetHeight() != GetHeight())
+        return false;
     if (!CreateAlpha()) return false;
     std::memcpy(AlphaPlane.get(), source.AlphaPlane.get(), PlaneSize());
     Props.AlphaMax = source.Props.AlphaMax;
@@ -408,11 +431,13 @@ uint8_t PxImage::GetAlpha(int32_t x, int32_t y) const {
 
 uint8_t* PxImage::GetAlphaPointer(int32_t x, int32_t y) const {
     if (!AlphaPlane || !IsInside(x, y)) return nullptr;
-    return AlphaPlane.get() + static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(x);
+    return AlphaPlane.get() + static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) +
+           static_cast<size_t>(x);
 }
 
 uint8_t PxImage::GetAlphaUnchecked(int32_t x, int32_t y) const {
-    return AlphaPlane.get()[static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(x)];
+    return AlphaPlane
+        .get()[static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(x)];
 }
 
 bool PxImage::FlipAlpha() { return AlphaPlane && FlipRows(AlphaPlane.get(), GetWidth(), GetHeight()); }
@@ -427,9 +452,7 @@ bool PxImage::MirrorAlpha() {
 
 // ---- selection ----
 
-void PxImage::SetEmptySelectionBox() {
-    Book.SelectionBox = PxSelectionBox{GetWidth(), 0, 0, GetHeight()};
-}
+void PxImage::SetEmptySelectionBox() { Book.SelectionBox = PxSelectionBox{GetWidth(), 0, 0, GetHeight()}; }
 
 bool PxImage::CreateSelection() {
     DeleteSelection();
@@ -447,7 +470,8 @@ bool PxImage::DeleteSelection() {
 
 bool PxImage::IsSelected(int32_t x, int32_t y) const {
     if (!SelectionMask) return true;
-    return SelectionMask.get()[static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(x)] != 0;
+    return SelectionMask
+               .get()[static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(x)] != 0;
 }
 
 bool PxImage::AddSelectionRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t level) {
@@ -469,7 +493,8 @@ bool PxImage::AddSelectionRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, u
 }
 
 bool PxImage::CopySelectionFrom(const PxImage& source) {
-    if (!source.SelectionMask || source.GetWidth() != GetWidth() || source.GetHeight() != GetHeight()) return false;
+    if (!source.SelectionMask || source.GetWidth() != GetWidth() || source.GetHeight() != GetHeight())
+        return false;
     if (!SelectionMask) {
         PxBytes mask = PxAllocZeroed(PlaneSize());
         if (!mask) return false;
@@ -482,11 +507,13 @@ bool PxImage::CopySelectionFrom(const PxImage& source) {
 
 void PxImage::SetSelectionLevel(int32_t x, int32_t y, uint8_t level) {
     if (SelectionMask && IsInside(x, y))
-        SelectionMask.get()[static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(x)] = level;
+        SelectionMask
+            .get()[static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(x)] = level;
 }
 
 uint8_t PxImage::GetSelectionLevel(int32_t x, int32_t y) const {
-    return SelectionMask.get()[static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(x)];
+    return SelectionMask
+        .get()[static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(x)];
 }
 
 bool PxImage::FlipSelection() {

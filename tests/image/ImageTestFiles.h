@@ -12,7 +12,9 @@
 
 namespace imagetest {
 
-inline std::string DataPath(const std::string& name) { return std::string(ORVELLE_TEST_DATA_DIR) + "/image/" + name; }
+inline std::string DataPath(const std::string& name) {
+    return std::string(ORVELLE_TEST_DATA_DIR) + "/image/" + name;
+}
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,15 +66,16 @@ inline Pnm Djpeg(const std::string& path, const std::string& switches = "") {
 inline ::testing::AssertionResult SamePixels(const PxImage& image, const Pnm& peer, int tolerance = 0) {
     if (peer.width == 0) return ::testing::AssertionFailure() << "the peer gave no picture";
     if (image.GetWidth() != peer.width || image.GetHeight() != peer.height)
-        return ::testing::AssertionFailure() << "size " << image.GetWidth() << "x" << image.GetHeight() << " vs "
-                                             << peer.width << "x" << peer.height;
+        return ::testing::AssertionFailure() << "size " << image.GetWidth() << "x" << image.GetHeight()
+                                             << " vs " << peer.width << "x" << peer.height;
     int worst = 0;
     for (int y = 0; y < peer.height; ++y)
         for (int x = 0; x < peer.width; ++x) {
             const RGBQUAD c = image.GetPixelColor(x, peer.height - 1 - y, false);
             const uint8_t* p = &peer.samples[(static_cast<size_t>(y) * peer.width + x) * peer.channels];
             const int r = p[0], g = peer.channels == 3 ? p[1] : p[0], b = peer.channels == 3 ? p[2] : p[0];
-            worst = std::max({worst, std::abs(c.rgbRed - r), std::abs(c.rgbGreen - g), std::abs(c.rgbBlue - b)});
+            worst =
+                std::max({worst, std::abs(c.rgbRed - r), std::abs(c.rgbGreen - g), std::abs(c.rgbBlue - b)});
         }
     if (worst > tolerance) return ::testing::AssertionFailure() << "largest difference " << worst;
     return ::testing::AssertionSuccess();

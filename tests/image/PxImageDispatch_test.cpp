@@ -20,7 +20,9 @@ fs::path TempFolder() {
     return dir;
 }
 
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -81,4 +83,48 @@ TEST(PxImageDispatch, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_FALSE(empty.Save(photo.string(), PXIMAGE_FORMAT_JPG));
     EXPECT_EQ(ReadText(photo), "the original photo");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST(PxImageDispatch, SaveReplacesTheFileKeepingItsPermissions) {
+    const fs::path folder = TempFolder() / "replace";
+    fs::create_directories(folder);
+    const fs::path photo = folder / "photo.jpg";
+    WriteText(photo, "the original photo");
+    ::chmod(photo.c_str(), 0640);
+    PxImage img(8, 8, 24, PXIMAGE_FORMAT_JPG);
+    ASSERT_TRUE(img.Save(photo.string(), PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
+    const std::string saved = ReadText(photo);
+    ASSERT_GE(saved.size(), 2u);
+    EXPECT_EQ(static_cast<uint8_t>(saved[0]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(saved[1]), 0xD8);
+    struct stat st {};
+    ASSERT_EQ(::stat(photo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST(PxImageDispatch, NonPicturesAreRefusedByEveryDecoder) {
+    // Short and foreign data must be refused by every codec of the detection, whichever joins it.
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"one byte", "B"},
+        {"three bytes", std::string("\xFF\xD8\xFF", 3)},
+        {"pdf", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"},
+        {"zip", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + std::string(40, '\x01')},
+        {"text", "BM is how this line starts, and it is still only text.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+        PxMemFile f(bytes.empty() ? nullptr : bytes.data(), static_cast<int32_t>(bytes.size()));
+        if (bytes.empty()) f.Open();
+        PxImage img;
+        EXPECT_FALSE(img.Decode(&f, PXIMAGE_FORMAT_UNKNOWN));
+        EXPECT_STREQ(img.GetLastErrorText(), "Decode: Unknown or wrong format");
+        EXPECT_FALSE(img.IsValid());
+    }
 }

@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -24,7 +25,9 @@ bool DecodeBytes(PxImage& img, std::vector<uint8_t>& bytes) {
     return img.Decode(&f, PXIMAGE_FORMAT_JPG);
 }
 
-bool LoadFixture(PxImage& img, const std::string& name) { return img.Load(DataPath(name), PXIMAGE_FORMAT_JPG); }
+bool LoadFixture(PxImage& img, const std::string& name) {
+    return img.Load(DataPath(name), PXIMAGE_FORMAT_JPG);
+}
 
 // Encodes an image into memory.
 std::vector<uint8_t> EncodeBytes(PxImage& img, bool* ok) {
@@ -40,7 +43,8 @@ std::vector<uint8_t> Segment(const std::vector<uint8_t>& jpeg, uint8_t marker) {
     for (size_t i = 2; i + 4 <= jpeg.size();) {
         if (jpeg[i] != 0xFF) break;
         const size_t length = size_t{jpeg[i + 2]} << 8 | jpeg[i + 3];
-        if (jpeg[i + 1] == marker) return std::vector<uint8_t>(jpeg.begin() + i, jpeg.begin() + i + 2 + length);
+        if (jpeg[i + 1] == marker)
+            return std::vector<uint8_t>(jpeg.begin() + i, jpeg.begin() + i + 2 + length);
         i += 2 + length;
     }
     return {};
@@ -48,7 +52,7 @@ std::vector<uint8_t> Segment(const std::vector<uint8_t>& jpeg, uint8_t marker) {
 
 // A stream that takes at most limit bytes, then writes short.
 class ShortFile : public PxMemFile {
-public:
+  public:
     explicit ShortFile(size_t limit) : Limit(limit) { Open(); }
     size_t Write(const void* buffer, size_t size, size_t count) override {
         const size_t room = Limit - std::min<size_t>(Limit, static_cast<size_t>(Size()));
@@ -57,18 +61,29 @@ public:
         return bytes / size;
     }
 
-private:
+  private:
     size_t Limit;
 };
 
 }  // namespace
 
 TEST(PxImageJPG, DecodesLikeDjpeg) {
-    struct Case { const char* file; int bpp; int tolerance; };
+    struct Case {
+        const char* file;
+        int bpp;
+        int tolerance;
+    };
     const Case cases[] = {
-        {"baseline.jpg", 24, 0},    {"odd7x5.jpg", 24, 0}, {"progressive.jpg", 24, 0}, {"arithmetic.jpg", 24, 0},
-        {"restart.jpg", 24, 0},     {"s444.jpg", 24, 0},   {"grey.jpg", 8, 0},          {"truncated.jpg", 24, 0},
-        {"exif300_thumb72.jpg", 24, 0}, {"comment.jpg", 24, 0},
+        {"baseline.jpg", 24, 0},
+        {"odd7x5.jpg", 24, 0},
+        {"progressive.jpg", 24, 0},
+        {"arithmetic.jpg", 24, 0},
+        {"restart.jpg", 24, 0},
+        {"s444.jpg", 24, 0},
+        {"grey.jpg", 8, 0},
+        {"truncated.jpg", 24, 0},
+        {"exif300_thumb72.jpg", 24, 0},
+        {"comment.jpg", 24, 0},
         // djpeg rounds c x k / 255 where the codec truncates.
         {"cmyk.jpg", 24, 1},
     };
@@ -102,9 +117,13 @@ TEST(PxImageJPG, GreyFileBecomesAnEightBitRamp) {
 }
 
 TEST(PxImageJPG, DecodeScaleMapsToEighths) {
-    struct Case { uint8_t scale; int width, height; const char* djpegScale; };
+    struct Case {
+        uint8_t scale;
+        int width, height;
+        const char* djpegScale;
+    };
     const Case cases[] = {
-        {0, 70, 46, "1/1"}, {1, 70, 46, "1/1"}, {2, 35, 23, "1/2"}, {3, 35, 23, "1/2"},   {4, 18, 12, "1/4"},
+        {0, 70, 46, "1/1"}, {1, 70, 46, "1/1"}, {2, 35, 23, "1/2"}, {3, 35, 23, "1/2"}, {4, 18, 12, "1/4"},
         {7, 18, 12, "1/4"}, {8, 9, 6, "1/8"},   {9, 9, 6, "1/8"},   {255, 9, 6, "1/8"},
     };
     for (const Case& c : cases) {
@@ -137,17 +156,29 @@ TEST(PxImageJPG, StopRequestEndsTheDecodeKeepingTheText) {
     codec.SetLastError("as before");
     EXPECT_FALSE(codec.Decode(&f));
     EXPECT_STREQ(codec.GetLastErrorText(), "as before");
+
+    PxImage img;  // the same through the dispatch
+    img.SetStopRequest(1);
+    img.SetLastError("as before");
+    f.Seek(0, 0);
+    EXPECT_FALSE(img.Decode(&f, PXIMAGE_FORMAT_JPG));
+    EXPECT_STREQ(img.GetLastErrorText(), "as before");
 }
 
 TEST(PxImageJPG, ResolutionFromExifOrJfif) {
-    struct Case { const char* file; int32_t x, y; };
+    struct Case {
+        const char* file;
+        int32_t x, y;
+    };
     const Case cases[] = {
-        {"exif300_mm.jpg", 300, 300},      {"exif300_ii.jpg", 300, 300},
-        {"exif118cm.jpg", 299, 299},       // 118 / 0.3937008, truncated
+        {"exif300_mm.jpg", 300, 300},
+        {"exif300_ii.jpg", 300, 300},
+        {"exif118cm.jpg", 299, 299},        // 118 / 0.3937008, truncated
         {"exif300_thumb72.jpg", 300, 300},  // the thumbnail's 72 dpi is not the photo's
-        {"jfif118cm.jpg", 300, 300},       // floor(118 x 2.54 + 0.5)
-        {"jfif72.jpg", 72, 72},            {"jfif_aspect1x2.jpg", 96, 192},
-        {"exif_badcount.jpg", 72, 72},     // a broken Exif block falls back to the JFIF density
+        {"jfif118cm.jpg", 300, 300},        // floor(118 x 2.54 + 0.5)
+        {"jfif72.jpg", 72, 72},
+        {"jfif_aspect1x2.jpg", 96, 192},
+        {"exif_badcount.jpg", 72, 72},  // a broken Exif block falls back to the JFIF density
         {"baseline.jpg", 96, 96},
     };
     for (const Case& c : cases) {
@@ -160,7 +191,10 @@ TEST(PxImageJPG, ResolutionFromExifOrJfif) {
 }
 
 TEST(PxImageJPG, BadFilesFailWithLibjpegsText) {
-    struct Case { const char* file; const char* text; };
+    struct Case {
+        const char* file;
+        const char* text;
+    };
     const Case cases[] = {
         {"empty.jpg", "Empty input file"},
         {"text.jpg", "Not a JPEG file: starts with 0x54 0x68"},
@@ -225,7 +259,8 @@ TEST(PxImageJPG, EncodesLikeCjpeg) {
     // Our encoder at quality 80 and cjpeg -quality 80 on the same pixels decode to the same picture.
     PxImage rose;
     ASSERT_TRUE(LoadFixture(rose, "s444.jpg"));
-    const std::string ppm = (std::filesystem::temp_directory_path() / ("rose_" + std::to_string(::getpid()) + ".ppm")).string();
+    const std::string ppm =
+        (std::filesystem::temp_directory_path() / ("rose_" + std::to_string(::getpid()) + ".ppm")).string();
     {
         FILE* f = std::fopen(ppm.c_str(), "wb");
         std::fprintf(f, "P6\n%d %d\n255\n", rose.GetWidth(), rose.GetHeight());
@@ -324,7 +359,8 @@ TEST(PxImageJPG, ShortWriteIsAnError) {
 
 TEST(PxImageJPG, SaveAndLoadRoundTrip) {
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("roundtrip_" + std::to_string(::getpid()) + ".jpg")).string();
+        (std::filesystem::temp_directory_path() / ("roundtrip_" + std::to_string(::getpid()) + ".jpg"))
+            .string();
     PxImage img;
     ASSERT_TRUE(LoadFixture(img, "baseline.jpg"));
     img.SetQuality(95);
@@ -363,4 +399,94 @@ TEST(PxImageJPG, ReencodingTheDecodedObjectKeepsItsExif) {
     ASSERT_TRUE(DecodeBytes(back, written)) << back.GetLastErrorText();
     EXPECT_EQ(back.GetXDpi(), 300);
     EXPECT_EQ(back.GetWidth(), 70);
+}
+
+TEST(PxImageJPG, DecoderOptionsMatchDjpegSwitches) {
+    struct Case {
+        uint32_t options;
+        uint8_t quality;
+        const char* switches;
+        int bpp;
+    };
+    const Case cases[] = {
+        {0x80, 90, "-grayscale", 8},
+        {0x100, 64, "-colors 64", 8},
+        {0x100 | 0x400, 64, "-colors 64 -onepass", 8},
+        {0x100 | 0x200, 32, "-colors 32 -dither none", 8},
+        {0x800, 90, "-nosmooth", 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        PxImage img;
+        img.SetFormatOptions(c.options, PXIMAGE_FORMAT_JPG);
+        img.SetQuality(c.quality);
+        ASSERT_TRUE(LoadFixture(img, "baseline.jpg")) << img.GetLastErrorText();
+        EXPECT_EQ(img.GetBpp(), c.bpp);
+        EXPECT_TRUE(SamePixels(img, Djpeg(DataPath("baseline.jpg"), c.switches)));
+    }
+}
+
+TEST(PxImageJPG, EncoderOptionsShapeTheFile) {
+    struct Case {
+        uint32_t options;
+        uint8_t sofMarker;
+        int components;
+        uint8_t lumaSampling;
+    };
+    const Case cases[] = {
+        {0, 0xC0, 3, 0x22},      {0x1, 0xC0, 3, 0x22},    {0x2, 0xC9, 3, 0x22},
+        {0x8, 0xC0, 3, 0x22},    {0x10, 0xC2, 3, 0x22},   {0x4, 0xC0, 1, 0x11},
+        {0x1000, 0xC0, 3, 0x21}, {0x2000, 0xC0, 3, 0x11}, {0x3000, 0xC0, 3, 0x11},
+    };
+    PxImage img;
+    ASSERT_TRUE(LoadFixture(img, "baseline.jpg"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        img.SetFormatOptions(c.options, PXIMAGE_FORMAT_JPG);
+        bool ok = false;
+        std::vector<uint8_t> jpeg = EncodeBytes(img, &ok);
+        ASSERT_TRUE(ok) << img.GetLastErrorText();
+        const std::vector<uint8_t> sof = Segment(jpeg, c.sofMarker);
+        ASSERT_GE(sof.size(), 12u);
+        EXPECT_EQ(sof[9], c.components);
+        EXPECT_EQ(sof[11], c.lumaSampling);
+        PxImage back;
+        ASSERT_TRUE(DecodeBytes(back, jpeg)) << back.GetLastErrorText();
+        EXPECT_EQ(back.GetWidth(), 70);
+    }
+}
+
+TEST(PxImageJPG, UnreasonableExifResolutionKeepsTheDefault) {
+    // An Exif block (Intel order) whose resolution is a double: infinite, negative or too large.
+    struct Case {
+        const char* name;
+        double value;
+        int32_t dpi;
+    };
+    const Case cases[] = {{"infinite", HUGE_VAL, 96},
+                          {"not a number", NAN, 96},
+                          {"negative", -300.0, 96},
+                          {"too large", 1e12, 96},
+                          {"sound", 240.0, 240}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> tiff = {'I',  'I',  42, 0, 8, 0, 0, 0,  // header, first directory at 8
+                                     2,    0,                        // two entries
+                                     0x1A, 0x01, 12, 0, 1, 0, 0, 0, 38, 0, 0, 0,  // XResolution: double at 38
+                                     0x28, 0x01, 3,  0, 1, 0, 0, 0, 2,  0, 0, 0,  // ResolutionUnit: inches
+                                     0,    0,    0,  0};                          // no next directory
+        uint8_t bits[8];
+        std::memcpy(bits, &c.value, 8);
+        tiff.insert(tiff.end(), bits, bits + 8);
+        std::vector<uint8_t> app1 = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+        app1.insert(app1.end(), tiff.begin(), tiff.end());
+        app1[2] = static_cast<uint8_t>((app1.size() - 2) >> 8);
+        app1[3] = static_cast<uint8_t>(app1.size() - 2);
+        std::vector<uint8_t> bytes = ReadBytes(DataPath("baseline.jpg"));
+        bytes.insert(bytes.begin() + 2, app1.begin(), app1.end());
+        PxImage img;
+        ASSERT_TRUE(DecodeBytes(img, bytes)) << img.GetLastErrorText();
+        EXPECT_EQ(img.GetXDpi(), c.dpi);
+        EXPECT_EQ(img.GetYDpi(), 96);
+    }
 }

@@ -89,7 +89,9 @@ TEST(PxImagePalette, NearestIndexRulesAndCache) {
 }
 
 TEST(PxImagePalette, ImportantColoursAreCappedByTheDepth) {
-    struct Case { uint32_t bpp, n, stored; };
+    struct Case {
+        uint32_t bpp, n, stored;
+    };
     const Case cases[] = {{8, 300, 0}, {8, 0, 0}, {8, 200, 200}, {4, 20, 16}, {1, 5, 2}, {24, 7, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bpp << " " << c.n);
@@ -123,7 +125,10 @@ TEST(PxImagePalette, IndicesAreCheckedAgainstThePaletteSize) {
 }
 
 TEST(PxImagePalette, GreyRampSteps) {
-    struct Case { uint32_t bpp; uint8_t last, step; };
+    struct Case {
+        uint32_t bpp;
+        uint8_t last, step;
+    };
     const Case cases[] = {{1, 255, 255}, {4, 255, 17}, {8, 255, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bpp);
@@ -234,7 +239,11 @@ TEST(PxImageAlpha, CopyAlphaNeedsTheSameSize) {
 }
 
 TEST(PxImageSelection, RectanglesFillAndGrowTheBox) {
-    struct Case { int32_t x1, y1, x2, y2; PxSelectionBox box; int32_t selected; };
+    struct Case {
+        int32_t x1, y1, x2, y2;
+        PxSelectionBox box;
+        int32_t selected;
+    };
     const Case cases[] = {
         {10, 20, 5, 8, PxSelectionBox{5, 21, 11, 8}, 6 * 13},
         {-10, -10, 200, 200, PxSelectionBox{0, 100, 100, 0}, 100 * 100},

@@ -24,11 +24,14 @@ PxImage MakeDecorated() {
 }  // namespace
 
 TEST(PxImage, CreateRoundsDepthAndSizesRows) {
-    struct Case { uint32_t w, h, bpp; int32_t depth, rowBytes, palette; };
+    struct Case {
+        uint32_t w, h, bpp;
+        int32_t depth, rowBytes, palette;
+    };
     const Case cases[] = {
-        {1, 1, 2, 4, 4, 16},   {3, 2, 24, 24, 12, 0}, {1, 1, 1, 1, 4, 2},  {9, 1, 0, 1, 4, 2},
-        {5, 1, 8, 8, 8, 256},  {2, 2, 9, 24, 8, 0},   {2, 2, 16, 24, 8, 0}, {2, 2, 32, 24, 8, 0},
-        {33, 1, 1, 1, 8, 2},   {7, 1, 4, 4, 4, 16},
+        {1, 1, 2, 4, 4, 16},  {3, 2, 24, 24, 12, 0}, {1, 1, 1, 1, 4, 2},   {9, 1, 0, 1, 4, 2},
+        {5, 1, 8, 8, 8, 256}, {2, 2, 9, 24, 8, 0},   {2, 2, 16, 24, 8, 0}, {2, 2, 32, 24, 8, 0},
+        {33, 1, 1, 1, 8, 2},  {7, 1, 4, 4, 4, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.bpp);
@@ -43,7 +46,10 @@ TEST(PxImage, CreateRoundsDepthAndSizesRows) {
 }
 
 TEST(PxImage, CreateRefusesZeroAndOversizedRequests) {
-    struct Case { uint32_t w, h, bpp; const char* text; };
+    struct Case {
+        uint32_t w, h, bpp;
+        const char* text;
+    };
     const Case cases[] = {
         {0, 10, 24, "PxImage::Create : width and height must be greater than zero"},
         {10, 0, 8, "PxImage::Create : width and height must be greater than zero"},
@@ -89,7 +95,9 @@ TEST(PxImage, CreateWritesTheHeaderCopy) {
 }
 
 TEST(PxImage, ResolutionSetsPixelsPerMetre) {
-    struct Case { int32_t dpi, stored, ppm; };
+    struct Case {
+        int32_t dpi, stored, ppm;
+    };
     const Case cases[] = {{96, 96, 3780}, {72, 72, 2835}, {300, 300, 11811}, {0, 96, 3780}, {-5, 96, 3780}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
@@ -253,7 +261,10 @@ TEST(PxImage, MovingFromABorrowerCopiesAndLeavesTheOwnerAlone) {
 }
 
 TEST(PxImage, ClearPixelsFillsEveryPackedPixel) {
-    struct Case { uint32_t bpp; uint8_t value, index; };
+    struct Case {
+        uint32_t bpp;
+        uint8_t value, index;
+    };
     const Case cases[] = {{1, 5, 1}, {1, 0, 0}, {4, 0x1A, 0x0A}, {8, 200, 200}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bpp);

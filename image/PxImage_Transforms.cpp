@@ -1,0 +1,448 @@
+// Geometry and depth transforms of the image object: grey, flip, mirror, quarter turns, negative,
+// depth reduction and raising, crop. Each builds its result in a new image and hands it over with
+// MoveFrom, so a failure leaves the image as it was.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "image/PxImage.h"
+#include "image/PxImage_Walk.h"
+
+using pxwalk::CopyPalette;
+using pxwalk::Fail;
+using pxwalk::kNoMemory;
+using pxwalk::MakeLike;
+using pxwalk::MakeWorkImage;
+
+namespace {
+
+constexpr int32_t kBlock = 64;  // turns walk 64 x 64 pixel blocks, so reads stay within 64 rows
+std::array<uint8_t, 256> PaletteGreyLevels(const PxImage& image) {
+    std::array<uint8_t, 256> levels{};
+    const RGBQUAD* palette = image.GetPalette();
+    for (int32_t i = 0; i < image.GetPaletteSize(); ++i)
+        levels[i] = PxImage::Luminance(palette[i].rgbBlue, palette[i].rgbGreen, palette[i].rgbRed);
+    return levels;
+}
+
+void GreyRowsOfTrueColour(const PxImage& source, PxImage& grey) {
+    const int32_t width = source.GetWidth();
+    pxwalk::ForEachBand(source.GetHeight(), int64_t{width} * 4, 1, [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint8_t* s = source.GetRowPointer(y);
+            uint8_t* d = grey.GetRowPointer(y);
+            for (int32_t x = 0; x < width; ++x, s += 3) d[x] = PxImage::Luminance(s[0], s[1], s[2]);
+        }
+    });
+}
+
+void GreyRowsOfPacked(const PxImage& source, PxImage& grey, const std::array<uint8_t, 256>& levels) {
+    for (int32_t y = 0; y < source.GetHeight(); ++y) {
+        uint8_t* d = grey.GetRowPointer(y);
+        for (int32_t x = 0; x < source.GetWidth(); ++x) d[x] = levels[source.GetPixelIndexUnchecked(x, y)];
+    }
+}
+
+void MirrorRows(const PxImage& source, PxImage& out) {
+    const int32_t width = source.GetWidth();
+    const int32_t bpp = source.GetBpp();
+    pxwalk::ForEachBand(source.GetHeight(), source.GetRowBytes(), 1, [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint8_t* s = source.GetRowPointer(y);
+            uint8_t* d = out.GetRowPointer(y);
+            if (bpp == 8) {
+                std::reverse_copy(s, s + width, d);
+            } else if (bpp == 24) {
+                for (int32_t x = 0, from = (width - 1) * 3; x < width; ++x, from -= 3)
+                    std::memcpy(d + x * 3, s + from, 3);
+            } else {
+                for (int32_t x = 0; x < width; ++x)
+                    out.SetPixelIndexUnchecked(x, y, source.GetPixelIndexUnchecked(width - 1 - x, y));
+            }
+        }
+    });
+}
+
+// Where the quarter turn reads: destination pixel (x, y) takes source pixel (y, H - 1 - x) turning
+// counter-clockwise and (W - 1 - y, x) turning clockwise.
+struct Turn {
+    int32_t srcWidth;
+    int32_t srcHeight;
+    bool counterClockwise;
+    int32_t SourceColumn(int32_t y) const { return counterClockwise ? y : srcWidth - 1 - y; }
+    int32_t SourceRow(int32_t x) const { return counterClockwise ? srcHeight - 1 - x : x; }
+};
+
+// Calls run(y, x0, x1) for destination rows y0..y1 in 64 x 64 blocks, each call a piece of one row.
+template <class Run>
+void WalkBlocks(int32_t dstWidth, int32_t y0, int32_t y1, Run&& run) {
+    for (int32_t by = y0; by < y1; by += kBlock) {
+        const int32_t yEnd = std::min(by + kBlock, y1);
+        for (int32_t bx = 0; bx < dstWidth; bx += kBlock) {
+            const int32_t xEnd = std::min(bx + kBlock, dstWidth);
+            for (int32_t y = by; y < yEnd; ++y) run(y, bx, xEnd);
+        }
+    }
+}
+
+// Turns a plane of N-byte pixels (rows srcStride apart) into one of dstStride.
+template <size_t N>
+void TurnBytes(const Turn& turn, const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride) {
+    const ptrdiff_t step =
+        turn.counterClockwise ? -static_cast<ptrdiff_t>(srcStride) : static_cast<ptrdiff_t>(srcStride);
+    const int32_t dstWidth = turn.srcHeight;
+    pxwalk::ForEachBand(turn.srcWidth, int64_t{dstWidth} * N, kBlock, [&](int32_t y0, int32_t y1) {
+        WalkBlocks(dstWidth, y0, y1, [&](int32_t y, int32_t x0, int32_t x1) {
+            const uint8_t* s = src + static_cast<size_t>(turn.SourceRow(x0)) * srcStride +
+                               static_cast<size_t>(turn.SourceColumn(y)) * N;
+            uint8_t* d = dst + static_cast<size_t>(y) * dstStride + static_cast<size_t>(x0) * N;
+            for (int32_t x = x0; x < x1; ++x, s += step, d += N) std::memcpy(d, s, N);
+        });
+    });
+}
+
+// Packed pixels go through the index operations, which touch only the pixel's own bits.
+void TurnPacked(const Turn& turn, const PxImage& source, PxImage& out) {
+    WalkBlocks(turn.srcHeight, 0, turn.srcWidth, [&](int32_t y, int32_t x0, int32_t x1) {
+        const int32_t column = turn.SourceColumn(y);
+        for (int32_t x = x0; x < x1; ++x)
+            out.SetPixelIndexUnchecked(x, y, source.GetPixelIndexUnchecked(column, turn.SourceRow(x)));
+    });
+}
+
+void TurnPixels(const Turn& turn, const PxImage& source, PxImage& out) {
+    const auto srcStride = static_cast<size_t>(source.GetRowBytes());
+    const auto dstStride = static_cast<size_t>(out.GetRowBytes());
+    if (source.GetBpp() == 24)
+        TurnBytes<3>(turn, source.GetBits(), srcStride, out.GetBits(), dstStride);
+    else if (source.GetBpp() == 8)
+        TurnBytes<1>(turn, source.GetBits(), srcStride, out.GetBits(), dstStride);
+    else
+        TurnPacked(turn, source, out);
+}
+
+PxSelectionBox TurnBox(const Turn& turn, const PxSelectionBox& b) {
+    if (turn.counterClockwise)
+        return PxSelectionBox{turn.srcHeight - b.top, b.right, turn.srcHeight - b.bottom, b.left};
+    return PxSelectionBox{b.bottom, turn.srcWidth - b.left, b.top, turn.srcWidth - b.right};
+}
+
+// Colours of one row as blue, green, red, fourth byte.
+void ReadRowColours(const PxImage& image, int32_t y, std::vector<RGBQUAD>& row) {
+    const int32_t width = image.GetWidth();
+    if (image.GetBpp() == 24) {
+        const uint8_t* s = image.GetRowPointer(y);
+        for (int32_t x = 0; x < width; ++x, s += 3) row[x] = RGBQUAD{s[0], s[1], s[2], 0};
+        return;
+    }
+    const RGBQUAD* palette = image.GetPalette();
+    for (int32_t x = 0; x < width; ++x) row[x] = palette[image.GetPixelIndexUnchecked(x, y)];
+}
+
+// Remembers the nearest palette index of every colour met, so that a photo's millions of pixels do
+// not each search the palette. The answer is FindNearestIndex's own, only cached per colour.
+class NearestMemo {
+  public:
+    explicit NearestMemo(PxImage& image) : Image(image), Slots(kSlots) {}
+    uint8_t Find(RGBQUAD c) {
+        const uint32_t key =
+            (uint32_t{c.rgbBlue} | uint32_t{c.rgbGreen} << 8 | uint32_t{c.rgbRed} << 16) | kUsed;
+        Slot& slot = Slots[(key * 2654435761u) >> (32 - kBits)];
+        if (slot.key != key) {
+            slot.key = key;
+            slot.index = Image.FindNearestIndex(RGBQUAD{c.rgbBlue, c.rgbGreen, c.rgbRed, 0});
+        }
+        return slot.index;
+    }
+
+  private:
+    static constexpr uint32_t kBits = 16;
+    static constexpr size_t kSlots = size_t{1} << kBits;
+    static constexpr uint32_t kUsed = 1u << 24;
+    struct Slot {
+        uint32_t key = 0;
+        uint8_t index = 0;
+    };
+    PxImage& Image;
+    std::vector<Slot> Slots;
+};
+
+uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+
+// Adds (error x weight) / 16, rounded toward zero, to each colour channel of a pixel not yet visited.
+void Spread(RGBQUAD& pixel, const std::array<int32_t, 3>& error, int32_t weight) {
+    pixel.rgbBlue = ClampByte(pixel.rgbBlue + error[0] * weight / 16);
+    pixel.rgbGreen = ClampByte(pixel.rgbGreen + error[1] * weight / 16);
+    pixel.rgbRed = ClampByte(pixel.rgbRed + error[2] * weight / 16);
+}
+
+void DiffuseError(RGBQUAD wanted, RGBQUAD got, int32_t x, std::vector<RGBQUAD>& row,
+                  std::vector<RGBQUAD>* next) {
+    const std::array<int32_t, 3> error = {wanted.rgbBlue - got.rgbBlue, wanted.rgbGreen - got.rgbGreen,
+                                          wanted.rgbRed - got.rgbRed};
+    const auto width = static_cast<int32_t>(row.size());
+    if (x + 1 < width) Spread(row[x + 1], error, 7);
+    if (next == nullptr) return;
+    if (x > 0) Spread((*next)[x - 1], error, 2);
+    Spread((*next)[x], error, 4);
+    if (x + 1 < width) Spread((*next)[x + 1], error, 1);
+}
+
+}  // namespace
+
+bool pxwalk::MakeTrueColourCopy(const PxImage& source, PxImage& out) {
+    if (!MakeWorkImage(source, out, 24)) return false;
+    if (source.HasTransparentIndex()) out.SetTransparentColor(source.GetTransparentColor());
+    // A palette carrying alpha becomes an alpha plane, unless the image already has one.
+    const bool alphaFromPalette = source.PaletteHasAlpha() && !source.HasAlpha();
+    if (alphaFromPalette && !out.CreateAlpha()) return Fail(out, kNoMemory);
+    const RGBQUAD* colours = source.GetPalette();
+    for (int32_t y = 0; y < source.GetHeight(); ++y) {
+        uint8_t* d = out.GetRowPointer(y);
+        for (int32_t x = 0; x < source.GetWidth(); ++x, d += 3) {
+            const RGBQUAD c = colours[source.GetPixelIndexUnchecked(x, y)];
+            d[0] = c.rgbBlue;
+            d[1] = c.rgbGreen;
+            d[2] = c.rgbRed;
+            if (alphaFromPalette) out.SetAlpha(x, y, c.rgbReserved);
+        }
+    }
+    return true;
+}
+
+bool PxImage::TakeResult(PxImage& result, PxImage* destination) {
+    PxImage& target = destination != nullptr ? *destination : *this;
+    if (!target.MoveFrom(result, false))
+        return Fail(*this, "PxImage: a borrowing image cannot take a result");
+    return true;
+}
+
+bool PxImage::ConvertToGray() {
+    if (!Dib) return false;
+    if (GetBpp() == 8 && HasPalette()) {
+        const std::array<uint8_t, 256> levels = PaletteGreyLevels(*this);
+        for (int32_t y = 0; y < GetHeight(); ++y) {
+            uint8_t* row = GetRowPointer(y);
+            for (int32_t x = 0; x < GetWidth(); ++x) row[x] = levels[row[x]];
+        }
+        if (HasTransparentIndex())
+            Props.TransparentIndex = levels[static_cast<uint8_t>(Props.TransparentIndex)];
+        SetGrayRamp();
+        return true;
+    }
+    PxImage grey;
+    if (!MakeWorkImage(*this, grey, 8)) return Fail(*this, grey.GetLastErrorText());
+    grey.SetGrayRamp();
+    if (GetBpp() == 24) {
+        GreyRowsOfTrueColour(*this, grey);
+    } else {
+        const std::array<uint8_t, 256> levels = PaletteGreyLevels(*this);
+        GreyRowsOfPacked(*this, grey, levels);
+        if (HasTransparentIndex() && Props.TransparentIndex < GetPaletteSize())
+            grey.Props.TransparentIndex = levels[static_cast<uint8_t>(Props.TransparentIndex)];
+    }
+    return TakeResult(grey, nullptr);
+}
+
+bool PxImage::FlipTopBottom(bool flipSelection, bool flipAlpha) {
+    if (!Dib) return false;
+    const size_t rowBytes = Book.RowBytes;
+    PxBytes buffer = PxAllocZeroed(rowBytes);
+    if (!buffer) return false;
+    for (int32_t y = 0, other = GetHeight() - 1; y < other; ++y, --other) {
+        uint8_t* a = GetRowPointer(y);
+        uint8_t* b = GetRowPointer(other);
+        std::memcpy(buffer.get(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, buffer.get(), rowBytes);
+    }
+    if (flipSelection) FlipSelection();
+    if (flipAlpha) FlipAlpha();
+    return true;
+}
+
+bool PxImage::MirrorLeftRight(bool mirrorSelection, bool mirrorAlpha) {
+    if (!Dib) return false;
+    PxImage mirrored;
+    if (!MakeWorkImage(*this, mirrored, GetBpp())) return Fail(*this, mirrored.GetLastErrorText());
+    MirrorRows(*this, mirrored);
+    if (mirrorSelection && HasSelection() && !mirrored.MirrorSelection()) return Fail(*this, kNoMemory);
+    if (mirrorAlpha && HasAlpha() && !mirrored.MirrorAlpha()) return Fail(*this, kNoMemory);
+    return TakeResult(mirrored, nullptr);
+}
+
+bool PxImage::RotateLeft(PxImage* destination) { return QuarterTurn(destination, true); }
+
+bool PxImage::RotateRight(PxImage* destination) { return QuarterTurn(destination, false); }
+
+bool PxImage::QuarterTurn(PxImage* destination, bool counterClockwise) {
+    if (!Dib) return false;
+    const Turn turn{GetWidth(), GetHeight(), counterClockwise};
+    PxImage turned;
+    if (!MakeLike(*this, turned, turn.srcHeight, turn.srcWidth, GetBpp()))
+        return Fail(*this, turned.GetLastErrorText());
+    CopyPalette(*this, turned);
+    TurnPixels(turn, *this, turned);
+    if (AlphaPlane) {
+        if (!turned.CreateAlpha()) return Fail(*this, kNoMemory);
+        TurnBytes<1>(turn, AlphaPlane.get(), static_cast<size_t>(turn.srcWidth), turned.AlphaPlane.get(),
+                     static_cast<size_t>(turn.srcHeight));
+    }
+    if (SelectionMask) {
+        if (!turned.CreateSelection()) return Fail(*this, kNoMemory);
+        TurnBytes<1>(turn, SelectionMask.get(), static_cast<size_t>(turn.srcWidth),
+                     turned.SelectionMask.get(), static_cast<size_t>(turn.srcHeight));
+        turned.Book.SelectionBox = TurnBox(turn, Book.SelectionBox);
+    }
+    if (!TakeResult(turned, destination)) return false;
+    Props.Progress = (turn.srcHeight - 1) * 100 / turn.srcHeight;
+    return true;
+}
+
+bool PxImage::InvertColors() {
+    if (!Dib) return false;
+    const pxwalk::Region region = pxwalk::RegionOf(*this);
+    if (GetBpp() == 24) {
+        if (!SelectionMask) {
+            uint8_t* p = Book.Pixels;
+            for (size_t i = 0; i < Head.biSizeImage; ++i) p[i] = static_cast<uint8_t>(~p[i]);
+        }
+        for (int32_t y = region.bottom; SelectionMask && y < region.top; ++y)
+            for (int32_t x = region.left; x < region.right; ++x)
+                if (IsSelected(x, y)) {
+                    uint8_t* p = GetPixelPointer24(x, y);
+                    for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(~p[c]);
+                }
+        RGBQUAD& t = Props.TransparentColor;
+        t = RGBQUAD{static_cast<uint8_t>(~t.rgbBlue), static_cast<uint8_t>(~t.rgbGreen),
+                    static_cast<uint8_t>(~t.rgbRed), t.rgbReserved};
+        return true;
+    }
+    if (!IsGrayRamp()) {
+        const RGBQUAD* palette = GetPalette();
+        for (int32_t i = 0; i < GetPaletteSize(); ++i) {
+            const RGBQUAD c = palette[i];
+            SetPaletteEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(~c.rgbRed),
+                            static_cast<uint8_t>(~c.rgbGreen), static_cast<uint8_t>(~c.rgbBlue),
+                            c.rgbReserved);
+        }
+        return true;
+    }
+    // Grey ramp: index i becomes 255 - i, kept to the index's own bits at 1 and 4 bpp.
+    for (int32_t y = region.bottom; y < region.top; ++y)
+        for (int32_t x = region.left; x < region.right; ++x)
+            if (IsSelected(x, y))
+                SetPixelIndexUnchecked(x, y, static_cast<uint8_t>(255 - GetPixelIndexUnchecked(x, y)));
+    return true;
+}
+
+bool PxImage::DecreaseBpp(uint32_t bpp, bool errorDiffusion, const RGBQUAD* palette, uint32_t colors) {
+    if (!Dib) return false;
+    if (bpp > static_cast<uint32_t>(GetBpp()))
+        return Fail(*this, "DecreaseBpp: target BPP greater than source BPP");
+    // A palette has 2, 16 or 256 entries: any other target, or more colours, would write past it.
+    if (bpp != 1 && bpp != 4 && bpp != 8) return Fail(*this, "DecreaseBpp: target BPP must be 1, 4 or 8");
+    const uint32_t entries = 1u << bpp;
+    colors = std::min(colors, entries);
+    const uint32_t important = GetImportantColors();
+    if (bpp == static_cast<uint32_t>(GetBpp()) && (colors == 0 || (important != 0 && important < colors)))
+        return true;
+
+    PxImage reduced;
+    if (!MakeWorkImage(*this, reduced, static_cast<int32_t>(bpp)))
+        return Fail(*this, reduced.GetLastErrorText());
+    if (colors != 0) reduced.SetImportantColors(colors);
+    if (palette != nullptr)
+        reduced.SetPaletteQuads(palette, colors != 0 ? colors : entries);
+    else
+        reduced.SetStandardPalette();
+
+    // The error is spread over working copies of this row and the next, never into this image's
+    // pixels: a borrowed image's lender must not see them change.
+    const auto width = static_cast<size_t>(GetWidth());
+    std::vector<RGBQUAD> row(width), next(width);
+    NearestMemo nearest(reduced);
+    const RGBQUAD* target = reduced.GetPalette();
+    for (int32_t y = 0; y < GetHeight(); ++y) {
+        if (Props.StopRequest != 0) return false;
+        Props.Progress = y * 100 / GetHeight();
+        const bool hasNext = errorDiffusion && y + 1 < GetHeight();
+        if (!errorDiffusion || y == 0) ReadRowColours(*this, y, row);
+        if (hasNext) ReadRowColours(*this, y + 1, next);
+        for (int32_t x = 0; x < GetWidth(); ++x) {
+            const uint8_t index = nearest.Find(row[x]);
+            reduced.SetPixelIndexUnchecked(x, y, index);
+            if (errorDiffusion) DiffuseError(row[x], target[index], x, row, hasNext ? &next : nullptr);
+        }
+        if (hasNext) std::swap(row, next);
+    }
+    reduced.Props.Progress = Props.Progress;
+    if (HasPalette() && HasTransparentIndex() && Props.TransparentIndex < GetPaletteSize())
+        reduced.Props.TransparentIndex = reduced.FindNearestIndex(GetPalette()[Props.TransparentIndex]);
+    return TakeResult(reduced, nullptr);
+}
+
+bool PxImage::RaiseBpp(uint32_t bpp) {
+    if (!Dib) return false;
+    const auto depth = static_cast<uint32_t>(GetBpp());
+    if (bpp == 24 && depth == 24) return true;
+    if (bpp != 24 && bpp != 4 && bpp != 8) return false;
+    if (bpp != 24 && depth >= bpp) return depth == bpp;
+
+    PxImage raised;
+    if (bpp == 24) {
+        if (!pxwalk::MakeTrueColourCopy(*this, raised)) return Fail(*this, raised.GetLastErrorText());
+        return TakeResult(raised, nullptr);
+    }
+    if (!MakeWorkImage(*this, raised, static_cast<int32_t>(bpp)))
+        return Fail(*this, raised.GetLastErrorText());
+    raised.SetPaletteQuads(GetPalette(), static_cast<uint32_t>(GetPaletteSize()));
+    raised.SetImportantColors(GetImportantColors());
+    for (int32_t y = 0; y < GetHeight(); ++y) {
+        if (Props.StopRequest != 0) return false;
+        for (int32_t x = 0; x < GetWidth(); ++x)
+            raised.SetPixelIndexUnchecked(x, y, GetPixelIndexUnchecked(x, y));
+    }
+    return TakeResult(raised, nullptr);
+}
+
+bool PxImage::CropRect(int32_t left, int32_t top, int32_t right, int32_t bottom, PxImage* destination) {
+    if (!Dib) return false;
+    left = std::clamp(left, 0, GetWidth());
+    right = std::clamp(right, 0, GetWidth());
+    top = std::clamp(top, 0, GetHeight());
+    bottom = std::clamp(bottom, 0, GetHeight());
+    if (left == right || top == bottom) return false;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+
+    const int32_t width = right - left, height = bottom - top;
+    PxImage piece;
+    if (!MakeLike(*this, piece, width, height, GetBpp())) return Fail(*this, piece.GetLastErrorText());
+    CopyPalette(*this, piece);
+    const int32_t firstRow = GetHeight() - bottom;  // rows counted from the top become bottom-up rows
+    const int32_t bytesPerPixel = GetBpp() / 8;
+    for (int32_t y = 0; y < height; ++y) {
+        Props.Progress = y * 100 / height;
+        if (bytesPerPixel != 0) {
+            std::memcpy(piece.GetRowPointer(y),
+                        GetRowPointer(firstRow + y) + static_cast<size_t>(left) * bytesPerPixel,
+                        static_cast<size_t>(width) * bytesPerPixel);
+        } else {
+            for (int32_t x = 0; x < width; ++x)
+                piece.SetPixelIndexUnchecked(x, y, GetPixelIndexUnchecked(left + x, firstRow + y));
+        }
+    }
+    if (AlphaPlane) {
+        if (!piece.CreateAlpha()) return Fail(*this, kNoMemory);
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(piece.GetAlphaPointer(0, y), GetAlphaPointer(left, firstRow + y),
+                        static_cast<size_t>(width));
+    }
+    const int32_t progress = Props.Progress;
+    if (!TakeResult(piece, destination)) return false;
+    Props.Progress = progress;
+    return true;
+}

@@ -1,0 +1,154 @@
+#include "platform/DeviceContext.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace plat {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+TRect Intersect(const TRect& a, const TRect& b) {
+    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                  std::min(a.Bottom, b.Bottom)};
+    return (r.Left < r.Right && r.Top < r.Bottom) ? r : TRect{};
+}
+
+bool IsEmpty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
+
+// The surface pixel of every palette index the depth can hold; indices past the palette are black,
+// so a stray index in the rows never reads past the palette.
+std::array<uint32_t, 256> PaletteLookup(const TDib& dib) {
+    std::array<uint32_t, 256> lookup;
+    lookup.fill(kOpaque);
+    const int entries = std::min(dib.PaletteSize, dib.BitCount == 24 ? 0 : 1 << dib.BitCount);
+    for (int i = 0; i < entries; ++i) {
+        const uint8_t* q = dib.Palette + 4 * i;
+        lookup[i] = kOpaque | uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
+    }
+    return lookup;
+}
+
+// Reads one DIB row at the given source columns as surface pixels.
+class RowReader {
+  public:
+    explicit RowReader(const TDib& dib) : FDib(dib), FLookup(PaletteLookup(dib)) {}
+
+    void Read(int row, const std::vector<int>& columns, uint32_t* out) const {
+        const uint8_t* bits = FDib.Bits + static_cast<size_t>(row) * FDib.RowBytes;
+        const size_t n = columns.size();
+        switch (FDib.BitCount) {
+            case 24:
+                for (size_t i = 0; i < n; ++i) {
+                    const uint8_t* p = bits + 3 * columns[i];
+                    out[i] = kOpaque | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+                }
+                break;
+            case 8:
+                for (size_t i = 0; i < n; ++i) out[i] = FLookup[bits[columns[i]]];
+                break;
+            case 4:
+                for (size_t i = 0; i < n; ++i) {
+                    const int c = columns[i];
+                    out[i] = FLookup[(bits[c >> 1] >> ((c & 1) ? 0 : 4)) & 0x0F];
+                }
+                break;
+            default:
+                for (size_t i = 0; i < n; ++i) {
+                    const int c = columns[i];
+                    out[i] = FLookup[(bits[c >> 3] >> (7 - (c & 7))) & 1];
+                }
+        }
+    }
+
+  private:
+    const TDib& FDib;
+    std::array<uint32_t, 256> FLookup;
+};
+
+// Source position of destination offset d when length pixels show size source pixels.
+int SourceIndex(int64_t d, int64_t size, int64_t length) { return int(d * size / length); }
+
+uint32_t SurfacePixel(TColor colour) {
+    return kOpaque | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
+}  // namespace
+
+TDeviceContext::TDeviceContext(TBitmap& bitmap)
+    : FSurface(&bitmap), FClip{0, 0, bitmap.Width(), bitmap.Height()} {}
+
+TDeviceContext::TDeviceContext(QWidget* window)
+    : FOwnSurface(std::make_unique<TBitmap>(window->width(), window->height())),
+      FSurface(FOwnSurface.get()),
+      FWindow(window),
+      FClip{0, 0, FSurface->Width(), FSurface->Height()} {
+    if (FSurface->Empty()) return;
+    // What the window shows under the program's drawing: its background, as Windows erases it.
+    TCanvas& canvas = FSurface->Canvas();
+    canvas.Brush.Color = toTColor(window->palette().color(window->backgroundRole()));
+    canvas.FillRect({0, 0, FSurface->Width(), FSurface->Height()});
+    canvas.Brush = TBrush{};
+}
+
+TDeviceContext::~TDeviceContext() {
+    if (FWindow == nullptr || FSurface->Empty()) return;
+    QPainter painter(FWindow);
+    painter.drawImage(0, 0, FSurface->Image());
+}
+
+int TDeviceContext::SaveDC() {
+    FSaved.push_back(FClip);
+    return int(FSaved.size());
+}
+
+bool TDeviceContext::RestoreDC(int savedDC) {
+    const int level = savedDC < 0 ? int(FSaved.size()) + 1 + savedDC : savedDC;
+    if (level < 1 || level > int(FSaved.size())) return false;
+    FClip = FSaved[level - 1];
+    FSaved.resize(level - 1);
+    return true;
+}
+
+void TDeviceContext::IntersectClipRect(const TRect& rect) { FClip = Intersect(FClip, rect); }
+
+bool TDeviceContext::RectVisible(const TRect& rect) const { return !IsEmpty(Intersect(GetClipBox(), rect)); }
+
+TRect TDeviceContext::GetClipBox() const {
+    return Intersect(FClip, {0, 0, FSurface->Width(), FSurface->Height()});
+}
+
+void TDeviceContext::SetDIBitsToDevice(int x, int y, const TDib& dib) {
+    StretchDIBits({x, y, int(std::min<int64_t>(int64_t(x) + dib.Width, INT32_MAX)),
+                   int(std::min<int64_t>(int64_t(y) + dib.Height, INT32_MAX))},
+                  dib);
+}
+
+void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TColor* keyColour) {
+    if (!dib.IsUsable() || IsEmpty(rect)) return;
+    const TRect visible = Intersect(rect, GetClipBox());
+    if (IsEmpty(visible)) return;
+    const int64_t width = int64_t(rect.Right) - rect.Left, height = int64_t(rect.Bottom) - rect.Top;
+    std::vector<int> columns(visible.Right - visible.Left);
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = SourceIndex(int64_t(visible.Left) + int64_t(i) - rect.Left, dib.Width, width);
+    const RowReader reader(dib);
+    std::vector<uint32_t> keyed(keyColour ? columns.size() : 0);
+    const uint32_t key = keyColour ? SurfacePixel(*keyColour) : 0;
+    for (int y = visible.Top; y < visible.Bottom; ++y) {
+        const int sourceRow = dib.Height - 1 - SourceIndex(int64_t(y) - rect.Top, dib.Height, height);
+        uint32_t* line = FSurface->ScanLine(y) + visible.Left;
+        if (!keyColour) {
+            reader.Read(sourceRow, columns, line);
+            continue;
+        }
+        reader.Read(sourceRow, columns, keyed.data());
+        for (size_t i = 0; i < keyed.size(); ++i)
+            if (keyed[i] != key) line[i] = keyed[i];
+    }
+}
+
+}  // namespace plat

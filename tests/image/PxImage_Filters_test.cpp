@@ -1,0 +1,378 @@
+// Tone and colour filters: lookup tables, channel offsets, blur, unsharp mask, red eye.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/PxImage.h"
+
+namespace {
+
+// A 24-bpp image with grey (v, v, v) at pixel (v mod width, v / width) for v = 0..255.
+PxImage AllGreys() {
+    PxImage img(16, 16, 24, PXIMAGE_FORMAT_JPG);
+    for (int v = 0; v < 256; ++v) {
+        const auto b = static_cast<uint8_t>(v);
+        img.SetPixelColor(v % 16, v / 16, RGBQUAD{b, b, b, 0});
+    }
+    return img;
+}
+
+uint8_t GreyAt(const PxImage& img, int v) { return img.GetPixelColor(v % 16, v / 16, false).rgbRed; }
+
+PxImage RandomColour(int width, int height, unsigned seed) {
+    PxImage img(width, height, 24, PXIMAGE_FORMAT_JPG);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) img.SetPixelColor(x, y, ValueToQuad(random() & 0xFFFFFF));
+    return img;
+}
+
+// One row of grey values as a 24-bpp image of that width and height 1 (or a column when vertical).
+PxImage GreyLine(const std::vector<uint8_t>& values, bool vertical = false) {
+    const int n = static_cast<int>(values.size());
+    PxImage img(vertical ? 1 : n, vertical ? n : 1, 24, PXIMAGE_FORMAT_JPG);
+    for (int i = 0; i < n; ++i)
+        img.SetPixelColor(vertical ? 0 : i, vertical ? i : 0, RGBQUAD{values[i], values[i], values[i], 0});
+    return img;
+}
+
+std::vector<uint8_t> GreyLineOf(const PxImage& img) {
+    std::vector<uint8_t> values;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x) {
+            const RGBQUAD c = img.GetPixelColor(x, y, false);
+            EXPECT_TRUE(c.rgbRed == c.rgbGreen && c.rgbGreen == c.rgbBlue);
+            values.push_back(c.rgbRed);
+        }
+    return values;
+}
+
+bool SamePixels(const PxImage& a, const PxImage& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp())
+        return false;
+    if (a.GetPaletteBytes() != b.GetPaletteBytes()) return false;
+    if (a.HasPalette() && std::memcmp(a.GetPalette(), b.GetPalette(), a.GetPaletteBytes()) != 0) return false;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        if (std::memcmp(a.GetRowPointer(y), b.GetRowPointer(y), (a.GetWidth() * a.GetBpp() + 7) / 8) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// ---- lookup tables ----
+
+TEST(PxImageFilters, BrightnessAndContrastFiguresOfTheDesign) {
+    struct Case {
+        int brightness, contrast, in, out;
+    };
+    const Case cases[] = {{0, 0, 0, 0},         {0, 0, 77, 77},        {0, 0, 255, 255},
+                          {10, 0, 250, 255},    {10, 0, 100, 110},     {-10, 0, 5, 0},
+                          {0, 100, 128, 128},   {0, 100, 192, 255},    {0, 100, 64, 0},
+                          {0, -100, 0, 128},    {0, -100, 255, 128},   {0, 50, 100, 86},
+                          {1 << 30, 0, 0, 255}, {0, 1 << 30, 129, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.brightness) + ", " + std::to_string(c.contrast) + ": " +
+                     std::to_string(c.in));
+        PxImage img = AllGreys();
+        ASSERT_TRUE(img.AdjustBrightnessContrast(c.brightness, c.contrast));
+        EXPECT_EQ(GreyAt(img, c.in), c.out);
+    }
+}
+
+TEST(PxImageFilters, GammaFiguresOfTheDesign) {
+    PxImage img = AllGreys();
+    EXPECT_FALSE(img.ApplyGamma(0.0f));
+    EXPECT_FALSE(img.ApplyGamma(-1.0f));
+    EXPECT_FALSE(img.ApplyGamma(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(img.ApplyGamma(std::numeric_limits<float>::infinity()));
+    ASSERT_TRUE(img.ApplyGamma(1.0f));
+    for (int v = 0; v < 256; ++v) ASSERT_EQ(GreyAt(img, v), v);
+    ASSERT_TRUE(img.ApplyGamma(2.0f));
+    EXPECT_EQ(GreyAt(img, 64), 127);
+}
+
+TEST(PxImageFilters, GammaKeepsBlackAndWhiteAtEverySliderPosition) {
+    // The light dialog passes position x 0.01 for positions 1..500; 255 must stay 255 at each.
+    for (int position = 1; position <= 500; ++position) {
+        SCOPED_TRACE(position);
+        PxImage img = GreyLine({0, 255});
+        ASSERT_TRUE(img.ApplyGamma(static_cast<float>(position) * 0.01f));
+        ASSERT_EQ(GreyLineOf(img), (std::vector<uint8_t>{0, 255}));
+    }
+}
+
+TEST(PxImageFilters, PaletteImagesChangeTheirPaletteOnly) {
+    PxImage img(4, 2, 8, PXIMAGE_FORMAT_GIF);
+    img.SetStandardPalette();
+    img.SetPixelIndex(1, 1, 9);  // entry 9: red 166, green 202, blue 240
+    ASSERT_TRUE(img.AdjustBrightnessContrast(10, 0));
+    EXPECT_EQ(img.GetPixelIndex(1, 1), 9);
+    EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{250, 212, 176, 0}));
+    ASSERT_TRUE(img.OffsetChannels(255, 0, -255));
+    EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{0, 212, 255, 0}));
+}
+
+TEST(PxImageFilters, TableOnAGreyRampWithoutSelectionMapsPixelsAndKeepsTheRamp) {
+    PxImage img(3, 1, 8, PXIMAGE_FORMAT_GIF);
+    img.SetGrayRamp();
+    img.SetPixelIndex(0, 0, 100);
+    img.SetPixelIndex(2, 0, 250);
+    ASSERT_TRUE(img.AdjustBrightnessContrast(10, 0));
+    EXPECT_TRUE(img.IsGrayRamp());
+    EXPECT_EQ(img.GetPixelIndex(0, 0), 110);
+    EXPECT_EQ(img.GetPixelIndex(2, 0), 255);
+    EXPECT_EQ(img.GetPixelIndex(1, 0), 10);
+}
+
+TEST(PxImageFilters, TableWithASelectionMapsOnlySelectedPixels) {
+    for (int bpp : {8, 24}) {
+        SCOPED_TRACE(bpp);
+        PxImage img(4, 4, bpp, PXIMAGE_FORMAT_GIF);
+        if (bpp == 8) img.SetGrayRamp();
+        img.ClearPixels(100);
+        ASSERT_TRUE(img.AddSelectionRect(1, 1, 2, 1, 255));
+        ASSERT_TRUE(img.AdjustBrightnessContrast(10, 0));
+        EXPECT_EQ(img.GetPixelColor(1, 1, false).rgbGreen, 110);
+        EXPECT_EQ(img.GetPixelColor(2, 1, false).rgbGreen, 110);
+        EXPECT_EQ(img.GetPixelColor(3, 1, false).rgbGreen, 100);
+        EXPECT_EQ(img.GetPixelColor(1, 2, false).rgbGreen, 100);
+    }
+}
+
+TEST(PxImageFilters, OffsetRedTo255) {
+    PxImage img = AllGreys();
+    ASSERT_TRUE(img.OffsetChannels(255, 0, 0));
+    for (int v = 0; v < 256; ++v) {
+        const RGBQUAD c = img.GetPixelColor(v % 16, v / 16, false);
+        ASSERT_EQ(c.rgbRed, 255);
+        ASSERT_EQ(c.rgbGreen, v);
+        ASSERT_EQ(c.rgbBlue, v);
+    }
+}
+
+TEST(PxImageFilters, AnEmptySelectionChangesNothing) {
+    const std::vector<std::pair<const char*, std::function<bool(PxImage&)>>> filters = {
+        {"brightness", [](PxImage& i) { return i.AdjustBrightnessContrast(30, 20); }},
+        {"offsets", [](PxImage& i) { return i.OffsetChannels(30, -20, 10); }},
+        {"gamma", [](PxImage& i) { return i.ApplyGamma(1.7f); }},
+        {"sharpen", [](PxImage& i) { return i.ApplyUnsharpMask(0.1f, 0.6f, 1); }},
+        {"blur", [](PxImage& i) { return i.ApplyUnsharpMask(-0.1f, -0.6f, 1); }},
+        {"red eye", [](PxImage& i) { return i.RemoveRedEye(0.8f); }},
+        {"gaussian", [](PxImage& i) { return i.BlurGaussian(2.0f); }}};
+    for (int bpp : {4, 8, 24}) {
+        for (const auto& [name, filter] : filters) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(bpp));
+            PxImage img = RandomColour(9, 7, 3);
+            if (bpp != 24) {
+                ASSERT_TRUE(img.DecreaseBpp(static_cast<uint32_t>(bpp), false));
+            }
+            ASSERT_TRUE(img.CreateSelection());
+            const PxImage before(img);
+            filter(img);
+            EXPECT_TRUE(SamePixels(img, before));
+        }
+    }
+}
+
+// ---- blur ----
+
+TEST(PxImageFilters, KernelFiguresOfTheDesign) {
+    struct Case {
+        float radius;
+        std::vector<float> weights;
+    };
+    const Case cases[] = {{0.1f, {0.2421f, 0.5158f, 0.2421f}},
+                          {-0.1f, {0.2421f, 0.5158f, 0.2421f}},
+                          {1.0f, {0.3314f, 0.3372f, 0.3314f}},
+                          {2.0f, {0.1051f, 0.2628f, 0.2643f, 0.2628f, 0.1051f}},
+                          {0.0f, {1.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        const std::vector<float> weights = PxImage::BuildGaussianKernel(c.radius);
+        ASSERT_EQ(weights.size(), c.weights.size());
+        for (size_t i = 0; i < weights.size(); ++i) EXPECT_NEAR(weights[i], c.weights[i], 1e-4);
+    }
+    EXPECT_TRUE(PxImage::BuildGaussianKernel(std::numeric_limits<float>::quiet_NaN()).empty());
+    EXPECT_TRUE(PxImage::BuildGaussianKernel(1e9f).empty());
+    EXPECT_EQ(PxImage::BuildGaussianKernel(100.0f).size(), 201u);  // sd 50.25, reach 100.5
+}
+
+TEST(PxImageFilters, BlurOfOneBrightPixelWorkedByHand) {
+    // Weights 0.2421, 0.5158, 0.2421: 200 spreads as 48.4, 103.2, 48.4. A line of one pixel keeps it.
+    PxImage row = GreyLine({0, 0, 200, 0, 0});
+    ASSERT_TRUE(row.BlurGaussian(0.1f));
+    EXPECT_EQ(GreyLineOf(row), (std::vector<uint8_t>{0, 48, 103, 48, 0}));
+    PxImage column = GreyLine({0, 0, 200, 0, 0}, true);
+    ASSERT_TRUE(column.BlurGaussian(0.1f));
+    EXPECT_EQ(GreyLineOf(column), (std::vector<uint8_t>{0, 48, 103, 48, 0}));
+    // At the ends only the taps inside the line count, so a flat line stays flat there too.
+    PxImage flat = GreyLine({90, 90, 90, 90, 90, 90, 90});
+    ASSERT_TRUE(flat.BlurGaussian(2.0f));
+    EXPECT_EQ(GreyLineOf(flat), (std::vector<uint8_t>(7, 90)));
+}
+
+TEST(PxImageFilters, RowWiseVerticalPassEqualsBlurringEachColumn) {
+    // The columns are blurred row by row (and in bands on large images); each byte must get what
+    // gathering its column and blurring it as a line gives. 1100 x 700 is split over the workers.
+    struct Case {
+        int width, height;
+        float radius;
+    };
+    const Case cases[] = {{61, 40, 2.0f}, {30, 3, 2.0f}, {1100, 700, 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        PxImage source = RandomColour(c.width, c.height, 5);
+        PxImage blurred;
+        ASSERT_TRUE(source.BlurGaussian(c.radius, &blurred));
+
+        const std::vector<float> weights = PxImage::BuildGaussianKernel(c.radius);
+        const std::vector<float> lookup = PxImage::BuildKernelLookup(weights);
+        const int length = static_cast<int>(weights.size());
+        PxImage across(c.width, c.height, 24, PXIMAGE_FORMAT_JPG);
+        for (int y = 0; y < c.height; ++y)
+            PxImage::BlurLine(lookup.data(), weights.data(), length, source.GetRowPointer(y),
+                              across.GetRowPointer(y), c.width, 3);
+        std::vector<uint8_t> column(c.height * 3), out(c.height * 3);
+        for (int x = 0; x < c.width; ++x) {
+            for (int y = 0; y < c.height; ++y) std::memcpy(&column[y * 3], across.GetPixelPointer24(x, y), 3);
+            PxImage::BlurLine(lookup.data(), weights.data(), length, column.data(), out.data(), c.height, 3);
+            for (int y = 0; y < c.height; ++y)
+                ASSERT_EQ(std::memcmp(&out[y * 3], blurred.GetPixelPointer24(x, y), 3), 0) << x << "," << y;
+        }
+    }
+}
+
+TEST(PxImageFilters, BlurIntoADestinationLeavesAPaletteImageAlone) {
+    PxImage img = RandomColour(12, 9, 8);
+    ASSERT_TRUE(img.DecreaseBpp(4, false));
+    img.SetPaletteQuad(7, img.GetPaletteQuad(3));  // a duplicate entry: raising and reducing would merge them
+    img.SetPixelIndex(0, 0, 7);
+    const PxImage before(img);
+    PxImage blurred;
+    ASSERT_TRUE(img.BlurGaussian(1.0f, &blurred));
+    EXPECT_TRUE(SamePixels(img, before));
+    EXPECT_EQ(blurred.GetBpp(), 4);
+    EXPECT_EQ(std::memcmp(blurred.GetPalette(), before.GetPalette(), before.GetPaletteBytes()), 0);
+}
+
+TEST(PxImageFilters, BlurKeepsUnselectedPixels) {
+    PxImage img = RandomColour(10, 10, 9);
+    ASSERT_TRUE(img.AddSelectionRect(2, 2, 5, 5, 255));
+    const PxImage before(img);
+    ASSERT_TRUE(img.BlurGaussian(2.0f));
+    int changedInside = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool inside = x >= 2 && x <= 5 && y >= 2 && y <= 5;
+            const bool same = img.GetPixelColor(x, y, false) == before.GetPixelColor(x, y, false);
+            if (!inside) {
+                ASSERT_TRUE(same) << x << "," << y;
+            }
+            changedInside += inside && !same;
+        }
+    EXPECT_GT(changedInside, 8);
+}
+
+// ---- unsharp mask ----
+
+TEST(PxImageFilters, SharpenAndBlurCommandsWorkedByHand) {
+    // Blurred line 0, 48, 103, 48, 0 (above). Blur command: 0.4 x source + 0.6 x blurred, truncated:
+    // 200 - 0.6 x 97 = 141.8, 0 + 0.6 x 48 = 28.8. Sharpen: 200 + 0.6 x 97 clamps to 255, 0 - 28.8 to 0.
+    struct Case {
+        float radius, amount;
+        std::vector<uint8_t> result;
+    };
+    const Case cases[] = {{-0.1f, -0.6f, {0, 28, 141, 28, 0}}, {0.1f, 0.6f, {0, 0, 255, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        PxImage img = GreyLine({0, 0, 200, 0, 0});
+        ASSERT_TRUE(img.ApplyUnsharpMask(c.radius, c.amount, 1));
+        EXPECT_EQ(GreyLineOf(img), c.result);
+    }
+}
+
+TEST(PxImageFilters, SharpenLeavesAFlatImageAlone) {
+    PxImage img(9, 6, 24, PXIMAGE_FORMAT_JPG);
+    img.ClearPixels(77);
+    const PxImage before(img);
+    ASSERT_TRUE(img.ApplyUnsharpMask(0.1f, 0.6f, 1));
+    EXPECT_TRUE(SamePixels(img, before));
+    ASSERT_TRUE(img.ApplyUnsharpMask(-0.1f, -0.6f, 1));
+    EXPECT_TRUE(SamePixels(img, before));
+}
+
+TEST(PxImageFilters, UnsharpMaskOfAPaletteImageKeepsDepthAndPalette) {
+    PxImage img = RandomColour(11, 8, 10);
+    ASSERT_TRUE(img.DecreaseBpp(4, false));
+    const PxImage before(img);
+    ASSERT_TRUE(img.ApplyUnsharpMask(0.1f, 0.6f, 1));
+    EXPECT_EQ(img.GetBpp(), 4);
+    EXPECT_EQ(std::memcmp(img.GetPalette(), before.GetPalette(), before.GetPaletteBytes()), 0);
+}
+
+TEST(PxImageFilters, UnsharpMaskWithAnEmptyRegionLeavesAPaletteImageAtItsDepth) {
+    PxImage img = RandomColour(11, 8, 10);
+    ASSERT_TRUE(img.DecreaseBpp(8, false));
+    ASSERT_TRUE(img.CreateSelection());
+    const PxImage before(img);
+    EXPECT_FALSE(img.ApplyUnsharpMask(0.1f, 0.6f, 1));
+    EXPECT_EQ(img.GetBpp(), 8);
+    EXPECT_TRUE(SamePixels(img, before));
+}
+
+TEST(PxImageFilters, StopRequestLeavesTheImageUnchanged) {
+    PxImage img = RandomColour(20, 20, 12);
+    const PxImage before(img);
+    img.SetStopRequest(1);
+    EXPECT_FALSE(img.BlurGaussian(1.0f));
+    EXPECT_FALSE(img.ApplyUnsharpMask(0.1f, 0.6f, 1));
+    EXPECT_TRUE(SamePixels(img, before));
+}
+
+// ---- red eye ----
+
+TEST(PxImageFilters, RedEyeFiguresOfTheDesign) {
+    for (int bpp : {8, 24}) {
+        SCOPED_TRACE(bpp);
+        PxImage img(6, 6, 24, PXIMAGE_FORMAT_JPG);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) img.SetPixelColor(x, y, RGBQUAD{10, 20, 200, 0});
+        if (bpp == 8) {
+            const RGBQUAD entries[2] = {RGBQUAD{10, 20, 200, 0}, RGBQUAD{10, 20, 10, 0}};
+            ASSERT_TRUE(img.DecreaseBpp(8, false, entries, 2));
+        }
+        ASSERT_TRUE(img.AddSelectionRect(0, 0, 3, 3, 255));
+        ASSERT_TRUE(img.RemoveRedEye(0.8f));
+        EXPECT_EQ(img.GetPixelColor(2, 2, false), (RGBQUAD{10, 20, 10, 0}));
+        EXPECT_EQ(img.GetPixelColor(0, 0, false), (RGBQUAD{10, 20, 200, 0}));
+        EXPECT_EQ(img.GetPixelColor(4, 4, false), (RGBQUAD{10, 20, 200, 0}));
+    }
+    PxImage whole = GreyLine({0});
+    EXPECT_TRUE(whole.RemoveRedEye(-3.0f));
+}
+
+TEST(PxImageFilters, EveryFilterNeedsABitmap) {
+    const uint8_t table[256] = {};
+    const std::vector<std::function<bool(PxImage&)>> filters = {
+        [](PxImage& i) { return i.AdjustBrightnessContrast(1, 1); },
+        [](PxImage& i) { return i.OffsetChannels(1, 1, 1); },
+        [](PxImage& i) { return i.ApplyGamma(1.5f); },
+        [&](PxImage& i) { return i.ApplyLookupTable(table); },
+        [](PxImage& i) { return i.BlurGaussian(1.0f); },
+        [](PxImage& i) { return i.ApplyUnsharpMask(0.1f, 0.6f, 1); },
+        [](PxImage& i) { return i.RemoveRedEye(0.8f); }};
+    for (size_t n = 0; n < filters.size(); ++n) {
+        SCOPED_TRACE(n);
+        PxImage empty;
+        EXPECT_FALSE(filters[n](empty));
+    }
+    PxImage img = GreyLine({1, 2});
+    EXPECT_FALSE(img.ApplyLookupTable(nullptr));
+}
