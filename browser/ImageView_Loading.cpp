@@ -10,6 +10,7 @@
 #include "app/XML.h"
 #include "browser/ImageView.h"
 #include "browser/ThumbnailLoader.h"
+#include "image/PxThumbnail.h"
 #include "platform/Canvas.h"
 #include "platform/FolderList.h"
 
@@ -141,10 +142,9 @@ void TThumb::DrawImage(PxImage& image) {
         plat::TRect rect{c, c, c, c};
         FitSize(image.GetWidth(), image.GetHeight(), rect);
         const int tw = std::max(1, rect.Width() - 1), th = std::max(1, rect.Height() - 1);
-        if (std::unique_ptr<PxImage> small = ShrinkToSize(image, tw, th)) {
-            image.MoveFrom(*small);
-            canvas.Draw(rect.Left, rect.Top, ToQImage(image));
-        }
+        const bool resampled = View->SmoothResample ? ResampleThumbnailSmooth(&image, tw, th)
+                                                    : ResampleThumbnailFast(&image, tw, th);
+        if (resampled) canvas.Draw(rect.Left, rect.Top, ToQImage(image));
     }
     DrawFrame();
 }

@@ -115,6 +115,8 @@ TEST(ThumbnailLoader, PicksTheSourceAndTheDrawnSize) {
         {"thumb_garbage.jpg", 600, 400, 69, 46, kBlue},     // the thumbnail does not decode: the photo does
         {"cut_in_picture.jpg", 600, 400, 69, 46, kGreen},   // libjpeg fills the missing rows
         {"cut_after_headers.jpg", 600, 400, 69, 46, kRed},  // the whole Exif thumbnail stands in
+        {"palette.bmp", 300, 200, 69, 46, kGreen},          // the library's decoders, 8-bit palette
+        {"photo.png", 300, 200, 69, 46, kGreen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -130,6 +132,16 @@ TEST(ThumbnailLoader, PicksTheSourceAndTheDrawnSize) {
         EXPECT_EQ(r.Picture->GetBpp(), 24);
         ExpectNear(Centre(*r.Picture), c.colour);
     }
+}
+
+TEST(ThumbnailLoader, TiffThroughTheLibrary) {
+    PxImage probe;
+    if (!probe.Load(Fixture("photo.tif"), PXIMAGE_FORMAT_TIF)) GTEST_SKIP() << probe.GetLastErrorText();
+    ThumbResult r = MakeThumbnail(JobFor(Fixture("photo.tif")));
+    EXPECT_EQ(r.ImageWidth, 300);
+    ASSERT_TRUE(r.Picture);
+    EXPECT_EQ(r.Picture->GetHeight(), 46);
+    ExpectNear(Centre(*r.Picture), kGreen);
 }
 
 TEST(ThumbnailLoader, LargerBoxesOutgrowTheExifThumbnail) {

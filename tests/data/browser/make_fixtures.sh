@@ -39,3 +39,8 @@ data[start + 2:start + 202] = b"x" * 200
 open("thumb_garbage.jpg", "wb").write(data)
 PY
 head -c 2200 plain.jpg > cut_in_picture.jpg
+
+# The other accepted formats, read by the image library's own decoders: green 300x200 pictures.
+convert -size 300x200 xc:'#20a040' -type Palette BMP3:palette.bmp
+convert -size 300x200 xc:'#20a040' -type TrueColor photo.png
+convert -size 300x200 xc:'#20a040' -type TrueColor -compress lzw photo.tif
