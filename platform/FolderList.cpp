@@ -35,7 +35,8 @@ bool FileNameLess(const std::string& a, const std::string& b) {
 
 std::vector<std::string> ListFolderFiles(const std::string& folder) {
     std::vector<std::string> names;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
+    // An empty folder name lists nothing (not the working folder).
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir) return names;
     while (const dirent* entry = readdir(dir.get())) {
         if (IsListedFile(dirfd(dir.get()), entry)) names.emplace_back(entry->d_name);

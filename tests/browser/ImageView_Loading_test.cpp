@@ -166,6 +166,29 @@ TEST_F(ImageViewLoading, LoadsAFolderInListingOrderWithProgressSizesAndPictures)
     ExpectColour(PictureAt(*View->GetItem(3), 35, 35), kWhite);
 }
 
+TEST_F(ImageViewLoading, ProgressFollowsFileOrderWhenLaterFilesDecodeFirst) {
+    // The first photo is large and has no Exif thumbnail, the others are small: the workers finish
+    // them first, but the grid takes them in file order.
+    const std::string dir = Folder("order", {});
+    PxImage large(3000, 2000, 24, PXIMAGE_FORMAT_JPG);
+    ASSERT_TRUE(large.IsValid());
+    for (int y = 0; y < 2000; ++y)
+        for (int x = 0; x < 3000; ++x)
+            large.SetPixelColor(x, y, RGBQUAD{uint8_t(x * 7), uint8_t(y * 3), uint8_t(x ^ y), 0});
+    ASSERT_TRUE(large.Save(dir + "a00.jpg", PXIMAGE_FORMAT_JPG));
+    std::vector<std::string> expected = {"a00.jpg"};
+    for (int i = 1; i <= 24; ++i) {
+        const std::string name = "a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg";
+        fs::copy_file(Fixture(i % 2 ? "exif_fit.jpg" : "tall.jpg"), dir + name);
+        expected.push_back(name);
+    }
+    ASSERT_EQ(View->LoadFolder(dir), 25u);
+    EXPECT_EQ(FileNames(), expected);
+    ASSERT_EQ(Reports.size(), 25u);
+    for (unsigned i = 0; i < 25; ++i) EXPECT_EQ(Reports[i], (Progress{25, i, i + 1}));
+    EXPECT_EQ(View->GetItem(0)->DimensionText, "3000x2000");
+}
+
 TEST_F(ImageViewLoading, AFolderWhoseFilesAllFailLeavesThePreviousFolder) {
     const std::string old = Folder("old", {{"x.jpg", "plain.jpg"}, {"y.jpg", "tall.jpg"}});
     ASSERT_EQ(View->LoadFolder(old), 2u);
@@ -249,6 +272,12 @@ TEST_F(ImageViewLoading, RefreshFolderRemovesVanishedPhotosAndAppendsNewOnes) {
 }
 
 TEST_F(ImageViewLoading, RefreshFolderTreatsARenameByCaseAsANewPhoto) {
+    // Before any folder is loaded there is nothing to list, not even the working folder.
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder("working", {{"here.jpg", "plain.jpg"}}));
+    View->RefreshFolder();
+    fs::current_path(previous);
+    EXPECT_EQ(View->GetCount(), 0u);
     const std::string dir = Folder("rename", {{"IMG.JPG", "plain.jpg"}, {"x.jpg", "tall.jpg"}});
     ASSERT_EQ(View->LoadFolder(dir), 2u);
     fs::rename(dir + "IMG.JPG", dir + "img.jpg");

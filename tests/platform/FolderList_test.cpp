@@ -20,5 +20,8 @@ TEST(FolderList, SortsWithoutCaseThenExactly) {
     EXPECT_EQ(plat::ListFolderFiles(dir.string() + "/"), want);
     EXPECT_EQ(plat::ListFolderFiles(dir.string()), want);
     EXPECT_TRUE(plat::ListFolderFiles((dir / "missing").string()).empty());
+    fs::current_path(dir);
+    EXPECT_TRUE(plat::ListFolderFiles("").empty());
+    fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
 }
