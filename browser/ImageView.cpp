@@ -48,11 +48,14 @@ void TThumb::CreateControls() {
 
     Picture = std::make_unique<plat::TBitmapImage>(parent);
     Picture->OnClick = [this](plat::TObject* sender) { ImageClick(sender); };
-    Picture->OnStartDrag = [this](plat::TObject* sender, plat::TDragObject*& drag) { ImageStartDrag(sender, drag); };
+    Picture->OnStartDrag = [this](plat::TObject* sender, plat::TDragObject*& drag) {
+        ImageStartDrag(sender, drag);
+    };
     Picture->OnEndDrag = [this](plat::TObject* sender, plat::TObject* target, int x, int y) {
         ImageEndDrag(sender, target, x, y);
     };
-    const auto dragOver = [this](plat::TObject* sender, plat::TObject* source, int x, int y, plat::TDragState state,
+    const auto dragOver = [this](plat::TObject* sender, plat::TObject* source, int x, int y,
+                                 plat::TDragState state,
                                  bool& accept) { ImageDragOver(sender, source, x, y, state, accept); };
     const auto dragDrop = [this](plat::TObject* sender, plat::TObject* source, int x, int y) {
         ImageDragDrop(sender, source, x, y);
@@ -80,7 +83,8 @@ void TThumb::CreateControls() {
 void TThumb::LayoutControls() {
     const int a = int(View->FrameWidth + View->BorderWidth);
     Picture->setGeometry(0, 0, int(View->ThumbWidth) + 2 * a, int(View->ThumbHeight) + 2 * a);
-    CheckBox->setGeometry(0, Picture->y() + Picture->height() + a, Picture->width(), int(View->CaptionHeight));
+    CheckBox->setGeometry(0, Picture->y() + Picture->height() + a, Picture->width(),
+                          int(View->CaptionHeight));
     CaptionLabel->setGeometry(Picture->x(), CheckBox->y(), Picture->width(), CheckBox->height());
 }
 
@@ -120,7 +124,9 @@ void TThumb::SetDescription(const std::string& description) {
 }
 
 void TThumb::UpdateCaption() {
-    const std::string& caption = View->CaptionSource == 1 ? Title : View->CaptionSource == 2 ? Description : FileName;
+    const std::string& caption = View->CaptionSource == 1   ? Title
+                                 : View->CaptionSource == 2 ? Description
+                                                            : FileName;
     CheckBox->SetCaption(caption);
     SetLabelCaption(*CaptionLabel, caption);
 }
@@ -199,7 +205,6 @@ TImageView::TImageView(QWidget* owner) : plat::TScrollBox(owner) {
     Spacing = uint32_t(CellWidth * 0.25 * (ppi * (1.0 / 120)));
     SetColor(clWindow);
     if (parentWidget()) Arrange(false);
-    HorzScrollBar.Smooth = VertScrollBar.Smooth = true;
     HorzScrollBar.SetTracking(true);
     VertScrollBar.SetTracking(true);
 }
@@ -211,9 +216,15 @@ void TImageView::ForgetThumb(const TThumb* thumb) {
     if (AnchorThumb == thumb) AnchorThumb = nullptr;
     // A new thumb may later get the same address: it must not inherit a double click.
     if (LastClickedThumb == thumb) LastClickedThumb = nullptr;
+    if (DragThumb.data() == thumb) {
+        DragThumb = nullptr;
+        DragSourceView = nullptr;
+    }
 }
 
-TThumb* TImageView::GetItem(unsigned index) const { return index < Items.size() ? Items[index].get() : nullptr; }
+TThumb* TImageView::GetItem(unsigned index) const {
+    return index < Items.size() ? Items[index].get() : nullptr;
+}
 
 unsigned TImageView::GetCount() const { return unsigned(Items.size()); }
 
@@ -302,12 +313,13 @@ std::unique_ptr<TThumb> TImageView::TakeItem(size_t index) {
 }
 
 bool TImageView::RemoveItem(TThumb* thumb) {
-    const int index = thumb ? thumb->GetIndex() : -1;
-    if (index < 0) {
+    const auto found =
+        std::find_if(Items.begin(), Items.end(), [thumb](const auto& t) { return t.get() == thumb; });
+    if (found == Items.end()) {
         CurrentThumb = GetFirstSelected();
         return false;
     }
-    TakeItem(size_t(index)).reset();
+    TakeItem(size_t(found - Items.begin())).reset();
     Arrange(true);
     if (OnThumbRemoved) OnThumbRemoved(this);
     return true;
@@ -396,8 +408,8 @@ void TImageView::ArrangeVertical() {
     Rows = CeilDiv(Items.size(), Columns);
     for (size_t k = 0; k < Items.size(); ++k) {
         const uint32_t r = uint32_t(k / Columns), c = uint32_t(k % Columns);
-        Items[k]->SetPosition(uint32_t(r * (s.gap + CellHeight) + Spacing), uint32_t(s.gap + c * (s.gap + CellWidth)),
-                              r, c);
+        Items[k]->SetPosition(uint32_t(r * (s.gap + CellHeight) + Spacing),
+                              uint32_t(s.gap + c * (s.gap + CellWidth)), r, c);
     }
 }
 
@@ -408,6 +420,7 @@ void TImageView::ArrangeHorizontal() {
     Columns = CeilDiv(Items.size(), Rows);
     for (size_t k = 0; k < Items.size(); ++k) {
         const uint32_t r = uint32_t(k % Rows), c = uint32_t(k / Rows);
-        Items[k]->SetPosition(uint32_t(s.gap + r * (Spacing + CellHeight)), Spacing + c * (Spacing + CellWidth), r, c);
+        Items[k]->SetPosition(uint32_t(s.gap + r * (Spacing + CellHeight)),
+                              Spacing + c * (Spacing + CellWidth), r, c);
     }
 }

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,10 @@ class TThumb : public plat::TObject {
     ~TThumb() override;
 
     TImageView* View;
-    std::string FileName;     // without folder (image mode: the name given with the picture)
-    std::string Title;        // from the description file
-    std::string Description;  // from the description file; the main window keeps the comment here
-    int64_t FileSize = 0;     // bytes; 64-bit so that totals over 2 GiB stay right
+    std::string FileName;       // without folder (image mode: the name given with the picture)
+    std::string Title;          // from the description file
+    std::string Description;    // from the description file; the main window keeps the comment here
+    int64_t FileSize = 0;       // bytes; 64-bit so that totals over 2 GiB stay right
     std::string DimensionText;  // "3000x2000"
     int32_t ImageWidth = 0;
     int32_t ImageHeight = 0;
@@ -141,7 +142,7 @@ class TImageView : public plat::TScrollBox {
     explicit TImageView(QWidget* owner);
     ~TImageView() override;
 
-    std::string Folder;  // folder mode: the current folder, always with a trailing "/"
+    std::string Folder;                         // folder mode: the current folder, always with a trailing "/"
     std::deque<std::unique_ptr<TThumb>> Items;  // the thumbs in display order
     std::deque<std::string> Names;              // folder mode: file names in load order
     TThumb* CurrentThumb = nullptr;             // the thumb selected last
@@ -271,6 +272,7 @@ class TImageView : public plat::TScrollBox {
     void SelectRange(TThumb* thumb);
     void SelectOnly(TThumb* thumb);
     void NavigateTo(int index);
+    std::optional<int> ArrowTarget(plat::WORD key, int idx) const;
     void DeleteSelected(bool deleteFiles);
     void ForgetThumb(const TThumb* thumb);
     std::unique_ptr<TThumb> TakeItem(size_t index);

@@ -25,7 +25,9 @@ void TThumb::ImageDragOver(plat::TObject*, plat::TObject* Source, int X, int Y, 
     View->DragOver(Source, X, Y, State, Accept);
 }
 
-void TThumb::ImageDragDrop(plat::TObject*, plat::TObject* Source, int X, int Y) { View->DragDrop(Source, X, Y); }
+void TThumb::ImageDragDrop(plat::TObject*, plat::TObject* Source, int X, int Y) {
+    View->DragDrop(Source, X, Y);
+}
 
 void TImageView::DragOver(plat::TObject* Source, int X, int Y, plat::TDragState State, bool& Accept) {
     if (DragSourceView.data() != this) {

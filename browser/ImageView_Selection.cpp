@@ -2,12 +2,13 @@
 // A selection handler may open a box (the main window asks about unsaved edits) and what runs
 // behind it may re-read the folder and destroy thumbs; code that goes on after such a call holds
 // the thumb in a QPointer and stops when it is gone.
-#include <QGuiApplication>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "browser/ImageView.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemMetrics.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void TThumb::ImageClick(plat::TObject*) {
     TImageView* view = View;
     view->SetFocus();
     // The modifier state when the click is handled, not the one stored in the mouse message.
-    const plat::TShiftState shift = plat::ShiftStateOf(QGuiApplication::keyboardModifiers());
+    const plat::TShiftState shift = plat::GetKeyboardShiftState();
     // Ctrl wins over Shift; a Shift-click without an anchor counts as a plain click.
     const bool range = view->MultiSelect && !shift.Contains(plat::ssCtrl) && shift.Contains(plat::ssShift) &&
                        view->AnchorThumb && view->AnchorThumb != this;
@@ -60,7 +61,8 @@ void TThumb::ImageClick(plat::TObject*) {
 }
 
 void TImageView::SelectRange(TThumb* thumb) {
-    const uint32_t top = std::min(AnchorThumb->Row, thumb->Row), bottom = std::max(AnchorThumb->Row, thumb->Row);
+    const uint32_t top = std::min(AnchorThumb->Row, thumb->Row),
+                   bottom = std::max(AnchorThumb->Row, thumb->Row);
     const uint32_t left = std::min(AnchorThumb->Column, thumb->Column);
     const uint32_t right = std::max(AnchorThumb->Column, thumb->Column);
     for (size_t i = 0; i < Items.size(); ++i) {
@@ -84,7 +86,8 @@ void TImageView::SelectOnly(TThumb* thumb) {
 
 void TImageView::DispatchClick(TThumb* thumb) {
     const auto now = std::chrono::steady_clock::now();
-    const bool doubleClick = now >= LastClickTime && now <= LastClickTime + DoubleClickTime && thumb == LastClickedThumb;
+    const bool doubleClick =
+        now >= LastClickTime && now <= LastClickTime + DoubleClickTime && thumb == LastClickedThumb;
     QPointer<TThumb> clicked(thumb);
     if (doubleClick && OnThumbDblClick)
         OnThumbDblClick(this, thumb);
@@ -154,6 +157,23 @@ void TImageView::DeleteSelected(bool deleteFiles) {
     if (CurrentThumb) CurrentThumb->ScrollIntoView();
 }
 
+// The grid index an arrow key leads to from idx; none for other keys.
+std::optional<int> TImageView::ArrowTarget(plat::WORD key, int idx) const {
+    const bool vertical = Orientation == 0;
+    switch (key) {
+        case plat::VK_DOWN:
+            return vertical ? idx + int(Columns) : idx + 1;
+        case plat::VK_UP:
+            return vertical ? idx - int(Columns) : idx - 1;
+        case plat::VK_LEFT:
+            return vertical ? idx - 1 : idx - int(Rows);
+        case plat::VK_RIGHT:
+            return vertical ? idx + 1 : idx + int(Rows);
+        default:
+            return std::nullopt;
+    }
+}
+
 void TImageView::KeyDown(plat::WORD& Key, plat::TShiftState Shift) {
     const bool ctrl = Shift.Contains(plat::ssCtrl);
     if (ctrl && Key == 'A') return SelectAll();
@@ -166,32 +186,15 @@ void TImageView::KeyDown(plat::WORD& Key, plat::TShiftState Shift) {
     if (!CurrentThumb) return;
     if (Key == plat::VK_DELETE) {
         if (GetSelectedCount() > 0 && DeleteKeyDeletesFiles && Mode != 2) {
-            if (plat::MessageBox(kDeleteFilesQuestion, "", plat::MB_ICONQUESTION | plat::MB_YESNO) == plat::IDYES)
+            if (plat::MessageBox(kDeleteFilesQuestion, "", plat::MB_ICONQUESTION | plat::MB_YESNO) ==
+                plat::IDYES)
                 DeleteSelected(true);
         } else if (DeleteKeyRemovesThumbs) {
             DeleteSelected(false);
         }
         return;
     }
-    const int idx = CurrentThumb->GetIndex();
-    const bool vertical = Orientation == 0;
-    int target;
-    switch (Key) {
-        case plat::VK_DOWN:
-            target = vertical ? idx + int(Columns) : idx + 1;
-            break;
-        case plat::VK_UP:
-            target = vertical ? idx - int(Columns) : idx - 1;
-            break;
-        case plat::VK_LEFT:
-            target = vertical ? idx - 1 : idx - int(Rows);
-            break;
-        case plat::VK_RIGHT:
-            target = vertical ? idx + 1 : idx + int(Rows);
-            break;
-        default:
-            return;
-    }
-    if (target < 0) return;
-    NavigateTo(std::min(target, int(Items.size()) - 1));
+    const std::optional<int> target = ArrowTarget(Key, CurrentThumb->GetIndex());
+    if (!target || *target < 0) return;  // not an arrow, or off the grid's start
+    NavigateTo(std::min(*target, int(Items.size()) - 1));
 }

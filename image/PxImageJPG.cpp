@@ -235,22 +235,10 @@ bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
         Props.Format = PXIMAGE_FORMAT_JPG;
         return true;
     }
-    // Only grey, colour and CMYK pictures have a place to go; anything else would fill rows with
-    // misplaced samples.
-    if (cinfo.output_components != 1 && cinfo.output_components != 3 && cinfo.output_components != 4) {
-        SetLastError("JPEG: unsupported number of colour components");
-        return false;
-    }
-    // Refuse an oversized picture before libjpeg allocates anything for it.
-    const uint64_t depth = cinfo.output_components == 1 ? 8 : 24;
-    const uint64_t rowBytes = (depth * cinfo.output_width + 31) / 32 * 4;
-    if (rowBytes * cinfo.output_height > PXIMAGE_MAX_MEMORY) {
-        SetLastError("PXIMAGE_MAX_MEMORY exceeded");
-        return false;
-    }
+    if (RefuseOutput(d)) return false;
     jpeg_start_decompress(&cinfo);
-    if (!Create(cinfo.output_width, cinfo.output_height, static_cast<uint32_t>(depth), PXIMAGE_FORMAT_JPG))
-        return false;
+    const uint32_t depth = cinfo.output_components == 1 ? 8 : 24;
+    if (!Create(cinfo.output_width, cinfo.output_height, depth, PXIMAGE_FORMAT_JPG)) return false;
     SetResolution(d, haveExif);
     if (cinfo.quantize_colors) {
         SetPaletteChannels(static_cast<uint32_t>(cinfo.actual_number_of_colors), cinfo.colormap[0],
@@ -261,6 +249,24 @@ bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
     if (!FillRows(d)) return false;
     jpeg_finish_decompress(&cinfo);
     return true;
+}
+
+bool PxImageJPG::RefuseOutput(Decompressor& d) {
+    const jpeg_decompress_struct& cinfo = d.cinfo;
+    // Only grey, colour and CMYK pictures have a place to go; anything else would fill rows with
+    // misplaced samples.
+    if (cinfo.output_components != 1 && cinfo.output_components != 3 && cinfo.output_components != 4) {
+        SetLastError("JPEG: unsupported number of colour components");
+        return true;
+    }
+    // An oversized picture is refused before libjpeg allocates anything for it.
+    const uint64_t depth = cinfo.output_components == 1 ? 8 : 24;
+    const uint64_t rowBytes = (depth * cinfo.output_width + 31) / 32 * 4;
+    if (rowBytes * cinfo.output_height > PXIMAGE_MAX_MEMORY) {
+        SetLastError("PXIMAGE_MAX_MEMORY exceeded");
+        return true;
+    }
+    return false;
 }
 
 void PxImageJPG::ApplyDecoderOptions(Decompressor& d) {

@@ -122,6 +122,8 @@ class PxImageJPG : public PxImage {
     bool RunDecoder(Decompressor& d, PxFile* stream, bool haveExif);
     bool RunEncoder(Compressor& c, PxFile* stream);
     void ApplyDecoderOptions(Decompressor& d);
+    // True, with LastError, for a picture that has no place in an image or exceeds the size limit.
+    bool RefuseOutput(Decompressor& d);
     bool FillRows(Decompressor& d);
     void SetResolution(Decompressor& d, bool haveExif);
     bool CopyExifInto(PxFile* stream, int64_t start);

@@ -3,12 +3,14 @@
 // (a stop request included) the image keeps its content.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "image/PxImage.h"
+#include "image/PxImage_Walk.h"
 
 namespace {
 
@@ -97,11 +99,35 @@ void PutColour(PxImage& result, uint8_t* row, int32_t x, int32_t y, const uint8_
     }
 }
 
-// Long passes report Progress on the source and end, failing, at a stop request.
-bool KeepGoing(PxImage& source, int64_t done, int64_t total) {
+// A band of result rows, Begin .. End - 1. Only the band on the caller's thread reports Progress, so
+// that no two threads write the field.
+struct Band {
+    int32_t Begin, End;
+    bool Reports;
+};
+
+// Every band ends, failing, at a stop request; the reporting band writes the share of its work done.
+bool KeepGoing(PxImage& source, const Band& band, int64_t done, int64_t total) {
     if (source.Props.StopRequest != 0) return false;
-    source.Props.Progress = static_cast<int32_t>(done * 100 / total);
+    if (band.Reports) source.Props.Progress = static_cast<int32_t>(done * 100 / std::max<int64_t>(total, 1));
     return true;
+}
+
+// Runs pass(band) over bands of the result's rows on worker threads. Bands write their own rows and
+// only read the source, so the result is the one a single walk gives. Palette results stay on one
+// thread: the nearest-colour search keeps its cache in the result.
+template <class Pass>
+bool InBands(const PxImage& result, int64_t workBytesPerRow, Pass pass) {
+    std::atomic<bool> complete{true};
+    auto work = [&](int32_t begin, int32_t end) {
+        if (!pass(Band{begin, end, begin == 0})) complete = false;
+    };
+    if (result.GetBpp() == 24) {
+        pxwalk::ForEachBand(result.GetHeight(), workBytesPerRow, 1, work);
+    } else {
+        work(0, result.GetHeight());
+    }
+    return complete;
 }
 
 // ---- sample positions ----
@@ -161,25 +187,26 @@ struct Steps {
 };
 
 bool NearestPass(PxImage& source, PxImage& result, Steps steps) {
-    const int32_t w = result.GetWidth(), h = result.GetHeight();
+    const int32_t w = result.GetWidth(), bpp = result.GetBpp();
     const std::vector<int32_t> columns = NearestIndices(w, steps.X, source.GetWidth());
-    const std::vector<int32_t> rows = NearestIndices(h, steps.Y, source.GetHeight());
-    const int32_t bpp = result.GetBpp();
-    TrueColourRows colours(source, 1);
-    for (int32_t y = 0; y < h; ++y) {
-        if (!KeepGoing(source, y, h)) return false;
-        uint8_t* out = result.GetRowPointer(y);
-        if (bpp != 24) {  // same palette: the index itself is the nearest entry
-            const uint8_t* in = source.GetRowPointer(rows[static_cast<size_t>(y)]);
-            for (int32_t x = 0; x < w; ++x)
-                PutIndex(out, x, bpp, IndexAt(in, columns[static_cast<size_t>(x)], bpp));
-            continue;
+    const std::vector<int32_t> rows = NearestIndices(result.GetHeight(), steps.Y, source.GetHeight());
+    return InBands(result, result.GetRowBytes(), [&](const Band& band) {
+        TrueColourRows colours(source, 1);
+        for (int32_t y = band.Begin; y < band.End; ++y) {
+            if (!KeepGoing(source, band, y - band.Begin, band.End - band.Begin)) return false;
+            uint8_t* out = result.GetRowPointer(y);
+            if (bpp != 24) {  // same palette: the index itself is the nearest entry
+                const uint8_t* in = source.GetRowPointer(rows[static_cast<size_t>(y)]);
+                for (int32_t x = 0; x < w; ++x)
+                    PutIndex(out, x, bpp, IndexAt(in, columns[static_cast<size_t>(x)], bpp));
+                continue;
+            }
+            const uint8_t* in = colours.Row(rows[static_cast<size_t>(y)]);
+            for (int32_t x = 0; x < w; ++x, out += 3)
+                std::memcpy(out, in + columns[static_cast<size_t>(x)] * size_t{3}, 3);
         }
-        const uint8_t* in = colours.Row(rows[static_cast<size_t>(y)]);
-        for (int32_t x = 0; x < w; ++x, out += 3)
-            std::memcpy(out, in + columns[static_cast<size_t>(x)] * size_t{3}, 3);
-    }
-    return true;
+        return true;
+    });
 }
 
 // The two ways of blending the bilinear taps: ResampleTo steps from the first sample towards the
@@ -194,60 +221,65 @@ float Mix(float a, float b, float w) {
 
 template <Blend kBlend>
 bool BilinearPass(PxImage& source, PxImage& result, Steps steps) {
-    const int32_t w = result.GetWidth(), h = result.GetHeight();
+    const int32_t w = result.GetWidth();
     const std::vector<LinearTap> columns = LinearTaps(w, steps.X, source.GetWidth());
-    const std::vector<LinearTap> rows = LinearTaps(h, steps.Y, source.GetHeight());
-    TrueColourRows colours(source, 2);
-    for (int32_t y = 0; y < h; ++y) {
-        if (!KeepGoing(source, y, h)) return false;
-        const LinearTap& r = rows[static_cast<size_t>(y)];
-        const uint8_t* lower = colours.Row(r.I0);
-        const uint8_t* upper = colours.Row(r.I1);
-        uint8_t* out = result.GetRowPointer(y);
-        for (int32_t x = 0; x < w; ++x) {
-            const LinearTap& c = columns[static_cast<size_t>(x)];
-            const uint8_t* p00 = lower + c.I0 * size_t{3};
-            const uint8_t* p01 = upper + c.I0 * size_t{3};
-            const uint8_t* p10 = lower + c.I1 * size_t{3};
-            const uint8_t* p11 = upper + c.I1 * size_t{3};
-            uint8_t bgr[3];
-            for (int ch = 0; ch < 3; ++ch) {
-                const float a = Mix<kBlend>(p00[ch], p01[ch], r.W);
-                const float b = Mix<kBlend>(p10[ch], p11[ch], r.W);
-                bgr[ch] = static_cast<uint8_t>(std::clamp(Mix<kBlend>(a, b, c.W), 0.0f, 255.0f));
+    const std::vector<LinearTap> rows = LinearTaps(result.GetHeight(), steps.Y, source.GetHeight());
+    return InBands(result, int64_t{result.GetRowBytes()} * 4, [&](const Band& band) {
+        TrueColourRows colours(source, 2);
+        for (int32_t y = band.Begin; y < band.End; ++y) {
+            if (!KeepGoing(source, band, y - band.Begin, band.End - band.Begin)) return false;
+            const LinearTap& r = rows[static_cast<size_t>(y)];
+            const uint8_t* lower = colours.Row(r.I0);
+            const uint8_t* upper = colours.Row(r.I1);
+            uint8_t* out = result.GetRowPointer(y);
+            for (int32_t x = 0; x < w; ++x) {
+                const LinearTap& c = columns[static_cast<size_t>(x)];
+                const uint8_t* p00 = lower + c.I0 * size_t{3};
+                const uint8_t* p01 = upper + c.I0 * size_t{3};
+                const uint8_t* p10 = lower + c.I1 * size_t{3};
+                const uint8_t* p11 = upper + c.I1 * size_t{3};
+                uint8_t bgr[3];
+                for (int ch = 0; ch < 3; ++ch) {
+                    const float a = Mix<kBlend>(p00[ch], p01[ch], r.W);
+                    const float b = Mix<kBlend>(p10[ch], p11[ch], r.W);
+                    bgr[ch] = static_cast<uint8_t>(std::clamp(Mix<kBlend>(a, b, c.W), 0.0f, 255.0f));
+                }
+                PutColour(result, out, x, y, bgr);
             }
-            PutColour(result, out, x, y, bgr);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool BSplinePass(PxImage& source, PxImage& result, Steps steps) {
-    const int32_t w = result.GetWidth(), h = result.GetHeight();
+    const int32_t w = result.GetWidth();
     const std::vector<SplineTap> columns = SplineTaps(w, steps.X, source.GetWidth(), false);
-    const std::vector<SplineTap> rows = SplineTaps(h, steps.Y, source.GetHeight(), true);
-    TrueColourRows colours(source, 4);
-    for (int32_t y = 0; y < h; ++y) {
-        if (!KeepGoing(source, y, h)) return false;
-        const SplineTap& r = rows[static_cast<size_t>(y)];
-        const std::array<const uint8_t*, 4> in = {colours.Row(r.Index[0]), colours.Row(r.Index[1]),
-                                                  colours.Row(r.Index[2]), colours.Row(r.Index[3])};
-        uint8_t* out = result.GetRowPointer(y);
-        for (int32_t x = 0; x < w; ++x) {
-            const SplineTap& c = columns[static_cast<size_t>(x)];
-            float sum[3] = {};
-            for (int m = 0; m < 4; ++m)
-                for (int n = 0; n < 4; ++n) {
-                    const float weight = r.Weight[m] * c.Weight[n];
-                    const uint8_t* p = in[m] + c.Index[n] * size_t{3};
-                    for (int ch = 0; ch < 3; ++ch) sum[ch] += p[ch] * weight;
-                }
-            uint8_t bgr[3];
-            for (int ch = 0; ch < 3; ++ch) bgr[ch] = static_cast<uint8_t>(std::clamp(sum[ch], 0.0f, 255.0f));
-            PutColour(result, out, x, y, bgr);
+    const std::vector<SplineTap> rows = SplineTaps(result.GetHeight(), steps.Y, source.GetHeight(), true);
+    return InBands(result, int64_t{result.GetRowBytes()} * 16, [&](const Band& band) {
+        TrueColourRows colours(source, 4);
+        for (int32_t y = band.Begin; y < band.End; ++y) {
+            if (!KeepGoing(source, band, y - band.Begin, band.End - band.Begin)) return false;
+            const SplineTap& r = rows[static_cast<size_t>(y)];
+            const std::array<const uint8_t*, 4> in = {colours.Row(r.Index[0]), colours.Row(r.Index[1]),
+                                                      colours.Row(r.Index[2]), colours.Row(r.Index[3])};
+            uint8_t* out = result.GetRowPointer(y);
+            for (int32_t x = 0; x < w; ++x) {
+                const SplineTap& c = columns[static_cast<size_t>(x)];
+                float sum[3] = {};
+                for (int m = 0; m < 4; ++m)
+                    for (int n = 0; n < 4; ++n) {
+                        const float weight = r.Weight[m] * c.Weight[n];
+                        const uint8_t* p = in[m] + c.Index[n] * size_t{3};
+                        for (int ch = 0; ch < 3; ++ch) sum[ch] += p[ch] * weight;
+                    }
+                uint8_t bgr[3];
+                for (int ch = 0; ch < 3; ++ch)
+                    bgr[ch] = static_cast<uint8_t>(std::clamp(sum[ch], 0.0f, 255.0f));
+                PutColour(result, out, x, y, bgr);
+            }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 // ---- area averaging ----
@@ -281,11 +313,8 @@ std::vector<AreaSpan> AreaSpans(int32_t sourceSize, int32_t resultSize) {
 // next one, each with one spare column for the share that crosses the last boundary.
 class AreaAccumulator {
   public:
-    AreaAccumulator(int32_t sourceWidth, int32_t resultWidth, int64_t divisor)
-        : Columns(AreaSpans(sourceWidth, resultWidth)),
-          Divisor(divisor),
-          A((static_cast<size_t>(resultWidth) + 1) * 3),
-          B(A.size()) {}
+    AreaAccumulator(const std::vector<AreaSpan>& columns, int64_t divisor)
+        : Columns(columns), Divisor(divisor), A((columns.size() + 1) * 3), B(A.size()) {}
 
     // A source row that lies wholly inside the current result row.
     void AddWholeRow(const uint8_t* in) {
@@ -346,7 +375,7 @@ class AreaAccumulator {
         sum[2] = s2;
     }
 
-    std::vector<AreaSpan> Columns;
+    const std::vector<AreaSpan>& Columns;
     int64_t Divisor;
     std::vector<int64_t> A, B;
 };
@@ -354,26 +383,40 @@ class AreaAccumulator {
 // 24 bpp, shrinking both ways: every source byte is added once, with integer weights in thousandths
 // of a source pixel.
 bool AreaAveragePass(PxImage& source, PxImage& result, Steps steps) {
-    const int32_t sourceHeight = source.GetHeight();
     // The area of one result pixel in thousandths of a source pixel, computed as 32-bit floats.
-    const auto divisor = static_cast<int64_t>(steps.X * 1000.0f * steps.Y);
-    AreaAccumulator accumulator(source.GetWidth(), result.GetWidth(), std::max<int64_t>(divisor, 1));
-    const std::vector<AreaSpan> rows = AreaSpans(sourceHeight, result.GetHeight());
-    for (int32_t r = 0; r < result.GetHeight(); ++r) {
-        const AreaSpan& s = rows[static_cast<size_t>(r)];
-        for (int32_t j = s.First; j < s.Crossing; ++j) {
-            if (!KeepGoing(source, j, sourceHeight)) return false;
-            accumulator.AddWholeRow(source.GetRowPointer(j));
+    const int64_t divisor = std::max<int64_t>(static_cast<int64_t>(steps.X * 1000.0f * steps.Y), 1);
+    const std::vector<AreaSpan> columns = AreaSpans(source.GetWidth(), result.GetWidth());
+    const std::vector<AreaSpan> rows = AreaSpans(source.GetHeight(), result.GetHeight());
+    const int64_t sourceRowsPerResultRow = source.GetHeight() / result.GetHeight() + 1;
+    return InBands(result, int64_t{source.GetRowBytes()} * sourceRowsPerResultRow, [&](const Band& band) {
+        AreaAccumulator accumulator(columns, divisor);
+        if (band.Begin > 0) {
+            // The row straddling the band's lower edge gives the band's first row its first shares,
+            // exactly as a walk from the bottom would have left them.
+            const AreaSpan& below = rows[static_cast<size_t>(band.Begin) - 1];
+            std::vector<uint8_t> finishedBelow(static_cast<size_t>(result.GetWidth()) * 3);
+            accumulator.AddStraddlingRow(source.GetRowPointer(below.Crossing), below.Next,
+                                         finishedBelow.data());
+            accumulator.NextResultRow();
         }
-        if (!KeepGoing(source, s.Crossing, sourceHeight)) return false;
-        accumulator.AddStraddlingRow(source.GetRowPointer(s.Crossing), s.Next, result.GetRowPointer(r));
-        accumulator.NextResultRow();
-    }
-    return true;
+        const int64_t firstRow = rows[static_cast<size_t>(band.Begin)].First;
+        const int64_t rowCount = rows[static_cast<size_t>(band.End) - 1].Crossing + 1 - firstRow;
+        for (int32_t r = band.Begin; r < band.End; ++r) {
+            const AreaSpan& s = rows[static_cast<size_t>(r)];
+            for (int32_t j = s.First; j < s.Crossing; ++j) {
+                if (!KeepGoing(source, band, j - firstRow, rowCount)) return false;
+                accumulator.AddWholeRow(source.GetRowPointer(j));
+            }
+            if (!KeepGoing(source, band, s.Crossing - firstRow, rowCount)) return false;
+            accumulator.AddStraddlingRow(source.GetRowPointer(s.Crossing), s.Next, result.GetRowPointer(r));
+            accumulator.NextResultRow();
+        }
+        return true;
+    });
 }
 
-bool NearestAlpha(const PxImage& source, PxImage& result, Steps steps) {
-    if (!result.CreateAlpha()) return false;
+bool NearestAlpha(PxImage& source, PxImage& result, Steps steps) {
+    if (!result.CreateAlpha()) return pxwalk::Fail(source, pxwalk::kNoMemory);
     const int32_t w = result.GetWidth(), h = result.GetHeight();
     const std::vector<int32_t> columns = NearestIndices(w, steps.X, source.GetWidth());
     const std::vector<int32_t> rows = NearestIndices(h, steps.Y, source.GetHeight());
@@ -387,24 +430,30 @@ bool NearestAlpha(const PxImage& source, PxImage& result, Steps steps) {
 
 // ---- results ----
 
-// An empty result of the new size with the source's settings and header fields (resolution,
-// important colours) and, at the source's depth, its palette; false with the result's LastError
-// copied into the source.
+// An empty result of the new size with the source's settings and header fields and, at the source's
+// depth, its palette; false with the result's LastError copied into the source.
 bool MakeResult(PxImage& source, PxImage& result, int32_t width, int32_t height, int32_t bpp) {
-    result.CopyPropsFrom(source);
-    result.Head = source.Head;
-    const bool sameDepth = bpp == source.GetBpp();
-    if (!sameDepth) result.Head.biClrImportant = 0;
-    if (!result.Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                       static_cast<uint32_t>(bpp), source.GetFormat())) {
-        source.SetLastError(result.GetLastErrorText());
-        return false;
+    if (!pxwalk::MakeLike(source, result, width, height, bpp))
+        return pxwalk::Fail(source, result.GetLastErrorText());
+    if (bpp == source.GetBpp()) {
+        pxwalk::CopyPalette(source, result);
+    } else if (source.HasTransparentIndex()) {
+        // A true-colour result keeps the transparent colour that the index named.
+        result.SetTransparentColor(source.GetTransparentColor());
     }
-    if (sameDepth && source.HasPalette())
-        result.SetPaletteQuads(source.GetPalette(), static_cast<uint32_t>(source.GetPaletteSize()));
-    // A true-colour result keeps the transparent colour that the index named.
-    if (!sameDepth && source.HasTransparentIndex()) result.SetTransparentColor(source.GetTransparentColor());
     return true;
+}
+
+// Source pixels per result pixel, as 32-bit floats.
+Steps StepsTo(const PxImage& source, const PxImage& result) {
+    return Steps{static_cast<float>(source.GetWidth()) / static_cast<float>(result.GetWidth()),
+                 static_cast<float>(source.GetHeight()) / static_cast<float>(result.GetHeight())};
+}
+
+// Mode 0 averages areas when a 24-bit image shrinks both ways, and interpolates otherwise.
+bool Averages(const PxImage& source, const PxImage& result) {
+    return source.GetBpp() == 24 && result.GetWidth() < source.GetWidth() &&
+           result.GetHeight() < source.GetHeight();
 }
 
 }  // namespace
@@ -414,22 +463,14 @@ bool PxImage::ResampleTo(int32_t newWidth, int32_t newHeight, int32_t mode, PxIm
     if (destination == this) destination = nullptr;
     if (newWidth == GetWidth() && newHeight == GetHeight())
         return destination == nullptr || destination->CopyFrom(*this, true, true, true);
-    const Steps steps{static_cast<float>(GetWidth()) / static_cast<float>(newWidth),
-                      static_cast<float>(GetHeight()) / static_cast<float>(newHeight)};
     PxImage result;
     if (!MakeResult(*this, result, newWidth, newHeight, GetBpp())) return false;
-    bool done;
-    if (mode == 1) {
-        done = NearestPass(*this, result, steps);
-    } else if (mode == 2) {
-        done = BSplinePass(*this, result, steps);
-    } else if (newWidth < GetWidth() && newHeight < GetHeight() && GetBpp() == 24) {
-        done = AreaAveragePass(*this, result, steps);
-    } else {
-        done = BilinearPass<Blend::Stepwise>(*this, result, steps);
-    }
-    if (!done || (HasAlpha() && !NearestAlpha(*this, result, steps))) return false;
-    return TakeResult(result, destination);
+    const Steps steps = StepsTo(*this, result);
+    const bool done = mode == 1                 ? NearestPass(*this, result, steps)
+                      : mode == 2               ? BSplinePass(*this, result, steps)
+                      : Averages(*this, result) ? AreaAveragePass(*this, result, steps)
+                                                : BilinearPass<Blend::Stepwise>(*this, result, steps);
+    return done && (!HasAlpha() || NearestAlpha(*this, result, steps)) && TakeResult(result, destination);
 }
 
 bool PxImage::ResampleTrueColor(int32_t newWidth, int32_t newHeight, int32_t mode, PxImage* destination,
@@ -439,18 +480,12 @@ bool PxImage::ResampleTrueColor(int32_t newWidth, int32_t newHeight, int32_t mod
     // A palette image of the same size still becomes true colour below.
     if (newWidth == GetWidth() && newHeight == GetHeight() && GetBpp() == 24)
         return destination == nullptr || destination->CopyFrom(*this, true, true, true);
-    const Steps steps{static_cast<float>(GetWidth()) / static_cast<float>(newWidth),
-                      static_cast<float>(GetHeight()) / static_cast<float>(newHeight)};
     PxImage result;
     if (!MakeResult(*this, result, newWidth, newHeight, 24)) return false;
-    bool done;
-    if (mode == 1) {
-        done = NearestPass(*this, result, steps);
-    } else if (newWidth < GetWidth() && newHeight < GetHeight() && GetBpp() == 24) {
-        done = AreaAveragePass(*this, result, steps);
-    } else {
-        done = BilinearPass<Blend::Weighted>(*this, result, steps);
-    }
-    if (!done || (withAlpha && HasAlpha() && !NearestAlpha(*this, result, steps))) return false;
-    return TakeResult(result, destination);
+    const Steps steps = StepsTo(*this, result);
+    const bool done = mode == 1                 ? NearestPass(*this, result, steps)
+                      : Averages(*this, result) ? AreaAveragePass(*this, result, steps)
+                                                : BilinearPass<Blend::Weighted>(*this, result, steps);
+    return done && (!withAlpha || !HasAlpha() || NearestAlpha(*this, result, steps)) &&
+           TakeResult(result, destination);
 }

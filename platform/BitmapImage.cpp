@@ -24,12 +24,11 @@ void TBitmapImage::resizeEvent(QResizeEvent*) {
     FBitmap = std::move(resized);
 }
 
-void TBitmapImage::mousePressEvent(QMouseEvent* event) {
-    FPressed = event->button() == Qt::LeftButton;
-}
+void TBitmapImage::mousePressEvent(QMouseEvent* event) { FPressed = event->button() == Qt::LeftButton; }
 
 void TBitmapImage::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     FPressed = false;
     if (click && OnClick) Guarded([&] { OnClick(this); });
 }

@@ -18,7 +18,9 @@ class AttachedDragControl : public QObject, public TDragControl {
 
 TDragControl* FindDragControl(QWidget* widget) {
     if (auto* own = dynamic_cast<TDragControl*>(widget)) return own;
-    return widget->findChild<AttachedDragControl*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QObject* child : widget->children())
+        if (auto* attached = dynamic_cast<AttachedDragControl*>(child)) return attached;
+    return nullptr;
 }
 
 // Starts a drag when the left button goes down on a control in automatic drag mode; the press is
@@ -29,7 +31,8 @@ class PressFilter : public QObject {
     explicit PressFilter(TDragControl* control) : FControl(control) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
-        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        const bool press =
+            event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
         if (!press || FControl->DragMode != dmAutomatic || Dragging()) return false;
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
         FControl->BeginDrag();

@@ -63,7 +63,8 @@ void TScrollBox::ScrollInView(const QWidget* control) {
     if (r.left() < 0)
         HorzScrollBar.SetPosition(HorzScrollBar.Position() + r.left());
     else if (r.x() + r.width() > ClientWidth())
-        HorzScrollBar.SetPosition(HorzScrollBar.Position() + std::min(r.width(), ClientWidth()) + r.x() - ClientWidth());
+        HorzScrollBar.SetPosition(HorzScrollBar.Position() + std::min(r.width(), ClientWidth()) + r.x() -
+                                  ClientWidth());
     if (r.top() < 0)
         VertScrollBar.SetPosition(VertScrollBar.Position() + r.top());
     else if (r.y() + r.height() > ClientHeight())
@@ -108,9 +109,7 @@ void TScrollBox::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     // A held control that ignores presses (a label) still owns the press, as on Windows.
     if (FClient->childAt(FClient->mapFrom(viewport(), p))) return;
-    Guarded([&] {
-        MouseDown(ButtonOf(event->button()), ShiftStateOf(event->modifiers()), p.x(), p.y());
-    });
+    Guarded([&] { MouseDown(ButtonOf(event->button()), ShiftStateOf(event->modifiers()), p.x(), p.y()); });
 }
 
 void TScrollBox::keyPressEvent(QKeyEvent* event) {

@@ -23,7 +23,7 @@ enum TBorderStyle { bsNoBorder, bsSingleBorder };
 class TScrollBox;
 
 // One scroll bar of the box: its position (0 .. range minus the client size) and whether it
-// scrolls while its thumb is dragged (Tracking). Smooth scrolling is how Qt always scrolls.
+// scrolls while its thumb is dragged (Tracking). Qt's scroll bars always scroll smoothly.
 class TControlScrollBar {
   public:
     TControlScrollBar(TScrollBox* box, QScrollBar* bar) : FBox(box), FBar(bar) {}
@@ -32,7 +32,6 @@ class TControlScrollBar {
     void SetPosition(int position);
     void SetTracking(bool tracking) { FBar->setTracking(tracking); }
     bool Tracking() const { return FBar->hasTracking(); }
-    bool Smooth = false;
 
   private:
     TScrollBox* FBox;

@@ -10,6 +10,7 @@ namespace plat {
 namespace {
 
 SystemMetricsOverride* gOverride = nullptr;
+KeyboardStateOverride* gKeyboard = nullptr;
 
 }  // namespace
 
@@ -19,6 +20,10 @@ SystemMetricsOverride::SystemMetricsOverride(int pixelsPerInch, int scrollBarSiz
 }
 
 SystemMetricsOverride::~SystemMetricsOverride() { gOverride = nullptr; }
+
+KeyboardStateOverride::KeyboardStateOverride(TShiftState state) : FState(state) { gKeyboard = this; }
+
+KeyboardStateOverride::~KeyboardStateOverride() { gKeyboard = nullptr; }
 
 int PixelsPerInch() {
     if (gOverride) return gOverride->FPixelsPerInch;
@@ -35,5 +40,10 @@ int GetSystemMetrics(int index) {
 QPoint GetCursorPos() { return QCursor::pos(); }
 
 void SetCursorPos(QPoint position) { QCursor::setPos(position); }
+
+TShiftState GetKeyboardShiftState() {
+    if (gKeyboard) return gKeyboard->FState;
+    return ShiftStateOf(QGuiApplication::keyboardModifiers());
+}
 
 }  // namespace plat

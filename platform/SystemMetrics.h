@@ -1,8 +1,11 @@
 #pragma once
-// What the program asks the system about the screen: its logical resolution, the width of the
-// scroll bars and where the mouse pointer is. Tests may fix the values, so that layout figures
-// worked out for a given resolution and scroll-bar size can be checked on any machine.
+// What the program asks the system about the screen and the input devices: the screen's logical
+// resolution, the width of the scroll bars, where the mouse pointer is and which modifier keys
+// are down. Tests may fix the values, so that layout figures worked out for a given resolution
+// and scroll-bar size can be checked on any machine, and clicks can be made with Ctrl or Shift.
 #include <QPoint>
+
+#include "platform/Keys.h"
 
 namespace plat {
 
@@ -16,6 +19,8 @@ int GetSystemMetrics(int index);
 // The mouse pointer in screen coordinates.
 QPoint GetCursorPos();
 void SetCursorPos(QPoint position);
+// The modifier keys down at this moment (not those stored in the event being handled).
+TShiftState GetKeyboardShiftState();
 
 // Test seam: while one exists, PixelsPerInch and the scroll-bar sizes give its values.
 class SystemMetricsOverride {
@@ -27,6 +32,17 @@ class SystemMetricsOverride {
 
     int FPixelsPerInch;
     int FScrollBarSize;
+};
+
+// Test seam: while one exists, GetKeyboardShiftState gives its flags.
+class KeyboardStateOverride {
+  public:
+    explicit KeyboardStateOverride(TShiftState state);
+    ~KeyboardStateOverride();
+    KeyboardStateOverride(const KeyboardStateOverride&) = delete;
+    KeyboardStateOverride& operator=(const KeyboardStateOverride&) = delete;
+
+    TShiftState FState;
 };
 
 }  // namespace plat

@@ -30,6 +30,13 @@ void Wait(int ms) {
     loop.exec();
 }
 
+// Lets the work-around's delay run out and every paint it caused be delivered, however slowly a
+// loaded machine serves the timer.
+void SettleRepaints() {
+    for (int waited = 0; AltKeyRepaintFix()->FTimer->Enabled() && waited < 5000; waited += 10) Wait(10);
+    Wait(20);
+}
+
 // Takes every key, so that Tab moves no focus and causes no paint of its own.
 class KeySink : public QWidget {
   public:
@@ -60,7 +67,8 @@ struct Window {
         label->SetCaption("Etykieta");
         label->move(100, 0);
         form.show();
-        Wait(20);
+        // The first paints of a new window (the tab pages' among them) may come in several rounds.
+        Wait(200);
         button->installEventFilter(&onButton);
         label->installEventFilter(&onLabel);
         shownPage->installEventFilter(&onShownPage);
@@ -69,7 +77,7 @@ struct Window {
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(sink, &event);
-        Wait(40);
+        SettleRepaints();
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "image/PxFloatRect.h"
 #include "image/PxImage.h"
+#include "tests/image/ImageTestFiles.h"
 
 namespace {
 
@@ -338,4 +339,43 @@ TEST(PxFloatRect, IntersectKeepsTouchingEdgesAndClearsDisjointRectangles) {
     p.Set(1.0f, 2.0f);
     p.Clear();
     EXPECT_EQ(p.x + p.y, 0.0f);
+}
+
+TEST(PxImageKernels, InterpolationMatchesImageMagickWithTheSameKernel) {
+    // 80 points on a slanted line from beyond the bottom-left corner into the rose, read by us with the
+    // edge pixels repeated outside, and by ImageMagick (edge virtual pixels, rows counted from the top).
+    // ImageMagick rounds where we truncate: 1 level.
+    const imagetest::Pnm rose = imagetest::ParsePnm(imagetest::ReadBytes(imagetest::DataPath("rose.ppm")));
+    ASSERT_EQ(rose.width, 70);
+    PxImage img(70, 46, 24, PXIMAGE_FORMAT_BMP);
+    for (int32_t y = 0; y < 46; ++y)
+        for (int32_t x = 0; x < 70; ++x) {
+            const uint8_t* p = &rose.samples[(static_cast<size_t>(y) * 70 + x) * 3];
+            img.SetPixelColor(x, 45 - y, RGBQUAD{p[2], p[1], p[0], 0});
+        }
+    const float x0 = -1.3f, dx = 0.173f, y0 = -0.7f, dy = 0.131f;
+    struct Case {
+        uint8_t method;
+        const char* magick;
+    };
+    const Case cases[] = {{PxImage::InterpolateNearest, "Nearest"},
+                          {PxImage::InterpolateBilinear, "Bilinear"},
+                          {PxImage::InterpolateBSpline, "Spline"},
+                          {PxImage::InterpolateCatmullRom, "Catrom"},
+                          {PxImage::InterpolateBicubicHalf, "Catrom"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.magick);
+        const imagetest::Pnm peer = imagetest::ParsePnm(imagetest::RunCommand(
+            "/usr/bin/convert -size 80x1 xc: '" + imagetest::DataPath("rose.ppm") + "' -interpolate " +
+            c.magick + " -fx 'v.p{-1.3+i*0.173,45-(-0.7+i*0.131)}' -depth 8 ppm:-"));
+        ASSERT_EQ(peer.width, 80);
+        for (int i = 0; i < 80; ++i) {
+            const RGBQUAD ours = img.GetColorInterpolated(x0 + float(i) * dx, y0 + float(i) * dy, c.method,
+                                                          PxImage::OverflowRepeat);
+            const uint8_t* p = &peer.samples[static_cast<size_t>(i) * 3];
+            EXPECT_NEAR(ours.rgbRed, p[0], 1) << i;
+            EXPECT_NEAR(ours.rgbGreen, p[1], 1) << i;
+            EXPECT_NEAR(ours.rgbBlue, p[2], 1) << i;
+        }
+    }
 }

@@ -11,6 +11,7 @@
 namespace {
 
 using imagetest::Pnm;
+using imagetest::SameImage;
 
 // The peer's picture (rows top-down, red-green-blue) as a 24-bit image.
 PxImage FromPnm(const Pnm& pnm) {
@@ -68,15 +69,6 @@ Pnm MagickSampled(int32_t newWidth, int32_t newHeight, const char* interpolate, 
                                                      "x" + std::to_string(newHeight) + " xc: '" +
                                                      imagetest::DataPath("rose.ppm") + "' -interpolate " +
                                                      interpolate + " -fx '" + fx + "' -depth 8 ppm:-"));
-}
-
-bool SameImage(const PxImage& a, const PxImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp())
-        return false;
-    for (int32_t y = 0; y < a.GetHeight(); ++y)
-        for (int32_t x = 0; x < a.GetWidth(); ++x)
-            if (!(a.GetPixelColor(x, y, true) == b.GetPixelColor(x, y, true))) return false;
-    return true;
 }
 
 }  // namespace
@@ -306,4 +298,67 @@ TEST(PxImageResample, AlphaFollowsByNearestNeighbour) {
     ASSERT_TRUE(img.ResampleTrueColor(23, 50, 0, &without, true));
     EXPECT_TRUE(without.HasAlpha());
     EXPECT_EQ(img.GetWidth(), 70);  // a destination leaves the source alone
+}
+
+TEST(PxImageResample, LargeImagesWorkedInBandsMatchImageMagick) {
+    // Large enough to be split into bands of rows on worker threads, at factors whose row boundaries
+    // straddle band edges: a band that started without the shares of the row below it would be off by
+    // far more than the 1 level of rounding.
+    const std::string make = "/usr/bin/convert rose: -resize 3001x2003! ";
+    const PxImage source = FromPnm(imagetest::ParsePnm(imagetest::RunCommand(make + "ppm:-")));
+    ASSERT_EQ(source.GetWidth(), 3001);
+    struct Case {
+        int32_t nw, nh, mode;
+        std::string peer;
+        int tolerance;
+    };
+    const Case cases[] = {{1001, 667, 0, "-scale 1001x667!", 1}, {977, 1403, 1, "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        PxImage img(source);
+        ASSERT_TRUE(img.ResampleTo(c.nw, c.nh, c.mode));
+        if (c.mode == 0) {
+            EXPECT_TRUE(imagetest::SamePixels(
+                img, imagetest::ParsePnm(imagetest::RunCommand(make + c.peer + " ppm:-")), c.tolerance));
+            continue;
+        }
+        const float xs = 3001.0f / float(c.nw), ys = 2003.0f / float(c.nh);
+        for (int32_t y = 0; y < c.nh; ++y)
+            for (int32_t x = 0; x < c.nw; ++x)
+                ASSERT_EQ(img.GetPixelColor(x, y, false),
+                          source.GetPixelColor(int32_t(float(x) * xs), int32_t(float(y) * ys), false));
+    }
+}
+
+TEST(PxImageResample, NearestKeepsIndicesWhereThePaletteRepeatsAColour) {
+    // Every entry of a fresh palette is black: a search by colour would turn every index into 0.
+    PxImage img(6, 4, 8, PXIMAGE_FORMAT_GIF);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 6; ++x) img.SetPixelIndex(x, y, uint8_t(10 * x + y));
+    ASSERT_TRUE(img.ResampleTo(12, 8, 1));
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(img.GetPixelIndex(x, y), 10 * (x / 2) + y / 2);
+}
+
+TEST(PxImageResample, AnySizeToAnySizeStaysInsideItsRows) {
+    // One-pixel sides, single rows and columns, extreme factors, every depth and mode: the sanitizers
+    // catch any read or write outside the rows.
+    const int32_t sides[] = {1, 2, 3, 7, 33, 250};
+    for (uint32_t bpp : {1u, 4u, 8u, 24u})
+        for (int32_t w : sides)
+            for (int32_t h : {1, 5, 64})
+                for (int32_t nw : sides)
+                    for (int32_t nh : {1, 3, 97}) {
+                        PxImage source = Indexed(w, h, bpp);
+                        ASSERT_TRUE(source.CreateAlpha());
+                        for (int mode : {0, 1, 2}) {
+                            PxImage out;
+                            ASSERT_TRUE(source.ResampleTo(nw, nh, mode, &out)) << w << "x" << h << " " << bpp;
+                            ASSERT_EQ(out.GetWidth(), nw);
+                            ASSERT_EQ(out.GetBpp(), int32_t(bpp));
+                            ASSERT_TRUE(source.ResampleTrueColor(nw, nh, mode, &out, true));
+                            ASSERT_EQ(out.GetHeight(), nh);
+                            ASSERT_TRUE(out.HasAlpha());
+                        }
+                    }
 }

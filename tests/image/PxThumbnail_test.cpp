@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "image/PxImage.h"
+#include "tests/image/ImageTestFiles.h"
+
+using imagetest::SameImage;
 
 namespace {
 
@@ -19,16 +22,6 @@ PxImage Pattern(int32_t width, int32_t height) {
         }
     }
     return img;
-}
-
-bool SameImage(const PxImage& a, const PxImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp() ||
-        a.HasAlpha() != b.HasAlpha())
-        return false;
-    for (int32_t y = 0; y < a.GetHeight(); ++y)
-        for (int32_t x = 0; x < a.GetWidth(); ++x)
-            if (!(a.GetPixelColor(x, y, true) == b.GetPixelColor(x, y, true))) return false;
-    return true;
 }
 
 }  // namespace

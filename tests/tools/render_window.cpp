@@ -17,6 +17,7 @@
 #include "app/TrackBarEx.h"
 #include "browser/MainWindow.h"
 #include "platform/Application.h"
+#include "tests/browser/ImageViewTestHost.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ const std::map<std::string, Factory>& Registry() {
         {"LoadingWnd", [] { return std::make_unique<TLoadingWnd>(nullptr); }},
         {"TrackBarEx", MakeTrackBar},
         {"CheckBoxEx", MakeCheckBox},
+        {"ImageView", imageviewtest::MakeGridWindow},
     };
     return registry;
 }

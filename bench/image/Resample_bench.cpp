@@ -1,0 +1,158 @@
+// Resampling a 24-megapixel photo (6000 x 4000): fitting it into a 1920 x 1080 view (1620 x 1080, area
+// averaging) and the fast (nearest) and smooth (two-pass) 160 x 107 thumbnails, each beside libvips and
+// ImageMagick doing the nearest equivalent on the same picture.
+//
+// The peers run as their command-line tools, single-threaded (VIPS_CONCURRENCY=1, MAGICK_THREAD_LIMIT=1),
+// on uncompressed copies of the photo (.v, .mpc) so that no decoding is timed. Each peer's time is the
+// best of five runs less the best time of the same command on a 60 x 40 copy, which is what starting the
+// tool and opening its files cost. Counters: <peer>_ms is that net time, ours_per_<peer> our time divided
+// by it (below 1: we are faster). A peer that needs less than a millisecond beyond its start-up (libvips
+// reads only the pixels a nearest-neighbour thumbnail needs) gets no counters.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "image/PxImage.h"
+#include "image/PxThumbnail.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kPhotoWidth = 6000, kPhotoHeight = 4000;
+constexpr int32_t kFitWidth = 1620, kFitHeight = 1080;
+constexpr int32_t kThumbWidth = 160, kThumbHeight = 107;
+// A peer's net time below this is lost in the noise of starting the tool: no ratio is printed for it.
+constexpr double kNoiseMilliseconds = 1.0;
+
+// The work folder, with the photo as JPEG (for us), .v (libvips) and .mpc (ImageMagick), and a small copy
+// of each for the tools' start-up cost. Made once per run.
+const fs::path& WorkFolder() {
+    static const fs::path folder = [] {
+        const fs::path dir = fs::temp_directory_path() / "orvelle_resample_bench";
+        fs::create_directories(dir);
+        if (!fs::exists(dir / "photo.v")) {
+            // A smooth picture with detail at every scale: ImageMagick's rose enlarged, plus noise.
+            const std::string make =
+                "/usr/bin/convert rose: -resize 6000x4000! -attenuate 0.3 +noise Gaussian -quality 92 "
+                "photo.jpg"
+                " && /usr/bin/convert photo.jpg -resize 60x40! small.jpg"
+                " && vips copy photo.jpg photo.v && vips copy small.jpg small.v"
+                " && /usr/bin/convert photo.jpg photo.mpc && /usr/bin/convert small.jpg small.mpc";
+            std::system(("cd '" + dir.string() + "' && " + make).c_str());
+        }
+        return dir;
+    }();
+    return folder;
+}
+
+double SecondsOf(const std::string& command) {
+    const Clock::time_point start = Clock::now();
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return status == 0 ? seconds : -1.0;
+}
+
+double BestOf(const std::string& command) {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const double s = SecondsOf(command);
+        if (s < 0) return -1.0;
+        best = std::min(best, s);
+    }
+    return best;
+}
+
+// A peer command with {in} standing for its input file: its net milliseconds on the photo.
+double PeerMilliseconds(const std::string& env, std::string command, const std::string& extension) {
+    const std::string d = WorkFolder().string();
+    auto with = [&](const std::string& name) {
+        std::string c = command;
+        c.replace(c.find("{in}"), 4, "'" + d + "/" + name + extension + "'");
+        return "cd '" + d + "' && " + env + " " + c;
+    };
+    const double photo = BestOf(with("photo")), small = BestOf(with("small"));
+    if (photo < 0 || small < 0) return -1.0;
+    return (photo - small) * 1000.0;
+}
+
+// Decoded once; the operations below leave it as it is (their results go to a destination).
+PxImage& Photo() {
+    static PxImage photo;
+    if (!photo.IsValid()) photo.Load((WorkFolder() / "photo.jpg").string(), PXIMAGE_FORMAT_JPG);
+    return photo;
+}
+
+struct Peer {
+    const char* name;
+    const char* env;
+    std::string command;
+    const char* extension;
+};
+
+const char* kVips = "VIPS_CONCURRENCY=1";
+const char* kMagick = "MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1";
+
+// Times `operation` on a fresh result each iteration and sets the peer counters.
+template <class Operation>
+void RunBeside(benchmark::State& st, const std::initializer_list<Peer>& peers, Operation operation) {
+    PxImage& photo = Photo();
+    if (photo.GetWidth() != kPhotoWidth) {
+        st.SkipWithError("the photo could not be made (ImageMagick and libvips tools needed)");
+        return;
+    }
+    double ours = 0;
+    for (auto _ : st) {
+        PxImage result;
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(operation(photo, result));
+        ours += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    ours = ours * 1000.0 / static_cast<double>(st.iterations());
+    for (const Peer& peer : peers) {
+        const double ms = PeerMilliseconds(peer.env, peer.command, peer.extension);
+        if (ms < kNoiseMilliseconds) continue;
+        st.counters[std::string(peer.name) + "_ms"] = ms;
+        st.counters[std::string("ours_per_") + peer.name] = ours / ms;
+    }
+    st.counters["ours_ms"] = ours;
+    st.SetItemsProcessed(int64_t(st.iterations()) * kPhotoWidth * kPhotoHeight);
+}
+
+void BM_ResampleToFit_6000x4000(benchmark::State& st) {
+    RunBeside(st,
+              {{"vips_resize", kVips, "vips resize {in} out.v 0.27", ".v"},
+               {"vips_shrink", kVips, "vips shrink {in} out.v 3.7037037 3.7037037", ".v"},
+               {"magick_resize", kMagick, "/usr/bin/convert {in} -resize 1620x1080! null:", ".mpc"},
+               {"magick_scale", kMagick, "/usr/bin/convert {in} -scale 1620x1080! null:", ".mpc"}},
+              [](PxImage& photo, PxImage& out) { return photo.ResampleTo(kFitWidth, kFitHeight, 0, &out); });
+}
+
+void BM_ThumbnailFast_6000x4000(benchmark::State& st) {
+    RunBeside(st,
+              {{"vips_nearest", kVips, "vips resize {in} out.v 0.0266667 --kernel nearest", ".v"},
+               {"magick_sample", kMagick, "/usr/bin/convert {in} -sample 160x107! null:", ".mpc"}},
+              [](PxImage& photo, PxImage& out) {
+                  return ResampleThumbnail(&photo, &out, kThumbWidth, kThumbHeight, 1);
+              });
+}
+
+void BM_ThumbnailSmooth_6000x4000(benchmark::State& st) {
+    RunBeside(st,
+              {{"vipsthumbnail", kVips, "vipsthumbnail {in} -s 160x107! -o out.v", ".v"},
+               {"magick_resize", kMagick, "/usr/bin/convert {in} -resize 160x107! null:", ".mpc"}},
+              [](PxImage& photo, PxImage& out) {
+                  return ResampleThumbnail(&photo, &out, kThumbWidth, kThumbHeight, 2);
+              });
+}
+
+}  // namespace
+
+BENCHMARK(BM_ResampleToFit_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbnailFast_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbnailSmooth_6000x4000)->Unit(benchmark::kMillisecond);

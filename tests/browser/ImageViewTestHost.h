@@ -1,0 +1,165 @@
+#pragma once
+// A thumbnail view in a real window, shown off-screen, with thumbs that carry pictures made in
+// the test (the loader fills them in the program), plus mouse helpers that move the system
+// cursor as a real mouse would before each event.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/ImageView.h"
+#include "platform/Form.h"
+#include "platform/SystemMetrics.h"
+
+namespace imageviewtest {
+
+// The settings the main window gives its view.
+inline void ApplyMainWindowSettings(TImageView& view) {
+    view.OwnsUserData = true;
+    view.SetBorderStyle(plat::bsNoBorder);
+    view.SetColor(0xFFFFFF);
+    view.ThumbWidth = view.ThumbHeight = 68;
+    view.FrameWidth = 1;
+    view.BorderWidth = 1;
+    view.FrameColor = 0x808080;
+    view.SelectedFrameColor = 0xFF0000;
+    view.Spacing = 6;
+}
+
+// Paints a picture into the thumb's box (inside the frame rings), scaled to fit and centred.
+inline void PaintPicture(TThumb& thumb, const QImage& picture) {
+    const int c = int(thumb.View->FrameWidth + thumb.View->BorderWidth);
+    const QRect box(c, c, int(thumb.View->ThumbWidth), int(thumb.View->ThumbHeight));
+    const QImage scaled = picture.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&thumb.Picture->Bitmap());
+    painter.fillRect(box, plat::fromTColor(thumb.View->CellColor));
+    painter.drawImage(box.x() + (box.width() - scaled.width()) / 2,
+                      box.y() + (box.height() - scaled.height()) / 2, scaled);
+    painter.end();
+    thumb.Picture->Changed();
+}
+
+// A picture that differs from thumb to thumb.
+inline QImage PatternPicture(int seed) {
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv((seed * 47) % 360, 160, 220));
+    return picture;
+}
+
+struct Host {
+    // A window of the given client size whose client area is the view.
+    Host(int width, int height, bool mainWindowSettings = true) {
+        window = std::make_unique<plat::TForm>();
+        window->SetClientSize(width, height);
+        view = new TImageView(window.get());
+        if (mainWindowSettings) ApplyMainWindowSettings(*view);
+        view->setGeometry(0, 0, width, height);
+        window->show();
+        QApplication::processEvents();
+    }
+
+    // Appends thumbs with the given file names and pattern pictures, then lays them out.
+    void AddThumbs(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            auto thumb = std::make_unique<TThumb>(view);
+            thumb->SetFileName(name);
+            PaintPicture(*thumb, PatternPicture(int(view->Items.size())));
+            view->Items.push_back(std::move(thumb));
+        }
+        view->Arrange(false);
+    }
+
+    void AddThumbs(int count) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) names.push_back("photo" + std::to_string(i) + ".jpg");
+        AddThumbs(names);
+    }
+
+    std::vector<std::string> Order() const {
+        std::vector<std::string> names;
+        for (const auto& thumb : view->Items) names.push_back(thumb->FileName);
+        return names;
+    }
+
+    TThumb& Thumb(int index) { return *view->Items[size_t(index)]; }
+
+    std::unique_ptr<plat::TForm> window;
+    TImageView* view;  // owned by the window
+};
+
+// The middle of a thumb's picture in the picture's own coordinates.
+inline QPoint Middle(const TThumb& thumb) { return thumb.Picture->rect().center(); }
+
+// Mouse events that also move the system cursor, as a real mouse does.
+inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+    plat::SetCursorPos(widget->mapToGlobal(pos));
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void Press(QWidget* widget, QPoint pos) {
+    SendMouse(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+}
+
+inline void MoveTo(QWidget* widget, QPoint pos) {
+    SendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+}
+
+inline void Release(QWidget* widget, QPoint pos) {
+    SendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+inline void Click(QWidget* widget, QPoint pos) {
+    Press(widget, pos);
+    Release(widget, pos);
+}
+
+// A whole drag: press on one widget, move onto the other, release there.
+inline void DragAndDrop(QWidget* from, QPoint fromPos, QWidget* to, QPoint toPos) {
+    Press(from, fromPos);
+    MoveTo(to, toPos);
+    Release(to, toPos);
+}
+
+// Real photos and pictures shipped by Debian packages, for the rendered grid; a missing one is
+// replaced by a pattern.
+inline std::vector<std::string> RenderPictures() {
+    const std::string sixel = "/usr/share/doc/libsixel-examples/examples/images/";
+    const std::string goimage = "/usr/share/gocode/src/golang.org/x/image/testdata/";
+    return {sixel + "egret.jpg",
+            sixel + "snake.jpg",
+            "/usr/libexec/installed-tests/SDL2_image/sample.jpg",
+            sixel + "vimperator3.png",
+            goimage + "go-turns-two-280x360.jpeg",
+            "/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif/sample1.jpg",
+            "/usr/share/doc/jmagick6-docs/examples/img_iptc6376_icc560.jpg",
+            goimage + "blue-purple-pink-large.png",
+            sixel + "snake-grayscale.jpg",
+            goimage + "testpattern.png",
+            goimage + "tux-rotate-ab.png",
+            sixel + "map8.png"};
+}
+
+// The grid as the main window shows it: twelve pictures, the second and seventh ticked, the
+// sixth selected.
+inline std::unique_ptr<plat::TForm> MakeGridWindow() {
+    plat::SystemMetricsOverride metrics(96, 17);
+    Host host(360, 320);
+    for (const std::string& path : RenderPictures()) {
+        auto thumb = std::make_unique<TThumb>(host.view);
+        thumb->SetFileName(path.substr(path.rfind('/') + 1));
+        const QImage picture(QString::fromStdString(path));
+        PaintPicture(*thumb, picture.isNull() ? PatternPicture(int(host.view->Items.size())) : picture);
+        host.view->Items.push_back(std::move(thumb));
+    }
+    host.view->Arrange(false);
+    host.Thumb(1).SetChecked(true);
+    host.Thumb(6).SetChecked(true);
+    host.Thumb(5).SetSelected(true);
+    return std::move(host.window);
+}
+
+}  // namespace imageviewtest

@@ -1,0 +1,114 @@
+#include "platform/ScrollBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <memory>
+#include <string>
+
+using namespace plat;
+
+namespace {
+
+// A scroll box that records what reaches its dynamic handlers.
+class RecordingBox : public TScrollBox {
+  public:
+    using TScrollBox::TScrollBox;
+    std::string Log;
+
+  protected:
+    void MouseDown(TMouseButton, TShiftState, int X, int Y) override {
+        Log += "down " + std::to_string(X) + "," + std::to_string(Y) + ";";
+    }
+    void KeyDown(WORD& Key, TShiftState) override { Log += "key " + std::to_string(Key) + ";"; }
+};
+
+struct Window {
+    Window() {
+        window->resize(200, 100);
+        box = new RecordingBox(window.get());
+        box->SetBorderStyle(bsNoBorder);
+        box->setGeometry(0, 0, 200, 100);
+        window->show();
+        QApplication::processEvents();
+    }
+    QLabel* AddChild(int left, int top, int width, int height) {
+        auto* child = new QLabel(box->ClientParent());
+        child->resize(width, height);
+        box->PlaceControl(child, left, top);
+        child->show();
+        return child;
+    }
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    RecordingBox* box;
+};
+
+void Press(QWidget* widget, QPoint pos) {
+    QMouseEvent event(QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+TEST(ScrollBox, RangeFollowsTheHeldControls) {
+    Window w;
+    QLabel* child = w.AddChild(0, 300, 50, 50);
+    w.box->VertScrollBar.SetPosition(1000);
+    EXPECT_EQ(w.box->VertScrollBar.Position(), 350 - w.box->ClientHeight());
+    child->hide();
+    w.box->VertScrollBar.SetPosition(1000);
+    EXPECT_EQ(w.box->VertScrollBar.Position(), 0);
+}
+
+TEST(ScrollBox, ControlsArePlacedInClientCoordinates) {
+    Window w;
+    w.AddChild(0, 400, 10, 10);
+    w.box->VertScrollBar.SetPosition(100);
+    QLabel* child = w.AddChild(10, 20, 30, 30);
+    EXPECT_EQ(w.box->ControlRect(child), QRect(10, 20, 30, 30));
+    w.box->VertScrollBar.SetPosition(0);
+    EXPECT_EQ(w.box->ControlRect(child), QRect(10, 120, 30, 30));
+}
+
+TEST(ScrollBox, ScrollInViewMovesAsLittleAsNeeded) {
+    struct Case {
+        int start, top, height, expected;
+    };
+    // Below: bottom edge to the bottom; above: top edge to the top; visible: no move; taller
+    // than the client area: its top to the top.
+    const Case cases[] = {{0, 150, 30, 80}, {200, 50, 30, 50}, {0, 20, 30, 0}, {0, 150, 300, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        Window w;
+        w.AddChild(0, 600, 10, 10);
+        QLabel* child = w.AddChild(0, c.top, 30, c.height);
+        w.box->VertScrollBar.SetPosition(c.start);
+        w.box->ScrollInView(child);
+        EXPECT_EQ(w.box->VertScrollBar.Position(), c.expected);
+    }
+}
+
+TEST(ScrollBox, PressesOnTheEmptyAreaReachMouseDown) {
+    Window w;
+    QLabel* child = w.AddChild(50, 10, 40, 20);
+    w.box->VertScrollBar.SetPosition(0);
+    Press(w.box->viewport(), QPoint(5, 7));
+    Press(child, QPoint(3, 3));  // the label's press is the label's, not the empty area's
+    EXPECT_EQ(w.box->Log, "down 5,7;");
+}
+
+TEST(ScrollBox, ArrowsAndTabReachKeyDownInsteadOfScrollingOrMovingFocus) {
+    Window w;
+    w.AddChild(0, 600, 10, 10);
+    w.box->SetFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Tab}) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w.box, &event);
+    }
+    EXPECT_EQ(w.box->Log, "key 40;key 35;key 9;");
+    EXPECT_EQ(w.box->VertScrollBar.Position(), 0);
+}
