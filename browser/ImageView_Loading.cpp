@@ -90,6 +90,25 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+// Holds the view's painting off while a folder loads: new thumbs pile up at the grid's origin until
+// the closing layout, and repainting that pile at every progress report would cost more with every
+// thumb. A view destroyed meanwhile is left alone; an outer hold is kept.
+class PaintingHold {
+  public:
+    explicit PaintingHold(TImageView* view) : View(view), WasEnabled(view->updatesEnabled()) {
+        view->setUpdatesEnabled(false);
+    }
+    ~PaintingHold() {
+        if (View && WasEnabled) View->setUpdatesEnabled(true);
+    }
+    PaintingHold(const PaintingHold&) = delete;
+    PaintingHold& operator=(const PaintingHold&) = delete;
+
+  private:
+    QPointer<TImageView> View;
+    bool WasEnabled;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -274,6 +293,7 @@ unsigned TImageView::LoadFolder(const std::string& folder) {
         for (unsigned i = 0; i < std::min<unsigned>(n, kLoadAhead); ++i) submit(i);
     }
     const QPointer<TImageView> alive(this);
+    const PaintingHold hold(this);
     bool replaced = false;
     for (unsigned i = 0; i < n; ++i) {
         auto thumb = std::make_unique<TThumb>(this);

@@ -332,9 +332,11 @@ TEST_F(ImageViewLoading, ALoadStartedFromAProgressHandlerTakesOver) {
     const std::string second = Folder("second", {{"s0.jpg", "tall.jpg"}, {"s1.jpg", "plain.jpg"}});
     View->OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
         Reports.push_back({total, index, view->GetCount()});
+        EXPECT_FALSE(view->updatesEnabled());  // the growing pile of thumbs is not repainted
         if (total == 5 && index == 1) view->LoadFolder(second);
     };
     View->LoadFolder(first);
+    EXPECT_TRUE(View->updatesEnabled());
     EXPECT_EQ(Reports, (std::vector<Progress>{{5, 0, 1}, {5, 1, 2}, {2, 0, 1}, {2, 1, 2}}));
     EXPECT_EQ(View->Folder, second);
     EXPECT_EQ(FileNames(), (std::vector<std::string>{"s0.jpg", "s1.jpg"}));
