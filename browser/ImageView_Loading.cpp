@@ -54,8 +54,10 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-// A 24-bit picture of the image library (rows bottom-up, blue first) as the toolkit's picture.
+// A 24-bit picture of the image library (rows bottom-up, blue first) as the toolkit's picture; a null
+// picture for any other depth, whose rows would be read past their end.
 QImage ToQImage(const PxImage& picture) {
+    if (!picture.IsValid() || picture.GetBpp() != 24) return QImage();
     const QImage rows(picture.GetBits(), picture.GetWidth(), picture.GetHeight(), picture.GetRowBytes(),
                       QImage::Format_BGR888);
     return rows.mirrored();
@@ -188,7 +190,8 @@ void TThumb::CopyToBitmap(QImage& bitmap) const {
     const PxImage* source = PendingPicture    ? PendingPicture.get()
                             : View->Mode == 2 ? KeptImage.get()
                                               : nullptr;
-    if (source && source->IsValid()) bitmap = ToQImage(*source);
+    const QImage picture = source ? ToQImage(*source) : QImage();
+    if (!picture.isNull()) bitmap = picture;
 }
 
 std::string TThumb::GetSidecarPath() const {
