@@ -265,8 +265,9 @@ void ThumbnailLoader::Work() {
         auto result = std::make_unique<ThumbResult>();
         try {
             *result = MakeThumbnail(job);
-        } catch (const std::bad_alloc&) {
-            // A picture that does not fit in memory is a file that does not load; the control skips it.
+        } catch (const std::exception&) {
+            // A picture that cannot be made (out of memory) is a file that does not load: the control
+            // skips it, and the user-interface thread waiting for this index is never left hanging.
             result->Index = job.Index;
             result->Generation = job.Generation;
         }
