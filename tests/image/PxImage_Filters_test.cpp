@@ -438,3 +438,46 @@ TEST(PxImageFilters, ARadiusBeyondTheLongestKernelIsRefused) {
     EXPECT_FALSE(img.ApplyUnsharpMask(std::numeric_limits<float>::quiet_NaN(), 0.6f, 1));
     EXPECT_TRUE(SamePixels(img, before));
 }
+
+TEST(PxImageFilters, EveryOperationOnTinyAndThinImagesAtEveryDepth) {
+    // Lines of one pixel, single pixels and widths that end inside a byte: the sanitizers watch for
+    // any read or write past a row, a plane or the palette.
+    const std::vector<std::function<bool(PxImage&)>> operations = {
+        [](PxImage& i) { return i.ConvertToGray(); },
+        [](PxImage& i) { return i.FlipTopBottom(true, true); },
+        [](PxImage& i) { return i.MirrorLeftRight(true, true); },
+        [](PxImage& i) { return i.RotateLeft(); },
+        [](PxImage& i) { return i.RotateRight(); },
+        [](PxImage& i) { return i.InvertColors(); },
+        [](PxImage& i) { return i.DecreaseBpp(1, true); },
+        [](PxImage& i) { return i.RaiseBpp(24); },
+        [](PxImage& i) { return i.CropRect(0, 0, 1, 1); },
+        [](PxImage& i) { return i.AdjustBrightnessContrast(20, 30); },
+        [](PxImage& i) { return i.OffsetChannels(5, -5, 9); },
+        [](PxImage& i) { return i.ApplyGamma(0.7f); },
+        [](PxImage& i) { return i.BlurGaussian(2.0f); },
+        [](PxImage& i) { return i.ApplyUnsharpMask(0.1f, 0.6f, 1); },
+        [](PxImage& i) { return i.RemoveRedEye(0.8f); }};
+    const int sizes[][2] = {{1, 1}, {1, 7}, {7, 1}, {9, 3}, {65, 2}};
+    for (int bpp : {1, 4, 8, 24}) {
+        for (const auto& size : sizes) {
+            for (size_t n = 0; n < operations.size(); ++n) {
+                for (bool selection : {false, true}) {
+                    SCOPED_TRACE(std::to_string(bpp) + " bpp " + std::to_string(size[0]) + "x" +
+                                 std::to_string(size[1]) + " operation " + std::to_string(n) +
+                                 (selection ? " with selection" : ""));
+                    PxImage img = RandomColour(size[0], size[1], 31);
+                    if (bpp != 24) {
+                        ASSERT_TRUE(img.DecreaseBpp(static_cast<uint32_t>(bpp), false));
+                    }
+                    ASSERT_TRUE(img.CreateAlpha());
+                    if (selection) {
+                        ASSERT_TRUE(img.AddSelectionRect(0, 0, size[0] / 2, size[1] / 2, 255));
+                    }
+                    EXPECT_TRUE(operations[n](img));
+                    EXPECT_TRUE(img.IsValid());
+                }
+            }
+        }
+    }
+}
