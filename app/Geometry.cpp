@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "image/PxImage.h"
+
 namespace {
 
 // Rounded sizes come from doubles that a degenerate rectangle can make infinite; clamping keeps
@@ -120,3 +122,56 @@ std::string SubText(const std::string& text, int start, int count) {
     if (count <= 0 || first >= text.size()) return {};
     return text.substr(first, size_t(count));
 }
+
+namespace {
+
+// trunc toward zero, then clamped to a byte.
+uint8_t ChannelByte(double value) {
+    if (!(value > 0.0)) return 0;
+    return value >= 255.0 ? 255 : static_cast<uint8_t>(value);
+}
+
+RGBQUAD Saturated(RGBQUAD c, double factor) {
+    const int32_t g = PxImage::Luminance(c.rgbBlue, c.rgbGreen, c.rgbRed);
+    const auto channel = [&](uint8_t v) { return ChannelByte(g + (v - g) * factor); };
+    return RGBQUAD{channel(c.rgbBlue), channel(c.rgbGreen), channel(c.rgbRed), c.rgbReserved};
+}
+
+RGBQUAD Sepia(RGBQUAD c) {
+    const double g = PxImage::Luminance(c.rgbBlue, c.rgbGreen, c.rgbRed);
+    return RGBQUAD{ChannelByte(0.472 * g + 0.234 * g + 0.131 * g),
+                   ChannelByte(0.549 * g + 0.386 * g + 0.168 * g),
+                   ChannelByte(0.593 * g + 0.469 * g + 0.189 * g), 0};
+}
+
+// Each pixel's new colour depends on its own colour only. A 24-bpp photo is walked row by row in
+// its buffer; palette images go through the pixel access, which picks the nearest palette entry.
+template <class Recolour>
+void RecolourPixels(PxImage& image, Recolour&& recolour) {
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    if (!image.IsValid()) return;
+    if (image.GetBpp() == 24) {
+        for (int32_t y = 0; y < height; ++y) {
+            uint8_t* p = image.GetRowPointer(y);
+            for (int32_t x = 0; x < width; ++x, p += 3) {
+                const RGBQUAD c = recolour(RGBQUAD{p[0], p[1], p[2], 0});
+                p[0] = c.rgbBlue;
+                p[1] = c.rgbGreen;
+                p[2] = c.rgbRed;
+            }
+        }
+        return;
+    }
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            image.SetPixelColor(x, y, recolour(image.GetPixelColor(x, y, true)), false);
+}
+
+}  // namespace
+
+void AdjustSaturation(PxImage& image, int32_t percent) {
+    const double factor = percent * 0.01 + 1;
+    RecolourPixels(image, [factor](RGBQUAD c) { return Saturated(c, factor); });
+}
+
+void ApplySepia(PxImage& image) { RecolourPixels(image, Sepia); }

@@ -28,3 +28,11 @@ TRect OffsetRectBy(TRect& rect, int32_t dx, int32_t dy);
 std::string GetFolderTail(const std::string& path);
 // At most count bytes from the 1-based position start; a start below 1 counts as 1.
 std::string SubText(const std::string& text, int start, int count);
+
+// Pixel filters on a whole image, every pixel's own colour in, alpha plane left alone.
+class PxImage;
+// Moves each channel away from the pixel's luminance g: g + (channel - g) x (percent / 100 + 1);
+// -100 gives grey, 0 changes nothing.
+void AdjustSaturation(PxImage& image, int32_t percent);
+// The pixel's luminance through the sepia matrix: white becomes (255, 255, 213), black stays black.
+void ApplySepia(PxImage& image);

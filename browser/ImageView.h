@@ -6,9 +6,7 @@
 //   ImageView_Selection.cpp  selection, clicks, double clicks, keyboard
 //   ImageView_DragDrop.cpp   dragging thumbs inside and between views
 //   ImageView_Loading*.cpp   listing and loading folders and files, description files (the
-//                            "Loading family" blocks below; until the loader's file exists,
-//                            ImageView_LoadingStub.cpp stands in for AddFile, LoadFromFile and
-//                            LoadSidecar, and it goes when that file comes)
+//                            "Loading family" blocks below)
 // Drawing on a thumb: Picture->Bitmap() is the picture's canvas (QImage, the picture control's
 // size, frame rings drawn by DrawFrame); the photo goes inside the rings, at FrameWidth +
 // BorderWidth from each edge; call Picture->Changed() after drawing.
@@ -27,6 +25,7 @@
 
 #include "app/CheckBoxEx.h"
 #include "app/PhotoInfo.h"
+#include "browser/ThumbnailLoader.h"
 #include "image/PxImage.h"
 #include "platform/BitmapImage.h"
 #include "platform/Controls.h"
@@ -131,6 +130,10 @@ class TThumb : public plat::TObject {
     bool Reload();
     bool ReloadImage(const PxImage& bitmap);
     void CopyToBitmap(QImage& bitmap) const;
+    // What the loader made of the file at path: false, changing nothing, when it could not be opened.
+    bool LoadFromResult(const std::string& path, const ThumbResult& photo);
+    // Fills the picture box and draws the loader's picture fitted into it (nothing when not decoded).
+    void DrawGdiplusImage(const ThumbResult& photo);
     // ---- end of the loading family ----
 };
 
@@ -249,6 +252,11 @@ class TImageView : public plat::TScrollBox {
     TThumb* FindByPath(const std::string& path) const;
     void DrawVisiblePending();
     void LoadVisiblePending();
+    // Decodes the thumbnails of a folder load on worker threads; a load or refresh starts a new
+    // generation, which also stops an older load that an event handler interrupted.
+    ThumbnailLoader Loader;
+    // Appends, arranges, fires OnThumbAdded; the thumb, or null when the handler removed it.
+    TThumb* Append(std::unique_ptr<TThumb> thumb);
     // ---- end of the loading family ----
 
   protected:

@@ -39,7 +39,7 @@ void CContextBitmap::Destroy() {
 
 void CContextBitmap::Fill(plat::TColor colour) {
     if (!FBitmap) return;
-    plat::TCanvas& canvas = FBitmap->Canvas();
+    plat::TCanvas& canvas = FMemoryDC->Canvas();
     const plat::TBrush kept = canvas.Brush;
     canvas.Brush.Color = colour;
     canvas.FillRect({0, 0, GetWidth(), GetHeight()});

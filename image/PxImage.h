@@ -413,12 +413,12 @@ public:
     // area averaging when shrinking). The context's clip is as before afterwards. False, drawing
     // nothing, without pixels or context, for a size below 1 or when Enabled is off.
     bool DrawTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width = -1, int32_t height = -1,
-                const plat::TRect* clip = nullptr, bool smooth = false);
+                const plat::TRect* clip = nullptr, bool smooth = false) const;
     // Stretches the image over the rectangle by whole pixels (-1: the image's own size); a transparent
     // index or colour leaves the context unchanged there, the alpha plane is not used. False as DrawTo.
-    bool StretchTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width = -1, int32_t height = -1);
+    bool StretchTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t width = -1, int32_t height = -1) const;
     // StretchTo with the rectangle's left, top, width and height.
-    bool StretchToRect(plat::TDeviceContext* dc, const plat::TRect& rect);
+    bool StretchToRect(plat::TDeviceContext* dc, const plat::TRect& rect) const;
     // Makes the image a 24-bpp copy of the bitmap (format 0). False for a borrowing image or a null or
     // empty bitmap, with Create's text when the image cannot be made, "GetDIBits failed" when no row
     // could be read.

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <vector>
 
 #include "image/PxImage.h"
@@ -42,6 +44,18 @@ void ForEachSelected(PxImage& image, const Region& region, Visit&& visit) {
     }
 }
 
+// The unsharp mask's last step over count bytes, written into the blurred bytes: with d = source -
+// blurred, the source byte where |d| < threshold, else trunc(d x amount + source) clamped to a byte.
+PX_VECTORISE void SharpenBytes(const uint8_t* source, uint8_t* blurred, size_t count, float amount,
+                               int32_t threshold) {
+    for (size_t j = 0; j < count; ++j) {
+        const int32_t difference = source[j] - blurred[j];
+        const float v = static_cast<float>(difference) * amount + static_cast<float>(source[j]);
+        const int32_t sharpened = v >= 255.0f ? 255 : (v > 0.0f ? static_cast<int32_t>(v) : 0);
+        blurred[j] = static_cast<uint8_t>(std::abs(difference) < threshold ? source[j] : sharpened);
+    }
+}
+
 // ---- blur ----
 
 // A tap's weighted byte, summed over the taps tFirst..tLast that lie inside the line and divided by
@@ -57,22 +71,29 @@ uint8_t RenormalisedTaps(const float* weights, int32_t tFirst, int32_t tLast, By
 }
 
 // out[j] = the sum over taps t of lookup[t][taps[t][j]], for count bytes: the blur of pixels whose
-// every tap lies inside the line. The three-tap kernel of the editor's filters has its own loop.
-void SumTaps(const float* lookup, int32_t length, const uint8_t* const* taps, uint8_t* out, size_t count) {
+// every tap lies inside the line. The editor's kernels have three taps; for them the table entry
+// lookup[t][v], which is the float product v x weights[t], is computed instead of read, the same
+// products added in the same order, so that the compiler can turn the loop into vector code.
+PX_VECTORISE void SumTaps(const float* lookup, const float* weights, int32_t length,
+                          const uint8_t* const* taps, uint8_t* out, size_t count) {
     if (length == 3) {
-        const float *l0 = lookup, *l1 = lookup + 256, *l2 = lookup + 512;
         const uint8_t *a = taps[0], *b = taps[1], *c = taps[2];
+        const float w0 = weights[0], w1 = weights[1], w2 = weights[2];
         for (size_t j = 0; j < count; ++j) {
-            float sum = l0[a[j]];
-            sum += l1[b[j]];
-            sum += l2[c[j]];
-            out[j] = RoundSum(sum);
+            float sum = static_cast<float>(a[j]) * w0;
+            sum += static_cast<float>(b[j]) * w1;
+            sum += static_cast<float>(c[j]) * w2;
+            // trunc(sum + 0.5) exactly, in single precision: the whole part, plus one when the
+            // fraction (which a float holds exactly) is at least a half.
+            int32_t whole = static_cast<int32_t>(sum);
+            whole += sum - static_cast<float>(whole) >= 0.5f ? 1 : 0;
+            out[j] = static_cast<uint8_t>(whole > 255 ? 255 : whole);
         }
         return;
     }
     for (size_t j = 0; j < count; ++j) {
-        float sum = 0.0f;
-        for (int32_t t = 0; t < length; ++t) sum += lookup[t * 256 + taps[t][j]];
+        float sum = lookup[taps[0][j]];
+        for (int32_t t = 1; t < length; ++t) sum += lookup[t * 256 + taps[t][j]];
         out[j] = RoundSum(sum);
     }
 }
@@ -90,63 +111,72 @@ struct Kernel {
     int32_t Half() const { return Length() / 2; }
 };
 
-// The vertical pass, walked row by row so that it reads whole rows instead of gathering columns:
-// each byte gets exactly the arithmetic that blurring its column as a line would give it.
-void BlurColumns(const Kernel& k, const PxImage& source, PxImage& out) {
-    const int32_t height = source.GetHeight(), length = k.Length(), half = k.Half();
-    const auto count = static_cast<size_t>(source.GetWidth()) * BytesPerPixel(source);
-    pxwalk::ForEachBand(height, static_cast<int64_t>(count) * length, 1, [&](int32_t y0, int32_t y1) {
-        std::vector<const uint8_t*> taps(static_cast<size_t>(length));
-        for (int32_t y = y0; y < y1; ++y) {
-            const int32_t tFirst = FirstTap(y, half), tLast = LastTap(y, height, half, length);
-            uint8_t* d = out.GetRowPointer(y);
-            if (tFirst == 0 && tLast == length - 1 && height >= length) {
-                for (int32_t t = 0; t < length; ++t) taps[t] = source.GetRowPointer(y - half + t);
-                SumTaps(k.lookup.data(), length, taps.data(), d, count);
-                continue;
-            }
+// Called for each finished row of the blur, to complete it while it is still in the cache.
+using RowFinish = std::function<void(int32_t y)>;
+
+// Blurs the output rows y0..y1: the rows pass (BlurLine) of the rows they need is kept in a ring of
+// kernel-length rows, and the columns pass reads that ring row by row instead of gathering columns,
+// so each byte gets exactly the arithmetic that blurring its column as a line would give it.
+void BlurBand(const Kernel& k, const PxImage& source, PxImage& out, int32_t y0, int32_t y1,
+              const RowFinish& finish) {
+    const int32_t height = source.GetHeight(), width = source.GetWidth(), length = k.Length(),
+                  half = k.Half();
+    const int32_t bpp = BytesPerPixel(source);
+    const auto count = static_cast<size_t>(width) * bpp;
+    // The rows in use at once are consecutive and at most min(length, height) of them.
+    const int32_t ringRows = std::min(length, height);
+    std::vector<uint8_t> ring(count * static_cast<size_t>(ringRows));
+    const auto across = [&](int32_t row) {
+        return ring.data() + static_cast<size_t>(row % ringRows) * count;
+    };
+    std::vector<const uint8_t*> taps(static_cast<size_t>(length));
+    int32_t ready = std::max(0, y0 - half);  // the first row whose rows pass is not yet in the ring
+    for (int32_t y = y0; y < y1; ++y) {
+        for (; ready <= std::min(height - 1, y + half); ++ready)
+            PxImage::BlurLine(k.lookup.data(), k.weights.data(), length, source.GetRowPointer(ready),
+                              across(ready), width, bpp);
+        const int32_t tFirst = FirstTap(y, half), tLast = LastTap(y, height, half, length);
+        uint8_t* d = out.GetRowPointer(y);
+        if (tFirst == 0 && tLast == length - 1 && height >= length) {
+            for (int32_t t = 0; t < length; ++t) taps[t] = across(y - half + t);
+            SumTaps(k.lookup.data(), k.weights.data(), length, taps.data(), d, count);
+        } else {
             for (size_t j = 0; j < count; ++j)
                 d[j] = RenormalisedTaps(k.weights.data(), tFirst, tLast,
-                                        [&](int32_t t) { return source.GetRowPointer(y - half + t)[j]; });
+                                        [&](int32_t t) { return across(y - half + t)[j]; });
         }
-    });
+        finish(y);
+    }
 }
 
-void BlurRows(const Kernel& k, const PxImage& source, PxImage& out) {
-    const int32_t width = source.GetWidth(), bpp = BytesPerPixel(source);
-    pxwalk::ForEachBand(source.GetHeight(), int64_t{width} * bpp * k.Length(), 1,
-                        [&](int32_t y0, int32_t y1) {
-                            for (int32_t y = y0; y < y1; ++y)
-                                PxImage::BlurLine(k.lookup.data(), k.weights.data(), k.Length(),
-                                                  source.GetRowPointer(y), out.GetRowPointer(y), width, bpp);
-                        });
-}
-
-// Pixels outside the selection keep the source's value.
-void RestoreUnselected(const PxImage& source, PxImage& out) {
+// Pixels of row y outside the selection keep the source's value.
+void RestoreUnselected(const PxImage& source, PxImage& out, int32_t y) {
     if (!source.HasSelection()) return;
     const auto bpp = static_cast<size_t>(BytesPerPixel(source));
-    for (int32_t y = 0; y < source.GetHeight(); ++y)
-        for (int32_t x = 0; x < source.GetWidth(); ++x)
-            if (!source.IsSelected(x, y))
-                std::memcpy(out.GetRowPointer(y) + x * bpp, source.GetRowPointer(y) + x * bpp, bpp);
+    for (int32_t x = 0; x < source.GetWidth(); ++x)
+        if (!source.IsSelected(x, y))
+            std::memcpy(out.GetRowPointer(y) + x * bpp, source.GetRowPointer(y) + x * bpp, bpp);
 }
 
-// The blur of a 24-bpp or 8-bpp grey image into out (same depth, palette, selection and alpha).
-// False with out's LastError, or when a stop request ends a pass.
-bool BlurInto(const PxImage& source, float radius, PxImage& out) {
+// The blur of a 24-bpp or 8-bpp grey image into out (same depth, palette, selection and alpha),
+// each row then handed to finish. False with out's LastError, or when a stop request ends it.
+bool BlurInto(const PxImage& source, float radius, PxImage& out, const RowFinish& finish) {
     Kernel k{PxImage::BuildGaussianKernel(radius), {}};
     if (k.weights.empty()) return Fail(out, "BlurGaussian: radius out of range");
     k.lookup = PxImage::BuildKernelLookup(k.weights);
-    PxImage across;
-    if (!MakeWorkImage(source, across, source.GetBpp())) return Fail(out, across.GetLastErrorText());
-    BlurRows(k, source, across);
-    if (source.Props.StopRequest != 0) return false;
     if (!MakeWorkImage(source, out, source.GetBpp())) return false;
-    BlurColumns(k, across, out);
-    if (source.Props.StopRequest != 0) return false;
-    RestoreUnselected(source, out);
-    return true;
+    const int64_t rowWork = int64_t{source.GetRowBytes()} * k.Length();
+    try {
+        pxwalk::ForEachBand(source.GetHeight(), rowWork, 1, [&](int32_t y0, int32_t y1) {
+            BlurBand(k, source, out, y0, y1, [&](int32_t y) {
+                RestoreUnselected(source, out, y);
+                finish(y);
+            });
+        });
+    } catch (const std::bad_alloc&) {
+        return Fail(out, pxwalk::kNoMemory);  // a band's rows for a very long kernel
+    }
+    return source.Props.StopRequest == 0;
 }
 
 // The image to filter in place of a colour palette image: a 24-bpp copy (the image itself is never
@@ -297,7 +327,7 @@ void PxImage::BlurLine(const float* lookup, const float* weights, int32_t length
     for (int32_t i = 0; i < half; ++i) renormalised(i);
     std::vector<const uint8_t*> taps(static_cast<size_t>(length));
     for (int32_t t = 0; t < length; ++t) taps[t] = source + static_cast<size_t>(t) * bytesPerPixel;
-    SumTaps(lookup, length, taps.data(), destination + static_cast<size_t>(half) * bytesPerPixel,
+    SumTaps(lookup, weights, length, taps.data(), destination + static_cast<size_t>(half) * bytesPerPixel,
             static_cast<size_t>(pixels - 2 * half) * bytesPerPixel);
     for (int32_t i = pixels - half; i < pixels; ++i) renormalised(i);
 }
@@ -307,9 +337,12 @@ bool PxImage::BlurGaussian(float radius, PxImage* destination) {
     PxImage trueColour, blurred;
     const PxImage* source = FilterSource(*this, trueColour);
     if (source == nullptr) return Fail(*this, trueColour.GetLastErrorText());
-    if (!BlurInto(*source, radius, blurred)) return Fail(*this, blurred.GetLastErrorText());
+    if (!BlurInto(*source, radius, blurred, [](int32_t) {})) return Fail(*this, blurred.GetLastErrorText());
     if (!BackToPalette(*this, blurred)) return Fail(*this, blurred.GetLastErrorText());
-    return TakeResult(blurred, destination);
+    const int32_t width = GetWidth();
+    if (!TakeResult(blurred, destination)) return false;
+    Props.Progress = (width - 1) * 50 / width + 50;  // where the columns pass ends
+    return true;
 }
 
 bool PxImage::ApplyUnsharpMask(float radius, float amount, int32_t threshold) {
@@ -320,29 +353,27 @@ bool PxImage::ApplyUnsharpMask(float radius, float amount, int32_t threshold) {
     PxImage trueColour, result;
     const PxImage* source = FilterSource(*this, trueColour);
     if (source == nullptr) return Fail(*this, trueColour.GetLastErrorText());
-    if (!BlurInto(*source, radius, result)) return Fail(*this, result.GetLastErrorText());
-
+    // Each row is sharpened as soon as it is blurred, while both rows are still in the cache.
     const int32_t bpp = BytesPerPixel(*source);
     const bool everyPixel = !source->HasSelection();
     const auto count = static_cast<size_t>(region.Width()) * bpp;
-    pxwalk::ForEachBand(region.Height(), static_cast<int64_t>(count), 1, [&](int32_t y0, int32_t y1) {
-        for (int32_t y = region.bottom + y0; y < region.bottom + y1; ++y) {
-            const uint8_t* s = source->GetRowPointer(y) + static_cast<size_t>(region.left) * bpp;
-            uint8_t* d = result.GetRowPointer(y) + static_cast<size_t>(region.left) * bpp;
-            for (size_t j = 0; j < count; ++j) {
-                if (!everyPixel && !source->IsSelected(region.left + static_cast<int32_t>(j) / bpp, y))
-                    continue;
-                const int32_t difference = s[j] - d[j];
-                if (std::abs(difference) < threshold)
-                    d[j] = s[j];
-                else
-                    d[j] = ClampToByte(static_cast<float>(difference) * amount + static_cast<float>(s[j]));
-            }
+    const auto sharpenRow = [&](int32_t y) {
+        if (y < region.bottom || y >= region.top) return;
+        const uint8_t* s = source->GetRowPointer(y) + static_cast<size_t>(region.left) * bpp;
+        uint8_t* d = result.GetRowPointer(y) + static_cast<size_t>(region.left) * bpp;
+        if (everyPixel) {
+            SharpenBytes(s, d, count, amount, threshold);
+            return;
         }
-    });
-    if (Props.StopRequest != 0) return false;
+        for (int32_t x = 0; x < region.Width(); ++x)
+            if (source->IsSelected(region.left + x, y))
+                SharpenBytes(s + x * bpp, d + x * bpp, bpp, amount, threshold);
+    };
+    if (!BlurInto(*source, radius, result, sharpenRow)) return Fail(*this, result.GetLastErrorText());
     if (!BackToPalette(*this, result)) return Fail(*this, result.GetLastErrorText());
-    return TakeResult(result, nullptr);
+    if (!TakeResult(result, nullptr)) return false;
+    Props.Progress = (region.Height() - 1) * 100 / region.Height();  // where the last row leaves it
+    return true;
 }
 
 // ---- red eye ----

@@ -18,7 +18,10 @@ using pxwalk::MakeWorkImage;
 
 namespace {
 
-constexpr int32_t kBlock = 64;  // turns walk 64 x 64 pixel blocks, so reads stay within 64 rows
+constexpr int32_t kBlock = 64;
+constexpr const char* kBorrowerCannotTake =
+    "PxImage: a borrowing image cannot take a result";  // turns walk 64 x 64 pixel blocks, so reads stay
+                                                        // within 64 rows
 std::array<uint8_t, 256> PaletteGreyLevels(const PxImage& image) {
     std::array<uint8_t, 256> levels{};
     const RGBQUAD* palette = image.GetPalette();
@@ -27,14 +30,15 @@ std::array<uint8_t, 256> PaletteGreyLevels(const PxImage& image) {
     return levels;
 }
 
+PX_VECTORISE void GreyRow(const uint8_t* source, uint8_t* grey, int32_t width) {
+    for (int32_t x = 0; x < width; ++x, source += 3)
+        grey[x] = PxImage::Luminance(source[0], source[1], source[2]);
+}
+
 void GreyRowsOfTrueColour(const PxImage& source, PxImage& grey) {
     const int32_t width = source.GetWidth();
     pxwalk::ForEachBand(source.GetHeight(), int64_t{width} * 4, 1, [&](int32_t y0, int32_t y1) {
-        for (int32_t y = y0; y < y1; ++y) {
-            const uint8_t* s = source.GetRowPointer(y);
-            uint8_t* d = grey.GetRowPointer(y);
-            for (int32_t x = 0; x < width; ++x, s += 3) d[x] = PxImage::Luminance(s[0], s[1], s[2]);
-        }
+        for (int32_t y = y0; y < y1; ++y) GreyRow(source.GetRowPointer(y), grey.GetRowPointer(y), width);
     });
 }
 
@@ -45,24 +49,44 @@ void GreyRowsOfPacked(const PxImage& source, PxImage& grey, const std::array<uin
     }
 }
 
-void MirrorRows(const PxImage& source, PxImage& out) {
-    const int32_t width = source.GetWidth();
-    const int32_t bpp = source.GetBpp();
-    pxwalk::ForEachBand(source.GetHeight(), source.GetRowBytes(), 1, [&](int32_t y0, int32_t y1) {
+// Reverses a row of whole-byte pixels in place: pixel x and pixel width - 1 - x change places.
+PX_VECTORISE void MirrorRow(uint8_t* row, int32_t width, int32_t bytesPerPixel) {
+    if (bytesPerPixel == 1) {
+        std::reverse(row, row + width);
+        return;
+    }
+    for (uint8_t *a = row, *b = row + (width - 1) * 3; a < b; a += 3, b -= 3) {
+        std::swap(a[0], b[0]);
+        std::swap(a[1], b[1]);
+        std::swap(a[2], b[2]);
+    }
+}
+
+void MirrorPackedRow(PxImage& image, int32_t y) {
+    for (int32_t x = 0, other = image.GetWidth() - 1; x < other; ++x, --other) {
+        const uint8_t left = image.GetPixelIndexUnchecked(x, y);
+        image.SetPixelIndexUnchecked(x, y, image.GetPixelIndexUnchecked(other, y));
+        image.SetPixelIndexUnchecked(other, y, left);
+    }
+}
+
+void MirrorRows(PxImage& image) {
+    const int32_t bytesPerPixel = image.GetBpp() / 8;
+    pxwalk::ForEachBand(image.GetHeight(), image.GetRowBytes(), 1, [&](int32_t y0, int32_t y1) {
         for (int32_t y = y0; y < y1; ++y) {
-            const uint8_t* s = source.GetRowPointer(y);
-            uint8_t* d = out.GetRowPointer(y);
-            if (bpp == 8) {
-                std::reverse_copy(s, s + width, d);
-            } else if (bpp == 24) {
-                for (int32_t x = 0, from = (width - 1) * 3; x < width; ++x, from -= 3)
-                    std::memcpy(d + x * 3, s + from, 3);
-            } else {
-                for (int32_t x = 0; x < width; ++x)
-                    out.SetPixelIndexUnchecked(x, y, source.GetPixelIndexUnchecked(width - 1 - x, y));
-            }
+            if (bytesPerPixel == 0)
+                MirrorPackedRow(image, y);
+            else
+                MirrorRow(image.GetRowPointer(y), image.GetWidth(), bytesPerPixel);
         }
     });
+}
+
+void MirrorPlane(uint8_t* plane, int32_t width, int32_t height) {
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = plane + static_cast<size_t>(y) * static_cast<size_t>(width);
+        std::reverse(row, row + width);
+    }
 }
 
 // Where the quarter turn reads: destination pixel (x, y) takes source pixel (y, H - 1 - x) turning
@@ -98,7 +122,7 @@ void TurnBytes(const Turn& turn, const uint8_t* src, size_t srcStride, uint8_t* 
             const uint8_t* s = src + static_cast<size_t>(turn.SourceRow(x0)) * srcStride +
                                static_cast<size_t>(turn.SourceColumn(y)) * N;
             uint8_t* d = dst + static_cast<size_t>(y) * dstStride + static_cast<size_t>(x0) * N;
-            for (int32_t x = x0; x < x1; ++x, s += step, d += N) std::memcpy(d, s, N);
+            for (int32_t i = 0; i < x1 - x0; ++i) std::memcpy(d + i * N, s + i * step, N);
         });
     });
 }
@@ -265,12 +289,17 @@ bool PxImage::FlipTopBottom(bool flipSelection, bool flipAlpha) {
 
 bool PxImage::MirrorLeftRight(bool mirrorSelection, bool mirrorAlpha) {
     if (!Dib) return false;
-    PxImage mirrored;
-    if (!MakeWorkImage(*this, mirrored, GetBpp())) return Fail(*this, mirrored.GetLastErrorText());
-    MirrorRows(*this, mirrored);
-    if (mirrorSelection && HasSelection() && !mirrored.MirrorSelection()) return Fail(*this, kNoMemory);
-    if (mirrorAlpha && HasAlpha() && !mirrored.MirrorAlpha()) return Fail(*this, kNoMemory);
-    return TakeResult(mirrored, nullptr);
+    // Mirrored in place, which cannot fail half-way; but like every transform that hands over a new
+    // image, it leaves a borrowed image (and so its lender) alone.
+    if (IsBorrowing()) return Fail(*this, kBorrowerCannotTake);
+    MirrorRows(*this);
+    if (mirrorSelection && SelectionMask) {
+        MirrorPlane(SelectionMask.get(), GetWidth(), GetHeight());
+        PxSelectionBox& box = Book.SelectionBox;
+        box = PxSelectionBox{GetWidth() - box.right, box.top, GetWidth() - box.left, box.bottom};
+    }
+    if (mirrorAlpha && AlphaPlane) MirrorPlane(AlphaPlane.get(), GetWidth(), GetHeight());
+    return true;
 }
 
 bool PxImage::RotateLeft(PxImage* destination) { return QuarterTurn(destination, true); }

@@ -8,11 +8,20 @@
 // where starting workers would cost more than it saves.
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "image/PxImage.h"
+
+// The hot loops of the transforms and filters are written plainly and left to the compiler's
+// vectoriser; GCC runs it at -O2 only on loops it judges very cheap, so these functions ask for it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define PX_VECTORISE __attribute__((optimize("O3"), target_clones("avx2", "default")))
+#else
+#define PX_VECTORISE
+#endif
 
 namespace pxwalk {
 
@@ -28,6 +37,7 @@ inline unsigned WorkerCount(int64_t count, int64_t bytesPerItem) {
 }
 
 // Calls work(begin, end) over consecutive bands covering 0..count, bands aligned to `align` items.
+// An exception thrown by a band (an allocation that failed) reaches the caller once all have ended.
 template <class Work>
 void ForEachBand(int32_t count, int64_t bytesPerItem, int32_t align, Work&& work) {
     if (count <= 0) return;
@@ -38,18 +48,29 @@ void ForEachBand(int32_t count, int64_t bytesPerItem, int32_t align, Work&& work
         work(0, count);
         return;
     }
+    std::vector<std::exception_ptr> failures(workers + 1);
+    const auto band = [&work, &failures](size_t slot, int32_t begin, int32_t end) {
+        try {
+            work(begin, end);
+        } catch (...) {
+            failures[slot] = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
-    int32_t begin = perWorker;  // the caller's thread takes the first band itself
-    for (; begin < count; begin += perWorker) {
+    threads.reserve(workers);
+    size_t slot = 1;  // the caller's thread takes the first band itself
+    for (int32_t begin = perWorker; begin < count; begin += perWorker, ++slot) {
         const int32_t end = std::min(count, begin + perWorker);
         try {
-            threads.emplace_back([&work, begin, end] { work(begin, end); });
+            threads.emplace_back(band, slot, begin, end);
         } catch (const std::system_error&) {
-            work(begin, end);  // no thread to be had: the band is still done, only later
+            band(slot, begin, end);  // no thread to be had: the band is still done, only later
         }
     }
-    work(0, std::min(count, perWorker));
+    band(0, 0, std::min(count, perWorker));
     for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 // The region of a filter: the selection box when the image has a selection mask, the whole image

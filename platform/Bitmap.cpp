@@ -4,6 +4,16 @@
 
 namespace plat {
 
+namespace {
+
+bool Is32Bit(const QImage& surface) {
+    const QImage::Format f = surface.format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+           f == QImage::Format_ARGB32_Premultiplied;
+}
+
+}  // namespace
+
 bool TDib::IsUsable() const {
     if (Width <= 0 || Height <= 0 || Bits == nullptr) return false;
     if (BitCount != 1 && BitCount != 4 && BitCount != 8 && BitCount != 24) return false;
@@ -11,43 +21,19 @@ bool TDib::IsUsable() const {
     return RowBytes >= (rowBits + 31) / 32 * 4 && (BitCount == 24 || PaletteSize == 0 || Palette != nullptr);
 }
 
-TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
-
-TBitmap::~TBitmap() { Release(); }
-
-void TBitmap::Release() {
-    FCanvas.reset();
-    FImage = QImage();
-    FBits = nullptr;
-    FStride = 0;
-}
-
-bool TBitmap::SetSize(int width, int height) {
-    Release();
-    if (width <= 0 || height <= 0) return false;
-    QImage surface(width, height, QImage::Format_RGB32);
-    if (surface.isNull()) return false;  // Qt refused the size or found no memory
-    surface.fill(0xFF000000u);
-    FImage = std::move(surface);
-    // The painter begins while the surface is unshared, so the memory it paints is the memory
-    // taken here, and nothing below detaches it again.
-    FCanvas = std::make_unique<TCanvas>(&FImage);
-    FBits = FImage.bits();
-    FStride = FImage.bytesPerLine();
-    return true;
-}
-
-int TBitmap::GetDIBits(int x, int y, const TDib& target) const {
-    if (!target.IsUsable() || target.BitCount != 24 || Empty()) return 0;
+int GetDIBits(const QImage& surface, int x, int y, const TDib& target) {
+    if (!target.IsUsable() || target.BitCount != 24 || surface.isNull()) return 0;
+    const QImage converted = Is32Bit(surface) ? QImage() : surface.convertToFormat(QImage::Format_RGB32);
+    const QImage& source = Is32Bit(surface) ? surface : converted;
     const int64_t left = std::max<int64_t>(x, 0),
-                  right = std::min<int64_t>(int64_t(x) + target.Width, Width());
+                  right = std::min<int64_t>(int64_t(x) + target.Width, source.width());
     if (left >= right) return 0;
     int rows = 0;
     for (int row = 0; row < target.Height; ++row) {
-        const int64_t surfaceY = int64_t(y) + (target.Height - 1 - row);
-        if (surfaceY < 0 || surfaceY >= Height()) continue;
+        const int64_t sourceY = int64_t(y) + (target.Height - 1 - row);
+        if (sourceY < 0 || sourceY >= source.height()) continue;
         ++rows;
-        const uint32_t* from = ScanLine(int(surfaceY));
+        const uint32_t* from = reinterpret_cast<const uint32_t*>(source.constScanLine(int(sourceY)));
         uint8_t* to = target.Bits + static_cast<size_t>(row) * target.RowBytes;
         for (int64_t sx = left; sx < right; ++sx) {
             uint8_t* p = to + (sx - x) * 3;
@@ -58,6 +44,20 @@ int TBitmap::GetDIBits(int x, int y, const TDib& target) const {
         }
     }
     return rows;
+}
+
+TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
+
+TBitmap::TBitmap(const QImage& picture) : FImage(picture.convertToFormat(QImage::Format_RGB32)) {}
+
+bool TBitmap::SetSize(int width, int height) {
+    FImage = QImage();
+    if (width <= 0 || height <= 0) return false;
+    QImage surface(width, height, QImage::Format_RGB32);
+    if (surface.isNull()) return false;  // Qt refused the size or found no memory
+    surface.fill(0xFF000000u);
+    FImage = std::move(surface);
+    return true;
 }
 
 }  // namespace plat

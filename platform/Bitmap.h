@@ -1,19 +1,12 @@
 #pragma once
-// The bitmap the program draws into off screen: what Windows calls a compatible bitmap or a DIB
-// section. Its surface is a QImage in Format_RGB32 (bytes blue, green, red, 0xFF on this
-// little-endian machine), the format Qt paints and blits fastest, and it carries the canvas that
-// draws on it. The image library hands pixels in and out as TDib: a device-independent bitmap
-// with rows from the bottom, as the library keeps its pictures.
-//
-// The canvas's painter stays open on the surface for the bitmap's whole size, and the drawing
-// calls of the device context write the same memory directly, so both always see each other's
-// pixels. A copy of Image() shares that memory until it is changed: take Image().copy() for a
-// snapshot that later drawing must not touch.
+// The bitmaps the program draws into off screen, what Windows calls a compatible bitmap or a DIB
+// section: QImages in Format_RGB32 (bytes blue, green, red, 0xFF on this little-endian machine),
+// the format Qt paints and blits fastest. TBitmap owns one; a control that keeps its own QImage
+// can be drawn into directly through a device context. The image library hands pixels in and out
+// as TDib: a device-independent bitmap with rows from the bottom, as the library keeps its
+// pictures.
 #include <QImage>
 #include <cstdint>
-#include <memory>
-
-#include "platform/Canvas.h"
 
 namespace plat {
 
@@ -33,14 +26,21 @@ struct TDib {
     bool IsUsable() const;
 };
 
+// Copies the area of the target's size whose top-left corner is (x, y) on the surface into the
+// target's 24-bit rows (the bottom target row from the area's bottom row); parts of the area
+// outside the surface leave the target as it was. Returns the number of target rows that lay on
+// the surface: 0 for a target that is not a usable 24-bit bitmap.
+int GetDIBits(const QImage& surface, int x, int y, const TDib& target);
+
+// A bitmap of its own. Copies of Image() share the pixels until one side changes them (Qt's
+// implicit sharing), so a picture handed to a control keeps what it showed when handed over.
 class TBitmap {
   public:
     TBitmap() = default;
     // A black bitmap of the size (empty when the size is not positive or cannot be had).
     TBitmap(int width, int height);
-    TBitmap(const TBitmap&) = delete;
-    TBitmap& operator=(const TBitmap&) = delete;
-    ~TBitmap();
+    // A bitmap holding the picture as a 32-bit surface (the picture's alpha is dropped).
+    explicit TBitmap(const QImage& picture);
 
     // A new black surface; false (and an empty bitmap) for a size that is not positive or whose
     // memory cannot be had.
@@ -48,32 +48,14 @@ class TBitmap {
     int Width() const { return FImage.width(); }
     int Height() const { return FImage.height(); }
     bool Empty() const { return FImage.isNull(); }
+    // The surface, to paint on with a TCanvas or a device context.
+    QImage& Image() { return FImage; }
     const QImage& Image() const { return FImage; }
-    // The canvas on the surface; only while the bitmap is not empty.
-    TCanvas& Canvas() { return *FCanvas; }
-
-    // Row y from the top as 0xFFRRGGBB pixels (no bounds check).
-    uint32_t* ScanLine(int y) {
-        return reinterpret_cast<uint32_t*>(FBits + static_cast<qsizetype>(y) * FStride);
-    }
-    const uint32_t* ScanLine(int y) const {
-        return reinterpret_cast<const uint32_t*>(FBits + static_cast<qsizetype>(y) * FStride);
-    }
-
-    // Copies the surface area of the target's size whose top-left corner is (x, y) into the
-    // target's 24-bit rows (the bottom target row from the area's bottom row); parts of the area
-    // outside the surface leave the target as it was. Returns the number of target rows that lay
-    // on the surface: 0 for a target that is not a usable 24-bit bitmap.
-    int GetDIBits(int x, int y, const TDib& target) const;
+    // plat::GetDIBits on this bitmap.
+    int GetDIBits(int x, int y, const TDib& target) const { return plat::GetDIBits(FImage, x, y, target); }
 
   private:
-    void Release();
-
     QImage FImage;
-    // Declared after the surface: the painter ends before the surface goes.
-    std::unique_ptr<TCanvas> FCanvas;
-    uint8_t* FBits = nullptr;
-    qsizetype FStride = 0;
 };
 
 }  // namespace plat

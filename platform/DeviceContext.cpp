@@ -11,14 +11,6 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-TRect Intersect(const TRect& a, const TRect& b) {
-    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                  std::min(a.Bottom, b.Bottom)};
-    return (r.Left < r.Right && r.Top < r.Bottom) ? r : TRect{};
-}
-
-bool IsEmpty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
-
 // The surface pixel of every palette index the depth can hold; indices past the palette are black,
 // so a stray index in the rows never reads past the palette.
 std::array<uint32_t, 256> PaletteLookup(const TDib& dib) {
@@ -35,13 +27,19 @@ std::array<uint32_t, 256> PaletteLookup(const TDib& dib) {
 // Reads one DIB row at the given source columns as surface pixels.
 class RowReader {
   public:
-    explicit RowReader(const TDib& dib) : FDib(dib), FLookup(PaletteLookup(dib)) {}
+    RowReader(const TDib& dib, bool ownWidth) : FDib(dib), FOwnWidth(ownWidth), FLookup(PaletteLookup(dib)) {}
 
     void Read(int row, const std::vector<int>& columns, uint32_t* out) const {
         const uint8_t* bits = FDib.Bits + static_cast<size_t>(row) * FDib.RowBytes;
         const size_t n = columns.size();
         switch (FDib.BitCount) {
             case 24:
+                if (FOwnWidth) {  // the columns are one run: no lookups
+                    const uint8_t* p = bits + 3 * columns.front();
+                    for (size_t i = 0; i < n; ++i, p += 3)
+                        out[i] = kOpaque | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+                    break;
+                }
                 for (size_t i = 0; i < n; ++i) {
                     const uint8_t* p = bits + 3 * columns[i];
                     out[i] = kOpaque | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
@@ -66,6 +64,7 @@ class RowReader {
 
   private:
     const TDib& FDib;
+    const bool FOwnWidth;  // shown at its own width
     std::array<uint32_t, 256> FLookup;
 };
 
@@ -78,26 +77,38 @@ uint32_t SurfacePixel(TColor colour) {
 
 }  // namespace
 
-TDeviceContext::TDeviceContext(TBitmap& bitmap)
-    : FSurface(&bitmap), FClip{0, 0, bitmap.Width(), bitmap.Height()} {}
+TRect IntersectRect(const TRect& a, const TRect& b) {
+    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                  std::min(a.Bottom, b.Bottom)};
+    return IsRectEmpty(r) ? TRect{} : r;
+}
 
-TDeviceContext::TDeviceContext(QWidget* window)
-    : FOwnSurface(std::make_unique<TBitmap>(window->width(), window->height())),
-      FSurface(FOwnSurface.get()),
-      FWindow(window),
-      FClip{0, 0, FSurface->Width(), FSurface->Height()} {
-    if (FSurface->Empty()) return;
+bool IsRectEmpty(const TRect& rect) { return rect.Left >= rect.Right || rect.Top >= rect.Bottom; }
+
+TDeviceContext::TDeviceContext(QImage& surface) : FSurface(&surface) {
+    if (!surface.isNull() && surface.format() != QImage::Format_RGB32)
+        surface.convertTo(QImage::Format_RGB32);
+    FClip = {0, 0, surface.width(), surface.height()};
+}
+
+TDeviceContext::TDeviceContext(QWidget* window) : FSurface(&FOwnSurface), FWindow(window) {
+    if (window->width() > 0 && window->height() > 0)
+        FOwnSurface = QImage(window->size(), QImage::Format_RGB32);
+    FClip = {0, 0, FOwnSurface.width(), FOwnSurface.height()};
     // What the window shows under the program's drawing: its background, as Windows erases it.
-    TCanvas& canvas = FSurface->Canvas();
-    canvas.Brush.Color = toTColor(window->palette().color(window->backgroundRole()));
-    canvas.FillRect({0, 0, FSurface->Width(), FSurface->Height()});
-    canvas.Brush = TBrush{};
+    if (!FOwnSurface.isNull()) FOwnSurface.fill(window->palette().color(window->backgroundRole()).rgb());
 }
 
 TDeviceContext::~TDeviceContext() {
-    if (FWindow == nullptr || FSurface->Empty()) return;
+    FCanvas.reset();
+    if (FWindow == nullptr || FOwnSurface.isNull()) return;
     QPainter painter(FWindow);
-    painter.drawImage(0, 0, FSurface->Image());
+    painter.drawImage(0, 0, FOwnSurface);
+}
+
+TCanvas& TDeviceContext::Canvas() {
+    if (!FCanvas) FCanvas = std::make_unique<TCanvas>(FSurface);
+    return *FCanvas;
 }
 
 int TDeviceContext::SaveDC() {
@@ -113,12 +124,10 @@ bool TDeviceContext::RestoreDC(int savedDC) {
     return true;
 }
 
-void TDeviceContext::IntersectClipRect(const TRect& rect) { FClip = Intersect(FClip, rect); }
-
-bool TDeviceContext::RectVisible(const TRect& rect) const { return !IsEmpty(Intersect(GetClipBox(), rect)); }
+void TDeviceContext::IntersectClipRect(const TRect& rect) { FClip = IntersectRect(FClip, rect); }
 
 TRect TDeviceContext::GetClipBox() const {
-    return Intersect(FClip, {0, 0, FSurface->Width(), FSurface->Height()});
+    return IntersectRect(FClip, {0, 0, FSurface->width(), FSurface->height()});
 }
 
 void TDeviceContext::SetDIBitsToDevice(int x, int y, const TDib& dib) {
@@ -128,19 +137,19 @@ void TDeviceContext::SetDIBitsToDevice(int x, int y, const TDib& dib) {
 }
 
 void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TColor* keyColour) {
-    if (!dib.IsUsable() || IsEmpty(rect)) return;
-    const TRect visible = Intersect(rect, GetClipBox());
-    if (IsEmpty(visible)) return;
+    if (!dib.IsUsable() || IsRectEmpty(rect)) return;
+    const TRect visible = IntersectRect(rect, GetClipBox());
+    if (IsRectEmpty(visible)) return;
     const int64_t width = int64_t(rect.Right) - rect.Left, height = int64_t(rect.Bottom) - rect.Top;
     std::vector<int> columns(visible.Right - visible.Left);
     for (size_t i = 0; i < columns.size(); ++i)
         columns[i] = SourceIndex(int64_t(visible.Left) + int64_t(i) - rect.Left, dib.Width, width);
-    const RowReader reader(dib);
+    const RowReader reader(dib, width == dib.Width);
     std::vector<uint32_t> keyed(keyColour ? columns.size() : 0);
     const uint32_t key = keyColour ? SurfacePixel(*keyColour) : 0;
     for (int y = visible.Top; y < visible.Bottom; ++y) {
         const int sourceRow = dib.Height - 1 - SourceIndex(int64_t(y) - rect.Top, dib.Height, height);
-        uint32_t* line = FSurface->ScanLine(y) + visible.Left;
+        uint32_t* line = ScanLine(y) + visible.Left;
         if (!keyColour) {
             reader.Read(sourceRow, columns, line);
             continue;

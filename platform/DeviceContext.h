@@ -3,27 +3,46 @@
 // window's, with the few GDI calls the library makes, done by our own code on the surface's pixels.
 // Doing them ourselves keeps them pixel-exact (COLORONCOLOR picks whole source pixels, never a
 // blend) and lets the library read back what is already drawn, which alpha blending needs and a
-// painter on a window cannot give. A window therefore paints into an off-screen bitmap of its
-// size, filled with its background first, and that bitmap is put on the window in one blit when
-// the context goes away.
+// painter on a window cannot give. A window therefore paints into an off-screen surface of its
+// size, filled with its background first, and that surface is put on the window in one blit when
+// the context goes away (meant for windows of about screen size, which is all the program paints).
 //
 // The context's clip box limits its own drawing calls (SetDIBitsToDevice, StretchDIBits); the
 // canvas draws unclipped. Coordinates are the surface's (the window's client area).
+//
+//     void TEditField::paintEvent(QPaintEvent*) {          // a window paints itself
+//         plat::TDeviceContext dc(this);
+//         Photo->StretchToRect(&dc, {0, 0, width() - 1, height() - 1});
+//     }
+//     plat::TDeviceContext dc(Picture->Bitmap());           // a picture a control keeps
+//     dc.Canvas().FillRect(cell);
+//     Thumbnail->DrawTo(&dc, left, top);
+#include <QImage>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "platform/Color.h"
 #include "platform/Rect.h"
 
 namespace plat {
 
+// The overlap of two rectangles, or the all-zero rectangle when they do not overlap.
+TRect IntersectRect(const TRect& a, const TRect& b);
+// No pixel lies inside (right and bottom excluded).
+bool IsRectEmpty(const TRect& rect);
+
 class TDeviceContext {
   public:
     // A memory context with the bitmap selected: drawing goes straight into the bitmap, which
     // must outlive the context.
-    explicit TDeviceContext(TBitmap& bitmap);
+    explicit TDeviceContext(TBitmap& bitmap) : TDeviceContext(bitmap.Image()) {}
+    // The same over a picture a control keeps; a picture that is not a 32-bit surface becomes one.
+    // Paint on it either through Canvas() or through a TCanvas of your own, never both at once (a
+    // picture takes one painter at a time).
+    explicit TDeviceContext(QImage& surface);
     // A window's context inside its paint event: drawing collects in an off-screen bitmap of the
     // window's size, blitted onto the window when the context goes away.
     explicit TDeviceContext(QWidget* window);
@@ -31,10 +50,11 @@ class TDeviceContext {
     TDeviceContext& operator=(const TDeviceContext&) = delete;
     ~TDeviceContext();
 
-    // The canvas on the same surface (frames, text, fills). Only while the surface is not empty.
-    TCanvas& Canvas() { return FSurface->Canvas(); }
-    // The bitmap drawn into (the window's off-screen bitmap for a window context).
-    TBitmap& Surface() { return *FSurface; }
+    // A canvas on the same surface (frames, text, fills), made on first use and ended with the
+    // context. Only while the surface is not empty.
+    TCanvas& Canvas();
+    // The picture drawn into (the window's off-screen surface for a window context).
+    QImage& Surface() { return *FSurface; }
 
     // Saves the drawing state (the clip box) and returns its level, 1 for the first save.
     int SaveDC();
@@ -45,8 +65,6 @@ class TDeviceContext {
     TRect GetClipBox() const;
     // Narrows the clip box to its overlap with the rectangle.
     void IntersectClipRect(const TRect& rect);
-    // Some pixel of the rectangle lies inside the clip box.
-    bool RectVisible(const TRect& rect) const;
 
     // Puts the whole bitmap at its own size with its top-left corner at (x, y).
     void SetDIBitsToDevice(int x, int y, const TDib& dib);
@@ -57,13 +75,19 @@ class TDeviceContext {
     // or an unusable bitmap.
     void StretchDIBits(const TRect& rect, const TDib& dib, const TColor* keyColour = nullptr);
     // Copies what the context holds at (x, y) into the 24-bit section (BitBlt into a DIB
-    // section); returns the rows copied (see TBitmap::GetDIBits).
-    int GetDIBits(int x, int y, const TDib& section) const { return FSurface->GetDIBits(x, y, section); }
+    // section); returns the rows copied (see plat::GetDIBits).
+    int GetDIBits(int x, int y, const TDib& section) const {
+        return plat::GetDIBits(*FSurface, x, y, section);
+    }
 
   private:
-    std::unique_ptr<TBitmap> FOwnSurface;  // the window's off-screen bitmap
-    TBitmap* FSurface;
+    uint32_t* ScanLine(int y) { return reinterpret_cast<uint32_t*>(FSurface->scanLine(y)); }
+
+    QImage FOwnSurface;  // the window's off-screen surface
+    QImage* FSurface;
     QWidget* FWindow = nullptr;
+    // Declared after the surfaces: its painter ends before they go.
+    std::unique_ptr<TCanvas> FCanvas;
     TRect FClip;  // cut to the surface when used, so a resized bitmap is never overrun
     std::vector<TRect> FSaved;
 };

@@ -68,7 +68,7 @@ bool SamePixels(const PxImage& a, const PxImage& b) {
 
 // ---- lookup tables ----
 
-TEST(PxImageFilters, BrightnessAndContrastFiguresOfTheDesign) {
+TEST(PxImageFilters, BrightnessAndContrastFigures) {
     struct Case {
         int brightness, contrast, in, out;
     };
@@ -86,7 +86,7 @@ TEST(PxImageFilters, BrightnessAndContrastFiguresOfTheDesign) {
     }
 }
 
-TEST(PxImageFilters, GammaFiguresOfTheDesign) {
+TEST(PxImageFilters, GammaFigures) {
     PxImage img = AllGreys();
     EXPECT_FALSE(img.ApplyGamma(0.0f));
     EXPECT_FALSE(img.ApplyGamma(-1.0f));
@@ -183,7 +183,7 @@ TEST(PxImageFilters, AnEmptySelectionChangesNothing) {
 
 // ---- blur ----
 
-TEST(PxImageFilters, KernelFiguresOfTheDesign) {
+TEST(PxImageFilters, KernelWeights) {
     struct Case {
         float radius;
         std::vector<float> weights;
@@ -225,7 +225,7 @@ TEST(PxImageFilters, RowWiseVerticalPassEqualsBlurringEachColumn) {
         int width, height;
         float radius;
     };
-    const Case cases[] = {{61, 40, 2.0f}, {30, 3, 2.0f}, {1100, 700, 0.1f}};
+    const Case cases[] = {{61, 40, 2.0f}, {30, 3, 2.0f}, {40, 30, 100.0f}, {1100, 700, 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         PxImage source = RandomColour(c.width, c.height, 5);
@@ -245,6 +245,48 @@ TEST(PxImageFilters, RowWiseVerticalPassEqualsBlurringEachColumn) {
             PxImage::BlurLine(lookup.data(), weights.data(), length, column.data(), out.data(), c.height, 3);
             for (int y = 0; y < c.height; ++y)
                 ASSERT_EQ(std::memcmp(&out[y * 3], blurred.GetPixelPointer24(x, y), 3), 0) << x << "," << y;
+        }
+    }
+}
+
+TEST(PxImageFilters, LongLinesAddTableEntriesTapByTap) {
+    // Long lines take the vector loop: each byte must still be trunc(sum + 0.5) of the table
+    // entries added tap by tap in single precision.
+    std::mt19937 random(17);
+    std::vector<uint8_t> line(3 * 1001), out(line.size());
+    for (uint8_t& b : line) b = static_cast<uint8_t>(random());
+    for (float radius : {0.1f, -0.1f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(radius);
+        const std::vector<float> weights = PxImage::BuildGaussianKernel(radius);
+        const std::vector<float> lookup = PxImage::BuildKernelLookup(weights);
+        const int length = static_cast<int>(weights.size()), half = length / 2;
+        PxImage::BlurLine(lookup.data(), weights.data(), length, line.data(), out.data(), 1001, 3);
+        for (int i = half; i < 1001 - half; ++i)
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0.0f;
+                for (int t = 0; t < length; ++t) sum += lookup[t * 256 + line[(i - half + t) * 3 + c]];
+                ASSERT_EQ(out[i * 3 + c], static_cast<int>(static_cast<double>(sum) + 0.5)) << i;
+            }
+    }
+}
+
+TEST(PxImageFilters, UnsharpMaskTruncatesInSinglePrecision) {
+    for (float amount : {0.6f, -0.6f, 2.5f}) {
+        for (int threshold : {1, 12}) {
+            SCOPED_TRACE(std::to_string(amount) + " " + std::to_string(threshold));
+            PxImage img = RandomColour(301, 7, 19);
+            PxImage blurred;
+            ASSERT_TRUE(img.BlurGaussian(0.1f, &blurred));
+            const PxImage source(img);
+            ASSERT_TRUE(img.ApplyUnsharpMask(0.1f, amount, threshold));
+            for (int y = 0; y < 7; ++y)
+                for (int b = 0; b < 301 * 3; ++b) {
+                    const int s = source.GetRowPointer(y)[b], d = s - blurred.GetRowPointer(y)[b];
+                    const float v = static_cast<float>(d) * amount + static_cast<float>(s);
+                    const int expected =
+                        std::abs(d) < threshold ? s : (v >= 255 ? 255 : (v > 0 ? int(v) : 0));
+                    ASSERT_EQ(img.GetRowPointer(y)[b], expected) << b << "," << y;
+                }
         }
     }
 }
@@ -338,7 +380,7 @@ TEST(PxImageFilters, StopRequestLeavesTheImageUnchanged) {
 
 // ---- red eye ----
 
-TEST(PxImageFilters, RedEyeFiguresOfTheDesign) {
+TEST(PxImageFilters, RedEyeFullAtTheCentreNoneAtTheCorner) {
     for (int bpp : {8, 24}) {
         SCOPED_TRACE(bpp);
         PxImage img(6, 6, 24, PXIMAGE_FORMAT_JPG);
@@ -375,4 +417,67 @@ TEST(PxImageFilters, EveryFilterNeedsABitmap) {
     }
     PxImage img = GreyLine({1, 2});
     EXPECT_FALSE(img.ApplyLookupTable(nullptr));
+}
+
+TEST(PxImageFilters, ProgressEndsWhereTheLastRowOrColumnLeavesIt) {
+    PxImage img = RandomColour(40, 30, 4);
+    ASSERT_TRUE(img.BlurGaussian(1.0f));
+    EXPECT_EQ(img.Props.Progress, 39 * 50 / 40 + 50);
+    ASSERT_TRUE(img.AddSelectionRect(0, 0, 9, 19, 255));  // 20 rows
+    ASSERT_TRUE(img.ApplyUnsharpMask(0.1f, 0.6f, 1));
+    EXPECT_EQ(img.Props.Progress, 95);
+    ASSERT_TRUE(img.RemoveRedEye(0.8f));
+    EXPECT_EQ(img.Props.Progress, 95);
+}
+
+TEST(PxImageFilters, ARadiusBeyondTheLongestKernelIsRefused) {
+    PxImage img = RandomColour(5, 4, 6);
+    const PxImage before(img);
+    EXPECT_FALSE(img.BlurGaussian(1e9f));
+    EXPECT_STREQ(img.GetLastErrorText(), "BlurGaussian: radius out of range");
+    EXPECT_FALSE(img.ApplyUnsharpMask(std::numeric_limits<float>::quiet_NaN(), 0.6f, 1));
+    EXPECT_TRUE(SamePixels(img, before));
+}
+
+TEST(PxImageFilters, EveryOperationOnTinyAndThinImagesAtEveryDepth) {
+    // Lines of one pixel, single pixels and widths that end inside a byte: the sanitizers watch for
+    // any read or write past a row, a plane or the palette.
+    const std::vector<std::function<bool(PxImage&)>> operations = {
+        [](PxImage& i) { return i.ConvertToGray(); },
+        [](PxImage& i) { return i.FlipTopBottom(true, true); },
+        [](PxImage& i) { return i.MirrorLeftRight(true, true); },
+        [](PxImage& i) { return i.RotateLeft(); },
+        [](PxImage& i) { return i.RotateRight(); },
+        [](PxImage& i) { return i.InvertColors(); },
+        [](PxImage& i) { return i.DecreaseBpp(1, true); },
+        [](PxImage& i) { return i.RaiseBpp(24); },
+        [](PxImage& i) { return i.CropRect(0, 0, 1, 1); },
+        [](PxImage& i) { return i.AdjustBrightnessContrast(20, 30); },
+        [](PxImage& i) { return i.OffsetChannels(5, -5, 9); },
+        [](PxImage& i) { return i.ApplyGamma(0.7f); },
+        [](PxImage& i) { return i.BlurGaussian(2.0f); },
+        [](PxImage& i) { return i.ApplyUnsharpMask(0.1f, 0.6f, 1); },
+        [](PxImage& i) { return i.RemoveRedEye(0.8f); }};
+    const int sizes[][2] = {{1, 1}, {1, 7}, {7, 1}, {9, 3}, {65, 2}};
+    for (int bpp : {1, 4, 8, 24}) {
+        for (const auto& size : sizes) {
+            for (size_t n = 0; n < operations.size(); ++n) {
+                for (bool selection : {false, true}) {
+                    SCOPED_TRACE(std::to_string(bpp) + " bpp " + std::to_string(size[0]) + "x" +
+                                 std::to_string(size[1]) + " operation " + std::to_string(n) +
+                                 (selection ? " with selection" : ""));
+                    PxImage img = RandomColour(size[0], size[1], 31);
+                    if (bpp != 24) {
+                        ASSERT_TRUE(img.DecreaseBpp(static_cast<uint32_t>(bpp), false));
+                    }
+                    ASSERT_TRUE(img.CreateAlpha());
+                    if (selection) {
+                        ASSERT_TRUE(img.AddSelectionRect(0, 0, size[0] / 2, size[1] / 2, 255));
+                    }
+                    EXPECT_TRUE(operations[n](img));
+                    EXPECT_TRUE(img.IsValid());
+                }
+            }
+        }
+    }
 }

@@ -98,9 +98,9 @@ std::vector<uint8_t> PaddingBits(const PxImage& img) {
 
 }  // namespace
 
-// ---- the design's figures ----
+// ---- worked figures ----
 
-TEST(PxImageTransforms, GreyLevelsOfTheDesign) {
+TEST(PxImageTransforms, GreyLevelsOfPureColours) {
     PxImage img(2, 1, 24, PXIMAGE_FORMAT_JPG);
     img.SetPixelColor(0, 0, RGBQUAD{0, 0, 255, 0});
     img.SetPixelColor(1, 0, RGBQUAD{255, 255, 255, 0});
@@ -164,6 +164,7 @@ TEST(PxImageTransforms, TurnsAndMirrorsUndoThemselvesAtEveryDepth) {
         for (int turn = 0; turn < 4; ++turn) ASSERT_TRUE(img.RotateLeft());
         ExpectSamePicture(img, original);
         ASSERT_TRUE(img.MirrorLeftRight(true, true));
+        for (uint8_t bit : PaddingBits(img)) ASSERT_EQ(bit, 0);
         ASSERT_TRUE(img.MirrorLeftRight(true, true));
         ExpectSamePicture(img, original);
         ASSERT_TRUE(img.FlipTopBottom(true, true));
@@ -339,7 +340,7 @@ TEST(PxImageTransforms, RaiseToTrueColourCarriesPaletteAlphaAndTheTransparentCol
     EXPECT_EQ(img.GetTransparentColor(), (RGBQUAD{60, 50, 40, 0}));
 }
 
-TEST(PxImageTransforms, CropFiguresOfTheDesign) {
+TEST(PxImageTransforms, CropClampsSwapsAndCountsRowsFromTheTop) {
     PxImage img = RandomImage(100, 100, 24, 12);
     img.SetPixelColor(0, 99, RGBQUAD{1, 2, 3, 0});  // the top-left pixel
     PxImage copy(img);
@@ -466,4 +467,25 @@ TEST(PxImageTransforms, GreyMatchesImageMagickWithTheSameWeights) {
     for (int y = kRoseHeight - 1; y >= 0; --y)
         for (int x = 0; x < kRoseWidth; ++x) grey.push_back(img.GetPixelIndex(x, y));
     EXPECT_EQ(grey, ReadBytes(ProcessingFile("rose_grey.gray")));
+}
+
+TEST(PxImageTransforms, ProgressEndsWhereTheLastRowOrColumnLeavesIt) {
+    PxImage img = RandomImage(30, 20, 24, 23);
+    ASSERT_TRUE(img.RotateRight());  // the result is 20 columns wide
+    EXPECT_EQ(img.Props.Progress, 19 * 100 / 20);
+    ASSERT_TRUE(img.DecreaseBpp(8, true));  // 30 rows
+    EXPECT_EQ(img.Props.Progress, 29 * 100 / 30);
+    ASSERT_TRUE(img.CropRect(0, 0, 5, 7));
+    EXPECT_EQ(img.Props.Progress, 6 * 100 / 7);
+}
+
+TEST(PxImageTransforms, DecreaseMovesTheTransparentIndexToItsColoursNewEntry) {
+    // Index 200 means nothing in a 16-entry palette: it follows its colour to the nearest entry.
+    PxImage img(4, 1, 8, PXIMAGE_FORMAT_GIF);
+    img.SetPaletteEntry(200, 250, 5, 5);  // nearly red: entry 9 of the 16 standard colours
+    img.SetPixelIndex(2, 0, 200);
+    img.SetTransparentIndex(200);
+    ASSERT_TRUE(img.DecreaseBpp(4, false));
+    EXPECT_EQ(img.GetPixelIndex(2, 0), 9);
+    EXPECT_EQ(img.GetTransparentIndex(), 9);
 }

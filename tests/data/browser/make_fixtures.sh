@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Makes the thumbnail loader's fixtures with ImageMagick and exiftool. The main pictures and their
+# embedded Exif thumbnails have different colours, so a test sees which one a thumbnail came from.
+set -euo pipefail
+cd "$(dirname "$0")"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# 600x400 blue photos with a red Exif thumbnail: fitting, letterboxed (4:3) and too small.
+convert -size 160x107 xc:'#e02020' "$tmp/fit.jpg"
+convert -size 160x120 xc:'#e02020' "$tmp/letterbox.jpg"
+convert -size 48x32 xc:'#e02020' "$tmp/small.jpg"
+for kind in fit letterbox small; do
+    convert -size 600x400 xc:'#2040c0' -quality 90 "exif_$kind.jpg"
+    exiftool -q -overwrite_original "-ThumbnailImage<=$tmp/$kind.jpg" "exif_$kind.jpg"
+done
+# No Exif at all: a green landscape, a tall one and a grey one (decoded as 8-bit grey).
+convert -size 600x400 xc:'#20a040' -quality 90 plain.jpg
+convert -size 200x300 xc:'#20a040' -quality 90 tall.jpg
+convert -size 300x200 xc:'#808080' -colorspace Gray -quality 90 grey.jpg
+# A file with a photo's extension that no decoder reads.
+printf 'not a picture\n' > not_image.jpg
+
+# Pictures for the rendered grid: ImageMagick's built-in photographs and drawings, and a fractal.
+convert rose: -quality 85 grid_rose.jpg
+convert wizard: -resize 50% -quality 85 grid_wizard.jpg
+convert logo: -resize 50% -quality 85 grid_logo.jpg
+convert granite: -quality 85 grid_granite.jpg
+convert netscape: -quality 85 grid_netscape.jpg
+convert -seed 7 -size 240x160 plasma:fractal -blur 0x1 -quality 85 grid_plasma.jpg
+
+# Damaged files: a photo cut off after its headers (its Exif thumbnail is whole), one whose Exif
+# thumbnail is not a picture, and one cut off in the middle of its picture data.
+head -c 1200 exif_fit.jpg > cut_after_headers.jpg
+python3 - <<'PY'
+data = bytearray(open("exif_fit.jpg", "rb").read())
+start = data.find(b"\xff\xd8", 2)  # the embedded thumbnail
+data[start + 2:start + 202] = b"x" * 200
+open("thumb_garbage.jpg", "wb").write(data)
+PY
+head -c 2200 plain.jpg > cut_in_picture.jpg
+
+# The other accepted formats, read by the image library's own decoders: green 300x200 pictures.
+convert -size 300x200 xc:'#20a040' -type Palette BMP3:palette.bmp
+convert -size 300x200 xc:'#20a040' -type TrueColor photo.png
+convert -size 300x200 xc:'#20a040' -type TrueColor -compress lzw photo.tif

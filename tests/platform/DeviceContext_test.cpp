@@ -1,0 +1,165 @@
+#include "platform/DeviceContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QPaintEvent>
+#include <vector>
+
+#include "support/Render.h"
+
+using plat::TBitmap;
+using plat::TDeviceContext;
+using plat::TDib;
+using plat::TRect;
+using testsupport::PixelAt;
+
+namespace {
+
+constexpr plat::TColor kBackground = 0x203040;
+
+void Fill(TBitmap& bitmap) { bitmap.Image().fill(plat::fromTColor(kBackground)); }
+
+bool SameRect(const TRect& a, const TRect& b) {
+    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
+// A 2 x 2, 8-bit DIB: bottom row indices 0 1, top row 2 3, with a palette of the given entries.
+struct Indexed {
+    explicit Indexed(std::vector<uint8_t> quads) : Palette(std::move(quads)) {
+        Dib.Width = 2;
+        Dib.Height = 2;
+        Dib.BitCount = 8;
+        Dib.RowBytes = 4;
+        Dib.Bits = Rows;
+        Dib.Palette = Palette.data();
+        Dib.PaletteSize = int(Palette.size() / 4);
+    }
+    uint8_t Rows[8] = {0, 1, 0, 0, 2, 3, 0, 0};
+    std::vector<uint8_t> Palette;
+    TDib Dib;
+};
+
+}  // namespace
+
+TEST(DeviceContext, SaveAndRestoreReturnToTheClipOfTheLevel) {
+    TBitmap bitmap(10, 10);
+    TDeviceContext dc(bitmap);
+    EXPECT_TRUE(SameRect(dc.GetClipBox(), {0, 0, 10, 10}));
+    EXPECT_EQ(dc.SaveDC(), 1);
+    dc.IntersectClipRect({2, 2, 8, 8});
+    EXPECT_EQ(dc.SaveDC(), 2);
+    dc.IntersectClipRect({5, 0, 20, 6});
+    EXPECT_TRUE(SameRect(dc.GetClipBox(), {5, 2, 8, 6}));
+    EXPECT_TRUE(dc.RestoreDC(-1));
+    EXPECT_TRUE(SameRect(dc.GetClipBox(), {2, 2, 8, 8}));
+    EXPECT_FALSE(dc.RestoreDC(2));  // already given back
+    EXPECT_TRUE(dc.RestoreDC(1));
+    EXPECT_TRUE(SameRect(dc.GetClipBox(), {0, 0, 10, 10}));
+    EXPECT_FALSE(dc.RestoreDC(-1));
+    dc.IntersectClipRect({20, 20, 30, 30});
+    EXPECT_TRUE(SameRect(dc.GetClipBox(), {}));
+}
+
+TEST(DeviceContext, IndicesPastThePaletteShowBlackAndReadNothingBeyondIt) {
+    TBitmap bitmap(2, 2);
+    TDeviceContext dc(bitmap);
+    Indexed dib({1, 2, 3, 0, 4, 5, 6, 0});  // entries 0 and 1 only
+    dc.SetDIBitsToDevice(0, 0, dib.Dib);
+    EXPECT_EQ(PixelAt(bitmap.Image(), 0, 1), 0x010203u);
+    EXPECT_EQ(PixelAt(bitmap.Image(), 1, 1), 0x040506u);
+    EXPECT_EQ(PixelAt(bitmap.Image(), 0, 0), plat::clBlack);
+    EXPECT_EQ(PixelAt(bitmap.Image(), 1, 0), plat::clBlack);
+}
+
+TEST(DeviceContext, UnusableBitmapsDrawNothing) {
+    Indexed good({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
+    std::vector<TDib> bad(5, good.Dib);
+    bad[0].RowBytes = 1;
+    bad[1].BitCount = 16;
+    bad[2].Bits = nullptr;
+    bad[3].Width = 0;
+    bad[4].Palette = nullptr;
+    for (const TDib& dib : bad) {
+        TBitmap bitmap(4, 4);
+        Fill(bitmap);
+        TDeviceContext dc(bitmap);
+        dc.StretchDIBits({0, 0, 4, 4}, dib);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) ASSERT_EQ(PixelAt(bitmap.Image(), x, y), kBackground);
+    }
+}
+
+TEST(DeviceContext, AKeyColourLeavesThoseSourcePixelsOut) {
+    TBitmap bitmap(4, 2);
+    Fill(bitmap);
+    TDeviceContext dc(bitmap);
+    Indexed dib({1, 2, 3, 0, 4, 5, 6, 0, 1, 2, 3, 0, 7, 8, 9, 0});  // entries 0 and 2 share a colour
+    const plat::TColor key = 0x010203;
+    dc.StretchDIBits({0, 0, 4, 2}, dib.Dib, &key);
+    EXPECT_EQ(PixelAt(bitmap.Image(), 0, 0), kBackground);  // index 2
+    EXPECT_EQ(PixelAt(bitmap.Image(), 2, 0), 0x070809u);    // index 3
+    EXPECT_EQ(PixelAt(bitmap.Image(), 0, 1), kBackground);  // index 0
+    EXPECT_EQ(PixelAt(bitmap.Image(), 3, 1), 0x040506u);    // index 1
+}
+
+TEST(DeviceContext, AContextOutlivingTheBitmapsSizeNeverWritesPastIt) {
+    TBitmap bitmap(8, 8);
+    TDeviceContext dc(bitmap);
+    ASSERT_TRUE(bitmap.SetSize(2, 3));
+    Indexed dib({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
+    dc.StretchDIBits({0, 0, 8, 8}, dib.Dib);
+    EXPECT_TRUE(SameRect(dc.GetClipBox(), {0, 0, 2, 3}));
+    EXPECT_EQ(PixelAt(bitmap.Image(), 1, 2), 0x070809u);
+}
+
+TEST(DeviceContext, CanvasAndDrawingCallsMeetOnAPictureTheContextMadeA32BitSurface) {
+    QImage picture(4, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QImage kept = picture;  // shares the pixels until the context's drawing detaches them
+    TDeviceContext dc(picture);
+    EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+    dc.Canvas().Brush.Color = kBackground;
+    dc.Canvas().FillRect({0, 0, 4, 2});
+    Indexed dib({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
+    dc.SetDIBitsToDevice(1, 0, dib.Dib);
+    dc.Canvas().Brush.Color = 0x0000FF;
+    dc.Canvas().FillRect({2, 1, 3, 2});
+    EXPECT_EQ(PixelAt(picture, 0, 0), kBackground);
+    EXPECT_EQ(PixelAt(picture, 1, 0), 0x070809u);
+    EXPECT_EQ(PixelAt(picture, 1, 1), 0x010203u);
+    EXPECT_EQ(PixelAt(picture, 2, 1), 0x0000FFu);
+    EXPECT_EQ(kept.pixel(1, 0), 0u);
+}
+
+namespace {
+
+class PaintedWindow : public QWidget {
+  public:
+    PaintedWindow() {
+        setPalette(QPalette(QColor(0x40, 0x30, 0x20)));
+        setAutoFillBackground(true);
+        resize(6, 4);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        TDeviceContext dc(this);
+        EXPECT_EQ(PixelAt(dc.Surface(), 5, 3), kBackground);
+        Indexed dib({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
+        dc.SetDIBitsToDevice(1, 1, dib.Dib);
+        dc.Canvas().Brush.Color = 0x0000FF;
+        dc.Canvas().FillRect({4, 0, 5, 1});
+    }
+};
+
+}  // namespace
+
+TEST(DeviceContext, AWindowContextPaintsOffScreenOverTheBackgroundAndShowsItAll) {
+    PaintedWindow window;
+    const QImage shown = testsupport::Render(window);
+    EXPECT_EQ(PixelAt(shown, 0, 0), kBackground);
+    EXPECT_EQ(PixelAt(shown, 1, 1), 0x070809u);
+    EXPECT_EQ(PixelAt(shown, 2, 2), 0x040506u);
+    EXPECT_EQ(PixelAt(shown, 4, 0), 0x0000FFu);
+    EXPECT_EQ(PixelAt(shown, 5, 3), kBackground);
+}

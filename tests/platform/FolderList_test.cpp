@@ -1,0 +1,27 @@
+#include "platform/FolderList.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TEST(FolderList, SortsWithoutCaseThenExactly) {
+    const fs::path dir = fs::temp_directory_path() / "folderlist_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "c.jpg");  // a sub-folder is not listed, whatever its name
+    for (const char* name : {"b.JPG", "a.jpg", "A.jpg", "Źdźbło.jpg", "zebra.png", "ąka.jpg", "B.txt"})
+        std::ofstream(dir / name) << "x";
+    fs::create_symlink(dir / "zebra.png", dir / "link.png");
+    fs::create_symlink(dir / "c.jpg", dir / "dirlink.jpg");
+    const std::vector<std::string> want = {"A.jpg",    "a.jpg",     "b.JPG",   "B.txt",
+                                           "link.png", "zebra.png", "ąka.jpg", "Źdźbło.jpg"};
+    EXPECT_EQ(plat::ListFolderFiles(dir.string() + "/"), want);
+    EXPECT_EQ(plat::ListFolderFiles(dir.string()), want);
+    EXPECT_TRUE(plat::ListFolderFiles((dir / "missing").string()).empty());
+    fs::current_path(dir);
+    EXPECT_TRUE(plat::ListFolderFiles("").empty());
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+}
