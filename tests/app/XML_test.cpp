@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "tests/support/TempPath.h"
+
 namespace {
 
 const std::string kDataDir = ORVELLE_TEST_DATA_DIR "/app/";
@@ -154,7 +156,7 @@ TEST(XML, Utf16FileReadsLikeItsUtf8Twin) {
 TEST(XML, Utf16SurrogatesBecomeUtf8) {
     // "<a>" U+1F600 lone-high-surrogate "</a>" with a byte-order mark and an odd last byte.
     const std::string text("\xFF\xFE<\0?\0>\0<\0a\0>\0\x3D\xD8\x00\xDE\x00\xD8<\0/\0a\0>\0!", 29);
-    const std::string path = testing::TempDir() + "surrogates.xml";
+    const std::string path = TempPath("surrogates.xml");
     std::ofstream(path, std::ios::binary) << text;
     XML xml(path, 0);
     ASSERT_EQ(xml.GetLoadStatus(), 0);
@@ -277,7 +279,7 @@ TEST(XML, FixturesRoundTripThroughReaderAndWriter) {
 }
 
 TEST(XML, SavedFileReadsBackDecoded) {
-    const std::string path = testing::TempDir() + "description-copy.xml";
+    const std::string path = TempPath("description-copy.xml");
     for (int mode : {0, 3}) {
         SCOPED_TRACE(mode);
         XML original(kDataDir + "description.xml", 0);

@@ -13,6 +13,7 @@
 
 #include "image/PxFile.h"
 #include "tests/image/ImageTestFiles.h"
+#include "tests/support/TempPath.h"
 
 using imagetest::DataPath;
 using imagetest::ReadBytes;
@@ -433,7 +434,7 @@ TEST(PxImagePNG, SavesAndReloadsEveryKindUnchanged) {
         EXPECT_EQ(back.GetXDpi(), 300);
         EXPECT_EQ(back.GetFormatOptions(PXIMAGE_FORMAT_PNG), c.interlaced ? 1u : 0u);
         // Another reader sees the same picture.
-        const std::string path = testing::TempDir() + "pxpng_written.png";
+        const std::string path = TempPath("pxpng_written.png");
         ASSERT_TRUE(img.Save(path, PXIMAGE_FORMAT_PNG));
         EXPECT_TRUE(SameAsMagick(img, Magick(path), 0));
         std::filesystem::remove(path);

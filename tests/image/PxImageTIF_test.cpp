@@ -12,6 +12,7 @@
 
 #include "image/PxFile.h"
 #include "tests/image/ImageTestFiles.h"
+#include "tests/support/TempPath.h"
 
 using imagetest::DataPath;
 using imagetest::ReadBytes;
@@ -52,7 +53,7 @@ PxImage Reference(const std::string& tiff, const std::string& reference) {
     PxImage ref;
     std::string path = reference;
     if (path.empty()) {
-        path = testing::TempDir() + "pxtif_reference.png";
+        path = TempPath("pxtif_reference.png");
         RunCommand("/usr/bin/convert '" + tiff + "' -auto-orient '" + path + "'");
     }
     EXPECT_TRUE(ref.Load(path, PXIMAGE_FORMAT_UNKNOWN)) << path;
@@ -367,7 +368,7 @@ PxImage Pattern(uint32_t bpp) {
 }
 
 std::string SaveToTemp(PxImage& img) {
-    const std::string path = testing::TempDir() + "pxtif_written.tif";
+    const std::string path = TempPath("pxtif_written.tif");
     EXPECT_TRUE(img.Save(path, PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
     return path;
 }
