@@ -10,13 +10,12 @@
 // same command only loading the photo (best of three each).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -25,22 +24,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "image/PxImage.h"
 
 namespace {
 
-constexpr int kWidth = 6000, kHeight = 4000;
+namespace fs = std::filesystem;
 
-std::string BenchDir() {
-    const char* dir = std::getenv("ORVELLE_BENCH_DIR");
-    return dir != nullptr ? dir : "/tmp/orvelle-bench";
+const fs::path& BenchDir() {
+    static const fs::path dir = bench::WorkFolder("ORVELLE_BENCH_DIR", "orvelle-bench");
+    return dir;
 }
 
-std::string PhotoPath(const std::string& extension) { return BenchDir() + "/photo_6000x4000." + extension; }
-
-bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+fs::path PhotoPath(const std::string& extension) { return BenchDir() / ("photo_6000x4000." + extension); }
 
 // The light dialog's OK on the photo: brightness 10, contrast 10, then gamma 1.2.
 void LightDialog(PxImage& img) {
@@ -87,22 +83,22 @@ std::string MagickKernel(const std::vector<double>& k) {
     return m.str();
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
+void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
 bool MakeInputs() {
-    Run("mkdir -p " + BenchDir());
-    if (!Exists(PhotoPath("ppm")) &&
-        !Run("/usr/bin/convert -seed 7 -size 1500x1000 plasma:fractal -resize 6000x4000! -attenuate 0.4 "
-             "+noise Gaussian -depth 8 " +
-             PhotoPath("ppm")))
+    const fs::path ppm = PhotoPath("ppm");
+    if (!bench::MakeOnce(
+            ppm, bench::PhotoCommand("-seed 7 -size 1500x1000 plasma:fractal", "0.4", "-depth 8", ppm)))
         return false;
-    if (!Exists(PhotoPath("v"))) Run("vips copy " + PhotoPath("ppm") + " " + PhotoPath("v"));
-    if (!Exists(PhotoPath("mpc"))) Run("/usr/bin/convert " + PhotoPath("ppm") + " " + PhotoPath("mpc"));
-    WriteFile(BenchDir() + "/light.pgm", LightDialogTable());
-    WriteFile(BenchDir() + "/sharpen.mat", VipsMatrix(UnsharpKernel(0.1f, 0.6f)));
-    WriteFile(BenchDir() + "/blur.mat", VipsMatrix(UnsharpKernel(-0.1f, -0.6f)));
+    // Without these the peers have no input: libvips is then left out, ImageMagick's cells say n/a.
+    bench::MakeOnce(PhotoPath("v"), "vips copy " + bench::Quoted(ppm) + " " + bench::Quoted(PhotoPath("v")));
+    bench::MakeOnce(PhotoPath("mpc"),
+                    "/usr/bin/convert " + bench::Quoted(ppm) + " " + bench::Quoted(PhotoPath("mpc")));
+    WriteFile(BenchDir() / "light.pgm", LightDialogTable());
+    WriteFile(BenchDir() / "sharpen.mat", VipsMatrix(UnsharpKernel(0.1f, 0.6f)));
+    WriteFile(BenchDir() / "blur.mat", VipsMatrix(UnsharpKernel(-0.1f, -0.6f)));
     return true;
 }
 
@@ -179,12 +175,12 @@ const Vips* LoadVips() {
         if (!bound || v->init("Filters_bench") != 0) return nullptr;
         v->concurrencySet(1);
         v->cacheSetMax(0);  // every iteration computes, none is answered from the operation cache
-        const auto load = [&](const std::string& path) { return v->newFromFile(path.c_str(), nullptr); };
+        const auto load = [&](const fs::path& path) { return v->newFromFile(path.c_str(), nullptr); };
         Vips::Image* file = load(PhotoPath("v"));
         v->photo = file != nullptr ? v->copyMemory(file) : nullptr;
-        v->lightTable = load(BenchDir() + "/light.pgm");
-        v->sharpenMask = load(BenchDir() + "/sharpen.mat");
-        v->blurMask = load(BenchDir() + "/blur.mat");
+        v->lightTable = load(BenchDir() / "light.pgm");
+        v->sharpenMask = load(BenchDir() / "sharpen.mat");
+        v->blurMask = load(BenchDir() / "blur.mat");
         if (!v->photo || !v->lightTable || !v->sharpenMask || !v->blurMask) return nullptr;
         return v;
     }();
@@ -241,7 +237,7 @@ void BM_Ours(benchmark::State& state, const Operation& op) {
         op.run(photo, scratch);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
+    bench::SetPhotoPixelsProcessed(state);
 }
 
 // ---- peers ----
@@ -259,56 +255,27 @@ void BM_Vips(benchmark::State& state, const Operation& op) {
         v.free(v.writeToMemory(out, &size));
         v.unref(out);
     }
-    state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
+    bench::SetPhotoPixelsProcessed(state);
 }
 
-// Wall and processor seconds of one run of a command (the processor time of the processes it waited for).
-struct Times {
-    double wall = -1, cpu = -1;
-};
-
-double ChildCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Best of three.
-Times TimesOf(const std::string& command) {
-    Times best{1e30, 1e30};
-    for (int i = 0; i < 3; ++i) {
-        const double cpu = ChildCpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        if (!Run(command)) return Times{};
-        best.wall = std::min(best.wall,
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        best.cpu = std::min(best.cpu, ChildCpuSeconds() - cpu);
-    }
-    return best;
-}
-
-// The operation's own times: the command's minus those of the same command only loading and storing.
-Times NetTimes(const std::string& baseline, const std::string& command) {
-    const Times base = TimesOf(baseline), all = TimesOf(command);
-    if (base.wall < 0 || all.wall < 0) return Times{};
-    return Times{std::max(all.wall - base.wall, 1e-4), std::max(all.cpu - base.cpu, 1e-4)};
-}
-
-Times MagickTimes(const std::string& options) {
-    const std::string prefix = "MAGICK_THREAD_LIMIT=1 /usr/bin/convert " + PhotoPath("mpc") + " ";
-    return NetTimes(prefix + "null:", prefix + options + " null:");
+// ImageMagick's own time for the options: its command's minus that of the same command only loading
+// and storing the photo, best of three each.
+bench::Times MagickTimes(const std::string& options) {
+    const std::string prefix =
+        "MAGICK_THREAD_LIMIT=1 /usr/bin/convert " + bench::Quoted(PhotoPath("mpc")) + " ";
+    return bench::PeerTimes(bench::Shell(prefix + options + " null:"), 3, bench::Pick::Best,
+                            bench::Shell(prefix + "null:"));
 }
 
 // Keeps our wall and processor times per operation for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
-    std::map<std::string, Times> Ours;
+    std::map<std::string, bench::Times> Ours;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
             Ours[run.run_name.function_name] =
-                Times{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
+                bench::Times{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -325,7 +292,7 @@ std::string Cell(double peer, double ours) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!MakeInputs() || Photo().GetWidth() != kWidth) {
+    if (!MakeInputs() || Photo().GetWidth() != bench::kPhotoWidth) {
         std::fprintf(stderr, "Filters_bench: cannot make the 24-megapixel photo in %s\n", BenchDir().c_str());
         return 1;
     }
@@ -355,13 +322,13 @@ int main(int argc, char** argv) {
                 "ImageMagick 1 th", "cpu", "libvips 1 thread", "ImageMagick 1 th");
     const auto timesOf = [&](const std::string& name) {
         const auto found = reporter.Ours.find(name);
-        return found == reporter.Ours.end() ? Times{} : found->second;
+        return found == reporter.Ours.end() ? bench::Times{} : found->second;
     };
     for (const Operation& op : operations) {
-        const Times ours = timesOf(std::string("BM_") + op.name + "_6000x4000");
-        if (ours.wall < 0) continue;
-        const Times vips = timesOf(std::string("BM_Vips_") + op.name + "_6000x4000");
-        const Times magick = MagickTimes(op.magick);
+        const bench::Times ours = timesOf(std::string("BM_") + op.name + "_6000x4000");
+        if (ours.Failed()) continue;
+        const bench::Times vips = timesOf(std::string("BM_Vips_") + op.name + "_6000x4000");
+        const bench::Times magick = MagickTimes(op.magick);
         std::printf("%-12s | %5.0f ms %-16s %-16s | %5.0f ms %-16s %-16s\n", op.name, ours.wall * 1000,
                     Cell(vips.wall, ours.wall).c_str(), Cell(magick.wall, ours.wall).c_str(), ours.cpu * 1000,
                     Cell(vips.cpu, ours.cpu).c_str(), Cell(magick.cpu, ours.cpu).c_str());

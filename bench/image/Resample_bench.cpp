@@ -10,12 +10,11 @@
 // reads only the pixels a nearest-neighbour thumbnail needs) gets no counters.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench/support/BenchSupport.h"
 #include "image/PxImage.h"
 #include "image/PxThumbnail.h"
 
@@ -24,61 +23,44 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kPhotoWidth = 6000, kPhotoHeight = 4000;
 constexpr int32_t kFitWidth = 1620, kFitHeight = 1080;
 constexpr int32_t kThumbWidth = 160, kThumbHeight = 107;
 // A peer's net time below this is lost in the noise of starting the tool: no ratio is printed for it.
 constexpr double kNoiseMilliseconds = 1.0;
 
 // The work folder, with the photo as JPEG (for us), .v (libvips) and .mpc (ImageMagick), and a small copy
-// of each for the tools' start-up cost. Made once per run.
+// of each for the tools' start-up cost. Made once, kept for later runs.
 const fs::path& WorkFolder() {
     static const fs::path folder = [] {
-        const fs::path dir = fs::temp_directory_path() / "orvelle_resample_bench";
-        fs::create_directories(dir);
-        if (!fs::exists(dir / "photo.v")) {
-            // A smooth picture with detail at every scale: ImageMagick's rose enlarged, plus noise.
-            const std::string make =
-                "/usr/bin/convert rose: -resize 6000x4000! -attenuate 0.3 +noise Gaussian -quality 92 "
-                "photo.jpg"
-                " && /usr/bin/convert photo.jpg -resize 60x40! small.jpg"
-                " && vips copy photo.jpg photo.v && vips copy small.jpg small.v"
-                " && /usr/bin/convert photo.jpg photo.mpc && /usr/bin/convert small.jpg small.mpc";
-            std::system(("cd '" + dir.string() + "' && " + make).c_str());
+        const fs::path dir = bench::WorkFolder(nullptr, "orvelle_resample_bench");
+        const auto in = [&](const std::string& name) { return bench::Quoted(dir / name); };
+        const auto make = [&](const std::string& out, const std::string& command) {
+            bench::MakeOnce(dir / out, command + " " + in(out));
+        };
+        // A smooth picture with detail at every scale: ImageMagick's rose enlarged, plus noise.
+        bench::MakeOnce(dir / "photo.jpg",
+                        bench::PhotoCommand("rose:", "0.3", "-quality 92", dir / "photo.jpg"));
+        make("small.jpg", "/usr/bin/convert " + in("photo.jpg") + " -resize 60x40!");
+        for (const std::string name : {"photo", "small"}) {
+            make(name + ".v", "vips copy " + in(name + ".jpg"));
+            make(name + ".mpc", "/usr/bin/convert " + in(name + ".jpg"));
         }
         return dir;
     }();
     return folder;
 }
 
-double SecondsOf(const std::string& command) {
-    const Clock::time_point start = Clock::now();
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return status == 0 ? seconds : -1.0;
-}
-
-double BestOf(const std::string& command) {
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        const double s = SecondsOf(command);
-        if (s < 0) return -1.0;
-        best = std::min(best, s);
-    }
-    return best;
-}
-
-// A peer command with {in} standing for its input file: its net milliseconds on the photo.
+// A peer command with {in} standing for its input file: its net milliseconds on the photo (best of five
+// runs, less the best of five on the small copy), or below zero when the tool failed.
 double PeerMilliseconds(const std::string& env, std::string command, const std::string& extension) {
     const std::string d = WorkFolder().string();
     auto with = [&](const std::string& name) {
         std::string c = command;
         c.replace(c.find("{in}"), 4, "'" + d + "/" + name + extension + "'");
-        return "cd '" + d + "' && " + env + " " + c;
+        return bench::Shell("cd '" + d + "' && " + env + " " + c);
     };
-    const double photo = BestOf(with("photo")), small = BestOf(with("small"));
-    if (photo < 0 || small < 0) return -1.0;
-    return (photo - small) * 1000.0;
+    const bench::Times net = bench::PeerTimes(with("photo"), 5, bench::Pick::Best, with("small"));
+    return net.Failed() ? -1.0 : net.wall * 1000.0;
 }
 
 // Decoded once; the operations below leave it as it is (their results go to a destination).
@@ -102,7 +84,7 @@ const char* kMagick = "MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1";
 template <class Operation>
 void RunBeside(benchmark::State& st, const std::initializer_list<Peer>& peers, Operation operation) {
     PxImage& photo = Photo();
-    if (photo.GetWidth() != kPhotoWidth) {
+    if (photo.GetWidth() != bench::kPhotoWidth) {
         st.SkipWithError("the photo could not be made (ImageMagick and libvips tools needed)");
         return;
     }
@@ -117,11 +99,11 @@ void RunBeside(benchmark::State& st, const std::initializer_list<Peer>& peers, O
     for (const Peer& peer : peers) {
         const double ms = PeerMilliseconds(peer.env, peer.command, peer.extension);
         if (ms < kNoiseMilliseconds) continue;
-        st.counters[std::string(peer.name) + "_ms"] = ms;
-        st.counters[std::string("ours_per_") + peer.name] = ours / ms;
+        bench::SetPeerCounters(st, std::string(peer.name) + "_ms", std::string("ours_per_") + peer.name, ours,
+                               ms);
     }
     st.counters["ours_ms"] = ours;
-    st.SetItemsProcessed(int64_t(st.iterations()) * kPhotoWidth * kPhotoHeight);
+    bench::SetPhotoPixelsProcessed(st);
 }
 
 void BM_ResampleToFit_6000x4000(benchmark::State& st) {
