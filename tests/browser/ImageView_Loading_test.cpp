@@ -11,6 +11,7 @@
 #include "browser/ImageView.h"
 #include "platform/ProgramDir.h"
 #include "support/Render.h"
+#include "support/TempPath.h"
 
 namespace fs = std::filesystem;
 
@@ -33,9 +34,8 @@ class ImageViewLoading : public ::testing::Test {
   protected:
     void SetUp() override {
         InitStrConv(plat::ProgramDirectory() + StrConvLibraryName);
-        Root = fs::temp_directory_path() /
-               ("imageview_loading_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        Root = TempPath("imageview_loading_" +
+                        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(Root);
         fs::create_directories(Root);
         View = std::make_unique<TImageView>(nullptr);

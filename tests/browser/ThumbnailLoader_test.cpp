@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/TempPath.h"
+
 namespace {
 
 std::string Fixture(const std::string& name) {
@@ -153,7 +155,7 @@ TEST(ThumbnailLoader, LargerBoxesOutgrowTheExifThumbnail) {
 }
 
 TEST(ThumbnailLoader, FilesThatDoNotLoad) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "thumbloader_dir.jpg";
+    const std::filesystem::path dir = TempPath("thumbloader_dir.jpg");
     std::filesystem::create_directories(dir);
     struct Case {
         std::string path;

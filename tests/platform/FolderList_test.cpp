@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/TempPath.h"
+
 namespace fs = std::filesystem;
 
 TEST(FolderList, SortsWithoutCaseThenExactly) {
-    const fs::path dir = fs::temp_directory_path() / "folderlist_test";
+    const fs::path dir = TempPath("folderlist_test");
     fs::remove_all(dir);
     fs::create_directories(dir / "c.jpg");  // a sub-folder is not listed, whatever its name
     for (const char* name : {"b.JPG", "a.jpg", "A.jpg", "Źdźbło.jpg", "zebra.png", "ąka.jpg", "B.txt"})
