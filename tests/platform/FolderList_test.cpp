@@ -22,8 +22,9 @@ TEST(FolderList, SortsWithoutCaseThenExactly) {
     EXPECT_EQ(plat::ListFolderFiles(dir.string() + "/"), want);
     EXPECT_EQ(plat::ListFolderFiles(dir.string()), want);
     EXPECT_TRUE(plat::ListFolderFiles((dir / "missing").string()).empty());
+    const fs::path previous = fs::current_path();
     fs::current_path(dir);
-    EXPECT_TRUE(plat::ListFolderFiles("").empty());
-    fs::current_path(fs::temp_directory_path());
+    EXPECT_TRUE(plat::ListFolderFiles("").empty());  // not the working folder
+    fs::current_path(previous);
     fs::remove_all(dir);
 }
