@@ -14,7 +14,9 @@ void TBitmapImage::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, FBitmap);
 }
 
-void TBitmapImage::resizeEvent(QResizeEvent*) {
+void TBitmapImage::resizeEvent(QResizeEvent*) { MatchSize(); }
+
+void TBitmapImage::MatchSize() {
     if (FBitmap.size() == size()) return;
     QImage resized(size(), QImage::Format_RGB32);
     resized.fill(Qt::white);

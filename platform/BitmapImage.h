@@ -15,8 +15,12 @@ class TBitmapImage : public QWidget, public TDragControl {
   public:
     explicit TBitmapImage(QWidget* parent);
 
-    // Draw on it with a TCanvas, then call Changed() so the control shows the result.
-    QImage& Bitmap() { return FBitmap; }
+    // Draw on it with a TCanvas, then call Changed() so the control shows the result. The bitmap
+    // takes the control's size here too, since a hidden control gets no resize event.
+    QImage& Bitmap() {
+        MatchSize();
+        return FBitmap;
+    }
     void Changed() { update(); }
 
     TNotifyEvent OnClick;
@@ -28,6 +32,8 @@ class TBitmapImage : public QWidget, public TDragControl {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    void MatchSize();
+
     QImage FBitmap;
     bool FPressed = false;
 };
