@@ -1,6 +1,7 @@
 #include "browser/MainWindow.h"
 
 #include "app/AppCommons.h"
+#include "app/MySettings.h"
 
 TMainWnd* MainWnd = nullptr;
 
@@ -10,4 +11,9 @@ TMainWnd::TMainWnd(QWidget* owner) : plat::TForm(owner) {
     SetFont({"Arial", -13, plat::clBlack});
     SetKeyPreview(true);
     SetCaption(MyApp()->GetShortName());
+    OnClose = [this](plat::TObject* sender, plat::TCloseAction& action) { FormClose(sender, action); };
+}
+
+void TMainWnd::FormClose(plat::TObject*, plat::TCloseAction&) {
+    if (AppSettings) SaveSettings(*AppSettings, MyApp()->FIniFile);
 }
