@@ -1,6 +1,6 @@
 #pragma once
 // The form every window of the program derives from, over a top-level QWidget:
-// - geometry is the client area (SetClientSize), placed as designed when first shown;
+// - geometry is the client area (SetClientSize), placed where its position rule says when first shown;
 // - border styles give frameless, tool and dialog windows, FormStyle fsStayOnTop keeps it on top;
 // - with KeyPreview set, OnKeyDown sees every key pressed in the window before the control with
 //   the focus does; setting Key to 0 consumes it;

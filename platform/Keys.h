@@ -1,5 +1,5 @@
 #pragma once
-// Key codes as the program's key handlers expect them: the virtual-key numbers of the design
+// Key codes as the program's key handlers expect them: the Windows virtual-key numbers
 // ('A'..'Z' and '0'..'9' as their capital ASCII codes) and the Shift/Ctrl/Alt state of the event.
 // Numeric-pad digits and operators get their own numbers only when the key came from the keypad.
 #include <QKeyEvent>
