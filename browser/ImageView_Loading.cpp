@@ -13,6 +13,7 @@
 #include "image/PxThumbnail.h"
 #include "platform/Canvas.h"
 #include "platform/FolderList.h"
+#include "platform/ReplaceFile.h"
 
 namespace {
 
@@ -72,24 +73,6 @@ std::string ReadSidecarValue(const XMLElement& root, const char* name) {
     const XMLElement& child = *root.Children()[size_t(index)];
     if (child.ContentCount() != 1) return std::string();
     return UnicodeToUTF8(FilterEntitiesOut(UTF8ToUnicode(Trim(child.Contents()[0]->ReadText()))));
-}
-
-// Writes the bytes to a temporary file beside path and renames it over path, so a failed write
-// leaves the old file whole.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), std::streamsize(bytes.size())).flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 // Holds the view's painting off while a folder loads: new thumbs pile up at the grid's origin until
@@ -224,7 +207,7 @@ bool TThumb::SaveSidecar() {
     const std::u16string text =
         u"<?xml version=\"1.0\" standalone=\"yes\" encoding=\"utf-8\" ?> \r\n<image>\r\n   <title>" + title +
         u"</title>\r\n   <description>" + description + u"</description>\r\n</image>";
-    return WriteFileAtomically(path, UnicodeToUTF8(text));
+    return plat::ReplaceFileWith(path, 0666, UnicodeToUTF8(text));
 }
 
 void TThumb::DrawPlaceholder() {

@@ -1,10 +1,5 @@
 // Loading and saving by name, and the format dispatch: one table lists every codec once, in the
 // order in which detection tries them.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +10,7 @@
 #include "image/PxImageJPG.h"
 #include "image/PxImagePNG.h"
 #include "image/PxImageTIF.h"
+#include "platform/ReplaceFile.h"
 
 namespace {
 
@@ -76,28 +72,6 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-// A new file beside target, created with the target's permissions when it exists (else the usual
-// ones under the umask); its name goes to tempName. Null when the folder cannot take it.
-FILE* CreateTempBeside(const std::string& target, std::string& tempName) {
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-        const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return nullptr;
-        }
-        if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
-        FILE* f = ::fdopen(fd, "wb");
-        if (!f) {
-            ::close(fd);
-            ::unlink(tempName.c_str());
-        }
-        return f;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -206,15 +180,14 @@ bool PxImage::Load(const std::string& fileName, uint32_t format) {
 bool PxImage::Save(const std::string& fileName, uint32_t format) {
     // The photo being replaced survives any failure: the new file is written beside it and only a
     // complete, closed file takes its name.
-    std::string tempName;
-    FILE* raw = CreateTempBeside(fileName, tempName);
-    if (raw == nullptr) return false;
-    const bool encoded = EncodeFile(raw, format);
-    const bool flushed = std::fflush(raw) == 0 && std::ferror(raw) == 0;
-    const bool closed = std::fclose(raw) == 0;
-    const bool written = encoded && flushed && closed;
-    if (written && std::rename(tempName.c_str(), fileName.c_str()) == 0) return true;
-    if (encoded) SetLastError("Save: can't write the file");
-    ::unlink(tempName.c_str());
-    return false;
+    const auto encode = [&](FILE* file) { return EncodeFile(file, format); };
+    switch (plat::ReplaceFile(fileName, 0666, encode)) {
+        case plat::TReplaceResult::Replaced:
+            return true;
+        case plat::TReplaceResult::NotWritten:
+            SetLastError("Save: can't write the file");
+            return false;
+        default:  // no file made (LastError unchanged) or the codec's own text
+            return false;
+    }
 }

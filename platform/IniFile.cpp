@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/AsciiCase.h"
+#include "platform/ReplaceFile.h"
 
 namespace plat {
 namespace {
@@ -82,31 +83,6 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Writes the text to a new file beside path and renames it over path, so that readers see either
-// the old file or the whole new one.
-bool ReplaceFile(const std::string& path, std::string_view text) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // created with mode 0600
-    if (fd < 0) return false;
-    struct stat old {};
-    bool ok = ::stat(path.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
-}
-
 }  // namespace
 
 IniFile::IniFile(std::string path) : FPath(std::move(path)) { FReadable = ReadLines(FPath, FLines); }
@@ -142,7 +118,7 @@ bool IniFile::UpdateFile() {
     if (!FReadable) return false;
     std::string text;
     for (const std::string& line : FLines) text += line + "\n";
-    return ReplaceFile(FPath, text);
+    return ReplaceFileWith(FPath, 0600, text);  // it holds a password
 }
 
 int IniFile::FindSection(const std::string& section) const {
