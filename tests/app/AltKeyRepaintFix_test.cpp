@@ -12,17 +12,9 @@
 #include "app/BaseForm.h"
 #include "platform/Controls.h"
 #include "platform/ThemeServices.h"
+#include "support/PaintCounter.h"
 
 namespace {
-
-class PaintCounter : public QObject {
-  public:
-    int Paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        Paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 void Wait(int ms) {
     QEventLoop loop;

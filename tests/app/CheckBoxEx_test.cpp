@@ -9,6 +9,7 @@
 
 #include "platform/Application.h"
 #include "support/Render.h"
+#include "support/PaintCounter.h"
 
 using testsupport::PixelAt;
 
@@ -29,15 +30,6 @@ int BlueInBox(const QImage& picture) {
         for (int x = 0; x < 13; ++x) count += PixelAt(picture, x, y) == plat::clBlue;
     return count;
 }
-
-class PaintCounter : public QObject {
-  public:
-    int Paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        Paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 }  // namespace
 

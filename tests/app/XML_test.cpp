@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "tests/support/TempPath.h"
+#include "support/TempPath.h"
 
 namespace {
 

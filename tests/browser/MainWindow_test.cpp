@@ -8,7 +8,7 @@
 #include "app/AppCommons.h"
 #include "app/MySettings.h"
 #include "platform/Application.h"
-#include "tests/support/TempPath.h"
+#include "support/TempPath.h"
 
 TEST(MainWindow, DesignedFrame) {
     TMainWnd window(nullptr);

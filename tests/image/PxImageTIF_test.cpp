@@ -12,7 +12,7 @@
 
 #include "image/PxFile.h"
 #include "tests/image/ImageTestFiles.h"
-#include "tests/support/TempPath.h"
+#include "support/TempPath.h"
 
 using imagetest::DataPath;
 using imagetest::ReadBytes;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/TempPath.h"
+#include "support/TempPath.h"
 
 namespace {
 
