@@ -3,21 +3,21 @@
 namespace {
 
 template <size_t N>
-std::optional<int> IndexOf(const std::array<TChooserItem, N>& items, int code) {
+std::optional<int> IndexOf(const std::array<ProductCode, N>& codes, int code) {
     for (size_t i = 0; i < N; ++i)
-        if (items[i].Code == code) return static_cast<int>(i);
+        if (codes[i] == code) return static_cast<int>(i);
     return std::nullopt;
 }
 
 }  // namespace
 
 int GiftCodeAt(int index) {
-    if (index < 0 || index >= static_cast<int>(kGiftFormats.size())) return index;
-    return kGiftFormats[static_cast<size_t>(index)].Code;
+    if (index < 0 || index >= static_cast<int>(kGiftCodes.size())) return index;
+    return kGiftCodes[static_cast<size_t>(index)];
 }
 
-std::optional<int> GiftIndexOf(int code) { return IndexOf(kGiftFormats, code); }
+std::optional<int> GiftIndexOf(int code) { return IndexOf(kGiftCodes, code); }
 
-std::optional<int> PrintIndexOf(int code) { return IndexOf(kPrintFormats, code); }
+std::optional<int> PrintIndexOf(int code) { return IndexOf(kPrintCodes, code); }
 
 bool HasExampleCode(int code) { return (code >= 14 && code <= 27) || code == 32 || code == 33; }

@@ -85,9 +85,8 @@ TEST(EditField, ProductFrameIsTheLargestOfTheProductsProportions) {
         int w, h;
     };
     const Photo photos[] = {{3000, 2000}, {2000, 3000}, {8256, 5504}, {640, 480}, {37, 1200}};
-    std::vector<ProductCode> codes;
-    for (const TChooserItem& item : kPrintFormats) codes.push_back(item.Code);
-    for (const TChooserItem& item : kGiftFormats) codes.push_back(item.Code);
+    std::vector<ProductCode> codes(kPrintCodes.begin(), kPrintCodes.end());
+    codes.insert(codes.end(), kGiftCodes.begin(), kGiftCodes.end());
     for (const Photo& photo : photos) {
         for (ProductCode code : codes) {
             SCOPED_TRACE(std::to_string(photo.w) + "x" + std::to_string(photo.h) + " code " + std::to_string(code));

@@ -10,7 +10,7 @@ TEST(FormatsForm, GiftListMapsBothWays) {
         EXPECT_EQ(GiftCodeAt(index), code);
         EXPECT_EQ(GiftIndexOf(code), index);
     }
-    for (int i = 0; i < int(kGiftFormats.size()); ++i) EXPECT_EQ(GiftIndexOf(GiftCodeAt(i)), i);
+    for (int i = 0; i < int(kGiftCodes.size()); ++i) EXPECT_EQ(GiftIndexOf(GiftCodeAt(i)), i);
     EXPECT_EQ(GiftCodeAt(-1), -1);  // no item: "no choice"
     for (int code : {0, 1, 12, 13, 34}) EXPECT_FALSE(GiftIndexOf(code)) << code;
 }
