@@ -380,16 +380,18 @@ def logo(c, x, y):
 
 
 def top_left():
-    c = Canvas(307, 190)
-    c.gradient(0, 0, 307, 190, NAVY_LIGHT, NAVY)
+    # The gradient ends in the panel's own colour above the folder row, so the panels on it join
+    # without a seam.
+    c = Canvas(307, 190, NAVY)
+    c.gradient(0, 0, 307, 104, NAVY_LIGHT, NAVY)
     logo(c, 30, 34)
     c.line([(31, 100), (276, 100)], width=1, color=(70, 104, 150, 255))
     c.save("ITopLeft")
 
 
 def left_bottom():
-    c = Canvas(307, 120)
-    c.gradient(0, 0, 307, 120, NAVY, (14, 30, 56, 255))
+    c = Canvas(307, 108, NAVY)
+    c.line([(31, 8.5), (276, 8.5)], width=1, color=(70, 104, 150, 255))
     c.save("ILeftBottom")
 
 
