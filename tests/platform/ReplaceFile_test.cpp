@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -50,6 +51,22 @@ TEST(ReplaceFile, EachOutcomeLeavesTheTargetWholeAndNoTemporaryBehind) {
     EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(OtherFiles(folder), 0);
 
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ReplaceFile, SomethingOtherThanARegularFileIsNeverReplaced) {
+    const std::filesystem::path folder = TempPath("replace_special");
+    std::filesystem::create_directories(folder / "dir");
+    const std::string pipe = (folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& target : {pipe, (folder / "dir").string()}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(plat::ReplaceFile(target, 0600, [](std::FILE*) { return true; }),
+                  plat::TReplaceResult::NotAFile);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "dir"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
     std::filesystem::remove_all(folder);
 }
 
@@ -105,13 +122,19 @@ TEST(ReplaceFile, DataThatCannotReachTheDiskLeavesTheOldFile) {
 }
 
 TEST(ReplaceFile, AFailedRenameLeavesTheTargetAndNoTemporary) {
-    // A folder holding a file cannot be renamed over.
+    // While the new content is written, something else puts a folder holding a file under the
+    // target's name: a file cannot be renamed over it.
     const std::filesystem::path folder = TempPath("replace_rename");
     const std::filesystem::path target = folder / "target";
-    std::filesystem::create_directories(target);
-    std::ofstream(target / "inside") << "kept";
-    EXPECT_EQ(plat::ReplaceFile(target.string(), 0600,
-                                [](std::FILE* file) { return std::fputs("new", file) >= 0; }),
+    std::filesystem::create_directories(folder);
+    std::ofstream(target) << "old";
+    const auto writeWhileAFolderTakesTheName = [&](std::FILE* file) {
+        std::filesystem::remove(target);
+        std::filesystem::create_directories(target);
+        std::ofstream(target / "inside") << "kept";
+        return std::fputs("new", file) >= 0;
+    };
+    EXPECT_EQ(plat::ReplaceFile(target.string(), 0600, writeWhileAFolderTakesTheName),
               plat::TReplaceResult::NotWritten);
     EXPECT_TRUE(std::filesystem::is_directory(target));
     EXPECT_EQ(Contents((target / "inside").string()), "kept");
