@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "app/Geometry.h"
 #include "app/Strconv.h"
@@ -187,7 +186,8 @@ std::string TThumb::GetSidecarPath() const {
 bool TThumb::LoadSidecar() {
     if (!View->UseSidecars || View->Mode == 2) return false;
     const std::string path = GetSidecarPath();
-    if (path.empty() || !std::ifstream(path, std::ios::binary)) return false;
+    if (path.empty()) return false;
+    // A missing file, or anything under the name that is not a regular file, gives no "image" root.
     XML document(path, 0);
     if (document.GetLoadStatus() == 2 || !document.IsIntact()) return false;
     const XMLElement& root = *document.Root();

@@ -1,13 +1,12 @@
 #include "browser/ThumbnailLoader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "image/PxFile.h"
 #include "image/PxImageJPG.h"
+#include "platform/FileStream.h"
 
 void FitThumbRect(int32_t width, int32_t height, uint32_t boxWidth, uint32_t boxHeight, plat::TRect& rect) {
     const double w = width, h = height, W = boxWidth, H = boxHeight;
@@ -107,11 +106,6 @@ std::unique_ptr<PxImage> ShrinkToSize(const PxImage& source, int32_t width, int3
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
 bool StartsLikeJpeg(PxFile& stream) {
     uint8_t magic[2] = {};
     const bool jpeg = stream.Read(magic, 1, 2) == 2 && magic[0] == 0xFF && magic[1] == 0xD8;
@@ -182,16 +176,13 @@ ThumbResult MakeThumbnail(const ThumbJob& job) {
     ThumbResult result;
     result.Index = job.Index;
     result.Generation = job.Generation;
-    // Only regular files: a folder opens for reading on Linux, and opening a pipe would wait for a writer.
-    struct stat info {};
-    if (stat(job.Path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
-    FilePtr file(std::fopen(job.Path.c_str(), "rb"));
-    if (!file) return result;
+    plat::TReadFile file = plat::OpenForReading(job.Path);
+    if (!file.Stream) return result;
     result.Opened = true;
-    result.FileSize = info.st_size;
-    PxIOFile stream(file.get());
+    result.FileSize = file.Size;
+    PxIOFile stream(file.Stream.get());
     if (StartsLikeJpeg(stream) && ThumbnailFromJpeg(stream, job, result)) return result;
-    file.reset();
+    file.Stream.reset();
     ThumbnailFromLibrary(job, result);
     return result;
 }

@@ -3,7 +3,8 @@
 // failure at any point leaves the old file whole: the new content goes into a temporary file in the
 // same folder, which is flushed, synced and closed with every error checked, and only then renamed
 // over the target. An existing target's permissions are kept; a new file gets newFileMode (under
-// the umask).
+// the umask). Something under the name that is not a regular file (a folder, a pipe, a device) is
+// never replaced: NotCreated.
 #include <sys/types.h>
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // Loading folders and files into the thumbnail grid, folder synchronisation and description files,
 // on real files in temporary folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QPointer>
 #include <filesystem>
@@ -502,6 +503,18 @@ TEST_F(ImageViewLoading, DescriptionFilesAreReadAsDesigned) {
     thumb.FileName = "photo.jpg";
     EXPECT_FALSE(thumb.LoadSidecar());
     EXPECT_EQ(thumb.Title, "");
+}
+
+// A named pipe or a folder called like a photo's description file is never opened: the folder
+// loads (it used to wait for a writer on the pipe for good) and the photo keeps its file name.
+TEST_F(ImageViewLoading, ADescriptionFileThatIsNotARegularFileIsNeverOpened) {
+    const std::string dir = Folder("special", {{"a.jpg", "plain.jpg"}, {"b.jpg", "tall.jpg"}});
+    ASSERT_EQ(::mkfifo((dir + "a.xml").c_str(), 0600), 0);
+    fs::create_directories(dir + "b.xml");
+    View->CaptionSource = 1;
+    EXPECT_EQ(View->LoadFolder(dir), 2u);
+    EXPECT_EQ(FileNames(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(View->GetItem(i)->Title, "");
 }
 
 TEST_F(ImageViewLoading, SaveSidecarWritesTheDesignedBytesAndReadsBack) {

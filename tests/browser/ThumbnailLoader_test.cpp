@@ -1,6 +1,7 @@
 #include "browser/ThumbnailLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -157,6 +158,8 @@ TEST(ThumbnailLoader, LargerBoxesOutgrowTheExifThumbnail) {
 TEST(ThumbnailLoader, FilesThatDoNotLoad) {
     const std::filesystem::path dir = TempPath("thumbloader_dir.jpg");
     std::filesystem::create_directories(dir);
+    const std::filesystem::path pipe = TempPath("thumbloader_pipe.jpg");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         std::string path;
         bool opened;
@@ -164,7 +167,8 @@ TEST(ThumbnailLoader, FilesThatDoNotLoad) {
     const Case cases[] = {
         {Fixture("not_image.jpg"), true},  // opens, decodes with nothing: a 0 x 0 thumb of its real size
         {Fixture("missing.jpg"), false},
-        {dir.string(), false},  // a folder is not a photo, whatever its name
+        {dir.string(), false},   // a folder is not a photo, whatever its name
+        {pipe.string(), false},  // nor is a pipe, which would hold the worker until a writer came
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -176,6 +180,7 @@ TEST(ThumbnailLoader, FilesThatDoNotLoad) {
         EXPECT_EQ(r.FileSize, c.opened ? 14 : 0);
     }
     std::filesystem::remove(dir);
+    std::filesystem::remove(pipe);
 }
 
 TEST(ThumbnailLoader, PoolHandsBackResultsByIndex) {

@@ -1,6 +1,7 @@
 #include "platform/ReplaceFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,5 +49,25 @@ TEST(ReplaceFile, EachOutcomeLeavesTheTargetWholeAndNoTemporaryBehind) {
     EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(OtherFiles(folder), 0);
 
+    std::filesystem::remove_all(folder);
+}
+
+// The comment file and every other file the program writes: a folder, a pipe or a device standing
+// under the name is left as it is, and the call returns at once.
+TEST(ReplaceFile, LeavesWhatIsNotARegularFileAlone) {
+    const std::filesystem::path folder = TempPath("replace_special");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "photo.jpg.txt");
+    ASSERT_EQ(::mkfifo((folder / "pipe.jpg.txt").c_str(), 0600), 0);
+    for (const char* name : {"photo.jpg.txt", "pipe.jpg.txt"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path target = folder / name;
+        const auto type = std::filesystem::status(target).type();
+        EXPECT_EQ(plat::ReplaceFile(target.string(), 0666, [](std::FILE*) { return true; }),
+                  plat::TReplaceResult::NotCreated);
+        EXPECT_FALSE(plat::ReplaceFileWith(target.string(), 0666, "comment"));
+        EXPECT_EQ(std::filesystem::status(target).type(), type);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
     std::filesystem::remove_all(folder);
 }
