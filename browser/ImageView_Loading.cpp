@@ -103,10 +103,10 @@ void TThumb::FitSize(int32_t width, int32_t height, plat::TRect& rect) const {
 }
 
 bool TThumb::LoadFromFile(const std::string& path) {
-    return LoadFromResult(path, MakeThumbnail(ThumbJob{0, 0, path, View->ThumbWidth, View->ThumbHeight}));
+    return LoadFromResult(path, MakeThumbnail(path, View->ThumbWidth, View->ThumbHeight));
 }
 
-bool TThumb::LoadFromResult(const std::string& path, const ThumbResult& photo) {
+bool TThumb::LoadFromResult(const std::string& path, const PxThumbnailPicture& photo) {
     if (!photo.Opened) return false;
     FileSize = photo.FileSize;
     PendingPicture.reset();
@@ -122,7 +122,7 @@ bool TThumb::LoadFromResult(const std::string& path, const ThumbResult& photo) {
     return true;
 }
 
-void TThumb::DrawGdiplusImage(const ThumbResult& photo) {
+void TThumb::DrawGdiplusImage(const PxThumbnailPicture& photo) {
     const int c = int(View->FrameWidth + View->BorderWidth);
     plat::TCanvas canvas(&Picture->Bitmap());
     canvas.Brush.Color = View->CellColor;
