@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/FileStream.h"
+#include "platform/ReadFile.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
 // The whole file as text; false when it cannot be read or is not a regular file (a pipe named like
 // a description file would otherwise hold the loading thread for good).
 bool ReadWholeFile(const std::string& fileName, XMLTransform* transform, std::string& text) {
-    const plat::TReadFile file = plat::OpenForReading(fileName);
+    const plat::TOpenedFile file = plat::OpenForReading(fileName);
     if (!file.Stream || !plat::ReadToEnd(file.Stream.get(), text)) return false;
     if (transform) {
         std::string decoded(text.size() + 32, '\0');

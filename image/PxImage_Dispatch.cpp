@@ -10,7 +10,7 @@
 #include "image/PxImageJPG.h"
 #include "image/PxImagePNG.h"
 #include "image/PxImageTIF.h"
-#include "platform/FileStream.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
 namespace {
@@ -158,7 +158,7 @@ bool PxImage::DecodeFile(FILE* stream, uint32_t format) {
 
 bool PxImage::Load(const std::string& fileName, uint32_t format) {
     // A folder, a pipe or a device under the name is not a photo: it is never opened.
-    const plat::TReadFile file = plat::OpenForReading(fileName);
+    const plat::TOpenedFile file = plat::OpenForReading(fileName);
     if (!file.Stream) return false;
     if (GetFormatIndex(format) != PXIMAGE_FORMAT_UNKNOWN) {
         if (DecodeFile(file.Stream.get(), format)) return true;

@@ -8,7 +8,7 @@
 #include "image/PxFile.h"
 #include "image/PxImage.h"
 #include "image/PxImageJPG.h"
-#include "platform/FileStream.h"
+#include "platform/ReadFile.h"
 
 namespace {
 
@@ -240,7 +240,7 @@ void ThumbnailFromLibrary(const std::string& path, plat::TPoint box, const std::
 PxThumbnailPicture MakeThumbnail(const std::string& path, uint32_t boxWidth, uint32_t boxHeight,
                                  const std::atomic<int32_t>* stop) {
     PxThumbnailPicture result;
-    plat::TReadFile file = plat::OpenForReading(path);
+    plat::TOpenedFile file = plat::OpenForReading(path);
     if (!file.Stream) return result;
     result.Opened = true;
     result.FileSize = file.Size;

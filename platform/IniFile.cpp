@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/AsciiCase.h"
-#include "platform/FileStream.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
 namespace plat {
@@ -37,13 +37,15 @@ std::optional<std::string_view> KeyName(std::string_view line) {
     return Trim(line.substr(0, equals));
 }
 
+// The settings file is a few lines; a file this large is not one.
+constexpr std::size_t kMaxIniFileBytes = 16 << 20;
+
 // Reads the whole file into lines without their line ends; false when something exists under the
 // name that cannot be read as a file.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-    const TReadFile file = OpenForReading(path);
-    if (!file.Stream) return file.Missing;
-    std::string text;
-    if (!ReadToEnd(file.Stream.get(), text)) return false;
+    const TFileText file = ReadRegularFile(path, kMaxIniFileBytes);
+    if (file.Result != TReadResult::Read) return file.Result == TReadResult::Missing;
+    const std::string& text = file.Text;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();

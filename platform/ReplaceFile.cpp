@@ -14,8 +14,6 @@ namespace {
 std::FILE* CreateTempBeside(const std::string& target, mode_t newFileMode, std::string& tempName) {
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
-    // A folder, a pipe or a device under the name is not the program's to replace.
-    if (replacing && !S_ISREG(old.st_mode)) return nullptr;
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempName = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
         const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
@@ -38,6 +36,8 @@ std::FILE* CreateTempBeside(const std::string& target, mode_t newFileMode, std::
 
 TReplaceResult ReplaceFile(const std::string& target, mode_t newFileMode,
                            const std::function<bool(std::FILE*)>& write) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return TReplaceResult::NotAFile;
     std::string tempName;
     std::FILE* file = CreateTempBeside(target, newFileMode, tempName);
     if (file == nullptr) return TReplaceResult::NotCreated;

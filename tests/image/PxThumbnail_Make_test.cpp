@@ -12,7 +12,7 @@
 
 #include "image/PxFile.h"
 #include "image/PxImage.h"
-#include "platform/FileStream.h"
+#include "platform/ReadFile.h"
 #include "support/TempPath.h"
 
 namespace {
@@ -217,7 +217,7 @@ TEST(PxThumbnailMake, AStopSignalRaisedDuringADecodeEndsIt) {
     const std::string path = Fixture("big_6000x4000.tif");
     for (bool raise : {false, true}) {
         SCOPED_TRACE(raise ? "raised after a quarter of the file" : "never raised");
-        const plat::TReadFile file = plat::OpenForReading(path);
+        const plat::TOpenedFile file = plat::OpenForReading(path);
         ASSERT_TRUE(file.Stream) << path;
         std::atomic<int32_t> signal{0};
         StoppingStream stream(file.Stream.get(), signal, raise ? file.Size / 4 : 0);

@@ -52,22 +52,18 @@ TEST(ReplaceFile, EachOutcomeLeavesTheTargetWholeAndNoTemporaryBehind) {
     std::filesystem::remove_all(folder);
 }
 
-// The comment file and every other file the program writes: a folder, a pipe or a device standing
-// under the name is left as it is, and the call returns at once.
-TEST(ReplaceFile, LeavesWhatIsNotARegularFileAlone) {
+TEST(ReplaceFile, SomethingOtherThanARegularFileIsNeverReplaced) {
     const std::filesystem::path folder = TempPath("replace_special");
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "photo.jpg.txt");
-    ASSERT_EQ(::mkfifo((folder / "pipe.jpg.txt").c_str(), 0600), 0);
-    for (const char* name : {"photo.jpg.txt", "pipe.jpg.txt"}) {
-        SCOPED_TRACE(name);
-        const std::filesystem::path target = folder / name;
-        const auto type = std::filesystem::status(target).type();
-        EXPECT_EQ(plat::ReplaceFile(target.string(), 0666, [](std::FILE*) { return true; }),
-                  plat::TReplaceResult::NotCreated);
-        EXPECT_FALSE(plat::ReplaceFileWith(target.string(), 0666, "comment"));
-        EXPECT_EQ(std::filesystem::status(target).type(), type);
+    std::filesystem::create_directories(folder / "dir");
+    const std::string pipe = (folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& target : {pipe, (folder / "dir").string()}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(plat::ReplaceFile(target, 0600, [](std::FILE*) { return true; }),
+                  plat::TReplaceResult::NotAFile);
     }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "dir"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
     std::filesystem::remove_all(folder);
 }

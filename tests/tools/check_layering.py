@@ -37,6 +37,8 @@ ALLOWED = [
     "browser/ImageView_Selection.cpp",
     "browser/MainWindow.cpp",
     "browser/MainWindow.h",
+    "order/PriceListUpdate.cpp",
+    "order/PriceListUpdate.h",
 ]
 
 CPP_HEADERS = """

@@ -1,4 +1,4 @@
-#include "platform/FileStream.h"
+#include "platform/ReadFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 
 namespace plat {
 
-TReadFile OpenForReading(const std::string& path) {
-    TReadFile file;
+TOpenedFile OpenForReading(const std::string& path) {
+    TOpenedFile file;
     // Without O_NONBLOCK opening a pipe would wait for a writer before the check could refuse it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -40,6 +40,23 @@ bool ReadToEnd(std::FILE* stream, std::string& bytes) {
         bytes.append(chunk, got);
         if (got < sizeof chunk) return std::ferror(stream) == 0;
     }
+}
+
+TFileText ReadRegularFile(const std::string& path, std::size_t maxBytes) {
+    const TOpenedFile file = OpenForReading(path);
+    if (!file.Stream) return {file.Missing ? TReadResult::Missing : TReadResult::NotReadable, {}};
+    if (static_cast<unsigned long long>(file.Size) > maxBytes) return {TReadResult::NotReadable, {}};
+    TFileText content{TReadResult::Read, {}};
+    char chunk[65536];
+    for (;;) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file.Stream.get());
+        // The file may have grown since it was measured.
+        if (content.Text.size() + got > maxBytes) return {TReadResult::NotReadable, {}};
+        content.Text.append(chunk, got);
+        if (got < sizeof chunk) break;
+    }
+    if (std::ferror(file.Stream.get()) != 0) return {TReadResult::NotReadable, {}};
+    return content;
 }
 
 }  // namespace plat
