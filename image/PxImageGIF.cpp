@@ -13,13 +13,15 @@
 
 namespace {
 
-constexpr char kTooLarge[] = "GIF screen larger than its data";
+constexpr char kTooLarge[] = "GIF picture larger than its data";
 
 // One LZW code of at most 12 bits expands to at most 4096 pixels, so a byte of image data can stand
-// for at most 4096 x 8 / 12 pixels. Screens and the work of composing frames are weighed with this
-// against the bytes the file holds, with a margin that every ordinary small picture fits in.
+// for at most 4096 x 8 / 12 pixels. The screen is weighed with this against the bytes the file holds,
+// with a margin that every ordinary small picture fits in; the work of composing frames (each frame,
+// each copy of the screen kept) may take a few times as much.
 constexpr int64_t kPixelsPerDataByte = 2731;
 constexpr int64_t kMarginPixels = int64_t{1} << 22;
+constexpr int64_t kWorkPerScreen = 4;
 
 // Frames beyond this many are neither counted nor decoded.
 constexpr int32_t kMaxFrames = 8192;
@@ -95,8 +97,6 @@ struct PxImageGIF::Descriptor {
     bool interlaced = false;
     int32_t colours = 0;
     uint8_t table[768] = {};
-    // Inside the screen and not empty: only such frames are counted and decoded.
-    bool usable = false;
 };
 
 // What lasts from one frame to the next while the frames up to the wanted one are composed.
@@ -138,8 +138,8 @@ bool PxImageGIF::Decode(PxFile* stream) {
 
 namespace {
 
-// The pixels of composing work that the stream's remaining bytes justify.
-int64_t WorkBudget(PxFile* stream) {
+// The largest screen, in pixels, that the stream's remaining bytes justify.
+int64_t LargestScreen(PxFile* stream) {
     const int64_t left = pxkit::BytesLeft(stream);
     return kMarginPixels + kPixelsPerDataByte * std::max<int64_t>(left, 0);
 }
@@ -167,12 +167,11 @@ void PxImageGIF::ReadAll(Reader& in) {
     SetFrameCount(count);
     if (Props.FrameToDecode < 0 || Props.FrameToDecode >= count) pxkit::Fail("");
 
+    const int64_t largest = LargestScreen(in.stream);
+    if (int64_t{screen.width} * screen.height > largest) pxkit::Fail(kTooLarge);
     Compositor c;
-    c.budget = WorkBudget(in.stream);
+    c.budget = kWorkPerScreen * largest;
     c.Spend(int64_t{screen.width} * screen.height);
-    // A file without global table whose first frame is smaller than the screen, and that has more
-    // than one frame, builds one true-colour picture out of its frames (as the encoder writes tiles).
-    // Smaller in one direction is enough: a picture one tile wide is cut into tiles too.
     int32_t index = 0;
     Descriptor d;
     while (index < count && SeekNextDescriptor(in) && ReadDescriptor(in, screen, d)) {
@@ -181,6 +180,9 @@ void PxImageGIF::ReadAll(Reader& in) {
             continue;
         }
         if (index == 0) {
+            // A file without global table whose first frame is smaller than the screen, and that has
+            // more than one frame, builds one true-colour picture out of its frames (as the encoder
+            // writes tiles). Smaller one way is enough: a picture one tile wide is cut into tiles too.
             const bool firstIsSmaller = d.width != screen.width || d.height != screen.height;
             c.trueColour = screen.colours == 0 && firstIsSmaller && count > 1;
             if (c.trueColour) Props.FrameToDecode = count - 1;
@@ -230,6 +232,7 @@ bool PxImageGIF::ReadDescriptor(Reader& in, const Screen& screen, Descriptor& d)
     return true;
 }
 
+// Only frames inside the screen and not empty are counted and decoded.
 bool PxImageGIF::Fits(const Screen& screen, const Descriptor& d) {
     return d.width > 0 && d.height > 0 && d.left + d.width <= screen.width && d.top + d.height <= screen.height;
 }

@@ -26,12 +26,13 @@ class PxImageGIF : public PxImage {
 
     // Reads the frame FrameToDecode (composed over the frames before it, as their disposal methods
     // leave the screen), or only the screen size when StopRequest is -1; false for a file that is not
-    // GIF, a frame outside the file, a stop request, or a screen its data cannot justify ("GIF screen
-    // larger than its data"). A file cut inside a frame gives the rows decoded so far.
+    // GIF, a frame outside the file or a stop request (LastError unchanged), or for a screen, or work of
+    // composing frames, that its data cannot justify ("GIF picture larger than its data"). A file cut
+    // inside a frame gives the rows decoded so far.
     bool Decode(PxFile* stream);
     // Writes the image (an animation when its frame array holds more than one frame, tiles with their
     // own palettes above 8 bpp); false with "null file handler", "null image!!!", the animation's
-    // texts or "Write Error in GIF file".
+    // texts, "GIF image larger than 65535 pixels" or "Write Error in GIF file".
     bool Encode(PxFile* stream);
     // Writes count images as one animation (the first image's palette as the global table); false with
     // "invalid file pointer", "multipage GIF, no images!", "Bad image pointer", "Empty image", the true-
@@ -45,7 +46,6 @@ class PxImageGIF : public PxImage {
     // The comment read from the file (at most 255 bytes), or the one to write.
     const char* GetComment() const { return Comment; }
     void SetComment(const char* text);
-    const GifControlBlock& GetControlBlock() const { return Control; }
 
     // The encoder's output: buffered, remembering a failed write.
     struct Writer;

@@ -557,13 +557,13 @@ TEST(PxImageGIF, TinyFileCannotDemandAHugePicture) {
     const std::vector<uint8_t> huge = GifFile(65535, 65535, 256, {frame});
     PxImageGIF gif;
     EXPECT_FALSE(DecodeGif(huge, gif));
-    EXPECT_STREQ(gif.GetLastErrorText(), "GIF screen larger than its data");
+    EXPECT_STREQ(gif.GetLastErrorText(), "GIF picture larger than its data");
 
     std::vector<std::vector<uint8_t>> frames(400, frame);
     const std::vector<uint8_t> many = GifFile(2000, 2000, 256, frames);
     PxImageGIF all;
     EXPECT_FALSE(DecodeGif(many, all, 399, true));
-    EXPECT_STREQ(all.GetLastErrorText(), "GIF screen larger than its data");
+    EXPECT_STREQ(all.GetLastErrorText(), "GIF picture larger than its data");
     PxImageGIF first;
     EXPECT_TRUE(DecodeGif(many, first, 0));  // one screen of 2000 x 2000 is within the margin
 }
@@ -715,6 +715,14 @@ TEST(PxImageGIF, WriteErrorsAreReported) {
     EXPECT_FALSE(img.EncodeFile(full, PXIMAGE_FORMAT_GIF));
     EXPECT_STREQ(img.GetLastErrorText(), "Write Error in GIF file");
     std::fclose(full);
+}
+
+TEST(PxImageGIF, SidesBeyondTheFormatAreRefused) {
+    PxImage line(70000, 1, 1, PXIMAGE_FORMAT_GIF);
+    PxMemFile out;
+    ASSERT_TRUE(out.Open());
+    EXPECT_FALSE(line.Encode(&out, PXIMAGE_FORMAT_GIF));
+    EXPECT_STREQ(line.GetLastErrorText(), "GIF image larger than 65535 pixels");
 }
 
 TEST(PxImageGIF, DetectionFindsGifAndRefusesOtherBytes) {
