@@ -281,6 +281,9 @@ bool PxImageGIF::ReadExtension(Reader& in) {
     }
 }
 
+// Walks the file once, frames by their sub-blocks as the decoder leaves them, so that counting costs
+// no decoding. The comment and loop count read on the way stay; the control blocks do not, since each
+// belongs to the frame after it.
 int32_t PxImageGIF::CountFrames(Reader& in, Screen& screen) {
     const int64_t start = in.Position();
     const GifControlBlock control = Control;
@@ -291,14 +294,8 @@ int32_t PxImageGIF::CountFrames(Reader& in, Screen& screen) {
             screen.width = d.width;
             screen.height = d.height;
         }
-        if (!Fits(screen, d)) {
-            SkipImage(in);
-            continue;
-        }
-        ++count;
-        StartFrame(d);
-        DecodeLzw(in, nullptr, d.width);
-        SkipRestOfData(in);
+        if (Fits(screen, d)) ++count;
+        SkipImage(in);
     }
     in.Seek(start);
     Control = control;
@@ -350,7 +347,7 @@ int32_t PxImageGIF::GetNextCode(Reader& in) {
     return code;
 }
 
-int32_t PxImageGIF::DecodeLzw(Reader& in, PxImage* output, int32_t lineWidth) {
+int32_t PxImageGIF::DecodeLzw(Reader& in, PxImage& output, int32_t lineWidth) {
     DataEnded = false;
     BytesLeft = 0;
     const int codeSize = in.ReadByte();
@@ -359,11 +356,8 @@ int32_t PxImageGIF::DecodeLzw(Reader& in, PxImage* output, int32_t lineWidth) {
     if (codeSize < 2 || codeSize > 11) return -20;
     InitDecoder(codeSize);
     std::vector<uint8_t> line(static_cast<size_t>(lineWidth) + 1);
-    std::unique_ptr<CImageIterator> rows;
-    if (output != nullptr) {
-        rows = std::make_unique<CImageIterator>(output);
-        rows->Upset();
-    }
+    CImageIterator rows(&output);
+    rows.Upset();
     int32_t filled = 0;
     int32_t old = -1;  // none right after a clear code (and at the start)
     uint8_t first = 0;
@@ -413,13 +407,13 @@ int32_t PxImageGIF::DecodeLzw(Reader& in, PxImage* output, int32_t lineWidth) {
         while (sp > 0) {
             line[static_cast<size_t>(filled++)] = Stack[--sp];
             if (filled == lineWidth) {
-                const int32_t r = OutputLine(rows.get(), line.data(), filled);
+                const int32_t r = OutputLine(rows, line.data(), filled);
                 filled = 0;
                 if (r < 0) return r;
             }
         }
     }
-    if (filled > 0) OutputLine(rows.get(), line.data(), filled);
+    if (filled > 0) OutputLine(rows, line.data(), filled);
     return 0;
 }
 
@@ -442,13 +436,10 @@ int32_t PackLine(uint8_t* line, int32_t length, int32_t bpp) {
 
 }  // namespace
 
-int32_t PxImageGIF::OutputLine(CImageIterator* rows, uint8_t* line, int32_t length) {
+int32_t PxImageGIF::OutputLine(CImageIterator& rows, uint8_t* line, int32_t length) {
     if (RowPosition >= FrameHeight) return -1;
-    if (rows != nullptr) {
-        rows->SetY(FrameHeight - 1 - RowPosition);
-        const int32_t bytes = PackLine(line, length, rows->GetImage()->GetBpp());
-        rows->SetRow(line, bytes);
-    }
+    rows.SetY(FrameHeight - 1 - RowPosition);
+    rows.SetRow(line, PackLine(line, length, rows.GetImage()->GetBpp()));
     // Interlaced frames come in four passes: every 8th row from 0, every 8th from 4, every 4th
     // from 2, every 2nd from 1; passes that start below the frame are skipped.
     RowPosition += RowStep;
@@ -485,6 +476,10 @@ void CopyIndices(const PxImage& from, int32_t fromLeft, int32_t fromTop, PxImage
 
 void PxImageGIF::ComposeFrame(PxImage& work, const PxImage& frame, const Descriptor& d) {
     const int32_t transparent = frame.GetTransparentIndex();
+    if (work.GetBpp() == 8 && frame.GetBpp() == 8) {
+        ComposeBytes(work, frame, d);
+        return;
+    }
     const auto mask = static_cast<uint8_t>(work.GetPaletteSize() - 1);
     const int32_t right = std::min(work.GetWidth(), d.left + d.width);
     const int32_t bottom = std::min(work.GetHeight(), d.top + d.height);
@@ -495,6 +490,23 @@ void PxImageGIF::ComposeFrame(PxImage& work, const PxImage& frame, const Descrip
             const uint8_t index = frame.GetPixelIndexUnchecked(x - d.left, frameRow);
             if (index != transparent) work.SetPixelIndexUnchecked(x, workRow, index & mask);
         }
+    }
+}
+
+// The common case of 8-bit frames on an 8-bit screen, a row at a time.
+void PxImageGIF::ComposeBytes(PxImage& work, const PxImage& frame, const Descriptor& d) {
+    const int32_t transparent = frame.GetTransparentIndex();
+    const int32_t width = std::min(work.GetWidth(), d.left + d.width) - d.left;
+    const int32_t bottom = std::min(work.GetHeight(), d.top + d.height);
+    for (int32_t y = d.top; y < bottom; ++y) {
+        const uint8_t* from = frame.GetRowPointer(ScreenRow(frame, y - d.top));
+        uint8_t* to = work.GetRowPointer(ScreenRow(work, y)) + d.left;
+        if (transparent < 0) {
+            std::memcpy(to, from, static_cast<size_t>(width));
+            continue;
+        }
+        for (int32_t x = 0; x < width; ++x)
+            if (from[x] != transparent) to[x] = from[x];
     }
 }
 
@@ -518,7 +530,7 @@ void PxImageGIF::ReadFrame(Reader& in, const Screen& screen, const Descriptor& d
     }
     frame.SetTransparentIndex(transparent ? control.transparent : -1);
     StartFrame(d);
-    DecodeLzw(in, &frame, d.width);
+    DecodeLzw(in, frame, d.width);
     SkipRestOfData(in);
     if (Props.StopRequest > 0) pxkit::Fail("");
 

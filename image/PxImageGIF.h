@@ -69,14 +69,15 @@ class PxImageGIF : public PxImage {
     void StartFrame(const Descriptor& d);
     void InitDecoder(int32_t codeSize);
     int32_t GetNextCode(Reader& in);
-    int32_t DecodeLzw(Reader& in, PxImage* output, int32_t lineWidth);
-    int32_t OutputLine(CImageIterator* rows, uint8_t* line, int32_t length);
+    int32_t DecodeLzw(Reader& in, PxImage& output, int32_t lineWidth);
+    int32_t OutputLine(CImageIterator& rows, uint8_t* line, int32_t length);
     void ReadFrame(Reader& in, const Screen& screen, const Descriptor& d, int32_t index, int32_t count,
                    Compositor& c);
     void Compose(Compositor& c, const PxImage& frame, const Descriptor& d, const Screen& screen, int32_t index,
                  const GifControlBlock& control);
     void ApplyDisposal(Compositor& c);
     static void ComposeFrame(PxImage& work, const PxImage& frame, const Descriptor& d);
+    static void ComposeBytes(PxImage& work, const PxImage& frame, const Descriptor& d);
     void PaintTrueColour(Compositor& c, const PxImage& frame, const Descriptor& d, const Screen& screen);
     void TakeTrueColourPicture(Compositor& c);
     void KeepFrame(Compositor& c, int32_t index, int32_t count);
