@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "image/PxCodecKit.h"
 #include "image/PxFile.h"
 
 static_assert(sizeof(png_color) == 3, "a PLTE entry is a red-green-blue triplet");
@@ -24,12 +25,12 @@ constexpr int kUnusedChunkCount = sizeof kUnusedChunks / 5;
 
 void PngReadData(png_structp png, png_bytep data, size_t length) {
     auto* stream = static_cast<PxFile*>(png_get_io_ptr(png));
-    if (stream == nullptr || stream->Read(data, 1, length) != length) png_error(png, "Read Error");
+    if (stream == nullptr || !pxkit::ReadExact(stream, data, length)) png_error(png, "Read Error");
 }
 
 void PngWriteData(png_structp png, png_bytep data, size_t length) {
     auto* stream = static_cast<PxFile*>(png_get_io_ptr(png));
-    if (stream == nullptr || stream->Write(data, 1, length) != length) png_error(png, "Write Error");
+    if (stream == nullptr || !pxkit::WriteAll(stream, data, length)) png_error(png, "Write Error");
 }
 
 void PngFlushData(png_structp png) {
