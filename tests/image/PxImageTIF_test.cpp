@@ -188,6 +188,21 @@ TEST(PxImageTIF, OrientationsEndUpright) {
         }
 }
 
+// libtiff's RGBA reader takes a tall picture band by band (so that a stop request can end it
+// between bands); the bands meet exactly, whichever way the orientation turns the picture.
+TEST(PxImageTIF, BandsOfTheRgbaReaderMeetInEveryOrientation) {
+    for (int o : {1, 3, 4, 6}) {
+        const std::string name = "tall_orient" + std::to_string(o);
+        SCOPED_TRACE(name);
+        PxImage img;
+        ASSERT_TRUE(img.Load(Tif(name + ".tif"), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
+        PxImage ref;
+        ASSERT_TRUE(ref.Load(Tif(name + ".ref.png"), PXIMAGE_FORMAT_PNG));
+        EXPECT_EQ(img.GetHeight(), o >= 5 ? 24 : 150);
+        EXPECT_TRUE(SamePicture(img, ref, 0));
+    }
+}
+
 TEST(PxImageTIF, GreyAndBilevelPalettes) {
     struct Case {
         std::string file;
