@@ -31,6 +31,7 @@
 #include "platform/Controls.h"
 #include "platform/DragManager.h"
 #include "platform/ScrollBox.h"
+#include "platform/TickCount.h"
 
 class TImageView;
 class TThumb;
@@ -183,7 +184,7 @@ class TImageView : public plat::TScrollBox {
     std::vector<std::string> Extensions = {".jpg", ".jpeg", ".bmp", ".png", ".tif"};
     // Time of the previous click, on the monotonic clock: a change of the wall clock between two
     // clicks must not make or break a double click.
-    std::chrono::steady_clock::time_point LastClickTime{};
+    plat::TTickClock::time_point LastClickTime{};
     uint32_t ThumbWidth = 80;
     uint32_t ThumbHeight = 80;
     uint32_t CaptionHeight = 16;

@@ -119,11 +119,10 @@ TEST_F(XMLWriter, SaveReportsWhatItCouldNotDo) {
     EXPECT_FALSE(xml.Save({}, false, 0));  // a text in memory has no file name of its own
     EXPECT_FALSE(xml.Save("no-such-folder/out.xml", false, 0));
     EXPECT_FALSE(xml.Save(FFolder.string(), false, 0));
-    if (fs::exists("/dev/full")) {
-        // The device takes the open but fails every write: a full disk must not report success.
-        EXPECT_FALSE(xml.Save("/dev/full", false, 0));
-        EXPECT_FALSE(xml.Save("/dev/full", false, 3));
-    }
+    // The device takes the open but fails every write: a full disk must not report success.
+    ASSERT_TRUE(fs::exists("/dev/full")) << "the test needs the /dev/full device of Linux";
+    EXPECT_FALSE(xml.Save("/dev/full", false, 0));
+    EXPECT_FALSE(xml.Save("/dev/full", false, 3));
     xml.Clear();
     EXPECT_FALSE(xml.Save("out.xml", false, 0, nullptr, &buffer));
 }

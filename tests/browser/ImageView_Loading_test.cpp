@@ -578,7 +578,7 @@ TEST_F(ImageViewLoading, RendersAGridOfTwelveRealPhotos) {
         exifSamples + "f5-exif.jpg",
     };
     for (const std::string& path : shipped)
-        if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed (see fixtures.md)";
+        ASSERT_TRUE(fs::is_regular_file(path)) << path << " is missing; scripts/install-deps.sh installs it";
     const fs::path dir = Root / "twelve";
     fs::create_directories(dir);
     for (size_t i = 0; i < shipped.size(); ++i)

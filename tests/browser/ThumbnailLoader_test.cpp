@@ -4,12 +4,31 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
 std::string Fixture(const std::string& name) {
     return std::string(ORVELLE_TEST_DATA_DIR) + "/browser/" + name;
+}
+
+// The threads of this process.
+int ThreadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<int>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
+// The bytes this process has read through read calls so far (its "rchar").
+int64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
 }
 
 }  // namespace
@@ -50,10 +69,19 @@ TEST(ThumbnailLoader, NewGenerationDropsTheOldFolder) {
 }
 
 TEST(ThumbnailLoader, GoesAwayWithJobsQueued) {
-    auto loader = std::make_unique<ThumbnailLoader>(4);
+    // A thousand jobs for one worker: going away makes the one in hand and drops the rest, and no
+    // worker thread outlives the loader. What the process read from files tells how many were made.
+    const std::string path = Fixture("exif_letterbox.jpg");
+    const auto fileSize = static_cast<int64_t>(std::filesystem::file_size(path));
+    const int threadsBefore = ThreadCount();
+    const int64_t readBefore = BytesRead();
+    auto loader = std::make_unique<ThumbnailLoader>(1);
     const uint64_t generation = loader->NewGeneration();
-    for (int i = 0; i < 100; ++i)
-        loader->Submit(ThumbJob{i, generation, Fixture("exif_letterbox.jpg"), 68, 68});
-    loader.reset();  // joins the workers; the queued jobs are never made
-    SUCCEED();
+    constexpr int kJobs = 1000;
+    for (int i = 0; i < kJobs; ++i) loader->Submit(ThumbJob{i, generation, path, 68, 68});
+    loader.reset();
+    EXPECT_LT(BytesRead() - readBefore, kJobs / 10 * fileSize) << "the queued jobs were made, not dropped";
+    // A joined thread leaves the process's task list a moment after the join returns.
+    for (int round = 0; round < 1000000 && ThreadCount() != threadsBefore; ++round) std::this_thread::yield();
+    EXPECT_EQ(ThreadCount(), threadsBefore);
 }
