@@ -10,7 +10,6 @@ object InfoWnd: TInfoWnd
   Font.Name = 'Arial'
   Font.Height = -13
   Font.Charset = EASTEUROPE_CHARSET
-  OnClose = FormClose
   OnKeyDown = FormKeyDown
   object LNameCaption: TLabel
     Left = 16

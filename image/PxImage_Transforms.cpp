@@ -91,7 +91,8 @@ void MirrorPackedRow(uint8_t* row, int32_t width, int32_t bpp, const std::array<
 void MirrorRows(PxImage& image) {
     const int32_t bpp = image.GetBpp();
     const int32_t bytesPerPixel = bpp / 8;
-    const std::array<uint8_t, 256> reversed = bytesPerPixel == 0 ? ReversedPixelTable(bpp) : std::array<uint8_t, 256>{};
+    const std::array<uint8_t, 256> reversed =
+        bytesPerPixel == 0 ? ReversedPixelTable(bpp) : std::array<uint8_t, 256>{};
     pxwalk::ForEachBand(image.GetHeight(), image.GetRowBytes(), 1, [&](int32_t y0, int32_t y1) {
         for (int32_t y = y0; y < y1; ++y) {
             if (bytesPerPixel == 0)
