@@ -7,7 +7,8 @@
 //   storing are not counted);
 // - saving at quality 80, the encoding beside cjpeg -quality 80, and the file's sync to disk (which
 //   no peer does) as a figure of its own.
-// - MirrorLeftRight of a 1-bit and of a 24-bit picture, in bytes per second, side by side.
+// - MirrorLeftRight of a 1-bit and of a 24-bit picture, in bytes per second of wall-clock time (the
+//   work is spread over the cores), side by side.
 // Times are processor times (user + system) of ours and of the peer, medians of the iterations; the
 // counters peer_ms and ratio (ours / peer's) are printed with each result. Run with `make bench`.
 #include <benchmark/benchmark.h>
@@ -205,7 +206,7 @@ void MirrorBytes(benchmark::State& state, int width, int height, int bpp) {
 }
 void BM_MirrorLeftRight_1bit_24000x16000(benchmark::State& state) { MirrorBytes(state, 24000, 16000, 1); }
 void BM_MirrorLeftRight_24bit_6000x4000(benchmark::State& state) { MirrorBytes(state, 6000, 4000, 24); }
-BENCHMARK(BM_MirrorLeftRight_1bit_24000x16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MirrorLeftRight_24bit_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirrorLeftRight_1bit_24000x16000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirrorLeftRight_24bit_6000x4000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
