@@ -1,6 +1,5 @@
 #include "app/MD5.h"
 
-#include <QString>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,6 +8,8 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+
+#include "platform/TextCase.h"
 
 namespace {
 
@@ -160,9 +161,7 @@ void CMD5::Transform() {
     FState[3] += d;
 }
 
-std::string LowerCaseString(const std::string& text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString();
-}
+std::string LowerCaseString(const std::string& text) { return plat::LowerCase(text); }
 
 std::string IntToStdString(int32_t value) { return std::to_string(value); }
 

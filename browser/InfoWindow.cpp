@@ -2,12 +2,13 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
 namespace {
@@ -28,20 +29,15 @@ constexpr std::array<TypeSignature, 6> kSignatures{{
 
 constexpr const char* kUnknown = "???";
 
-// Only a regular file is opened: a pipe or a device named like a photo would block the read.
-bool IsRegularFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
 }  // namespace
 
 std::string PhotoTypeText(const std::string& path) {
-    if (!IsRegularFile(path)) return kUnknown;
-    std::ifstream file(path, std::ios::binary);
+    // Only a regular file is opened: a pipe or a device named like a photo would block the read.
+    const plat::TOpenedFile file = plat::OpenForReading(path);
+    if (!file.Stream) return kUnknown;
     std::array<char, 8> head{};
-    file.read(head.data(), head.size());
-    const std::string_view bytes(head.data(), static_cast<size_t>(file.gcount()));
+    const size_t got = std::fread(head.data(), 1, head.size(), file.Stream.get());
+    const std::string_view bytes(head.data(), got);
     for (const TypeSignature& signature : kSignatures)
         if (bytes.substr(0, signature.Magic.size()) == signature.Magic) return signature.Text;
     return kUnknown;

@@ -421,7 +421,7 @@ bool PxImage::DecreaseBpp(uint32_t bpp, bool errorDiffusion, const RGBQUAD* pale
     NearestMemo nearest(reduced);
     const RGBQUAD* target = reduced.GetPalette();
     for (int32_t y = 0; y < GetHeight(); ++y) {
-        if (Props.StopRequest != 0) return false;
+        if (StopRequested()) return false;
         Props.Progress = y * 100 / GetHeight();
         const bool hasNext = errorDiffusion && y + 1 < GetHeight();
         if (!errorDiffusion || y == 0) ReadRowColours(*this, y, row);
@@ -456,7 +456,7 @@ bool PxImage::RaiseBpp(uint32_t bpp) {
     raised.SetPaletteQuads(GetPalette(), static_cast<uint32_t>(GetPaletteSize()));
     raised.SetImportantColors(GetImportantColors());
     for (int32_t y = 0; y < GetHeight(); ++y) {
-        if (Props.StopRequest != 0) return false;
+        if (StopRequested()) return false;
         for (int32_t x = 0; x < GetWidth(); ++x)
             raised.SetPixelIndexUnchecked(x, y, GetPixelIndexUnchecked(x, y));
     }

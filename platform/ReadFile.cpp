@@ -7,43 +7,55 @@
 #include <cerrno>
 
 namespace plat {
-namespace {
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : FFd(fd) {}
-    ~FileDescriptor() {
-        if (FFd >= 0) ::close(FFd);
+TOpenedFile OpenForReading(const std::string& path) {
+    TOpenedFile file;
+    // Without O_NONBLOCK opening a pipe would wait for a writer before the check could refuse it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        file.Missing = errno == ENOENT;
+        return file;
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return FFd; }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // Reads of a regular file block as they always do; the flag only mattered for the opening.
+    const int flags = regular ? ::fcntl(fd, F_GETFL) : -1;
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return file;
+    }
+    file.Stream.reset(::fdopen(fd, "rb"));
+    if (!file.Stream) {
+        ::close(fd);
+        return file;
+    }
+    file.Size = int64_t(info.st_size);
+    return file;
+}
 
-  private:
-    int FFd;
-};
-
-}  // namespace
+bool ReadToEnd(std::FILE* stream, std::string& bytes) {
+    char chunk[65536];
+    for (;;) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, stream);
+        bytes.append(chunk, got);
+        if (got < sizeof chunk) return std::ferror(stream) == 0;
+    }
+}
 
 TFileText ReadRegularFile(const std::string& path, std::size_t maxBytes) {
-    // Opened without blocking and checked first: a pipe or a device under the name would never end.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) return {errno == ENOENT ? TReadResult::Missing : TReadResult::NotReadable, {}};
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > maxBytes)
-        return {TReadResult::NotReadable, {}};
+    const TOpenedFile file = OpenForReading(path);
+    if (!file.Stream) return {file.Missing ? TReadResult::Missing : TReadResult::NotReadable, {}};
+    if (static_cast<unsigned long long>(file.Size) > maxBytes) return {TReadResult::NotReadable, {}};
     TFileText content{TReadResult::Read, {}};
     char chunk[65536];
     for (;;) {
-        const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return {TReadResult::NotReadable, {}};
-        if (got == 0) break;
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file.Stream.get());
         // The file may have grown since it was measured.
-        if (content.Text.size() + static_cast<std::size_t>(got) > maxBytes) return {TReadResult::NotReadable, {}};
-        content.Text.append(chunk, static_cast<std::size_t>(got));
+        if (content.Text.size() + got > maxBytes) return {TReadResult::NotReadable, {}};
+        content.Text.append(chunk, got);
+        if (got < sizeof chunk) break;
     }
+    if (std::ferror(file.Stream.get()) != 0) return {TReadResult::NotReadable, {}};
     return content;
 }
 

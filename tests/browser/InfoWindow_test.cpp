@@ -93,3 +93,18 @@ TEST(InfoWindow, CommentFileIsReplacedAtomically) {
     EXPECT_EQ(entries, 2u);
     fs::remove_all(folder);
 }
+
+// A named pipe called like the photo or like its comment file is never opened: the type is unknown
+// at once (reading it would wait for a writer) and the comment is not written through it.
+TEST(InfoWindow, APipeIsNeitherReadAsAPhotoNorWrittenAsAComment) {
+    const fs::path folder = TempPath("pipes");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string photo = (folder / "a.jpg").string();
+    ASSERT_EQ(::mkfifo(photo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((photo + ".txt").c_str(), 0600), 0);
+    EXPECT_EQ(PhotoTypeText(photo), "???");
+    EXPECT_FALSE(WriteCommentFile(photo, "nowy"));
+    EXPECT_TRUE(fs::is_fifo(photo + ".txt"));
+    fs::remove_all(folder);
+}

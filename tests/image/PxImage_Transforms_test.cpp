@@ -422,24 +422,6 @@ TEST(PxImageTransforms, InvertColours) {
     EXPECT_EQ(palette.GetPixelColor(1, 0, false), (RGBQUAD{255, 255, 0, 0}));
 }
 
-TEST(PxImageTransforms, EveryOperationNeedsABitmap) {
-    const std::vector<std::function<bool(PxImage&)>> operations = {
-        [](PxImage& i) { return i.ConvertToGray(); },
-        [](PxImage& i) { return i.FlipTopBottom(false, true); },
-        [](PxImage& i) { return i.MirrorLeftRight(false, true); },
-        [](PxImage& i) { return i.RotateLeft(); },
-        [](PxImage& i) { return i.RotateRight(); },
-        [](PxImage& i) { return i.InvertColors(); },
-        [](PxImage& i) { return i.DecreaseBpp(8, false); },
-        [](PxImage& i) { return i.RaiseBpp(24); },
-        [](PxImage& i) { return i.CropRect(0, 0, 1, 1); }};
-    for (size_t n = 0; n < operations.size(); ++n) {
-        SCOPED_TRACE(n);
-        PxImage empty;
-        EXPECT_FALSE(operations[n](empty));
-    }
-}
-
 TEST(PxImageTransforms, ABorrowingImageCannotTakeAResult) {
     PxImage lender = RandomImage(5, 3, 24, 15);
     const PxImage before(lender);

@@ -45,6 +45,10 @@ convert -size 300x200 xc:'#20a040' -type Palette BMP3:palette.bmp
 convert -size 300x200 xc:'#20a040' -type TrueColor photo.png
 convert -size 300x200 xc:'#20a040' -type TrueColor -compress lzw photo.tif
 
+# A 24-megapixel photo whose decoding takes long enough to be stopped part-way (a smooth gradient,
+# so the file stays small).
+convert -size 6000x4000 gradient:'#20a040-#2040c0' -depth 8 -type TrueColor -compress zip big_6000x4000.tif
+
 # A landscape "holiday photo" for the main window's renders: sky, sun, hills, a house and a boat.
 /usr/bin/convert -size 1200x800 gradient:'#3a78c8'-'#f2e6d0' \
   -fill '#fff3c4' -draw 'circle 880,250 880,300' \
