@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/ReadFile.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
 namespace {

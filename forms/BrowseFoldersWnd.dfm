@@ -15,6 +15,8 @@ object BrowseFoldersWnd: TBrowseFoldersWnd
   object LFolder: TLabel
     Left = 20
     Top = 18
+    Width = 58
+    Height = 17
     Caption = 'Folder:'
     Transparent = True
   end

@@ -14,6 +14,8 @@ object SaveWnd: TSaveWnd
   object LDirectoryCaption: TLabel
     Left = 24
     Top = 18
+    Width = 65
+    Height = 17
     Caption = 'Katalog:'
     Transparent = True
   end
@@ -23,7 +25,7 @@ object SaveWnd: TSaveWnd
     Width = 241
     Height = 16
     AutoSize = False
-    EllipsisPosition = epPathEllipsis
+    EllipsisPosition = epEndEllipsis
     Transparent = True
     Font.Name = 'Arial'
     Font.Height = -13
@@ -33,6 +35,8 @@ object SaveWnd: TSaveWnd
   object LFileCaption: TLabel
     Left = 24
     Top = 48
+    Width = 94
+    Height = 17
     Caption = 'Nazwa pliku:'
     Transparent = True
   end
