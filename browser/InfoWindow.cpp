@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "platform/ReadFile.h"
-#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
 namespace {
