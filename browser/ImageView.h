@@ -131,9 +131,9 @@ class TThumb : public plat::TObject {
     bool ReloadImage(const PxImage& bitmap);
     void CopyToBitmap(QImage& bitmap) const;
     // What the loader made of the file at path: false, changing nothing, when it could not be opened.
-    bool LoadFromResult(const std::string& path, const ThumbResult& photo);
+    bool LoadFromResult(const std::string& path, const PxThumbnailPicture& photo);
     // Fills the picture box and draws the loader's picture fitted into it (nothing when not decoded).
-    void DrawGdiplusImage(const ThumbResult& photo);
+    void DrawGdiplusImage(const PxThumbnailPicture& photo);
     // ---- end of the loading family ----
 };
 

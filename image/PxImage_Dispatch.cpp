@@ -10,6 +10,7 @@
 #include "image/PxImageJPG.h"
 #include "image/PxImagePNG.h"
 #include "image/PxImageTIF.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
 namespace {
@@ -66,12 +67,6 @@ const CodecRow* FindCodec(uint32_t format) {
 }
 
 std::string NotAvailableText(const CodecRow& row) { return std::string(row.name) + " codec not available"; }
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
 
 }  // namespace
 
@@ -162,16 +157,17 @@ bool PxImage::DecodeFile(FILE* stream, uint32_t format) {
 }
 
 bool PxImage::Load(const std::string& fileName, uint32_t format) {
+    // A folder, a pipe or a device under the name is not a photo: it is never opened.
+    const plat::TOpenedFile file = plat::OpenForReading(fileName);
+    if (!file.Stream) return false;
     if (GetFormatIndex(format) != PXIMAGE_FORMAT_UNKNOWN) {
-        FilePtr file(std::fopen(fileName.c_str(), "rb"));
-        if (!file) return false;
-        if (DecodeFile(file.get(), format)) return true;
+        if (DecodeFile(file.Stream.get(), format)) return true;
+        std::clearerr(file.Stream.get());
+        if (std::fseek(file.Stream.get(), 0, SEEK_SET) != 0) return false;
     }
     char requestedText[sizeof Props.LastError];
     std::memcpy(requestedText, Props.LastError, sizeof requestedText);
-    FilePtr file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) return false;
-    const bool ok = DecodeFile(file.get(), PXIMAGE_FORMAT_UNKNOWN);
+    const bool ok = DecodeFile(file.Stream.get(), PXIMAGE_FORMAT_UNKNOWN);
     // The caller asked for a format: why that one failed says more than "unknown format".
     if (!ok && format != PXIMAGE_FORMAT_UNKNOWN) SetLastError(requestedText);
     return ok;

@@ -137,6 +137,23 @@ TEST_F(XMLWriter, DocumentSavesToItsOwnFile) {
     EXPECT_EQ(reread.Root()->Contents()[0]->ReadText(), "2");
 }
 
+// The file is replaced, never written in place: a second name of the old file keeps the old
+// content, and the file keeps its permissions.
+TEST_F(XMLWriter, SaveReplacesTheFileWhole) {
+    WriteFile("pricelist.xml", "<?xml?><a>old</a>");
+    fs::create_hard_link("pricelist.xml", "before.xml");
+    fs::permissions("pricelist.xml", fs::perms(0640));
+    XML xml("<?xml?><a>new</a>", 1);
+    for (int mode : {0, 3}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(xml.Save("pricelist.xml", false, mode));
+        EXPECT_EQ(XML("pricelist.xml", 0).Root()->Contents()[0]->ReadText(), "new");
+        EXPECT_EQ(ReadFile("before.xml"), "<?xml?><a>old</a>");
+        EXPECT_EQ(fs::status("pricelist.xml").permissions(), fs::perms(0640));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 2);  // no temporary file left
+}
+
 // Flips the case bit of every letter: enough to show that both directions went through it.
 class CaseFlip : public XMLTransform {
   public:

@@ -74,6 +74,29 @@ TEST(PxImageDispatch, LoadAndSaveLeaveTheTextWhenTheFileCannotBeOpened) {
     EXPECT_STREQ(img.GetLastErrorText(), "sentinel");
 }
 
+// A folder or a named pipe called like a photo is never opened: loading returns at once, as for a
+// missing file, and saving leaves it standing.
+TEST(PxImageDispatch, WhatIsNotARegularFileIsNeitherLoadedNorReplaced) {
+    const fs::path folder = TempFolder() / "special";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "folder.jpg");
+    ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+    for (const char* name : {"folder.jpg", "pipe.jpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = folder / name;
+        const fs::file_type type = fs::status(path).type();
+        for (uint32_t format : {uint32_t(PXIMAGE_FORMAT_UNKNOWN), uint32_t(PXIMAGE_FORMAT_JPG)}) {
+            PxImage img(2, 2, 24, PXIMAGE_FORMAT_JPG);
+            img.SetLastError("sentinel");
+            EXPECT_FALSE(img.Load(path.string(), format));
+            EXPECT_STREQ(img.GetLastErrorText(), "sentinel");
+            EXPECT_FALSE(img.Save(path.string(), PXIMAGE_FORMAT_JPG));
+        }
+        EXPECT_EQ(fs::status(path).type(), type);
+    }
+    fs::remove_all(folder);
+}
+
 TEST(PxImageDispatch, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
     const fs::path folder = TempFolder() / "failed-save";
     fs::create_directories(folder);

@@ -1,6 +1,7 @@
 #include "platform/ReplaceFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,5 +49,21 @@ TEST(ReplaceFile, EachOutcomeLeavesTheTargetWholeAndNoTemporaryBehind) {
     EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(OtherFiles(folder), 0);
 
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ReplaceFile, SomethingOtherThanARegularFileIsNeverReplaced) {
+    const std::filesystem::path folder = TempPath("replace_special");
+    std::filesystem::create_directories(folder / "dir");
+    const std::string pipe = (folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& target : {pipe, (folder / "dir").string()}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(plat::ReplaceFile(target, 0600, [](std::FILE*) { return true; }),
+                  plat::TReplaceResult::NotAFile);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "dir"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
     std::filesystem::remove_all(folder);
 }
