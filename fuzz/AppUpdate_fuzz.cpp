@@ -7,6 +7,7 @@
 #include "app/MD5.h"
 #include "order/Appupdate.h"
 #include "platform/Exception.h"
+#include "platform/OpenUrl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const plat::Exception&) {
         return 0;
     }
-    if (!Network::IsWebLink(info.DownloadUrl) ||
+    if (!plat::IsWebLink(info.DownloadUrl) ||
         LowerCaseString(info.UrlChecksum) != LowerCaseString(Md5HexString(info.DownloadUrl)))
         std::abort();
     return 0;

@@ -7,6 +7,7 @@
 #include "image/PxFile.h"
 #include "image/PxImage.h"
 #include "image/PxImageBMP.h"
+#include "image/PxImageGIF.h"
 #include "image/PxImageJPG.h"
 #include "image/PxImagePNG.h"
 #include "image/PxImageTIF.h"
@@ -51,7 +52,7 @@ const CodecRow kCodecs[] = {
     Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP"),   // 1
     Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),  // 3
     NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),      // 5
-    NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),      // 2
+    Row<PxImageGIF>(PXIMAGE_FORMAT_GIF, "GIF", true),  // 2
     Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG"),   // 4
     Row<PxImageTIF>(PXIMAGE_FORMAT_TIF, "TIFF", true),  // 6
     NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),      // 7

@@ -5,6 +5,7 @@
 #include "app/AppCommons.h"
 #include "app/MD5.h"
 #include "platform/Exception.h"
+#include "platform/OpenUrl.h"
 #include "platform/net/Http.h"
 #include "platform/strconv/Utf.h"
 
@@ -74,18 +75,6 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-bool IsWebLink(const std::string& url) {
-    const std::string lower = LowerCaseString(url.substr(0, 8));
-    const std::size_t schemeEnd = lower.starts_with("http://") ? 7 : lower.starts_with("https://") ? 8 : 0;
-    if (schemeEnd == 0) return false;
-    for (const char c : url)
-        if (static_cast<unsigned char>(c) <= 32 || c == 0x7F || c == '\\') return false;
-    // The host: after any user part, before the port, path, query or fragment.
-    const std::string authority = url.substr(schemeEnd, url.find_first_of("/?#", schemeEnd) - schemeEnd);
-    const std::string hostAndPort = authority.substr(authority.rfind('@') == std::string::npos ? 0 : authority.rfind('@') + 1);
-    return !hostAndPort.empty() && hostAndPort[0] != ':';
-}
-
 bool ReadAppUpdateAnswer(const std::string& body, TAppUpdateInfo& info) {
     const std::vector<std::string> lines = SplitLines(DecodeAnswer(body));
     if (lines.size() == 1 && LowerCaseString(lines[0]) == "fail") return false;
@@ -93,7 +82,7 @@ bool ReadAppUpdateAnswer(const std::string& body, TAppUpdateInfo& info) {
     TAppUpdateInfo answer{Trim(lines[0]), Trim(lines[1]), Trim(lines[2])};
     // The digest may come in either letter case.
     if (LowerCaseString(answer.UrlChecksum) != LowerCaseString(Md5HexString(answer.DownloadUrl))) Invalid();
-    if (!IsWebLink(answer.DownloadUrl)) Invalid();
+    if (!plat::IsWebLink(answer.DownloadUrl)) Invalid();
     info = std::move(answer);
     return true;
 }

@@ -22,12 +22,9 @@ inline constexpr std::size_t MaxAppUpdateAnswer = 64 << 10;
 // the request fails.
 bool CheckAppUpdate(TAppUpdateInfo& info);
 
-// Reads an answer's body as CheckAppUpdate does. Beside the digest, the link must be an absolute
-// http:// or https:// address: the notice window opens it in the browser, and the digest comes
-// from the same server, so it vouches for nothing.
+// Reads an answer's body as CheckAppUpdate does. Beside the digest, the link must be one the
+// browser may be given (plat::IsWebLink: an absolute http:// or https:// address): the notice
+// window opens it, and the digest comes from the same server, so it vouches for nothing.
 bool ReadAppUpdateAnswer(const std::string& body, TAppUpdateInfo& info);
-
-// An absolute http:// or https:// address with a host and no blanks or control characters.
-bool IsWebLink(const std::string& url);
 
 }  // namespace Network

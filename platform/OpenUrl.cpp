@@ -30,6 +30,8 @@ QUrl WebLink(const std::string& text) {
 
 }  // namespace
 
+bool IsWebLink(const std::string& url) { return !WebLink(url).isEmpty(); }
+
 bool OpenUrl(const std::string& url) {
     const QUrl link = WebLink(url);
     if (link.isEmpty()) return false;

@@ -14,6 +14,8 @@ namespace plat {
 
 // True when the link was accepted and handed to the browser.
 bool OpenUrl(const std::string& url);
+// Whether OpenUrl would accept the link: for checking a link from a server before it is offered.
+bool IsWebLink(const std::string& url);
 
 // Test seam: while one exists, accepted links are recorded here instead of being opened, and
 // OpenUrl answers true for them.

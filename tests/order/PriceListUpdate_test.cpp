@@ -13,6 +13,7 @@
 #include "app/AppCommons.h"
 #include "platform/MessageBox.h"
 #include "platform/Screen.h"
+#include "platform/net/Curl.h"
 #include "support/TempPath.h"
 
 namespace {
@@ -182,6 +183,7 @@ TEST_F(PriceListUpdateTest, FailuresKeepTheLastGoodListAndAreTriedAgainAtTheNext
         EXPECT_EQ(GetPriceListUpdateDate(), plat::TWallTime{});
         EXPECT_EQ(FServer.Requests().size(), requestsBefore + 1);
         EXPECT_EQ(plat::ScreenCursor(), plat::crDefault);
+        EXPECT_EQ(plat::CurlLibraryUsers(), 0);  // the worker has ended, a timed-out one too
     }
     FServer.SetMode("file pricelist-changed.xml");
     Send();
