@@ -2,12 +2,15 @@
 // Fixture files of the image tests and the peer tools they are compared with (djpeg, cjpeg).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "image/PxFile.h"
 #include "image/PxImage.h"
 
 namespace imagetest {
@@ -79,6 +82,47 @@ inline ::testing::AssertionResult SamePixels(const PxImage& image, const Pnm& pe
         }
     if (worst > tolerance) return ::testing::AssertionFailure() << "largest difference " << worst;
     return ::testing::AssertionSuccess();
+}
+
+// ImageMagick's reading of a file ("file[n]" for frame n): 8-bit red, green, blue, alpha, top row first.
+inline std::vector<uint8_t> PeerRgba(const std::string& path) {
+    return RunCommand("/usr/bin/convert '" + path + "' -depth 8 rgba:- 2>/dev/null");
+}
+
+// True when the image matches the peer's red-green-blue-alpha bytes (top row first): colours within
+// tolerance wherever the peer's pixel is not fully transparent, and, with withAlpha, the alpha plane
+// (255 without one) equal to the peer's alpha.
+inline ::testing::AssertionResult SameRgba(const PxImage& image, const std::vector<uint8_t>& rgba, bool withAlpha,
+                                           int tolerance = 0) {
+    const size_t pixels = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
+    if (rgba.empty())
+        return ::testing::AssertionFailure() << "ImageMagick gave no picture (scripts/install-deps.sh installs it)";
+    if (rgba.size() != pixels * 4)
+        return ::testing::AssertionFailure() << "peer has " << rgba.size() / 4 << " pixels, image " << pixels;
+    const int32_t height = image.GetHeight();
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < image.GetWidth(); ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * image.GetWidth() + x) * 4];
+            const int32_t row = height - 1 - y;
+            const RGBQUAD c = image.GetPixelColor(x, row, false);
+            const int alpha = image.HasAlpha() ? image.GetAlpha(x, row) : 255;
+            if (withAlpha && alpha != p[3])
+                return ::testing::AssertionFailure() << "alpha at (" << x << "," << y << ") " << alpha << " vs " << int(p[3]);
+            if (p[3] == 0) continue;
+            const int worst = std::max({std::abs(c.rgbRed - p[0]), std::abs(c.rgbGreen - p[1]), std::abs(c.rgbBlue - p[2])});
+            if (worst > tolerance)
+                return ::testing::AssertionFailure() << "colour at (" << x << "," << y << ") " << int(c.rgbRed) << ","
+                                                     << int(c.rgbGreen) << "," << int(c.rgbBlue) << " vs " << int(p[0])
+                                                     << "," << int(p[1]) << "," << int(p[2]);
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Decodes the file's bytes in the given format only (Load would go on to detection).
+inline bool DecodeAs(PxImage& image, const std::string& path, uint32_t format) {
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    PxMemFile file(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return image.Decode(&file, format);
 }
 
 // True when both images have the same size, depth, alpha plane and colour at every pixel.
