@@ -31,6 +31,7 @@
 #include "platform/Controls.h"
 #include "platform/DragManager.h"
 #include "platform/ScrollBox.h"
+#include "platform/TickCount.h"
 
 class TImageView;
 class TThumb;
@@ -131,9 +132,9 @@ class TThumb : public plat::TObject {
     bool ReloadImage(const PxImage& bitmap);
     void CopyToBitmap(QImage& bitmap) const;
     // What the loader made of the file at path: false, changing nothing, when it could not be opened.
-    bool LoadFromResult(const std::string& path, const ThumbResult& photo);
+    bool LoadFromResult(const std::string& path, const PxThumbnailPicture& photo);
     // Fills the picture box and draws the loader's picture fitted into it (nothing when not decoded).
-    void DrawGdiplusImage(const ThumbResult& photo);
+    void DrawGdiplusImage(const PxThumbnailPicture& photo);
     // ---- end of the loading family ----
 };
 
@@ -183,7 +184,7 @@ class TImageView : public plat::TScrollBox {
     std::vector<std::string> Extensions = {".jpg", ".jpeg", ".bmp", ".png", ".tif"};
     // Time of the previous click, on the monotonic clock: a change of the wall clock between two
     // clicks must not make or break a double click.
-    std::chrono::steady_clock::time_point LastClickTime{};
+    plat::TTickClock::time_point LastClickTime{};
     uint32_t ThumbWidth = 80;
     uint32_t ThumbHeight = 80;
     uint32_t CaptionHeight = 16;

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "app/Geometry.h"
 #include "app/Strconv.h"
@@ -104,10 +103,10 @@ void TThumb::FitSize(int32_t width, int32_t height, plat::TRect& rect) const {
 }
 
 bool TThumb::LoadFromFile(const std::string& path) {
-    return LoadFromResult(path, MakeThumbnail(ThumbJob{0, 0, path, View->ThumbWidth, View->ThumbHeight}));
+    return LoadFromResult(path, MakeThumbnail(path, View->ThumbWidth, View->ThumbHeight));
 }
 
-bool TThumb::LoadFromResult(const std::string& path, const ThumbResult& photo) {
+bool TThumb::LoadFromResult(const std::string& path, const PxThumbnailPicture& photo) {
     if (!photo.Opened) return false;
     FileSize = photo.FileSize;
     PendingPicture.reset();
@@ -123,7 +122,7 @@ bool TThumb::LoadFromResult(const std::string& path, const ThumbResult& photo) {
     return true;
 }
 
-void TThumb::DrawGdiplusImage(const ThumbResult& photo) {
+void TThumb::DrawGdiplusImage(const PxThumbnailPicture& photo) {
     const int c = int(View->FrameWidth + View->BorderWidth);
     plat::TCanvas canvas(&Picture->Bitmap());
     canvas.Brush.Color = View->CellColor;
@@ -187,7 +186,8 @@ std::string TThumb::GetSidecarPath() const {
 bool TThumb::LoadSidecar() {
     if (!View->UseSidecars || View->Mode == 2) return false;
     const std::string path = GetSidecarPath();
-    if (path.empty() || !std::ifstream(path, std::ios::binary)) return false;
+    if (path.empty()) return false;
+    // A missing file, or anything under the name that is not a regular file, gives no "image" root.
     XML document(path, 0);
     if (document.GetLoadStatus() == 2 || !document.IsIntact()) return false;
     const XMLElement& root = *document.Root();

@@ -85,7 +85,7 @@ void TImageView::SelectOnly(TThumb* thumb) {
 }
 
 void TImageView::DispatchClick(TThumb* thumb) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = plat::TickNow();
     const bool doubleClick =
         now >= LastClickTime && now <= LastClickTime + DoubleClickTime && thumb == LastClickedThumb;
     QPointer<TThumb> clicked(thumb);
@@ -93,7 +93,7 @@ void TImageView::DispatchClick(TThumb* thumb) {
         OnThumbDblClick(this, thumb);
     else if (!doubleClick && OnThumbClick)
         OnThumbClick(this, thumb);
-    LastClickTime = std::chrono::steady_clock::now();
+    LastClickTime = plat::TickNow();
     LastClickedThumb = clicked.data();
 }
 

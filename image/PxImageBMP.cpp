@@ -292,9 +292,9 @@ void PxImageBMP::ReadBitmap(PxFile* stream) {
         Fail("");
     SetXDpi(DpiFromPelsPerMeter(h.biXPelsPerMeter));
     SetYDpi(DpiFromPelsPerMeter(h.biYPelsPerMeter));
-    if (Props.StopRequest != 0) Fail(kCancelled);
+    if (StopRequested()) Fail(kCancelled);
     ReadPalette(stream, info);
-    if (Props.StopRequest != 0) Fail(kCancelled);
+    if (StopRequested()) Fail(kCancelled);
 
     if (!stream->Seek(dataStart, 0)) Fail(kTruncated);
     if (compressed)
@@ -323,6 +323,7 @@ void PxImageBMP::ReadPlainRows(PxFile* stream, const InfoHeader& info) {
     const size_t rowBytes = GetRowBytes();
     const size_t lastRowBytes = LastRowBytes(info);
     for (int32_t y = 0; y < height; ++y) {
+        if (StopRequested()) Fail(kCancelled);
         const size_t got = stream->Read(GetRowPointer(ImageRow(info, y)), 1, rowBytes);
         if (got < (y + 1 == height ? lastRowBytes : rowBytes)) Fail(kTruncated);
     }
@@ -338,6 +339,7 @@ void PxImageBMP::ReadBitFieldRows(PxFile* stream, const InfoHeader& info) {
     const size_t lastRowBytes = LastRowBytes(info);
     bool anyAlpha = false;
     for (int32_t y = 0; y < height; ++y) {
+        if (StopRequested()) Fail(kCancelled);
         const size_t got = stream->Read(stored.data(), 1, stored.size());
         if (got < (y + 1 == height ? lastRowBytes : stored.size())) Fail(kTruncated);
         const int32_t row = ImageRow(info, y);
@@ -373,6 +375,7 @@ void PxImageBMP::ReadRle(PxFile* stream, const InfoHeader& info) {
             continue;
         }
         if (code == 0) {  // end of line
+            if (StopRequested()) Fail(kCancelled);
             x = 0;
             ++y;
         } else if (code == 1) {  // end of bitmap

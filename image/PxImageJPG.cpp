@@ -292,7 +292,7 @@ bool PxImageJPG::FillRows(Decompressor& d) {
                               : nullptr;
     while (cinfo.output_scanline < cinfo.output_height) {
         // A stop request ends the decode; LastError stays as it was.
-        if (Props.StopRequest != 0) return false;
+        if (StopRequested()) return false;
         // The first scanline is the top row of the picture, which is the last row in memory.
         uint8_t* row = GetRowPointer(GetHeight() - 1 - static_cast<int32_t>(cinfo.output_scanline));
         JSAMPROW target = cmyk ? cmykRow[0] : row;

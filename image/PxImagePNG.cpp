@@ -146,7 +146,7 @@ bool PxImagePNG::RunDecoder(Reader& r, PxFile* stream) {
     }
     if (!PrepareImage(r)) return false;
     // A stop request ends the decode; LastError stays as it was.
-    if (Props.StopRequest != 0 || !ReadRows(r)) return false;
+    if (StopRequested() || !ReadRows(r)) return false;
     r.rowsDone = true;
     png_read_end(r.png, nullptr);
     return true;
@@ -266,7 +266,7 @@ bool PxImagePNG::ReadRows(Reader& r) {
     uint8_t* buffer = r.row.get();
     for (int pass = 0; pass < r.passes; ++pass) {
         for (int32_t y = 0; y < height; ++y) {
-            if (Props.StopRequest != 0) return false;
+            if (StopRequested()) return false;
             // PNG rows run top down; image row 0 is the bottom one.
             const int32_t imageRow = height - 1 - y;
             // Later passes fill in between the pixels already read: libpng needs them in the buffer.

@@ -62,20 +62,40 @@ PX_VECTORISE void MirrorRow(uint8_t* row, int32_t width, int32_t bytesPerPixel) 
     }
 }
 
-void MirrorPackedRow(PxImage& image, int32_t y) {
-    for (int32_t x = 0, other = image.GetWidth() - 1; x < other; ++x, --other) {
-        const uint8_t left = image.GetPixelIndexUnchecked(x, y);
-        image.SetPixelIndexUnchecked(x, y, image.GetPixelIndexUnchecked(other, y));
-        image.SetPixelIndexUnchecked(other, y, left);
+// For 1 and 4 bits per pixel: each byte value with its pixels in reverse order.
+std::array<uint8_t, 256> ReversedPixelTable(int32_t bpp) {
+    std::array<uint8_t, 256> table{};
+    const int32_t perByte = 8 / bpp, mask = (1 << bpp) - 1;
+    for (int32_t v = 0; v < 256; ++v) {
+        int32_t reversed = 0;
+        for (int32_t i = 0; i < perByte; ++i) reversed |= ((v >> (i * bpp)) & mask) << ((perByte - 1 - i) * bpp);
+        table[size_t(v)] = uint8_t(reversed);
     }
+    return table;
+}
+
+// A packed row mirrored a byte at a time, as fast per byte as the byte-per-channel rows: the used
+// bytes in reverse order with their pixels reversed, then moved towards the start by the unused
+// bits of the last byte, which come back as zeros at the end.
+void MirrorPackedRow(uint8_t* row, int32_t width, int32_t bpp, const std::array<uint8_t, 256>& reversed) {
+    const size_t bits = size_t(width) * size_t(bpp);
+    const size_t used = (bits + 7) / 8;
+    const unsigned pad = unsigned(used * 8 - bits);
+    std::reverse(row, row + used);
+    for (size_t i = 0; i < used; ++i) row[i] = reversed[row[i]];
+    if (pad == 0) return;
+    for (size_t i = 0; i + 1 < used; ++i) row[i] = uint8_t((row[i] << pad) | (row[i + 1] >> (8 - pad)));
+    row[used - 1] = uint8_t(row[used - 1] << pad);
 }
 
 void MirrorRows(PxImage& image) {
-    const int32_t bytesPerPixel = image.GetBpp() / 8;
+    const int32_t bpp = image.GetBpp();
+    const int32_t bytesPerPixel = bpp / 8;
+    const std::array<uint8_t, 256> reversed = bytesPerPixel == 0 ? ReversedPixelTable(bpp) : std::array<uint8_t, 256>{};
     pxwalk::ForEachBand(image.GetHeight(), image.GetRowBytes(), 1, [&](int32_t y0, int32_t y1) {
         for (int32_t y = y0; y < y1; ++y) {
             if (bytesPerPixel == 0)
-                MirrorPackedRow(image, y);
+                MirrorPackedRow(image.GetRowPointer(y), image.GetWidth(), bpp, reversed);
             else
                 MirrorRow(image.GetRowPointer(y), image.GetWidth(), bytesPerPixel);
         }
@@ -395,7 +415,7 @@ bool PxImage::DecreaseBpp(uint32_t bpp, bool errorDiffusion, const RGBQUAD* pale
     NearestMemo nearest(reduced);
     const RGBQUAD* target = reduced.GetPalette();
     for (int32_t y = 0; y < GetHeight(); ++y) {
-        if (Props.StopRequest != 0) return false;
+        if (StopRequested()) return false;
         Props.Progress = y * 100 / GetHeight();
         const bool hasNext = errorDiffusion && y + 1 < GetHeight();
         if (!errorDiffusion || y == 0) ReadRowColours(*this, y, row);
@@ -430,7 +450,7 @@ bool PxImage::RaiseBpp(uint32_t bpp) {
     raised.SetPaletteQuads(GetPalette(), static_cast<uint32_t>(GetPaletteSize()));
     raised.SetImportantColors(GetImportantColors());
     for (int32_t y = 0; y < GetHeight(); ++y) {
-        if (Props.StopRequest != 0) return false;
+        if (StopRequested()) return false;
         for (int32_t x = 0; x < GetWidth(); ++x)
             raised.SetPixelIndexUnchecked(x, y, GetPixelIndexUnchecked(x, y));
     }

@@ -52,10 +52,3 @@ TEST(LoadingWindow, GlobalPointerClearsWhenTheWindowIsFreed) {
     }
     EXPECT_TRUE(LoadingWnd.isNull());
 }
-
-TEST(LoadingWindow, RendersForReview) {
-    plat::Application()->Initialize();
-    TLoadingWnd window(nullptr);
-    window.ProgressBar->SetPosition(60);
-    testsupport::SaveRender(testsupport::Render(window), "LoadingWnd");
-}

@@ -15,76 +15,84 @@
 
 namespace {
 
-const std::string kGdkDir = "/usr/libexec/installed-tests/gdk-pixbuf/test-images/reftests/";
-const std::string kSdlDir = "/usr/libexec/installed-tests/SDL2_image/";
+const std::string kGdkDir = imagetest::kPixbufImages + "reftests/";
+const std::string& kSdlDir = imagetest::kSdlImages;
 
 std::string Fixture(const std::string& name) { return imagetest::DataPath("codecs/" + name); }
 
 bool DecodeIcon(PxImage& image, const std::string& path, int32_t frame = 0) {
     image.Props.FrameToDecode = frame;
-    return imagetest::DecodeAs(image, path, PXIMAGE_FORMAT_ICO);
+    return imagetest::DecodeBytes(image, imagetest::ReadBytes(path), PXIMAGE_FORMAT_ICO);
 }
 
-// The icon as a red-green-blue-alpha picture: transparency by alpha plane, transparent index or
-// transparent colour all become alpha 0.
-PxImage AsRgba(const PxImage& icon) {
-    PxImage out(static_cast<uint32_t>(icon.GetWidth()), static_cast<uint32_t>(icon.GetHeight()), 24, PXIMAGE_FORMAT_BMP);
-    EXPECT_TRUE(out.CreateAlpha());
-    const RGBQUAD key = icon.GetTransparentColor();
-    for (int32_t y = 0; y < icon.GetHeight(); ++y)
-        for (int32_t x = 0; x < icon.GetWidth(); ++x) {
-            const RGBQUAD c = icon.GetPixelColor(x, y, false);
-            const bool keyed = icon.HasTransparentIndex() &&
-                               (icon.GetBpp() <= 8 ? icon.GetPixelIndex(x, y) == icon.GetTransparentIndex()
-                                                   : (c.rgbRed == key.rgbRed && c.rgbGreen == key.rgbGreen && c.rgbBlue == key.rgbBlue));
-            out.SetPixelColor(x, y, c);
-            out.SetAlpha(x, y, keyed ? 0 : icon.HasAlpha() ? icon.GetAlpha(x, y) : 255);
+// True when both show the same colour and transparency at every pixel, however each keeps it.
+bool SameShown(const PxImage& a, const PxImage& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+    for (int32_t y = 0; y < a.GetHeight(); ++y)
+        for (int32_t x = 0; x < a.GetWidth(); ++x)
+            if (a.GetPixelColor(x, y, false) != b.GetPixelColor(x, y, false) ||
+                imagetest::ShownAlpha(a, x, y) != imagetest::ShownAlpha(b, x, y))
+                return false;
+    return true;
+}
+
+// SameAsRgba, except that a pixel both show fully transparent may have any colour: the mask rules give
+// masked pixels an unused palette index, whose colour nobody sees.
+::testing::AssertionResult SameShownAsPeer(const PxImage& icon, const imagetest::Rgba& peer) {
+    if (icon.GetWidth() != peer.width || icon.GetHeight() != peer.height) return imagetest::SameAsRgba(icon, peer);
+    PxImage shown(static_cast<uint32_t>(peer.width), static_cast<uint32_t>(peer.height), 24, PXIMAGE_FORMAT_BMP);
+    EXPECT_TRUE(shown.CreateAlpha());
+    for (int32_t y = 0; y < peer.height; ++y)
+        for (int32_t x = 0; x < peer.width; ++x) {
+            const int32_t row = peer.height - 1 - y;
+            const uint8_t alpha = imagetest::ShownAlpha(icon, x, row);
+            const uint8_t* p = peer.At(x, y);
+            const RGBQUAD c = alpha == 0 && p[3] == 0 ? RGBQUAD{p[2], p[1], p[0], 0} : icon.GetPixelColor(x, row, false);
+            shown.SetPixelColor(x, row, c);
+            shown.SetAlpha(x, row, alpha);
         }
-    return out;
+    return imagetest::SameAsRgba(shown, peer);
 }
 
 TEST(PxImageICO, IconsMatchTheirReferencePixels) {
-    ASSERT_TRUE(std::filesystem::is_directory(kGdkDir)) << "install gdk-pixbuf-tests (scripts/install-deps.sh)";
-    ASSERT_TRUE(std::filesystem::is_directory(kSdlDir)) << "install libsdl2-image-tests (scripts/install-deps.sh)";
     struct Case {
         std::string path;
         int32_t frame;
         std::string reference;  // read by ImageMagick
+        int referenceFrame;
         int width;
     };
     const Case kCases[] = {
-        {kGdkDir + "squares.ico", 0, kGdkDir + "squares.ico.ref.png", 0},
-        {kGdkDir + "bug785447.ico", 9, kGdkDir + "bug785447.ico.ref.png", 128},  // the 32-bit 128 x 128 entry
-        {kGdkDir + "bug785447.ico", 0, kGdkDir + "bug785447.ico[0]", 48},         // 4 bits
-        {kGdkDir + "bug785447.ico", 5, kGdkDir + "bug785447.ico[5]", 48},         // 8 bits
-        {kGdkDir + "bug785447.ico", 4, kGdkDir + "bug785447.ico[4]", 256},        // PNG
-        {kSdlDir + "sample.ico", 0, kSdlDir + "sample.ico", 0},
-        {kSdlDir + "sample.cur", 0, kSdlDir + "sample.cur", 0},
-        {Fixture("two.ico"), 0, Fixture("two.ico") + "[0]", 16},
-        {Fixture("two.ico"), 1, Fixture("two.ico") + "[1]", 32},
-        {Fixture("pal16.ico"), 0, Fixture("pal16.ico"), 32},
-        {Fixture("png256.ico"), 0, Fixture("png256.ico"), 256},    // PNG entry, size bytes 0
-        {Fixture("png_sized.ico"), 0, Fixture("rose32.png"), 32},  // PNG entry with its real size
-        {Fixture("bitmap256.ico"), 0, Fixture("bitmap256.ico"), 256},  // bitmap entry, size bytes 0
+        {kGdkDir + "squares.ico", 0, kGdkDir + "squares.ico.ref.png", 0, 0},
+        {kGdkDir + "bug785447.ico", 9, kGdkDir + "bug785447.ico.ref.png", 0, 128},  // the 32-bit 128 x 128 entry
+        {kGdkDir + "bug785447.ico", 0, kGdkDir + "bug785447.ico", 0, 48},           // 4 bits
+        {kGdkDir + "bug785447.ico", 5, kGdkDir + "bug785447.ico", 5, 48},           // 8 bits
+        {kGdkDir + "bug785447.ico", 4, kGdkDir + "bug785447.ico", 4, 256},          // PNG
+        {kSdlDir + "sample.ico", 0, kSdlDir + "sample.ico", 0, 0},
+        {kSdlDir + "sample.cur", 0, kSdlDir + "sample.cur", 0, 0},
+        {Fixture("two.ico"), 0, Fixture("two.ico"), 0, 16},
+        {Fixture("two.ico"), 1, Fixture("two.ico"), 1, 32},
+        {Fixture("pal16.ico"), 0, Fixture("pal16.ico"), 0, 32},
+        {Fixture("png256.ico"), 0, Fixture("png256.ico"), 0, 256},    // PNG entry, size bytes 0
+        {Fixture("png_sized.ico"), 0, Fixture("rose32.png"), 0, 32},  // PNG entry with its real size
+        {Fixture("bitmap256.ico"), 0, Fixture("bitmap256.ico"), 0, 256},  // bitmap entry, size bytes 0
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.path + " frame " + std::to_string(c.frame));
         PxImage image;
-        ASSERT_TRUE(DecodeIcon(image, c.path, c.frame)) << image.GetLastErrorText();
+        ASSERT_TRUE(DecodeIcon(image, imagetest::Installed(c.path), c.frame)) << image.GetLastErrorText();
         EXPECT_EQ(image.GetFormat(), PXIMAGE_FORMAT_ICO);
         if (c.width != 0) {
             EXPECT_EQ(image.GetWidth(), c.width);
         }
-        EXPECT_TRUE(imagetest::SameRgba(AsRgba(image), imagetest::PeerRgba(c.reference), true));
+        EXPECT_TRUE(SameShownAsPeer(image, imagetest::Magick(c.reference, c.referenceFrame)));
     }
 }
 
 TEST(PxImageICO, FrameNotPresentStillTellsTheFrameCount) {
     PxImage image;
     image.Props.FrameToDecode = 2;
-    std::vector<uint8_t> bytes = imagetest::ReadBytes(Fixture("two.ico"));
-    PxMemFile file(bytes.data(), static_cast<int32_t>(bytes.size()));
-    EXPECT_FALSE(image.Decode(&file, PXIMAGE_FORMAT_ICO));
+    EXPECT_FALSE(imagetest::DecodeBytes(image, imagetest::ReadBytes(Fixture("two.ico")), PXIMAGE_FORMAT_ICO));
     EXPECT_EQ(image.GetFrameCount(), 2);
     EXPECT_STREQ(image.GetLastErrorText(), "ICO: frame not present");
 }
@@ -165,7 +173,7 @@ TEST(PxImageICO, SavedIconsReadBackTheSame) {
         PxImage back;
         ASSERT_TRUE(back.Decode(&saved, PXIMAGE_FORMAT_ICO)) << back.GetLastErrorText();
         EXPECT_EQ(back.GetFormat(), PXIMAGE_FORMAT_ICO);
-        EXPECT_TRUE(imagetest::SameImage(AsRgba(*original), AsRgba(back)));
+        EXPECT_TRUE(SameShown(*original, back));
     }
 }
 

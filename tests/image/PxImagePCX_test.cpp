@@ -15,15 +15,12 @@
 
 namespace {
 
-using imagetest::PeerRgba;
-using imagetest::SameRgba;
 
-const std::string kSdlSample = "/usr/libexec/installed-tests/SDL2_image/sample.pcx";
+const std::string kSdlSample = imagetest::kSdlImages + "sample.pcx";
 
 std::string Fixture(const std::string& name) { return imagetest::DataPath("codecs/" + name); }
 
 TEST(PxImagePCX, FilesMatchImageMagicksReading) {
-    ASSERT_TRUE(std::filesystem::exists(kSdlSample)) << "install libsdl2-image-tests (scripts/install-deps.sh)";
     struct Case {
         std::string path;
         int bpp;
@@ -34,16 +31,18 @@ TEST(PxImagePCX, FilesMatchImageMagicksReading) {
     const Case kCases[] = {
         {Fixture("rose24.pcx"), 24, false, ""}, {Fixture("rose32.pcx"), 24, true, ""},
         {Fixture("rose8.pcx"), 8, false, ""},   {Fixture("rose1.pcx"), 1, false, Fixture("rose1.pbm")},
-        {Fixture("odd7x5.pcx"), 24, false, ""}, {kSdlSample, 0, false, ""},
+        {Fixture("odd7x5.pcx"), 24, false, ""}, {imagetest::Installed(kSdlSample), 0, false, ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.path);
         PxImage image;
         ASSERT_TRUE(image.Load(c.path, PXIMAGE_FORMAT_PCX)) << image.GetLastErrorText();
         EXPECT_EQ(image.GetFormat(), PXIMAGE_FORMAT_PCX);
-        if (c.bpp != 0) EXPECT_EQ(image.GetBpp(), c.bpp);
+        if (c.bpp != 0) {
+            EXPECT_EQ(image.GetBpp(), c.bpp);
+        }
         EXPECT_EQ(image.HasAlpha(), c.alpha);
-        EXPECT_TRUE(SameRgba(image, PeerRgba(c.reference.empty() ? c.path : c.reference), c.alpha));
+        EXPECT_TRUE(imagetest::SameAsRgba(image, imagetest::Magick(c.reference.empty() ? c.path : c.reference)));
     }
 }
 
@@ -65,7 +64,7 @@ TEST(PxImagePCX, PlanesOfOneBitMakeIndices) {
 // Found by fuzzing: a count of 0 used to wrap to a run of four thousand million bytes.
 TEST(PxImagePCX, CountOfZeroGivesNoByte) {
     PxImage image;
-    ASSERT_TRUE(imagetest::DecodeAs(image, Fixture("pcx_zero_count.pcx"), PXIMAGE_FORMAT_PCX)) << image.GetLastErrorText();
+    ASSERT_TRUE(imagetest::DecodeBytes(image, imagetest::ReadBytes(Fixture("pcx_zero_count.pcx")), PXIMAGE_FORMAT_PCX)) << image.GetLastErrorText();
     for (int x = 0; x < 4; ++x) EXPECT_EQ(image.GetPixelIndex(x, 0), x + 1);
 }
 
@@ -88,7 +87,7 @@ TEST(PxImagePCX, HostileFilesFailWithTheirText) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.file);
         PxImage image;
-        EXPECT_FALSE(imagetest::DecodeAs(image, Fixture(c.file), PXIMAGE_FORMAT_PCX));
+        EXPECT_FALSE(imagetest::DecodeBytes(image, imagetest::ReadBytes(Fixture(c.file)), PXIMAGE_FORMAT_PCX));
         EXPECT_STREQ(image.GetLastErrorText(), c.text);
     }
 }

@@ -15,17 +15,15 @@
 
 namespace {
 
-using imagetest::PeerRgba;
-using imagetest::SameRgba;
 
-const std::string kReferenceDir = "/usr/libexec/installed-tests/gdk-pixbuf/test-images/reftests/tga/";
+const std::string kReferenceDir = imagetest::kPixbufImages + "reftests/tga/";
 
 std::string Fixture(const std::string& name) { return imagetest::DataPath("codecs/" + name); }
 
 bool LoadTga(PxImage& image, const std::string& path) { return image.Load(path, PXIMAGE_FORMAT_TGA); }
 
 TEST(PxImageTGA, ReferencePicturesMatchTheirPngs) {
-    ASSERT_TRUE(std::filesystem::is_directory(kReferenceDir)) << "install gdk-pixbuf-tests (scripts/install-deps.sh)";
+    ASSERT_TRUE(std::filesystem::is_directory(kReferenceDir)) << kReferenceDir << " is missing" << imagetest::kInstallHint;
     int checked = 0;
     for (const auto& file : std::filesystem::directory_iterator(kReferenceDir)) {
         const std::string path = file.path().string();
@@ -36,7 +34,7 @@ TEST(PxImageTGA, ReferencePicturesMatchTheirPngs) {
         EXPECT_EQ(image.GetFormat(), PXIMAGE_FORMAT_TGA);
         // Our 5-bit channels fill only the top bits (0x1F gives 248); the references repeat them (255).
         const bool fiveBits = path.find("-16bpp") != std::string::npos && path.find("gray") == std::string::npos;
-        EXPECT_TRUE(SameRgba(image, PeerRgba(path + ".ref.png"), true, fiveBits ? 7 : 0));
+        EXPECT_TRUE(imagetest::SameAsRgba(image, imagetest::Magick(path + ".ref.png"), fiveBits ? 7 : 0));
         ++checked;
     }
     EXPECT_GE(checked, 40);
@@ -89,7 +87,7 @@ TEST(PxImageTGA, HostileFilesFailWithTheirText) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.file);
         PxImage image;
-        EXPECT_FALSE(imagetest::DecodeAs(image, Fixture(c.file), PXIMAGE_FORMAT_TGA));
+        EXPECT_FALSE(imagetest::DecodeBytes(image, imagetest::ReadBytes(Fixture(c.file)), PXIMAGE_FORMAT_TGA));
         EXPECT_STREQ(image.GetLastErrorText(), c.text);
     }
 }

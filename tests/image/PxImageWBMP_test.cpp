@@ -19,9 +19,9 @@ TEST(PxImageWBMP, FilesMatchImageMagicksReading) {
     for (const char* name : {"rose.wbmp", "checker200.wbmp"}) {
         SCOPED_TRACE(name);
         PxImage image;
-        ASSERT_TRUE(imagetest::DecodeAs(image, Fixture(name), PXIMAGE_FORMAT_WBMP)) << image.GetLastErrorText();
+        ASSERT_TRUE(imagetest::DecodeBytes(image, imagetest::ReadBytes(Fixture(name)), PXIMAGE_FORMAT_WBMP)) << image.GetLastErrorText();
         EXPECT_EQ(image.GetBpp(), 1);
-        EXPECT_TRUE(imagetest::SameRgba(image, imagetest::PeerRgba(Fixture(name)), false));
+        EXPECT_TRUE(imagetest::SameAsRgba(image, imagetest::Magick(Fixture(name))));
     }
 }
 
@@ -41,7 +41,7 @@ TEST(PxImageWBMP, HostileFilesFailWithTheirText) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.file);
         PxImage image;
-        EXPECT_FALSE(imagetest::DecodeAs(image, Fixture(c.file), PXIMAGE_FORMAT_WBMP));
+        EXPECT_FALSE(imagetest::DecodeBytes(image, imagetest::ReadBytes(Fixture(c.file)), PXIMAGE_FORMAT_WBMP));
         EXPECT_STREQ(image.GetLastErrorText(), c.text);
     }
     PxImage empty;
@@ -53,7 +53,7 @@ TEST(PxImageWBMP, HostileFilesFailWithTheirText) {
 
 TEST(PxImageWBMP, SavedPicturesReadBackTheSame) {
     PxImage rose;
-    ASSERT_TRUE(imagetest::DecodeAs(rose, Fixture("rose.wbmp"), PXIMAGE_FORMAT_WBMP));
+    ASSERT_TRUE(imagetest::DecodeBytes(rose, imagetest::ReadBytes(Fixture("rose.wbmp")), PXIMAGE_FORMAT_WBMP));
     PxImage wide(200, 3, 1, PXIMAGE_FORMAT_BMP);
     wide.SetPaletteEntry(1, 255, 255, 255);
     wide.SetPixelIndex(199, 0, 1);

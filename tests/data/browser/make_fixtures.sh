@@ -44,3 +44,7 @@ head -c 2200 plain.jpg > cut_in_picture.jpg
 convert -size 300x200 xc:'#20a040' -type Palette BMP3:palette.bmp
 convert -size 300x200 xc:'#20a040' -type TrueColor photo.png
 convert -size 300x200 xc:'#20a040' -type TrueColor -compress lzw photo.tif
+
+# A 24-megapixel photo whose decoding takes long enough to be stopped part-way (a smooth gradient,
+# so the file stays small).
+convert -size 6000x4000 gradient:'#20a040-#2040c0' -depth 8 -type TrueColor -compress zip big_6000x4000.tif
