@@ -5,13 +5,9 @@
 
 TMainWnd* MainWnd = nullptr;
 
-TMainWnd::TMainWnd(QWidget* owner) : plat::TForm(owner) {
-    SetClientSize(1002, 660);
-    SetPosition(plat::poScreenCenter);
-    SetFont({"Arial", -13, plat::clBlack});
-    SetKeyPreview(true);
+TMainWnd::TMainWnd(plat::TControl* owner) : plat::TForm(owner) {
+    LoadForm("MainWnd", plat::TBindings().Handler("FormClose", this, &TMainWnd::FormClose));
     SetCaption(MyApp()->GetShortName());
-    OnClose = [this](plat::TObject* sender, plat::TCloseAction& action) { FormClose(sender, action); };
 }
 
 void TMainWnd::FormClose(plat::TObject*, plat::TCloseAction&) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "browser/ImageView.h"
+#include "platform/ControlWidget.h"
 #include "platform/Form.h"
 #include "platform/SystemMetrics.h"
 
@@ -33,7 +34,7 @@ inline void PaintPicture(TThumb& thumb, const QImage& picture) {
     const int c = int(thumb.View->FrameWidth + thumb.View->BorderWidth);
     const QRect box(c, c, int(thumb.View->ThumbWidth), int(thumb.View->ThumbHeight));
     const QImage scaled = picture.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPainter painter(&thumb.Picture->Bitmap());
+    QPainter painter(&thumb.Picture->Bitmap().Image());
     painter.fillRect(box, plat::fromTColor(thumb.View->CellColor));
     painter.drawImage(box.x() + (box.width() - scaled.width()) / 2,
                       box.y() + (box.height() - scaled.height()) / 2, scaled);
@@ -55,8 +56,8 @@ struct Host {
         window->SetClientSize(width, height);
         view = new TImageView(window.get());
         if (mainWindowSettings) ApplyMainWindowSettings(*view);
-        view->setGeometry(0, 0, width, height);
-        window->show();
+        view->SetBounds(0, 0, width, height);
+        window->Show();
         QApplication::processEvents();
     }
 
@@ -90,7 +91,7 @@ struct Host {
 };
 
 // The middle of a thumb's picture in the picture's own coordinates.
-inline QPoint Middle(const TThumb& thumb) { return thumb.Picture->rect().center(); }
+inline QPoint Middle(const TThumb& thumb) { return plat::WidgetOf(thumb.Picture.get())->rect().center(); }
 
 // Mouse events that also move the system cursor, as a real mouse does.
 inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
@@ -100,25 +101,25 @@ inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseB
     QApplication::sendEvent(widget, &event);
 }
 
-inline void Press(QWidget* widget, QPoint pos) {
-    SendMouse(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+inline void Press(const plat::TControl* control, QPoint pos) {
+    SendMouse(plat::WidgetOf(control), QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
 }
 
-inline void MoveTo(QWidget* widget, QPoint pos) {
-    SendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+inline void MoveTo(const plat::TControl* control, QPoint pos) {
+    SendMouse(plat::WidgetOf(control), QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
 }
 
-inline void Release(QWidget* widget, QPoint pos) {
-    SendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+inline void Release(const plat::TControl* control, QPoint pos) {
+    SendMouse(plat::WidgetOf(control), QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
 }
 
-inline void Click(QWidget* widget, QPoint pos) {
-    Press(widget, pos);
-    Release(widget, pos);
+inline void Click(const plat::TControl* control, QPoint pos) {
+    Press(control, pos);
+    Release(control, pos);
 }
 
-// A whole drag: press on one widget, move onto the other, release there.
-inline void DragAndDrop(QWidget* from, QPoint fromPos, QWidget* to, QPoint toPos) {
+// A whole drag: press on one control, move onto the other, release there.
+inline void DragAndDrop(const plat::TControl* from, QPoint fromPos, const plat::TControl* to, QPoint toPos) {
     Press(from, fromPos);
     MoveTo(to, toPos);
     Release(to, toPos);

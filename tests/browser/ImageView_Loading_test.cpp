@@ -46,8 +46,8 @@ class ImageViewLoading : public ::testing::Test {
         View->FrameColor = 0x808080;
         View->SelectedFrameColor = 0xFF0000;
         View->Spacing = 6;
-        View->resize(700, 500);
-        View->show();  // pictures get their bitmaps when shown
+        View->SetBounds(0, 0, 700, 500);
+        View->Show();  // pictures get their bitmaps when shown
         View->OnLoadProgress = [this](TImageView*, unsigned total, unsigned index) {
             Reports.push_back({total, index, View->GetCount()});
         };
@@ -550,7 +550,7 @@ TEST_F(ImageViewLoading, RendersAGridOfTwelveRealPhotos) {
     for (const char* name : {"rose", "wizard", "logo", "granite", "netscape", "plasma"})
         fs::copy_file(Fixture(std::string("grid_") + name + ".jpg"), dir / (std::string(name) + ".jpg"));
 
-    View->resize(330, 420);
+    View->SetBounds(0, 0, 330, 420);
     ASSERT_EQ(View->LoadFolder(dir.string()), 12u);
     View->GetItem(1)->SetChecked(true);
     View->GetItem(6)->SetChecked(true);

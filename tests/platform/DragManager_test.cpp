@@ -22,7 +22,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons 
 // A window with a picture that starts drags and a target panel holding a plain child widget.
 struct Scene {
     Scene() {
-        window->resize(300, 200);
+        window->SetBounds(0, 0, 300, 200);
         source = new TBitmapImage(window.get());
         source->setGeometry(10, 10, 50, 50);
         source->DragMode = dmAutomatic;
@@ -30,7 +30,7 @@ struct Scene {
         target->setGeometry(100, 10, 150, 150);
         inner = new QWidget(target);
         inner->setGeometry(20, 30, 40, 40);
-        window->show();
+        window->Show();
         QApplication::processEvents();
 
         source->OnStartDrag = [this](TObject*, TDragObject*&) { log += "start;"; };

@@ -28,18 +28,18 @@ class RecordingBox : public TScrollBox {
 
 struct Window {
     Window() {
-        window->resize(200, 100);
+        window->SetBounds(0, 0, 200, 100);
         box = new RecordingBox(window.get());
         box->SetBorderStyle(bsNoBorder);
         box->setGeometry(0, 0, 200, 100);
-        window->show();
+        window->Show();
         QApplication::processEvents();
     }
     QLabel* AddChild(int left, int top, int width, int height) {
         auto* child = new QLabel(box->ClientParent());
-        child->resize(width, height);
+        child->SetBounds(0, 0, width, height);
         box->PlaceControl(child, left, top);
-        child->show();
+        child->Show();
         return child;
     }
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();

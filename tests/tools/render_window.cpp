@@ -19,15 +19,16 @@
 #include "app/TrackBarEx.h"
 #include "browser/MainWindow.h"
 #include "platform/Application.h"
+#include "platform/ControlWidget.h"
 #include "tests/browser/ImageViewTestHost.h"
 
 namespace {
 
-using Factory = std::function<std::unique_ptr<QWidget>()>;
+using Factory = std::function<std::unique_ptr<plat::TControl>()>;
 
-std::unique_ptr<QWidget> MakeTrackBar() {
+std::unique_ptr<plat::TControl> MakeTrackBar() {
     auto bar = std::make_unique<TTrackBarEx>(nullptr);
-    bar->resize(200, 30);
+    bar->SetBounds(0, 0, 200, 30);
     bar->BackColor = 0xF7F7F7;
     bar->SetMin(-100);
     bar->SetMax(100);
@@ -36,9 +37,9 @@ std::unique_ptr<QWidget> MakeTrackBar() {
     return bar;
 }
 
-std::unique_ptr<QWidget> MakeCheckBox() {
+std::unique_ptr<plat::TControl> MakeCheckBox() {
     auto box = std::make_unique<TCheckBoxEx>(nullptr);
-    box->resize(150, 17);
+    box->SetBounds(0, 0, 150, 17);
     box->SetCaption("Zapamiętaj hasło");
     box->SetChecked(true);
     return box;
@@ -82,10 +83,10 @@ int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) return Usage();
     const auto found = Registry().find(argv[1]);
     if (found == Registry().end()) return Usage();
-    std::unique_ptr<QWidget> widget = found->second();
+    std::unique_ptr<plat::TControl> control = found->second();
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(QFileInfo(out).path());
-    const QImage rendered = widget->grab().toImage();
+    const QImage rendered = plat::WidgetOf(control.get())->grab().toImage();
     if (!rendered.save(out)) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
