@@ -65,6 +65,7 @@ void TTrackBar::SetPosition(int position) { As<QSlider>(Widget())->setValue(posi
 void TTrackBar::SetFrequency(int frequency) {
     FFrequency = frequency;
     As<QSlider>(Widget())->setTickInterval(frequency);
+    As<QSlider>(Widget())->setTickPosition(frequency > 0 ? QSlider::TicksAbove : QSlider::NoTicks);
     Invalidate();
 }
 
@@ -188,7 +189,10 @@ void TListItem::SetSubItems(const std::vector<std::string>& texts) {
 bool TListItem::Checked() const { return Row(FHandle)->checkState(0) == Qt::Checked; }
 void TListItem::SetChecked(bool checked) { Row(FHandle)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked); }
 bool TListItem::Selected() const { return Row(FHandle)->isSelected(); }
-void TListItem::SetSelected(bool selected) { Row(FHandle)->setSelected(selected); }
+void TListItem::SetSelected(bool selected) {
+    if (selected) Row(FHandle)->treeWidget()->setCurrentItem(Row(FHandle));
+    Row(FHandle)->setSelected(selected);
+}
 int TListItem::Index() const { return Row(FHandle)->treeWidget()->indexOfTopLevelItem(Row(FHandle)); }
 void TListItem::MakeVisible() { Row(FHandle)->treeWidget()->scrollToItem(Row(FHandle)); }
 

@@ -92,6 +92,7 @@ class TListItem {
     bool Checked() const;
     void SetChecked(bool checked);
     bool Selected() const;
+    // Selecting an item makes it the current one, which fires the view's OnSelectItem.
     void SetSelected(bool selected);
     int Index() const;
     void MakeVisible();

@@ -464,9 +464,13 @@ void TControl::Dispatch::Wheel(TControl* control, QWheelEvent* event, const Base
         base();
 }
 
-void TControl::Dispatch::Key(TControl* control, QKeyEvent* event, bool press, const Base& base) {
+// A key the focused control left unhandled reaches its parents in Qt; on Windows it does not, so
+// only the control with the focus (or one sent the key directly) sees it in KeyDown.
+void TControl::Dispatch::Key(TControl* control, QWidget* widget, QKeyEvent* event, bool press, const Base& base) {
     WORD key = VirtualKey(*event);
-    if (key != 0) {
+    QWidget* focus = QApplication::focusWidget();
+    const bool fromChild = focus && focus != widget && widget->isAncestorOf(focus);
+    if (key != 0 && !fromChild) {
         QPointer<TControl> alive(control);
         const TShiftState shift = ShiftStateOf(event->modifiers());
         Guarded([&] { press ? control->KeyDown(key, shift) : control->KeyUp(key, shift); });

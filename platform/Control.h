@@ -205,7 +205,7 @@ class TControl : public TObject, public TPropertyTarget {
     TAlign FAlign = alNone;
     TAnchors FAnchors = akLeft | akTop;
     std::string FHint;
-    bool FShowHint = false;
+    bool FShowHint = true;
     TCursor FCursor = crDefault;
     TPopupMenu* FPopupMenu = nullptr;
     int FTabOrder = -1;

@@ -46,7 +46,7 @@ struct TControl::Dispatch {
     static void MouseRelease(TControl* control, QWidget* widget, QMouseEvent* event, const Base& base);
     static void MouseMove(TControl* control, QMouseEvent* event, const Base& base);
     static void Wheel(TControl* control, QWheelEvent* event, const Base& base);
-    static void Key(TControl* control, QKeyEvent* event, bool press, const Base& base);
+    static void Key(TControl* control, QWidget* widget, QKeyEvent* event, bool press, const Base& base);
     static void Enter(TControl* control, bool enter);
     static void Focus(TControl* control, bool in);
     static void Resize(TControl* control);
@@ -91,11 +91,11 @@ class TWidget : public QtBase, public TWidgetLink {
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (!Owned()) return QtBase::keyPressEvent(e);
-        D::Key(FControl, e, true, [&] { QtBase::keyPressEvent(e); });
+        D::Key(FControl, this, e, true, [&] { QtBase::keyPressEvent(e); });
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (!Owned()) return QtBase::keyReleaseEvent(e);
-        D::Key(FControl, e, false, [&] { QtBase::keyReleaseEvent(e); });
+        D::Key(FControl, this, e, false, [&] { QtBase::keyReleaseEvent(e); });
     }
     void enterEvent(QEnterEvent* e) override {
         QtBase::enterEvent(e);

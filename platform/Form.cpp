@@ -122,9 +122,7 @@ void TForm::MessageReceived(unsigned) {}
 
 void TForm::PostMessage(unsigned message) { QCoreApplication::postEvent(Widget(), new MessageEvent(message)); }
 
-void TForm::KeyDown(WORD& Key, TShiftState Shift) {
-    if (!FKeyPreview) TControl::KeyDown(Key, Shift);
-}
+void TForm::KeyDown(WORD&, TShiftState) {}
 
 int TForm::ShowModal() {
     FModalResult = mrNone;

@@ -56,8 +56,12 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 // Builds the description's controls on the root (a window or frame), sets the root's and their
-// properties, assigns the handlers and fills the fields. Throws plat::Exception naming the form.
+// properties, then assigns the handlers (so none runs while the layout is set up) and fills the
+// fields. Throws plat::Exception naming the form.
 void LoadForm(TControl& root, const std::string& formName, const TBindings& bindings);
+// The same from a description already parsed (a file of the tests, the render tool).
+void BuildForm(TControl& root, const TObjectDescription& description, const std::string& formName,
+               const TBindings& bindings);
 
 using TControlFactory = std::function<TPropertyTarget*(TPropertyTarget* parent, TControl& root)>;
 // Lets descriptions place a class of the program (a frame, an owner-drawn control).
@@ -107,7 +111,7 @@ class TForm : public TControl {
     virtual bool IsShortCut(WORD key);
     // A message queued with PostMessage.
     virtual void MessageReceived(unsigned message);
-    // Key preview already showed the key to OnKeyDown.
+    // The form's OnKeyDown sees keys through key preview only.
     void KeyDown(WORD& Key, TShiftState Shift) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -50,7 +50,9 @@ class Builder {
     void Build(const TObjectDescription& description) {
         FObjects[description.Name] = &FRoot;
         for (const auto& child : description.Children) Create(*child, &FRoot);
-        Apply(description, &FRoot);
+        // Handlers are assigned last, so none runs while the layout is being set up.
+        Apply(description, &FRoot, false);
+        Apply(description, &FRoot, true);
         BindFields();
     }
 
@@ -75,9 +77,12 @@ class Builder {
         for (const auto& child : description.Children) Create(*child, object);
     }
 
-    void Apply(const TObjectDescription& description, TPropertyTarget* object) {
+    static bool IsEvent(const std::string& name) { return name.size() > 2 && name.compare(0, 2, "On") == 0; }
+
+    void Apply(const TObjectDescription& description, TPropertyTarget* object, bool events) {
         for (size_t i = 0; i < description.Properties.size(); ++i) {
             const auto& [name, value] = description.Properties[i];
+            if (IsEvent(name) != events) continue;
             const int line = description.PropertyLines[i].first;
             try {
                 if (object->SetProperty(name, value, FBindings)) continue;
@@ -88,7 +93,7 @@ class Builder {
             }
             Fail(line, "unknown property " + name + " of " + description.ClassName);
         }
-        for (const auto& child : description.Children) Apply(*child, FObjects.at(child->Name));
+        for (const auto& child : description.Children) Apply(*child, FObjects.at(child->Name), events);
     }
 
     void BindFields() {
@@ -115,7 +120,12 @@ void RegisterControlClass(const std::string& className, TControlFactory factory)
 }
 
 void LoadForm(TControl& root, const std::string& formName, const TBindings& bindings) {
-    Builder(root, formName, bindings).Build(*LoadFormDescription(formName));
+    BuildForm(root, *LoadFormDescription(formName), formName, bindings);
+}
+
+void BuildForm(TControl& root, const TObjectDescription& description, const std::string& formName,
+               const TBindings& bindings) {
+    Builder(root, formName, bindings).Build(description);
 }
 
 }  // namespace plat

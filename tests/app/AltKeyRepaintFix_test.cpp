@@ -5,11 +5,10 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 
 #include "app/BaseForm.h"
+#include "platform/ControlWidget.h"
 #include "platform/Controls.h"
 #include "platform/ThemeServices.h"
 #include "support/PaintCounter.h"
@@ -40,31 +39,33 @@ class KeySink : public QWidget {
     }
 };
 
-// A window with a button, a label and a tab control whose two pages hold a button each; keys
+// A window with a button, a label and two panels holding a button each, one of them hidden; keys
 // are typed into a control that swallows them, so every paint counted comes from the work-around.
 struct Window {
     TBaseForm form{nullptr};
-    QPushButton* button = new QPushButton("OK", &form);
+    plat::TButton* button = new plat::TButton(&form);
     plat::TLabel* label = new plat::TLabel(&form);
-    QTabWidget* tabs = new QTabWidget(&form);
-    QPushButton* shownPage = new QPushButton("A");
-    QPushButton* hiddenPage = new QPushButton("B");
-    KeySink* sink = new KeySink(&form);
+    plat::TPanel* shownPanel = new plat::TPanel(&form);
+    plat::TPanel* hiddenPanel = new plat::TPanel(&form);
+    plat::TButton* shownPage = new plat::TButton(shownPanel);
+    plat::TButton* hiddenPage = new plat::TButton(hiddenPanel);
+    KeySink* sink = new KeySink(plat::WidgetOf(&form));
     PaintCounter onButton, onLabel, onShownPage, onHiddenPage;
 
     Window() {
-        tabs->setGeometry(0, 40, 200, 100);
-        tabs->addTab(shownPage, "1");
-        tabs->addTab(hiddenPage, "2");
+        button->SetCaption("OK");
+        shownPanel->SetBounds(0, 40, 200, 100);
+        hiddenPanel->SetBounds(0, 40, 200, 100);
+        hiddenPanel->Hide();
         label->SetCaption("Etykieta");
-        label->move(100, 0);
-        form.show();
-        // The first paints of a new window (the tab pages' among them) may come in several rounds.
+        label->SetLeft(100);
+        form.Show();
+        // The first paints of a new window may come in several rounds.
         Wait(200);
-        button->installEventFilter(&onButton);
-        label->installEventFilter(&onLabel);
-        shownPage->installEventFilter(&onShownPage);
-        hiddenPage->installEventFilter(&onHiddenPage);
+        plat::WidgetOf(button)->installEventFilter(&onButton);
+        plat::WidgetOf(label)->installEventFilter(&onLabel);
+        plat::WidgetOf(shownPage)->installEventFilter(&onShownPage);
+        plat::WidgetOf(hiddenPage)->installEventFilter(&onHiddenPage);
     }
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
@@ -86,7 +87,7 @@ TEST(AltKeyRepaintFix, AltRepaintsButtonsOfTheWindowAfterTheDelay) {
     w.Press(Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(w.onButton.Paints, 1);
     EXPECT_EQ(w.onShownPage.Paints, 1);
-    EXPECT_EQ(w.onHiddenPage.Paints, 0);  // not the page on view
+    EXPECT_EQ(w.onHiddenPage.Paints, 0);  // not on view
     EXPECT_EQ(w.onLabel.Paints, 0);       // drawn by its parent
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,25 +102,36 @@ inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseB
     QApplication::sendEvent(widget, &event);
 }
 
-inline void Press(const plat::TControl* control, QPoint pos) {
-    SendMouse(plat::WidgetOf(control), QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+// The widget that shows a control, to send it what a user does.
+inline QWidget* W(const plat::TControl* control) { return plat::WidgetOf(control); }
+inline QWidget* W(QWidget* widget) { return widget; }
+// The view's own client area (where presses between thumbs land).
+inline QWidget* Viewport(const TImageView* view) { return static_cast<QScrollArea*>(W(view))->viewport(); }
+
+template <class Target>
+void Press(Target target, QPoint pos) {
+    SendMouse(W(target), QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
 }
 
-inline void MoveTo(const plat::TControl* control, QPoint pos) {
-    SendMouse(plat::WidgetOf(control), QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+template <class Target>
+void MoveTo(Target target, QPoint pos) {
+    SendMouse(W(target), QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
 }
 
-inline void Release(const plat::TControl* control, QPoint pos) {
-    SendMouse(plat::WidgetOf(control), QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+template <class Target>
+void Release(Target target, QPoint pos) {
+    SendMouse(W(target), QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
 }
 
-inline void Click(const plat::TControl* control, QPoint pos) {
-    Press(control, pos);
-    Release(control, pos);
+template <class Target>
+void Click(Target target, QPoint pos) {
+    Press(target, pos);
+    Release(target, pos);
 }
 
 // A whole drag: press on one control, move onto the other, release there.
-inline void DragAndDrop(const plat::TControl* from, QPoint fromPos, const plat::TControl* to, QPoint toPos) {
+template <class From, class To>
+void DragAndDrop(From from, QPoint fromPos, To to, QPoint toPos) {
     Press(from, fromPos);
     MoveTo(to, toPos);
     Release(to, toPos);

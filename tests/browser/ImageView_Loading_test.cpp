@@ -113,7 +113,7 @@ void ExpectColour(plat::TColor got, plat::TColor want) {
 }
 
 plat::TColor PictureAt(const TThumb& thumb, int x, int y) {
-    return testsupport::PixelAt(thumb.Picture->Bitmap(), x, y);
+    return testsupport::PixelAt(thumb.Picture->Bitmap().Image(), x, y);
 }
 
 }  // namespace
@@ -332,11 +332,11 @@ TEST_F(ImageViewLoading, ALoadStartedFromAProgressHandlerTakesOver) {
     const std::string second = Folder("second", {{"s0.jpg", "tall.jpg"}, {"s1.jpg", "plain.jpg"}});
     View->OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
         Reports.push_back({total, index, view->GetCount()});
-        EXPECT_FALSE(view->updatesEnabled());  // the growing pile of thumbs is not repainted
+        EXPECT_FALSE(view->UpdatesEnabled());  // the growing pile of thumbs is not repainted
         if (total == 5 && index == 1) view->LoadFolder(second);
     };
     View->LoadFolder(first);
-    EXPECT_TRUE(View->updatesEnabled());
+    EXPECT_TRUE(View->UpdatesEnabled());
     EXPECT_EQ(Reports, (std::vector<Progress>{{5, 0, 1}, {5, 1, 2}, {2, 0, 1}, {2, 1, 2}}));
     EXPECT_EQ(View->Folder, second);
     EXPECT_EQ(FileNames(), (std::vector<std::string>{"s0.jpg", "s1.jpg"}));
@@ -429,9 +429,9 @@ TEST_F(ImageViewLoading, AddImageKeepsAShrunkCopy) {
     EXPECT_EQ(thumb->KeptImage->GetHeight(), 44);
     EXPECT_EQ(PictureAt(*thumb, 35, 35), kGreen);
     EXPECT_EQ(PictureAt(*thumb, 35, 12), kWhite);
-    QImage copy;
+    plat::TBitmap copy;
     thumb->CopyToBitmap(copy);
-    EXPECT_EQ(copy.size(), QSize(67, 44));
+    EXPECT_EQ(copy.Image().size(), QSize(67, 44));
     EXPECT_TRUE(thumb->Reload());
     EXPECT_EQ(thumb->GetSidecarPath(), "pic.xml");
     EXPECT_FALSE(thumb->LoadSidecar());  // never in image mode
@@ -493,7 +493,7 @@ TEST_F(ImageViewLoading, DescriptionFilesAreReadAsDesigned) {
         EXPECT_EQ(thumb.Title, c.title);
         EXPECT_EQ(thumb.Description, c.description);
         if (c.read) {
-            EXPECT_EQ(thumb.CheckBox->text().toStdString(), c.title);
+            EXPECT_EQ(QString::fromStdString(thumb.CheckBox->Caption()).toStdString(), c.title);
         }
     }
     WriteFile(Root / "photo.xml", "<image><title>T</title></image>");

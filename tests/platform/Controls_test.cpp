@@ -16,7 +16,7 @@ using namespace plat;
 
 TEST(Controls, PictureButtonClicksWithHintAndHandCursor) {
     TImage image(nullptr);
-    image.resize(33, 33);
+    image.SetBounds(0, 0, 33, 33);
     image.SetHint("Katalog");
     int clicks = 0;
     image.OnClick = [&](TObject* sender) {
@@ -61,7 +61,7 @@ TEST(Controls, TimerRepeatsUntilDisabledAndItsHandlerIsGuarded) {
 
 TEST(Controls, LabelAndPanel) {
     TPanel panel(nullptr);
-    panel.resize(40, 20);
+    panel.SetBounds(0, 0, 40, 20);
     panel.SetBevelOuter(bvNone);
     panel.SetColor(0xF7F7F7);
     TLabel label(&panel);
