@@ -4,7 +4,9 @@
 #include "app/LoadingWindow.h"
 #include "app/Startup.h"
 #include "browser/MainWindow.h"
+#include "order/Pricelist.h"
 #include "platform/Application.h"
+#include "platform/net/Curl.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ void CreateForms() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const plat::CurlLibrary network;  // before any thread, and gone only after every transfer ended
     QApplication application(argc, argv);
-    return WinMain(CreateForms);
+    return WinMain(CreateForms, LoadCachedPriceList);
 }

@@ -22,7 +22,7 @@ class TAltKeyRepaintFix : public plat::TObject {
     void ForceControlRepaint();
 
     bool FEnabled = true;
-    QPointer<plat::TForm> FForm;
+    plat::TObjectPtr<plat::TForm> FForm;
     plat::TTimer* FTimer;
     int FTimerDelayMsec = 10;
     TAltKeyRepaintDelayType FDelayType = dtTimer;

@@ -1,6 +1,6 @@
 #include "app/LoadingWindow.h"
 
-QPointer<TLoadingWnd> LoadingWnd;
+plat::TObjectPtr<TLoadingWnd> LoadingWnd;
 
 TLoadingWnd::TLoadingWnd(plat::TControl* owner) : plat::TForm(owner) {
     LoadForm("LoadingWnd", plat::TBindings()

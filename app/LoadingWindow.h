@@ -17,4 +17,4 @@ class TLoadingWnd : public plat::TForm {
 };
 
 // The one progress window, or null. A long action that frees it leaves the pointer null by itself.
-extern QPointer<TLoadingWnd> LoadingWnd;
+extern plat::TObjectPtr<TLoadingWnd> LoadingWnd;

@@ -1,13 +1,15 @@
 #include "app/MD5.h"
 
-#include <QString>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+
+#include "platform/TextCase.h"
 
 namespace {
 
@@ -159,9 +161,7 @@ void CMD5::Transform() {
     FState[3] += d;
 }
 
-std::string LowerCaseString(const std::string& text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString();
-}
+std::string LowerCaseString(const std::string& text) { return plat::LowerCase(text); }
 
 std::string IntToStdString(int32_t value) { return std::to_string(value); }
 
@@ -175,18 +175,20 @@ std::string FloatToStdString(double value, int digits) {
     return text;
 }
 
-double StdStringToFloat(const std::string& text) {
+std::optional<double> StdStringToNumber(const std::string& text) {
     const size_t start = std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size());
     const char* p = text.data() + start;
     const size_t length = DecimalPrefixLength(p, text.size() - start);
-    if (length == 0) return 0;
+    if (length == 0) return std::nullopt;
     // from_chars takes no leading plus sign.
     if (*p == '+') ++p;
     double value = 0;
     const auto result = std::from_chars(p, text.data() + start + length, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value)) return 0;
+    if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
+
+double StdStringToFloat(const std::string& text) { return StdStringToNumber(text).value_or(0); }
 
 std::string Md5HexString(const std::string& text) {
     CMD5 md5;

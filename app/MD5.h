@@ -2,6 +2,7 @@
 // MD5 (RFC 1321) behind a small digest interface, and the byte-string helpers the price list and
 // the update check use for numbers and digests.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class IMessageDigest {
@@ -39,5 +40,7 @@ std::string FloatToStdString(double value, int digits);
 // Reads the decimal number at the start of the text ("." as the point, whatever the locale);
 // 0 for anything else, for hexadecimal, "inf" and "nan", and for a value out of range.
 double StdStringToFloat(const std::string& text);
+// The same number, or nothing when the text does not start with one or its value is out of range.
+std::optional<double> StdStringToNumber(const std::string& text);
 // 32 capital hexadecimal digits.
 std::string Md5HexString(const std::string& text);

@@ -16,7 +16,7 @@ struct StartupFailed {};
 
 }  // namespace
 
-void InitProgram() {
+void InitProgram(const std::function<void()>& loadCachedPriceList) {
     AppSettings = std::make_unique<MySettings>();
     AppSettings->LastUpdate = MyApp()->FVersionSign;
     LoadSettings(*AppSettings, MyApp()->FIniFile);  // a missing or unreadable file keeps the defaults
@@ -28,12 +28,17 @@ void InitProgram() {
         ErrorMsg("Nie można zainicjować strconv.dll");
         throw StartupFailed();
     }
+    try {
+        if (loadCachedPriceList) loadCachedPriceList();
+    } catch (...) {
+        // A missing or damaged cached list only means an empty one until the next download.
+    }
     TIFFSetWarningHandler(nullptr);  // TIFF warnings about harmless oddities go nowhere
 }
 
-int WinMain(const std::function<void()>& createForms) {
+int WinMain(const std::function<void()>& createForms, const std::function<void()>& loadCachedPriceList) {
     plat::TApplication* application = plat::Application();
-    application->InitProc = InitProgram;
+    application->InitProc = [loadCachedPriceList] { InitProgram(loadCachedPriceList); };
     try {
         application->Initialize();
         createForms();

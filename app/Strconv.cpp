@@ -1,17 +1,17 @@
 #include "app/Strconv.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
+#include <utility>
 
 #include "platform/Exception.h"
+#include "platform/SharedLibrary.h"
 #include "platform/strconv/strconv.h"
 
 namespace {
 
 const char* const kInitError = "Cannot initialize strconv.dll";
 
-void* StrConvModule = nullptr;
+plat::TSharedLibrary StrConvModule;
 
 struct EntryPoints {
     decltype(&StrConv_UTF8ToUnicode) UTF8ToUnicode = nullptr;
@@ -35,13 +35,13 @@ struct EntryPoints {
 EntryPoints Lib;
 
 template <class Function>
-void Bind(void* module, const char* name, Function& pointer) {
-    pointer = reinterpret_cast<Function>(dlsym(module, name));
+void Bind(const plat::TSharedLibrary& module, const char* name, Function& pointer) {
+    pointer = reinterpret_cast<Function>(module.Symbol(name));
     if (pointer == nullptr) throw plat::Exception(kInitError);
 }
 
 // Looks the entry points up by name, in this order.
-EntryPoints BindAll(void* module) {
+EntryPoints BindAll(const plat::TSharedLibrary& module) {
     EntryPoints e;
     Bind(module, "StrConv_UTF8ToUnicode", e.UTF8ToUnicode);
     Bind(module, "StrConv_UnicodeToUTF8", e.UnicodeToUTF8);
@@ -99,20 +99,14 @@ int FromLibrary(int (*function)(const In*, Out**, int, Extra...), const std::bas
 
 void InitStrConv(const std::string& path) {
     FreeStrConv();
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) throw plat::Exception(kInitError);
-    try {
-        Lib = BindAll(module);
-    } catch (const plat::Exception&) {
-        dlclose(module);
-        throw;
-    }
-    StrConvModule = module;
+    plat::TSharedLibrary module;
+    if (!module.Load(path)) throw plat::Exception(kInitError);
+    Lib = BindAll(module);  // a missing entry point throws, and the library goes with `module`
+    StrConvModule = std::move(module);
 }
 
 void FreeStrConv() {
-    if (StrConvModule != nullptr) dlclose(StrConvModule);
-    StrConvModule = nullptr;
+    StrConvModule.Free();
     Lib = {};
 }
 

@@ -3,10 +3,9 @@
 #include "app/XML.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
+
+#include "platform/ReadFile.h"
 
 namespace {
 
@@ -56,14 +55,11 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
     return out;
 }
 
-// The whole file as text. Only regular files are read: a folder opens on Linux and reports an
-// absurd size. False when the file cannot be read.
+// The whole file as text; false when it cannot be read or is not a regular file (a pipe named like
+// a description file would otherwise hold the loading thread for good).
 bool ReadWholeFile(const std::string& fileName, XMLTransform* transform, std::string& text) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error)) return false;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const plat::TOpenedFile file = plat::OpenForReading(fileName);
+    if (!file.Stream || !plat::ReadToEnd(file.Stream.get(), text)) return false;
     if (transform) {
         std::string decoded(text.size() + 32, '\0');
         const size_t written = transform->Decode(text.data(), text.size(), decoded.data(), decoded.size());

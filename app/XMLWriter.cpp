@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/XML.h"
+#include "platform/ReplaceFile.h"
 
 namespace {
 
@@ -38,10 +39,6 @@ uint32_t NextCodePoint(std::string_view text, size_t& i) {
     i += size_t(extra);
     return value;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 void AppendUtf16Unit(std::string& out, uint32_t unit) {
     out += char(unit & 0xFF);
@@ -255,17 +252,17 @@ bool XML::Save(std::string_view fileName, bool raw, int mode, XMLTransform* tran
     if ((mode != 0 && mode != 3) || (mode == 3 && transform) || !FRoot || !FHeader) return false;
     const std::string name(fileName.empty() ? std::string_view(FFileName) : fileName);
     if (name.empty()) return false;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "wb"));
-    if (!file) return false;
-    bool ok = true;
-    if (mode == 3) {
-        ok = WriteBytes(file.get(), "\xFF\xFE");
-        FHeader->SetEncoding("UTF-16");
-    } else {
-        FHeader->SetEncoding("UTF-8");
-    }
-    XMLOutput out{mode, file.get(), nullptr};
-    ok = Export(out, raw, transform) && ok;
-    // Closing flushes the last bytes, so its failure is a failed save too.
-    return std::fclose(file.release()) == 0 && ok;
+    // The old file stays whole until the new one is complete: a failed save loses nothing.
+    const auto write = [&](std::FILE* file) {
+        bool ok = true;
+        if (mode == 3) {
+            ok = WriteBytes(file, "\xFF\xFE");
+            FHeader->SetEncoding("UTF-16");
+        } else {
+            FHeader->SetEncoding("UTF-8");
+        }
+        XMLOutput out{mode, file, nullptr};
+        return Export(out, raw, transform) && ok;
+    };
+    return plat::ReplaceFile(name, 0666, write) == plat::TReplaceResult::Replaced;
 }

@@ -193,7 +193,7 @@ void TImageView::ForgetThumb(const TThumb* thumb) {
     if (AnchorThumb == thumb) AnchorThumb = nullptr;
     // A new thumb may later get the same address: it must not inherit a double click.
     if (LastClickedThumb == thumb) LastClickedThumb = nullptr;
-    if (DragThumb.data() == thumb) {
+    if (DragThumb.get() == thumb) {
         DragThumb = nullptr;
         DragSourceView = nullptr;
     }

@@ -28,6 +28,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/DragManager.h"
 #include "platform/ScrollBox.h"
+#include "platform/TickCount.h"
 
 class TImageView;
 class TThumb;
@@ -46,7 +47,7 @@ using TBeforeThumbDropEvent =
 // One photo of the grid. Not a control: it owns three controls whose parent is the view.
 // Destroying a thumb clears the view's references to it (current, anchor, last clicked).
 // A thumb is a QObject so that code holding it across a call that may destroy it (a handler
-// that opens a box or re-reads the folder) can hold a QPointer.
+// that opens a box or re-reads the folder) can hold a plat::TObjectPtr.
 class TThumb : public plat::TObject {
   public:
     explicit TThumb(TImageView* view);
@@ -126,9 +127,9 @@ class TThumb : public plat::TObject {
     bool ReloadImage(const PxImage& bitmap);
     void CopyToBitmap(plat::TBitmap& bitmap) const;
     // What the loader made of the file at path: false, changing nothing, when it could not be opened.
-    bool LoadFromResult(const std::string& path, const ThumbResult& photo);
+    bool LoadFromResult(const std::string& path, const PxThumbnailPicture& photo);
     // Fills the picture box and draws the loader's picture fitted into it (nothing when not decoded).
-    void DrawGdiplusImage(const ThumbResult& photo);
+    void DrawGdiplusImage(const PxThumbnailPicture& photo);
     // ---- end of the loading family ----
 };
 
@@ -178,7 +179,7 @@ class TImageView : public plat::TScrollBox {
     std::vector<std::string> Extensions = {".jpg", ".jpeg", ".bmp", ".png", ".tif"};
     // Time of the previous click, on the monotonic clock: a change of the wall clock between two
     // clicks must not make or break a double click.
-    std::chrono::steady_clock::time_point LastClickTime{};
+    plat::TTickClock::time_point LastClickTime{};
     uint32_t ThumbWidth = 80;
     uint32_t ThumbHeight = 80;
     uint32_t CaptionHeight = 16;
@@ -201,8 +202,8 @@ class TImageView : public plat::TScrollBox {
 
     // The thumb whose picture started the drag in progress and its view, shared by all views;
     // null when no thumb is dragged (also when that thumb or view was destroyed meanwhile).
-    static inline QPointer<TThumb> DragThumb;
-    static inline QPointer<TImageView> DragSourceView;
+    static inline plat::TObjectPtr<TThumb> DragThumb;
+    static inline plat::TObjectPtr<TImageView> DragSourceView;
 
     // The view's toolkit drag events (OnDragOver, OnDragDrop) come from plat::TDragControl.
 

@@ -2,7 +2,6 @@
 // loading, folder synchronisation and the per-photo description files.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "app/Geometry.h"
 #include "app/Strconv.h"
@@ -88,7 +87,7 @@ class PaintingHold {
     PaintingHold& operator=(const PaintingHold&) = delete;
 
   private:
-    QPointer<TImageView> View;
+    plat::TObjectPtr<TImageView> View;
     bool WasEnabled;
 };
 
@@ -102,10 +101,10 @@ void TThumb::FitSize(int32_t width, int32_t height, plat::TRect& rect) const {
 }
 
 bool TThumb::LoadFromFile(const std::string& path) {
-    return LoadFromResult(path, MakeThumbnail(ThumbJob{0, 0, path, View->ThumbWidth, View->ThumbHeight}));
+    return LoadFromResult(path, MakeThumbnail(path, View->ThumbWidth, View->ThumbHeight));
 }
 
-bool TThumb::LoadFromResult(const std::string& path, const ThumbResult& photo) {
+bool TThumb::LoadFromResult(const std::string& path, const PxThumbnailPicture& photo) {
     if (!photo.Opened) return false;
     FileSize = photo.FileSize;
     PendingPicture.reset();
@@ -121,7 +120,7 @@ bool TThumb::LoadFromResult(const std::string& path, const ThumbResult& photo) {
     return true;
 }
 
-void TThumb::DrawGdiplusImage(const ThumbResult& photo) {
+void TThumb::DrawGdiplusImage(const PxThumbnailPicture& photo) {
     const int c = int(View->FrameWidth + View->BorderWidth);
     plat::TCanvas canvas(Picture->Bitmap());
     canvas.Brush.Color = View->CellColor;
@@ -185,7 +184,8 @@ std::string TThumb::GetSidecarPath() const {
 bool TThumb::LoadSidecar() {
     if (!View->UseSidecars || View->Mode == 2) return false;
     const std::string path = GetSidecarPath();
-    if (path.empty() || !std::ifstream(path, std::ios::binary)) return false;
+    if (path.empty()) return false;
+    // A missing file, or anything under the name that is not a regular file, gives no "image" root.
     XML document(path, 0);
     if (document.GetLoadStatus() == 2 || !document.IsIntact()) return false;
     const XMLElement& root = *document.Root();
@@ -276,7 +276,7 @@ unsigned TImageView::LoadFolder(const std::string& folder) {
     if (!DeferredLoading) {
         for (unsigned i = 0; i < std::min<unsigned>(n, kLoadAhead); ++i) submit(i);
     }
-    const QPointer<TImageView> alive(this);
+    const plat::TObjectPtr<TImageView> alive(this);
     const PaintingHold hold(this);
     bool replaced = false;
     for (unsigned i = 0; i < n; ++i) {
@@ -340,12 +340,12 @@ TThumb* TImageView::AddImage(const PxImage& bitmap, const std::string& name) {
 }
 
 TThumb* TImageView::Append(std::unique_ptr<TThumb> thumb) {
-    const QPointer<TThumb> added(thumb.get());
+    const plat::TObjectPtr<TThumb> added(thumb.get());
     Items.push_back(std::move(thumb));
     Arrange(false);
     if (OnThumbAdded) OnThumbAdded(this, added);
     // The handler may have removed the thumb again.
-    return added.data();
+    return added.get();
 }
 
 void TImageView::ReloadAll() {

@@ -1,17 +1,10 @@
 #pragma once
-// The thumbnail loader of the thumbnail control: makes the small picture of a photo file at exactly
-// the size the thumb draws, and a pool of worker threads that makes them for a whole folder.
-//
-// A picture comes from the cheapest source that is good enough:
-// 1. a JPEG's embedded Exif thumbnail, when it is at least the drawn size and of the photo's
-//    proportions (within 1 %, so letterboxed thumbnails are refused);
-// 2. else a JPEG decoded by libjpeg at 1/8, 1/4 or 1/2 of its size (the smallest scale that still
-//    covers the drawn size);
-// 3. else the image library's own decoders at full size;
-// then one area-averaging downscale to the drawn size. The photo's size is always the main image's.
+// The thumbnail loader of the thumbnail control: a pool of worker threads that makes the pictures of
+// a whole folder (MakeThumbnail of the image library), one worker per core.
 //
 // Threads: a worker gets a copy of its job and hands back a result object; it touches no widget and
 // no shared state of the program. The user-interface thread takes the results in index order.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,21 +17,7 @@
 #include <vector>
 
 #include "image/PxImage.h"
-#include "platform/Rect.h"
-
-// Fits a width x height picture into the box boxWidth x boxHeight whose top-left corner is
-// (rect.Left, rect.Top); rect arrives with Left = Top = Right = Bottom. Proportions are compared in
-// floating point; a 0 x 0 picture takes the whole box.
-void FitThumbRect(int32_t width, int32_t height, uint32_t boxWidth, uint32_t boxHeight, plat::TRect& rect);
-
-// The size of the picture that is drawn for a width x height photo in the box: the fitted size plus
-// one column and one row (the fitted rectangle taken inclusively).
-plat::TPoint ThumbDrawnSize(int32_t width, int32_t height, uint32_t boxWidth, uint32_t boxHeight);
-
-// Shrinks (or, for a tiny source, enlarges) any picture of the library to a 24-bit picture of exactly
-// width x height by averaging the source pixels that fall on each target pixel; null when the target
-// cannot be created.
-std::unique_ptr<PxImage> ShrinkToSize(const PxImage& source, int32_t width, int32_t height);
+#include "image/PxThumbnail.h"
 
 struct ThumbJob {
     int Index = 0;
@@ -48,22 +27,15 @@ struct ThumbJob {
     uint32_t BoxHeight = 0;
 };
 
-struct ThumbResult {
+struct ThumbResult : PxThumbnailPicture {
     int Index = 0;
     uint64_t Generation = 0;
-    bool Opened = false;  // the file could be opened for reading
-    int64_t FileSize = 0;
-    int32_t ImageWidth = 0;  // 0 x 0 when no decoder read the file
-    int32_t ImageHeight = 0;
-    std::unique_ptr<PxImage> Picture;  // exactly ThumbDrawnSize, 24 bits; null when not decoded
 };
 
-// Makes the thumbnail of one file (any thread).
-ThumbResult MakeThumbnail(const ThumbJob& job);
-
 // The worker pool: one worker per core, started with the first job of a generation. A new generation
-// empties the queue, joins the workers and forgets every result, so nothing of an older folder can
-// reach the control.
+// empties the queue, raises the stop signal of the pictures being made (their decoders end at their
+// next row, so the caller does not wait a large photo out), joins the workers and forgets every
+// result, so nothing of an older folder can reach the control.
 class ThumbnailLoader {
   public:
     explicit ThumbnailLoader(unsigned workers = 0);  // 0: one per core
@@ -79,6 +51,10 @@ class ThumbnailLoader {
     // Waits for the result of a submitted job; null when the generation is no longer the current one
     // or the job was never submitted.
     std::unique_ptr<ThumbResult> Take(uint64_t generation, int index);
+    // Pictures being made right now, and those that a new generation stopped before they were done
+    // since the loader was made.
+    unsigned MakingCount() const;
+    unsigned StoppedCount() const;
 
   private:
     void Work();
@@ -94,4 +70,8 @@ class ThumbnailLoader {
     std::vector<std::thread> Workers;
     uint64_t CurrentGeneration = 1;
     bool Stopping = false;
+    unsigned Making = 0;
+    unsigned Stopped = 0;
+    // Raised while a new generation joins the workers: the pictures being made stop at their next row.
+    std::atomic<int32_t> StopSignal{0};
 };

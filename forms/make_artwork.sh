@@ -60,3 +60,6 @@ xpm TBEX_BEG 4 18 5 <<'ROWS'
 "aaaa",
 ROWS
 convert TBEX_BEG.png -flop -define png:color-type=2 PNG24:TBEX_END.png
+
+# The windows' buttons, backgrounds and the magnifier cursor, drawn with Python PIL.
+/usr/bin/python3 make_artwork.py

@@ -18,10 +18,10 @@
 
 #include "app/Strconv.h"
 #include "browser/ImageView.h"
-#include "browser/ThumbnailLoader.h"
 #include "image/PxFile.h"
 #include "image/PxImage.h"
 #include "image/PxImageJPG.h"
+#include "image/PxThumbnail.h"
 #include "platform/ProgramDir.h"
 
 namespace fs = std::filesystem;
@@ -84,11 +84,7 @@ bool SmallEnough(std::string photo) {
 void MakeThumbnails(const std::string& path) {
     // The main window's box, a wide one, and one so flat that most pictures fit it in no rows at all.
     for (const auto& [width, height] : {std::pair{68u, 68u}, {200u, 150u}, {7u, 1u}}) {
-        ThumbJob job;
-        job.Path = path;
-        job.BoxWidth = width;
-        job.BoxHeight = height;
-        const ThumbResult result = MakeThumbnail(job);
+        const PxThumbnailPicture result = MakeThumbnail(path, width, height);
         const plat::TPoint drawn = ThumbDrawnSize(result.ImageWidth, result.ImageHeight, width, height);
         if (result.Picture && (result.Picture->GetWidth() != drawn.x || result.Picture->GetHeight() != drawn.y))
             std::abort();  // the control draws the picture at exactly that size

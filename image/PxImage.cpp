@@ -1,13 +1,13 @@
 // The image object: construction, creation, copy, borrow and move, and the simple accessors.
 #include "image/PxImage.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
+
+#include "platform/Memory.h"
 
 namespace {
 
@@ -44,14 +44,7 @@ RGBQUAD ColorRefToQuad(COLORREF c) {
 
 PxBytes PxAllocZeroed(size_t n) {
     auto* p = static_cast<uint8_t*>(std::calloc(n == 0 ? 1 : n, 1));
-    // A photo's block is tens of megabytes of fresh pages: backed by huge pages it costs a few
-    // dozen page faults instead of thousands.
-    constexpr uintptr_t kHuge = 2 * 1024 * 1024;
-    if (p != nullptr && n >= 4 * kHuge) {
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + n) & ~(kHuge - 1);
-        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
+    plat::AdviseHugePages(p, n);
     return PxBytes(p);
 }
 

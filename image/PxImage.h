@@ -10,6 +10,7 @@
 // - colours are RGBQUAD values: blue, green, red and a fourth byte (alpha where an alpha plane is involved).
 //
 // Errors: operations return bool (or null) and leave the reason in LastError; nothing throws out.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +130,9 @@ struct PxImageProps {
     char LastError[256] = {};
     int32_t Progress = 0;     // 0..100, written by long operations
     int32_t StopRequest = 0;  // non-zero stops long operations; -1 asks decoders for the dimensions only
+    // Raised (non-zero) by another thread to stop the long operation running on this image and on
+    // the codec objects the dispatch makes for it. Borrowed: it must outlive the operation.
+    const std::atomic<int32_t>* StopSignal = nullptr;
     int32_t TransparentIndex = -1;
     RGBQUAD TransparentColor{};  // for true-colour images; its fourth byte is 0
     float Quality = 90.0f;       // encoder quality
@@ -226,6 +230,13 @@ class PxImage {
     uint8_t GetDecodeScale() const { return Props.DecodeScale; }
     void SetDecodeScale(uint8_t scale) { Props.DecodeScale = scale; }
     void SetStopRequest(int32_t value) { Props.StopRequest = value; }
+    // A flag another thread may raise while a long operation runs (null: none); see PxImageProps.
+    void SetStopSignal(const std::atomic<int32_t>* signal) { Props.StopSignal = signal; }
+    // True when long operations should end: a stop request, or a raised stop signal.
+    bool StopRequested() const {
+        return Props.StopRequest != 0 ||
+               (Props.StopSignal != nullptr && Props.StopSignal->load(std::memory_order_relaxed) != 0);
+    }
     int32_t GetFrameCount() const { return Book.FrameCount; }
     // Frame i of the frame array (of the image this one borrows from, when borrowing), or null.
     PxImage* GetFrame(int32_t i) const;

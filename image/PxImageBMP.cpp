@@ -10,9 +10,18 @@
 #include <limits>
 #include <vector>
 
+#include "image/PxCodecKit.h"
 #include "image/PxFile.h"
 
 namespace {
+
+using pxkit::Fail;
+using pxkit::Le16;
+using pxkit::Le32;
+using pxkit::PutLe16;
+using pxkit::PutLe32;
+using pxkit::ReadExact;
+using pxkit::WriteAll;
 
 constexpr char kNotBmp[] = "Not a BMP";
 constexpr char kBadInfo[] = "Error reading BMP info";
@@ -21,7 +30,6 @@ constexpr char kCancelled[] = "Cancelled";
 constexpr char kPaletteCompression[] = "compression type not supported";
 constexpr char kUnknownCompression[] = "unknown compression";
 constexpr char kTruncated[] = "BMP file is truncated";
-constexpr char kNoMemory[] = "can't allocate memory";
 constexpr char kWriteError[] = "BMP write error";
 
 constexpr uint32_t kFileHeaderSize = 14;
@@ -35,38 +43,6 @@ constexpr uint32_t kRgb = 0;
 constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
-
-// How a decode ends early: thrown by the readers, caught once in Decode. An empty text keeps the
-// LastError that the failing call (Create) already wrote.
-struct Failure {
-    const char* text;
-};
-
-[[noreturn]] void Fail(const char* text) { throw Failure{text}; }
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFFu);
-    Put16(out, v >> 16);
-}
-
-bool ReadExact(PxFile* stream, uint8_t* buffer, size_t n) {
-    return n == 0 || stream->Read(buffer, 1, n) == n;
-}
-
-bool WriteAll(PxFile* stream, const uint8_t* data, size_t n) {
-    return n == 0 || stream->Write(data, 1, n) == n;
-}
 
 bool IsKnownDepth(uint32_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -217,21 +193,21 @@ bool ReadMasks(PxFile* stream, const uint8_t* header, InfoHeader& info) {
 
 std::vector<uint8_t> FileAndInfoHeaders(uint32_t fileSize, uint32_t pixelOffset, const BITMAPINFOHEADER& h) {
     std::vector<uint8_t> out;
-    Put16(out, kSignature);
-    Put32(out, fileSize);
-    Put32(out, 0);
-    Put32(out, pixelOffset);
-    Put32(out, kInfoHeaderSize);
-    Put32(out, static_cast<uint32_t>(h.biWidth));
-    Put32(out, static_cast<uint32_t>(h.biHeight));
-    Put16(out, 1);
-    Put16(out, h.biBitCount);
-    Put32(out, kRgb);
-    Put32(out, h.biSizeImage);
-    Put32(out, static_cast<uint32_t>(h.biXPelsPerMeter));
-    Put32(out, static_cast<uint32_t>(h.biYPelsPerMeter));
-    Put32(out, h.biClrUsed);
-    Put32(out, h.biClrImportant);
+    PutLe16(out, kSignature);
+    PutLe32(out, fileSize);
+    PutLe32(out, 0);
+    PutLe32(out, pixelOffset);
+    PutLe32(out, kInfoHeaderSize);
+    PutLe32(out, static_cast<uint32_t>(h.biWidth));
+    PutLe32(out, static_cast<uint32_t>(h.biHeight));
+    PutLe16(out, 1);
+    PutLe16(out, h.biBitCount);
+    PutLe32(out, kRgb);
+    PutLe32(out, h.biSizeImage);
+    PutLe32(out, static_cast<uint32_t>(h.biXPelsPerMeter));
+    PutLe32(out, static_cast<uint32_t>(h.biYPelsPerMeter));
+    PutLe32(out, h.biClrUsed);
+    PutLe32(out, h.biClrImportant);
     return out;
 }
 
@@ -269,13 +245,7 @@ bool PxImageBMP::Decode(PxFile* stream) {
         SetLastError("null file handler");
         return false;
     }
-    try {
-        ReadBitmap(stream);
-        return true;
-    } catch (const Failure& failure) {
-        if (failure.text[0] != '\0') SetLastError(failure.text);
-        return false;
-    }
+    return pxkit::Guarded(*this, [&] { ReadBitmap(stream); });
 }
 
 void PxImageBMP::ReadBitmap(PxFile* stream) {
@@ -315,9 +285,9 @@ void PxImageBMP::ReadBitmap(PxFile* stream) {
         Fail("");
     SetXDpi(DpiFromPelsPerMeter(h.biXPelsPerMeter));
     SetYDpi(DpiFromPelsPerMeter(h.biYPelsPerMeter));
-    if (Props.StopRequest != 0) Fail(kCancelled);
+    if (StopRequested()) Fail(kCancelled);
     ReadPalette(stream, info);
-    if (Props.StopRequest != 0) Fail(kCancelled);
+    if (StopRequested()) Fail(kCancelled);
 
     if (!stream->Seek(dataStart, 0)) Fail(kTruncated);
     if (compressed)
@@ -346,6 +316,7 @@ void PxImageBMP::ReadPlainRows(PxFile* stream, const InfoHeader& info) {
     const size_t rowBytes = GetRowBytes();
     const size_t lastRowBytes = LastRowBytes(info);
     for (int32_t y = 0; y < height; ++y) {
+        if (StopRequested()) Fail(kCancelled);
         const size_t got = stream->Read(GetRowPointer(ImageRow(info, y)), 1, rowBytes);
         if (got < (y + 1 == height ? lastRowBytes : rowBytes)) Fail(kTruncated);
     }
@@ -356,11 +327,12 @@ void PxImageBMP::ReadBitFieldRows(PxFile* stream, const InfoHeader& info) {
     const int32_t height = info.Head.biHeight;
     const size_t pixelBytes = info.Head.biBitCount / 8;
     const bool withAlpha = info.AlphaMask != 0;
-    if (withAlpha && !CreateAlpha()) Fail(kNoMemory);
+    if (withAlpha && !CreateAlpha()) Fail(pxkit::kNoMemory);
     std::vector<uint8_t> stored(StoredRowBytes(info));
     const size_t lastRowBytes = LastRowBytes(info);
     bool anyAlpha = false;
     for (int32_t y = 0; y < height; ++y) {
+        if (StopRequested()) Fail(kCancelled);
         const size_t got = stream->Read(stored.data(), 1, stored.size());
         if (got < (y + 1 == height ? lastRowBytes : stored.size())) Fail(kTruncated);
         const int32_t row = ImageRow(info, y);
@@ -396,6 +368,7 @@ void PxImageBMP::ReadRle(PxFile* stream, const InfoHeader& info) {
             continue;
         }
         if (code == 0) {  // end of line
+            if (StopRequested()) Fail(kCancelled);
             x = 0;
             ++y;
         } else if (code == 1) {  // end of bitmap

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include "image/PxCodecKit.h"
 #include "image/PxFile.h"
 
 namespace {
@@ -260,9 +261,8 @@ bool PxImageJPG::RefuseOutput(Decompressor& d) {
         return true;
     }
     // An oversized picture is refused before libjpeg allocates anything for it.
-    const uint64_t depth = cinfo.output_components == 1 ? 8 : 24;
-    const uint64_t rowBytes = (depth * cinfo.output_width + 31) / 32 * 4;
-    if (rowBytes * cinfo.output_height > PXIMAGE_MAX_MEMORY) {
+    const uint32_t depth = cinfo.output_components == 1 ? 8 : 24;
+    if (!pxkit::FitsMemoryCap(cinfo.output_width, cinfo.output_height, depth)) {
         SetLastError("PXIMAGE_MAX_MEMORY exceeded");
         return true;
     }
@@ -292,7 +292,7 @@ bool PxImageJPG::FillRows(Decompressor& d) {
                               : nullptr;
     while (cinfo.output_scanline < cinfo.output_height) {
         // A stop request ends the decode; LastError stays as it was.
-        if (Props.StopRequest != 0) return false;
+        if (StopRequested()) return false;
         // The first scanline is the top row of the picture, which is the last row in memory.
         uint8_t* row = GetRowPointer(GetHeight() - 1 - static_cast<int32_t>(cinfo.output_scanline));
         JSAMPROW target = cmyk ? cmykRow[0] : row;

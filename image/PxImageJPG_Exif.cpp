@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 
+#include "image/PxCodecKit.h"
 #include "image/PxFile.h"
 #include "image/PxImageJPG.h"
 
@@ -125,17 +126,16 @@ bool PxImageJPG::PxExifInfo::Fail(const char* text) {
 }
 
 uint16_t PxImageJPG::PxExifInfo::Get16(const uint8_t* p) const {
-    return MotorolaOrder ? static_cast<uint16_t>(p[0] << 8 | p[1]) : static_cast<uint16_t>(p[1] << 8 | p[0]);
+    return MotorolaOrder ? pxkit::Be16(p) : pxkit::Le16(p);
 }
 
 uint32_t PxImageJPG::PxExifInfo::Get32u(const uint8_t* p) const {
-    if (MotorolaOrder) return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-    return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+    return MotorolaOrder ? pxkit::Be32(p) : pxkit::Le32(p);
 }
 
 int32_t PxImageJPG::PxExifInfo::Get32s(const uint8_t* p) const { return static_cast<int32_t>(Get32u(p)); }
 
-uint32_t PxImageJPG::PxExifInfo::ReadMarkerLength(const uint8_t* p) { return uint32_t{p[0]} << 8 | p[1]; }
+uint32_t PxImageJPG::PxExifInfo::ReadMarkerLength(const uint8_t* p) { return pxkit::Be16(p); }
 
 // ---- marker sections ----
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "image/PxCodecKit.h"
 #include "image/PxFile.h"
 
 static_assert(sizeof(png_color) == 3, "a PLTE entry is a red-green-blue triplet");
@@ -24,12 +25,12 @@ constexpr int kUnusedChunkCount = sizeof kUnusedChunks / 5;
 
 void PngReadData(png_structp png, png_bytep data, size_t length) {
     auto* stream = static_cast<PxFile*>(png_get_io_ptr(png));
-    if (stream == nullptr || stream->Read(data, 1, length) != length) png_error(png, "Read Error");
+    if (stream == nullptr || !pxkit::ReadExact(stream, data, length)) png_error(png, "Read Error");
 }
 
 void PngWriteData(png_structp png, png_bytep data, size_t length) {
     auto* stream = static_cast<PxFile*>(png_get_io_ptr(png));
-    if (stream == nullptr || stream->Write(data, 1, length) != length) png_error(png, "Write Error");
+    if (stream == nullptr || !pxkit::WriteAll(stream, data, length)) png_error(png, "Write Error");
 }
 
 void PngFlushData(png_structp png) {
@@ -145,7 +146,7 @@ bool PxImagePNG::RunDecoder(Reader& r, PxFile* stream) {
     }
     if (!PrepareImage(r)) return false;
     // A stop request ends the decode; LastError stays as it was.
-    if (Props.StopRequest != 0 || !ReadRows(r)) return false;
+    if (StopRequested() || !ReadRows(r)) return false;
     r.rowsDone = true;
     png_read_end(r.png, nullptr);
     return true;
@@ -265,7 +266,7 @@ bool PxImagePNG::ReadRows(Reader& r) {
     uint8_t* buffer = r.row.get();
     for (int pass = 0; pass < r.passes; ++pass) {
         for (int32_t y = 0; y < height; ++y) {
-            if (Props.StopRequest != 0) return false;
+            if (StopRequested()) return false;
             // PNG rows run top down; image row 0 is the bottom one.
             const int32_t imageRow = height - 1 - y;
             // Later passes fill in between the pixels already read: libpng needs them in the buffer.

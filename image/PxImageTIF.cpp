@@ -143,6 +143,11 @@ uint16_t StoredOrderRequest(uint16_t orientation) {
     }
 }
 
+// Ends libtiff's RGBA reader, which holds buffers of its own.
+struct RgbaReaderEnd {
+    void operator()(TIFFRGBAImage* reader) const { TIFFRGBAImageEnd(reader); }
+};
+
 // A resolution or position read as a float, cut to an integer; nothing for values that are not.
 bool CutToInt(double value, int32_t& out) {
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<int32_t>::max()) return false;
@@ -246,7 +251,7 @@ bool PxImageTIF::DecodePage(TIFF* handle, PxFile* stream, Page& page) {
                                page.photometric == PHOTOMETRIC_PALETTE;
     uint32_t bpp = page.bits == 1 && greyOrPalette ? 1 : page.bits == 4 ? 4 : 8;
     if (page.rgbKind || page.bigPalette || page.samples >= 3) bpp = 24;
-    if (Props.StopRequest != 0) return Fail("Cancelled");
+    if (StopRequested()) return Fail("Cancelled");
     if (!Create(page.width, page.height, bpp, PXIMAGE_FORMAT_TIF))
         return Fail("PxImageTIF can't create image");
     if ((page.samples == 2 || page.samples == 4) && !CreateAlpha())
@@ -328,26 +333,45 @@ void PxImageTIF::ReadResolution(TIFF* handle) {
 }
 
 bool PxImageTIF::ReadRgba(TIFF* handle, const Page& page) {
-    PxBytes raster = PxAllocZeroed(size_t{page.width} * page.height * 4);
+    char message[1024] = {};
+    TIFFRGBAImage reader{};
+    if (!TIFFRGBAImageOK(handle, message) || !TIFFRGBAImageBegin(&reader, handle, 1, message))
+        return Fail("Corrupted TIFF file!");
+    const std::unique_ptr<TIFFRGBAImage, RgbaReaderEnd> ending(&reader);
+    reader.req_orientation = StoredOrderRequest(page.orientation);
+    // Whole strips (or rows of tiles), at least 64 rows at a time: each band is decoded once, and a
+    // stop request ends the picture at the next band instead of after the whole of it.
+    uint32_t unit = 0;
+    if (!TIFFGetFieldDefaulted(handle, page.tiled ? TIFFTAG_TILELENGTH : TIFFTAG_ROWSPERSTRIP, &unit) ||
+        unit == 0 || unit > page.height)
+        unit = page.height;
+    const uint32_t band = std::min(page.height, (63 / unit + 1) * unit);
+    PxBytes raster = PxAllocZeroed(size_t{page.width} * band * 4);
     if (!raster) return Fail("No space for raster buffer");
     auto* values = reinterpret_cast<uint32_t*>(raster.get());
-    if (!TIFFReadRGBAImageOriented(handle, page.width, page.height, values,
-                                   StoredOrderRequest(page.orientation), 1))
-        return Fail("Corrupted TIFF file!");
-    // Raster row y is image row y: both count from the bottom.
-    for (uint32_t y = 0; y < page.height; ++y) {
-        if (Props.StopRequest != 0) return Fail("Cancelled");
-        uint8_t* row = GetRowPointer(static_cast<int32_t>(y));
-        uint8_t* alpha = GetAlphaPointer(0, static_cast<int32_t>(y));
-        const uint32_t* v = values + size_t{y} * page.width;
-        for (uint32_t x = 0; x < page.width; ++x) {
+    for (uint32_t top = 0; top < page.height; top += band) {
+        if (StopRequested()) return Fail("Cancelled");
+        const uint32_t rows = std::min(band, page.height - top);
+        reader.row_offset = static_cast<int>(top);
+        if (!TIFFRGBAImageGet(&reader, values, page.width, rows)) return Fail("Corrupted TIFF file!");
+        // The request turns every band upside down, bottom stored row first, as image rows count.
+        StoreRgbaRows(values, page.width, rows, static_cast<int32_t>(page.height - top - rows));
+    }
+    return true;
+}
+
+void PxImageTIF::StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow) {
+    for (uint32_t y = 0; y < rows; ++y) {
+        uint8_t* row = GetRowPointer(firstRow + static_cast<int32_t>(y));
+        uint8_t* alpha = GetAlphaPointer(0, firstRow + static_cast<int32_t>(y));
+        const uint32_t* v = values + size_t{y} * width;
+        for (uint32_t x = 0; x < width; ++x) {
             row[3 * x] = static_cast<uint8_t>(TIFFGetB(v[x]));
             row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(v[x]));
             row[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(v[x]));
             if (alpha != nullptr) alpha[x] = static_cast<uint8_t>(TIFFGetA(v[x]));
         }
     }
-    return true;
 }
 
 bool PxImageTIF::BuildPalette(TIFF* handle, Page& page) {
@@ -402,7 +426,7 @@ bool PxImageTIF::ReadStrips(TIFF* handle, Page& page) {
         if (!page.tiled && page.samples == 1) page.shifts.assign(page.height, 8);
     }
     for (uint32_t ys = 0; ys < page.height; ys += rows) {
-        if (Props.StopRequest != 0) return Fail("Cancelled");
+        if (StopRequested()) return Fail("Cancelled");
         const uint32_t n = std::min(rows, page.height - ys);
         if (page.tiled) {
             if (!ReadOneStrip(handle, page, ys, n, strip.get(), tile.get())) return false;

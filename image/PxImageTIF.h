@@ -43,6 +43,7 @@ class PxImageTIF : public PxImage {
     void ReadResolution(tiff* handle);
     bool FirstDataInsideFile(tiff* handle, PxFile* stream) const;
     bool ReadRgba(tiff* handle, const Page& page);
+    void StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow);
     bool BuildPalette(tiff* handle, Page& page);
     bool ReadStrips(tiff* handle, Page& page);
     bool ReadOneStrip(tiff* handle, Page& page, uint32_t ys, uint32_t rows, uint8_t* stripBuffer,

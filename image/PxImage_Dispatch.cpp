@@ -7,9 +7,11 @@
 #include "image/PxFile.h"
 #include "image/PxImage.h"
 #include "image/PxImageBMP.h"
+#include "image/PxImageGIF.h"
 #include "image/PxImageJPG.h"
 #include "image/PxImagePNG.h"
 #include "image/PxImageTIF.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
 namespace {
@@ -50,7 +52,7 @@ const CodecRow kCodecs[] = {
     Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP"),   // 1
     Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),  // 3
     NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),      // 5
-    NotAvailable(PXIMAGE_FORMAT_GIF, "GIF"),      // 2
+    Row<PxImageGIF>(PXIMAGE_FORMAT_GIF, "GIF", true),  // 2
     Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG"),   // 4
     Row<PxImageTIF>(PXIMAGE_FORMAT_TIF, "TIFF", true),  // 6
     NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),      // 7
@@ -66,12 +68,6 @@ const CodecRow* FindCodec(uint32_t format) {
 }
 
 std::string NotAvailableText(const CodecRow& row) { return std::string(row.name) + " codec not available"; }
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
 
 }  // namespace
 
@@ -162,16 +158,17 @@ bool PxImage::DecodeFile(FILE* stream, uint32_t format) {
 }
 
 bool PxImage::Load(const std::string& fileName, uint32_t format) {
+    // A folder, a pipe or a device under the name is not a photo: it is never opened.
+    const plat::TOpenedFile file = plat::OpenForReading(fileName);
+    if (!file.Stream) return false;
     if (GetFormatIndex(format) != PXIMAGE_FORMAT_UNKNOWN) {
-        FilePtr file(std::fopen(fileName.c_str(), "rb"));
-        if (!file) return false;
-        if (DecodeFile(file.get(), format)) return true;
+        if (DecodeFile(file.Stream.get(), format)) return true;
+        std::clearerr(file.Stream.get());
+        if (std::fseek(file.Stream.get(), 0, SEEK_SET) != 0) return false;
     }
     char requestedText[sizeof Props.LastError];
     std::memcpy(requestedText, Props.LastError, sizeof requestedText);
-    FilePtr file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) return false;
-    const bool ok = DecodeFile(file.get(), PXIMAGE_FORMAT_UNKNOWN);
+    const bool ok = DecodeFile(file.Stream.get(), PXIMAGE_FORMAT_UNKNOWN);
     // The caller asked for a format: why that one failed says more than "unknown format".
     if (!ok && format != PXIMAGE_FORMAT_UNKNOWN) SetLastError(requestedText);
     return ok;

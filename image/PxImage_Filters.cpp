@@ -176,7 +176,7 @@ bool BlurInto(const PxImage& source, float radius, PxImage& out, const RowFinish
     } catch (const std::bad_alloc&) {
         return Fail(out, pxwalk::kNoMemory);  // a band's rows for a very long kernel
     }
-    return source.Props.StopRequest == 0;
+    return !source.StopRequested();
 }
 
 // The image to filter in place of a colour palette image: a 24-bpp copy (the image itself is never
@@ -387,7 +387,7 @@ bool PxImage::RemoveRedEye([[maybe_unused]] float strength) {
     const double area = static_cast<double>(region.Height()) * region.Width();
     for (int32_t y = region.bottom; y < region.top; ++y) {
         Props.Progress = (y - region.bottom) * 100 / region.Height();
-        if (Props.StopRequest != 0) break;
+        if (StopRequested()) break;
         for (int32_t x = region.left; x < region.right; ++x) {
             if (!IsSelected(x, y)) continue;
             const double dx = x - centreX, dy = y - centreY;

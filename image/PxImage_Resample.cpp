@@ -108,7 +108,7 @@ struct Band {
 
 // Every band ends, failing, at a stop request; the reporting band writes the share of its work done.
 bool KeepGoing(PxImage& source, const Band& band, int64_t done, int64_t total) {
-    if (source.Props.StopRequest != 0) return false;
+    if (source.StopRequested()) return false;
     if (band.Reports) source.Props.Progress = static_cast<int32_t>(done * 100 / std::max<int64_t>(total, 1));
     return true;
 }

@@ -62,20 +62,46 @@ PX_VECTORISE void MirrorRow(uint8_t* row, int32_t width, int32_t bytesPerPixel) 
     }
 }
 
-void MirrorPackedRow(PxImage& image, int32_t y) {
-    for (int32_t x = 0, other = image.GetWidth() - 1; x < other; ++x, --other) {
-        const uint8_t left = image.GetPixelIndexUnchecked(x, y);
-        image.SetPixelIndexUnchecked(x, y, image.GetPixelIndexUnchecked(other, y));
-        image.SetPixelIndexUnchecked(other, y, left);
+// Reverses the order of the pixels inside each byte: the bits for 1 bit per pixel, the two
+// halves for 4.
+PX_VECTORISE void ReversePixelsInBytes(uint8_t* bytes, size_t count, int32_t bpp) {
+    if (bpp == 1) {
+        for (size_t i = 0; i < count; ++i) {
+            unsigned v = bytes[i];
+            v = ((v >> 1) & 0x55u) | ((v & 0x55u) << 1);
+            v = ((v >> 2) & 0x33u) | ((v & 0x33u) << 2);
+            bytes[i] = uint8_t((v >> 4) | (v << 4));
+        }
+        return;
     }
+    for (size_t i = 0; i < count; ++i) bytes[i] = uint8_t((bytes[i] >> 4) | (bytes[i] << 4));
+}
+
+// Moves a row of bytes towards its start by pad bits (1 to 7); zeros come in at the end.
+PX_VECTORISE void ShiftBitsToStart(uint8_t* bytes, size_t count, unsigned pad) {
+    for (size_t i = 0; i + 1 < count; ++i) bytes[i] = uint8_t((bytes[i] << pad) | (bytes[i + 1] >> (8 - pad)));
+    bytes[count - 1] = uint8_t(bytes[count - 1] << pad);
+}
+
+// A packed row mirrored a byte at a time, as fast per byte as the byte-per-channel rows: the used
+// bytes in reverse order with their pixels reversed, then moved towards the start by the unused
+// bits of the last byte, which come back as zeros at the end.
+void MirrorPackedRow(uint8_t* row, int32_t width, int32_t bpp) {
+    const size_t bits = size_t(width) * size_t(bpp);
+    const size_t used = (bits + 7) / 8;
+    const unsigned pad = unsigned(used * 8 - bits);
+    std::reverse(row, row + used);
+    ReversePixelsInBytes(row, used, bpp);
+    if (pad != 0) ShiftBitsToStart(row, used, pad);
 }
 
 void MirrorRows(PxImage& image) {
-    const int32_t bytesPerPixel = image.GetBpp() / 8;
+    const int32_t bpp = image.GetBpp();
+    const int32_t bytesPerPixel = bpp / 8;
     pxwalk::ForEachBand(image.GetHeight(), image.GetRowBytes(), 1, [&](int32_t y0, int32_t y1) {
         for (int32_t y = y0; y < y1; ++y) {
             if (bytesPerPixel == 0)
-                MirrorPackedRow(image, y);
+                MirrorPackedRow(image.GetRowPointer(y), image.GetWidth(), bpp);
             else
                 MirrorRow(image.GetRowPointer(y), image.GetWidth(), bytesPerPixel);
         }
@@ -395,7 +421,7 @@ bool PxImage::DecreaseBpp(uint32_t bpp, bool errorDiffusion, const RGBQUAD* pale
     NearestMemo nearest(reduced);
     const RGBQUAD* target = reduced.GetPalette();
     for (int32_t y = 0; y < GetHeight(); ++y) {
-        if (Props.StopRequest != 0) return false;
+        if (StopRequested()) return false;
         Props.Progress = y * 100 / GetHeight();
         const bool hasNext = errorDiffusion && y + 1 < GetHeight();
         if (!errorDiffusion || y == 0) ReadRowColours(*this, y, row);
@@ -430,7 +456,7 @@ bool PxImage::RaiseBpp(uint32_t bpp) {
     raised.SetPaletteQuads(GetPalette(), static_cast<uint32_t>(GetPaletteSize()));
     raised.SetImportantColors(GetImportantColors());
     for (int32_t y = 0; y < GetHeight(); ++y) {
-        if (Props.StopRequest != 0) return false;
+        if (StopRequested()) return false;
         for (int32_t x = 0; x < GetWidth(); ++x)
             raised.SetPixelIndexUnchecked(x, y, GetPixelIndexUnchecked(x, y));
     }

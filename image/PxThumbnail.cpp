@@ -1,7 +1,14 @@
-// Thumbnails for the thumbnail control.
+// Thumbnails for the thumbnail control: resampling, and the small pictures of photo files.
 #include "image/PxThumbnail.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "image/PxFile.h"
 #include "image/PxImage.h"
+#include "image/PxImageJPG.h"
+#include "platform/ReadFile.h"
 
 namespace {
 
@@ -54,4 +61,195 @@ bool ResampleThumbnailFast(PxImage* image, int32_t newWidth, int32_t newHeight) 
 
 bool ResampleThumbnailSmooth(PxImage* image, int32_t newWidth, int32_t newHeight) {
     return ResampleThumbnail(image, nullptr, newWidth, newHeight, 2);
+}
+
+void FitThumbRect(int32_t width, int32_t height, uint32_t boxWidth, uint32_t boxHeight, plat::TRect& rect) {
+    const double w = width, h = height, W = boxWidth, H = boxHeight;
+    // With a 0 x 0 picture both quotients are NaN, every comparison is false and the box is taken whole.
+    if (W / H < w / h) {
+        rect.Right = rect.Left + static_cast<int>(boxWidth);
+        const int g = static_cast<int>(W * h / w + 0.5);
+        rect.Top += (static_cast<int>(boxHeight) - g) / 2;
+        rect.Bottom = rect.Top + g;
+    } else if (H / W < h / w) {
+        rect.Bottom = rect.Top + static_cast<int>(boxHeight);
+        const int g = static_cast<int>(H * w / h + 0.5);
+        rect.Left += (static_cast<int>(boxWidth) - g) / 2;
+        rect.Right = rect.Left + g;
+    } else {
+        rect.Right = rect.Left + static_cast<int>(boxWidth);
+        rect.Bottom = rect.Top + static_cast<int>(boxHeight);
+    }
+}
+
+plat::TPoint ThumbDrawnSize(int32_t width, int32_t height, uint32_t boxWidth, uint32_t boxHeight) {
+    plat::TRect rect;
+    FitThumbRect(width, height, boxWidth, boxHeight, rect);
+    return {rect.Width() + 1, rect.Height() + 1};
+}
+
+namespace {
+
+bool Raised(const std::atomic<int32_t>* stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed) != 0;
+}
+
+// Where each target column (or row) takes its source pixels: [Start, End), never empty.
+struct Span {
+    int32_t Start;
+    int32_t End;
+};
+
+std::vector<Span> MakeSpans(int32_t source, int32_t target) {
+    std::vector<Span> spans(static_cast<size_t>(target));
+    for (int32_t i = 0; i < target; ++i) {
+        const auto start = static_cast<int32_t>(int64_t(i) * source / target);
+        const auto end = static_cast<int32_t>(int64_t(i + 1) * source / target);
+        spans[static_cast<size_t>(i)] = {start, std::max(end, start + 1)};
+    }
+    return spans;
+}
+
+// Row y of the source as blue-green-red triplets: the row itself for 24 bits, else expanded into buffer.
+const uint8_t* RowAsBgr(const PxImage& image, int32_t y, std::vector<uint8_t>& buffer) {
+    if (image.GetBpp() == 24) return image.GetRowPointer(y);
+    for (int32_t x = 0; x < image.GetWidth(); ++x) {
+        const RGBQUAD c = image.GetPixelColorUnchecked(x, y, false);
+        buffer[3 * size_t(x)] = c.rgbBlue;
+        buffer[3 * size_t(x) + 1] = c.rgbGreen;
+        buffer[3 * size_t(x) + 2] = c.rgbRed;
+    }
+    return buffer.data();
+}
+
+// Adds the column spans of one source row into the per-target-column sums.
+void AddRow(const uint8_t* row, const std::vector<Span>& columns, std::vector<uint64_t>& sums) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        uint32_t b = 0, g = 0, r = 0;
+        for (int32_t x = columns[i].Start; x < columns[i].End; ++x) {
+            b += row[3 * x];
+            g += row[3 * x + 1];
+            r += row[3 * x + 2];
+        }
+        sums[3 * i] += b;
+        sums[3 * i + 1] += g;
+        sums[3 * i + 2] += r;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<PxImage> ShrinkToSize(const PxImage& source, int32_t width, int32_t height,
+                                      const std::atomic<int32_t>* stop) {
+    if (!source.IsValid() || width <= 0 || height <= 0) return nullptr;
+    auto target = std::make_unique<PxImage>(uint32_t(width), uint32_t(height), 24u, source.GetFormat());
+    if (!target->IsValid()) return nullptr;
+    const std::vector<Span> columns = MakeSpans(source.GetWidth(), width);
+    const std::vector<Span> rows = MakeSpans(source.GetHeight(), height);
+    std::vector<uint8_t> expanded(3 * size_t(source.GetWidth()));
+    std::vector<uint64_t> sums(3 * size_t(width));
+    for (int32_t ty = 0; ty < height; ++ty) {
+        if (Raised(stop)) return nullptr;
+        std::fill(sums.begin(), sums.end(), 0);
+        const Span rowSpan = rows[size_t(ty)];
+        for (int32_t y = rowSpan.Start; y < rowSpan.End; ++y)
+            AddRow(RowAsBgr(source, y, expanded), columns, sums);
+        uint8_t* out = target->GetRowPointer(ty);
+        for (int32_t tx = 0; tx < width; ++tx) {
+            const uint64_t area = uint64_t(columns[size_t(tx)].End - columns[size_t(tx)].Start) *
+                                  uint64_t(rowSpan.End - rowSpan.Start);
+            for (int k = 0; k < 3; ++k)
+                out[3 * tx + k] = static_cast<uint8_t>((sums[3 * size_t(tx) + k] + area / 2) / area);
+        }
+    }
+    return target;
+}
+
+namespace {
+
+bool StartsLikeJpeg(PxFile& stream) {
+    uint8_t magic[2] = {};
+    const bool jpeg = stream.Read(magic, 1, 2) == 2 && magic[0] == 0xFF && magic[1] == 0xD8;
+    stream.Seek(0, 0);
+    return jpeg;
+}
+
+std::unique_ptr<PxImageJPG> DecodeJpeg(PxFile& stream, uint8_t scale, const std::atomic<int32_t>* stop) {
+    auto image = std::make_unique<PxImageJPG>();
+    image->SetDecodeScale(scale);
+    image->SetStopSignal(stop);
+    if (!image->Decode(&stream)) return nullptr;
+    return image;
+}
+
+// Same proportions within 1 %: a thumbnail with bars above and below would show the bars.
+bool SameProportions(int64_t w1, int64_t h1, int64_t w2, int64_t h2) {
+    return std::llabs(w1 * h2 - w2 * h1) * 100 <= w2 * h1;
+}
+
+// The embedded Exif thumbnail when it can stand for the photo at the drawn size.
+std::unique_ptr<PxImage> ExifThumbnail(const PxExifRecord& record, plat::TPoint drawn,
+                                       const std::atomic<int32_t>* stop) {
+    if (!record.ThumbnailPointer || record.ThumbnailSize == 0) return nullptr;
+    std::vector<uint8_t> bytes(record.ThumbnailPointer, record.ThumbnailPointer + record.ThumbnailSize);
+    PxMemFile stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+    std::unique_ptr<PxImageJPG> thumb = DecodeJpeg(stream, 1, stop);
+    if (!thumb || thumb->GetWidth() < drawn.x || thumb->GetHeight() < drawn.y) return nullptr;
+    if (!SameProportions(thumb->GetWidth(), thumb->GetHeight(), record.Width, record.Height)) return nullptr;
+    return thumb;
+}
+
+// The largest DCT scale denominator whose output still covers the drawn size.
+uint8_t JpegScaleFor(const PxExifRecord& record, plat::TPoint drawn) {
+    for (uint8_t d : {8, 4, 2}) {
+        if ((record.Width + d - 1) / d >= drawn.x && (record.Height + d - 1) / d >= drawn.y) return d;
+    }
+    return 1;
+}
+
+// A JPEG through its Exif thumbnail or a scaled decode; false when it does not decode as a JPEG.
+bool ThumbnailFromJpeg(PxFile& stream, plat::TPoint box, const std::atomic<int32_t>* stop,
+                       PxThumbnailPicture& result) {
+    PxImageJPG::PxExifInfo info;
+    if (!info.ReadSections(&stream, PxImageJPG::PxExifInfo::kReadExif)) return false;
+    const PxExifRecord& record = info.Record();
+    if (record.Width <= 0 || record.Height <= 0) return false;
+    const plat::TPoint drawn = ThumbDrawnSize(record.Width, record.Height, uint32_t(box.x), uint32_t(box.y));
+    std::unique_ptr<PxImage> picture = ExifThumbnail(record, drawn, stop);
+    if (!picture && stream.Seek(0, 0)) picture = DecodeJpeg(stream, JpegScaleFor(record, drawn), stop);
+    if (!picture) return false;
+    result.ImageWidth = record.Width;
+    result.ImageHeight = record.Height;
+    result.Picture = ShrinkToSize(*picture, drawn.x, drawn.y, stop);
+    return true;
+}
+
+void ThumbnailFromLibrary(const std::string& path, plat::TPoint box, const std::atomic<int32_t>* stop,
+                          PxThumbnailPicture& result) {
+    PxImage image;
+    image.SetStopSignal(stop);
+    if (!image.Load(path, PXIMAGE_FORMAT_UNKNOWN)) return;
+    result.ImageWidth = image.GetWidth();
+    result.ImageHeight = image.GetHeight();
+    const plat::TPoint drawn = ThumbDrawnSize(image.GetWidth(), image.GetHeight(), uint32_t(box.x), uint32_t(box.y));
+    result.Picture = ShrinkToSize(image, drawn.x, drawn.y, stop);
+}
+
+}  // namespace
+
+PxThumbnailPicture MakeThumbnail(const std::string& path, uint32_t boxWidth, uint32_t boxHeight,
+                                 const std::atomic<int32_t>* stop) {
+    PxThumbnailPicture result;
+    plat::TOpenedFile file = plat::OpenForReading(path);
+    if (!file.Stream) return result;
+    result.Opened = true;
+    result.FileSize = file.Size;
+    const plat::TPoint box{int(boxWidth), int(boxHeight)};
+    PxIOFile stream(file.Stream.get());
+    const bool fromJpeg = !Raised(stop) && StartsLikeJpeg(stream) && ThumbnailFromJpeg(stream, box, stop, result);
+    file.Stream.reset();
+    if (!fromJpeg && !Raised(stop)) ThumbnailFromLibrary(path, box, stop, result);
+    // A picture finished before the signal came is kept; one cut short leaves the sizes read so far.
+    result.Stopped = !result.Picture && Raised(stop);
+    return result;
 }

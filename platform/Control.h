@@ -44,6 +44,24 @@ using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shi
 
 class TPopupMenu;
 
+// A pointer to an object that becomes null when the object is freed, for code that holds an
+// object across a call that may free it (the toolkit's free notification).
+template <class T>
+class TObjectPtr {
+  public:
+    TObjectPtr(T* object = nullptr) : FObject(object) {}
+    TObjectPtr& operator=(T* object) {
+        FObject = object;
+        return *this;
+    }
+    T* get() const { return FObject.data(); }
+    operator T*() const { return get(); }
+    T* operator->() const { return get(); }
+
+  private:
+    QPointer<T> FObject;
+};
+
 class TControl : public TObject, public TPropertyTarget {
   public:
     ~TControl() override;

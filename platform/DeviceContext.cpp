@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <system_error>
+#include <thread>
 
 namespace plat {
 
@@ -27,46 +29,80 @@ std::array<uint32_t, 256> PaletteLookup(const TDib& dib) {
 // Reads one DIB row at the given source columns as surface pixels.
 class RowReader {
   public:
-    RowReader(const TDib& dib, bool ownWidth) : FDib(dib), FOwnWidth(ownWidth), FLookup(PaletteLookup(dib)) {}
+    RowReader(const TDib& dib, const std::vector<int>& columns)
+        : FDib(dib), FColumns(columns), FLookup(PaletteLookup(dib)) {
+        // A 24-bit row is read at byte offsets, worked out once for every row.
+        if (dib.BitCount == 24)
+            for (int c : columns) FByteOffsets.push_back(3 * uint32_t(c));
+    }
 
-    void Read(int row, const std::vector<int>& columns, uint32_t* out) const {
+    void Read(int row, uint32_t* out) const {
         const uint8_t* bits = FDib.Bits + static_cast<size_t>(row) * FDib.RowBytes;
-        const size_t n = columns.size();
+        const size_t n = FColumns.size();
         switch (FDib.BitCount) {
             case 24:
-                if (FOwnWidth) {  // the columns are one run: no lookups
-                    const uint8_t* p = bits + 3 * columns.front();
-                    for (size_t i = 0; i < n; ++i, p += 3)
-                        out[i] = kOpaque | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-                    break;
-                }
-                for (size_t i = 0; i < n; ++i) {
-                    const uint8_t* p = bits + 3 * columns[i];
-                    out[i] = kOpaque | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-                }
+                Read24(bits, out);
                 break;
             case 8:
-                for (size_t i = 0; i < n; ++i) out[i] = FLookup[bits[columns[i]]];
+                for (size_t i = 0; i < n; ++i) out[i] = FLookup[bits[FColumns[i]]];
                 break;
             case 4:
                 for (size_t i = 0; i < n; ++i) {
-                    const int c = columns[i];
+                    const int c = FColumns[i];
                     out[i] = FLookup[(bits[c >> 1] >> ((c & 1) ? 0 : 4)) & 0x0F];
                 }
                 break;
             default:
                 for (size_t i = 0; i < n; ++i) {
-                    const int c = columns[i];
+                    const int c = FColumns[i];
                     out[i] = FLookup[(bits[c >> 3] >> (7 - (c & 7))) & 1];
                 }
         }
     }
 
   private:
+    void Read24(const uint8_t* bits, uint32_t* out) const {
+        const uint32_t* offset = FByteOffsets.data();
+        const size_t n = FByteOffsets.size();
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t* p = bits + offset[i];
+            out[i] = kOpaque | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        }
+    }
+
     const TDib& FDib;
-    const bool FOwnWidth;  // shown at its own width
+    const std::vector<int>& FColumns;
+    std::vector<uint32_t> FByteOffsets;
     std::array<uint32_t, 256> FLookup;
 };
+
+// Below this many destination pixels a drawing stays on the caller's thread, where starting
+// workers would cost more than it saves.
+constexpr int64_t kMinPixelsPerWorker = int64_t{1} << 17;
+constexpr unsigned kMaxWorkers = 8;
+
+// Calls work(first, last) over consecutive bands of the rows first..last-1, on several threads when
+// there are enough pixels. Every row is written by exactly one band and the bands only read what
+// they share, so the result is the same as drawing the rows in order.
+template <class Work>
+void ForEachRowBand(int first, int last, int64_t pixelsPerRow, const Work& work) {
+    const int rows = last - first;
+    const int64_t byWork = std::max<int64_t>(1, int64_t(rows) * pixelsPerRow / kMinPixelsPerWorker);
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    const int workers = int(std::min<int64_t>({int64_t(cores), byWork, int64_t(rows)}));
+    const int perWorker = (rows + workers - 1) / workers;
+    std::vector<std::thread> threads;
+    for (int begin = first + perWorker; begin < last; begin += perWorker) {
+        const int end = std::min(last, begin + perWorker);
+        try {
+            threads.emplace_back(work, begin, end);
+        } catch (const std::system_error&) {
+            work(begin, end);  // no thread to be had: the band is still drawn, only later
+        }
+    }
+    work(first, std::min(last, first + perWorker));
+    for (std::thread& t : threads) t.join();
+}
 
 // Source position of destination offset d when length pixels show size source pixels.
 int SourceIndex(int64_t d, int64_t size, int64_t length) { return int(d * size / length); }
@@ -144,20 +180,26 @@ void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TCo
     std::vector<int> columns(visible.Right - visible.Left);
     for (size_t i = 0; i < columns.size(); ++i)
         columns[i] = SourceIndex(int64_t(visible.Left) + int64_t(i) - rect.Left, dib.Width, width);
-    const RowReader reader(dib, width == dib.Width);
-    std::vector<uint32_t> keyed(keyColour ? columns.size() : 0);
+    const RowReader reader(dib, columns);
     const uint32_t key = keyColour ? SurfacePixel(*keyColour) : 0;
-    for (int y = visible.Top; y < visible.Bottom; ++y) {
-        const int sourceRow = dib.Height - 1 - SourceIndex(int64_t(y) - rect.Top, dib.Height, height);
-        uint32_t* line = ScanLine(y) + visible.Left;
-        if (!keyColour) {
-            reader.Read(sourceRow, columns, line);
-            continue;
+    // The surface is detached here, on this thread, before the bands write into it.
+    uchar* const surface = FSurface->bits();
+    const qsizetype bytesPerLine = FSurface->bytesPerLine();
+    const auto drawRows = [&](int first, int last) {
+        std::vector<uint32_t> keyed(keyColour ? columns.size() : 0);
+        for (int y = first; y < last; ++y) {
+            const int sourceRow = dib.Height - 1 - SourceIndex(int64_t(y) - rect.Top, dib.Height, height);
+            uint32_t* line = reinterpret_cast<uint32_t*>(surface + y * bytesPerLine) + visible.Left;
+            if (!keyColour) {
+                reader.Read(sourceRow, line);
+                continue;
+            }
+            reader.Read(sourceRow, keyed.data());
+            for (size_t i = 0; i < keyed.size(); ++i)
+                if (keyed[i] != key) line[i] = keyed[i];
         }
-        reader.Read(sourceRow, columns, keyed.data());
-        for (size_t i = 0; i < keyed.size(); ++i)
-            if (keyed[i] != key) line[i] = keyed[i];
-    }
+    };
+    ForEachRowBand(visible.Top, visible.Bottom, int64_t(columns.size()), drawRows);
 }
 
 }  // namespace plat

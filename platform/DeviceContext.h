@@ -81,8 +81,6 @@ class TDeviceContext {
     }
 
   private:
-    uint32_t* ScanLine(int y) { return reinterpret_cast<uint32_t*>(FSurface->scanLine(y)); }
-
     QImage FOwnSurface;  // the window's off-screen surface
     QImage* FSurface;
     QWidget* FWindow = nullptr;

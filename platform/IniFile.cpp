@@ -1,16 +1,12 @@
 #include "platform/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/AsciiCase.h"
+#include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
 namespace plat {
@@ -41,37 +37,15 @@ std::optional<std::string_view> KeyName(std::string_view line) {
     return Trim(line.substr(0, equals));
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : FFd(fd) {}
-    ~FileDescriptor() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return FFd; }
-
-  private:
-    int FFd;
-};
+// The settings file is a few lines; a file this large is not one.
+constexpr std::size_t kMaxIniFileBytes = 16 << 20;
 
 // Reads the whole file into lines without their line ends; false when something exists under the
 // name that cannot be read as a file.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-    // Opened without blocking and checked first: a pipe or a device under the name would never end.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) return errno == ENOENT;
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) break;
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
+    const TFileText file = ReadRegularFile(path, kMaxIniFileBytes);
+    if (file.Result != TReadResult::Read) return file.Result == TReadResult::Missing;
+    const std::string& text = file.Text;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();

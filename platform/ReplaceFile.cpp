@@ -36,6 +36,8 @@ std::FILE* CreateTempBeside(const std::string& target, mode_t newFileMode, std::
 
 TReplaceResult ReplaceFile(const std::string& target, mode_t newFileMode,
                            const std::function<bool(std::FILE*)>& write) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return TReplaceResult::NotAFile;
     std::string tempName;
     std::FILE* file = CreateTempBeside(target, newFileMode, tempName);
     if (file == nullptr) return TReplaceResult::NotCreated;

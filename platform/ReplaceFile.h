@@ -3,7 +3,7 @@
 // failure at any point leaves the old file whole: the new content goes into a temporary file in the
 // same folder, which is flushed, synced and closed with every error checked, and only then renamed
 // over the target. An existing target's permissions are kept; a new file gets newFileMode (under
-// the umask).
+// the umask). Only a regular file is replaced: a pipe, device or folder under the name is left alone.
 #include <sys/types.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@ namespace plat {
 enum class TReplaceResult {
     Replaced,      // the target now holds the new content
     NotCreated,    // no temporary file could be made beside the target (nothing was written)
+    NotAFile,      // something other than a regular file exists under the name (nothing was written)
     WriterFailed,  // the writer returned false; the target is untouched
     NotWritten,    // the writer succeeded but writing, closing or renaming failed; the target is untouched
 };

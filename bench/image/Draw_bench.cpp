@@ -1,30 +1,37 @@
-// Drawing a 12-megapixel photo into a thumbnail box and into a screen-sized window, beside Qt's own
-// QPainter::drawImage doing the same on the same surface: once from the photo's rows wrapped as they
-// lie (24-bit, bottom row first, so drawn through a flipping transform) and once from a QImage
-// already in Qt's preferred format (the best case Qt can have, with a conversion done beforehand).
-// Times are wall-clock: Qt spreads large drawings over worker threads, our drawing runs on one.
+// Drawing a 24-megapixel photo into a thumbnail box and into a window-sized rectangle, beside Qt's own
+// QPainter::drawImage doing the same on the same surface, in the same iterations: once from the
+// photo's rows wrapped as they lie (24-bit, bottom row first, so drawn through a flipping transform:
+// the like-for-like peer) and once from a QImage already in Qt's preferred format (the best case Qt
+// can have, with a conversion done beforehand).
+// Both sides may spread a large drawing over several threads, so each ratio (ours / Qt's, below 1:
+// we are faster) is printed for wall-clock time and for processor time (user + system, all threads
+// of the process together): ratio and ratio_cpu, ratio_rgb32 and ratio_rgb32_cpu, medians.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "image/PxImage.h"
 #include "platform/Bitmap.h"
 #include "platform/DeviceContext.h"
 
 namespace {
 
-constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;
+using Clock = std::chrono::steady_clock;
 
 // A photo-sized picture with smooth gradients and fine detail, made once.
 const PxImage& Photo() {
     static const PxImage photo = [] {
-        PxImage image(kPhotoWidth, kPhotoHeight, 24, PXIMAGE_FORMAT_UNKNOWN);
-        for (int y = 0; y < kPhotoHeight; ++y) {
+        PxImage image(bench::kPhotoWidth, bench::kPhotoHeight, 24, PXIMAGE_FORMAT_UNKNOWN);
+        for (int y = 0; y < bench::kPhotoHeight; ++y) {
             uint8_t* p = image.GetRowPointer(y);
-            for (int x = 0; x < kPhotoWidth; ++x, p += 3) {
-                p[0] = uint8_t(x * 255 / kPhotoWidth);
-                p[1] = uint8_t(y * 255 / kPhotoHeight);
+            for (int x = 0; x < bench::kPhotoWidth; ++x, p += 3) {
+                p[0] = uint8_t(x * 255 / bench::kPhotoWidth);
+                p[1] = uint8_t(y * 255 / bench::kPhotoHeight);
                 p[2] = uint8_t((x ^ y) & 0xFF);
             }
         }
@@ -43,42 +50,62 @@ QImage WrappedRows(const PxImage& photo) {
 struct Box {
     int width, height;
 };
-constexpr Box kThumbnail{160, 120};
-constexpr Box kWindow{1440, 1080};
+constexpr Box kThumbnail{160, 107};
+constexpr Box kWindow{1620, 1080};
 
 void Report(benchmark::State& state, const Box& box) {
     state.SetItemsProcessed(int64_t(state.iterations()) * box.width * box.height);
     state.counters["pixels"] = double(box.width) * box.height;
 }
 
-void BM_StretchTo(benchmark::State& state, Box box) {
+// Wall-clock and processor milliseconds of one drawing, from a batch long enough to measure.
+struct Cost {
+    std::vector<double> wall, cpu;
+    template <class Draw>
+    void Measure(int batch, Draw draw) {
+        const double cpuStart = bench::OwnCpuSeconds();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < batch; ++i) draw();
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() / batch);
+        cpu.push_back((bench::OwnCpuSeconds() - cpuStart) * 1000 / batch);
+    }
+    double Wall() const { return bench::Summarize(wall, bench::Pick::Median); }
+    double Cpu() const { return bench::Summarize(cpu, bench::Pick::Median); }
+};
+
+// StretchTo beside QPainter on the wrapped rows and on a prepared RGB32 copy, alternately.
+void BM_StretchTo_vs_QPainter(benchmark::State& state, Box box) {
     const PxImage& photo = Photo();
     plat::TBitmap surface(box.width, box.height);
     plat::TDeviceContext dc(surface);
-    for (auto _ : state) benchmark::DoNotOptimize(photo.StretchTo(&dc, 0, 0, box.width, box.height));
-    Report(state, box);
-}
-
-void BM_QPainterFlippedRows(benchmark::State& state, Box box) {
-    const QImage rows = WrappedRows(Photo());
-    QImage surface(box.width, box.height, QImage::Format_RGB32);
-    QPainter painter(&surface);
-    painter.setTransform(QTransform(1, 0, 0, -1, 0, box.height));
+    const QImage rows = WrappedRows(photo);
+    const QImage prepared = rows.mirrored().convertToFormat(QImage::Format_RGB32);
+    QImage qtSurface(box.width, box.height, QImage::Format_RGB32);
+    QPainter painter(&qtSurface);
+    const QTransform flip(1, 0, 0, -1, 0, box.height);
+    const QRectF target(0, 0, box.width, box.height);
+    const int batch = std::max(1, 2000000 / (box.width * box.height));
+    Cost ours, qt, qtPrepared;
     for (auto _ : state) {
-        painter.drawImage(QRectF(0, 0, box.width, box.height), rows);
-        benchmark::DoNotOptimize(surface.constBits());
+        ours.Measure(batch, [&] { benchmark::DoNotOptimize(photo.StretchTo(&dc, 0, 0, box.width, box.height)); });
+        qt.Measure(batch, [&] {
+            painter.setTransform(flip);
+            painter.drawImage(target, rows);
+            benchmark::DoNotOptimize(qtSurface.constBits());
+        });
+        qtPrepared.Measure(batch, [&] {
+            painter.resetTransform();
+            painter.drawImage(target, prepared);
+            benchmark::DoNotOptimize(qtSurface.constBits());
+        });
+        state.SetIterationTime(ours.wall.back() / 1000);
     }
-    Report(state, box);
-}
-
-void BM_QPainterPreparedRGB32(benchmark::State& state, Box box) {
-    const QImage prepared = WrappedRows(Photo()).mirrored().convertToFormat(QImage::Format_RGB32);
-    QImage surface(box.width, box.height, QImage::Format_RGB32);
-    QPainter painter(&surface);
-    for (auto _ : state) {
-        painter.drawImage(QRectF(0, 0, box.width, box.height), prepared);
-        benchmark::DoNotOptimize(surface.constBits());
-    }
+    state.counters["ours_ms"] = ours.Wall();
+    state.counters["ours_cpu_ms"] = ours.Cpu();
+    bench::SetPeerCounters(state, "qpainter_ms", "ratio", ours.Wall(), qt.Wall());
+    bench::SetPeerCounters(state, "qpainter_cpu_ms", "ratio_cpu", ours.Cpu(), qt.Cpu());
+    bench::SetPeerCounters(state, "qpainter_rgb32_ms", "ratio_rgb32", ours.Wall(), qtPrepared.Wall());
+    bench::SetPeerCounters(state, "qpainter_rgb32_cpu_ms", "ratio_rgb32_cpu", ours.Cpu(), qtPrepared.Cpu());
     Report(state, box);
 }
 
@@ -97,7 +124,7 @@ void BM_QPainterOwnSizeFlippedRows(benchmark::State& state) {
     const QImage rows = WrappedRows(Photo());
     QImage surface(kScreen.width, kScreen.height, QImage::Format_RGB32);
     QPainter painter(&surface);
-    painter.setTransform(QTransform(1, 0, 0, -1, -1000, kPhotoHeight - 900));
+    painter.setTransform(QTransform(1, 0, 0, -1, -1000, bench::kPhotoHeight - 900));
     for (auto _ : state) {
         painter.drawImage(0, 0, rows);
         benchmark::DoNotOptimize(surface.constBits());
@@ -105,20 +132,14 @@ void BM_QPainterOwnSizeFlippedRows(benchmark::State& state) {
     Report(state, kScreen);
 }
 
-BENCHMARK_CAPTURE(BM_StretchTo, Thumbnail_160x120, kThumbnail)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_QPainterFlippedRows, Thumbnail_160x120, kThumbnail)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_QPainterPreparedRGB32, Thumbnail_160x120, kThumbnail)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_StretchTo, Window_1440x1080, kWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_QPainterFlippedRows, Window_1440x1080, kWindow)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_QPainterPreparedRGB32, Window_1440x1080, kWindow)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_StretchTo_vs_QPainter, Thumbnail_160x107, kThumbnail)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StretchTo_vs_QPainter, Window_1620x1080, kWindow)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawToOwnSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QPainterOwnSizeFlippedRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 

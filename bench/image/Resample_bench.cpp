@@ -5,8 +5,11 @@
 // The peers run as their command-line tools, single-threaded (VIPS_CONCURRENCY=1, MAGICK_THREAD_LIMIT=1),
 // on uncompressed copies of the photo (.v, .mpc) so that no decoding is timed. Each peer's time is the
 // best of five runs less the best time of the same command on a 60 x 40 copy, which is what starting the
-// tool and opening its files cost. Counters: <peer>_ms is that net time, ours_per_<peer> our time divided
-// by it (below 1: we are faster). A peer that needs less than a millisecond beyond its start-up (libvips
+// tool and opening its files cost. Counters: <peer>_ms is that net wall-clock time, ours_per_<peer> our
+// wall-clock time divided by it (below 1: we are faster). Our resampling spreads large images over
+// several threads while the peers run on one, so beside each wall-clock ratio stands the ratio of
+// processor times (user + system, all our threads together): <peer>_cpu_ms and ours_cpu_per_<peer>,
+// the comparison on one core. A peer that needs less than a millisecond beyond its start-up (libvips
 // reads only the pixels a nearest-neighbour thumbnail needs) gets no counters.
 #include <benchmark/benchmark.h>
 
@@ -50,9 +53,9 @@ const fs::path& WorkFolder() {
     return folder;
 }
 
-// A peer command with {in} standing for its input file: its net milliseconds on the photo (best of five
-// runs, less the best of five on the small copy), or below zero when the tool failed.
-double PeerMilliseconds(const std::string& env, std::string command, const std::string& extension) {
+// A peer command with {in} standing for its input file: its net wall-clock and processor milliseconds
+// on the photo (best of five runs, less the best of five on the small copy); failed when the tool failed.
+bench::Times PeerMilliseconds(const std::string& env, std::string command, const std::string& extension) {
     const std::string d = WorkFolder().string();
     auto with = [&](const std::string& name) {
         std::string c = command;
@@ -60,7 +63,7 @@ double PeerMilliseconds(const std::string& env, std::string command, const std::
         return bench::Shell("cd '" + d + "' && " + env + " " + c);
     };
     const bench::Times net = bench::PeerTimes(with("photo"), 5, bench::Pick::Best, with("small"));
-    return net.Failed() ? -1.0 : net.wall * 1000.0;
+    return net.Failed() ? net : bench::Times{net.wall * 1000.0, net.cpu * 1000.0};
 }
 
 // Decoded once; the operations below leave it as it is (their results go to a destination).
@@ -89,19 +92,26 @@ void RunBeside(benchmark::State& st, const std::initializer_list<Peer>& peers, O
         return;
     }
     double ours = 0;
+    const double cpuStart = bench::OwnCpuSeconds();
     for (auto _ : st) {
         PxImage result;
         const Clock::time_point start = Clock::now();
         benchmark::DoNotOptimize(operation(photo, result));
         ours += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    ours = ours * 1000.0 / static_cast<double>(st.iterations());
+    // The processor time includes making and freeing the results, a small part of the whole.
+    const double iterations = static_cast<double>(st.iterations());
+    const double oursCpu = (bench::OwnCpuSeconds() - cpuStart) * 1000.0 / iterations;
+    ours = ours * 1000.0 / iterations;
     for (const Peer& peer : peers) {
-        const double ms = PeerMilliseconds(peer.env, peer.command, peer.extension);
-        if (ms < kNoiseMilliseconds) continue;
+        const bench::Times ms = PeerMilliseconds(peer.env, peer.command, peer.extension);
+        if (ms.Failed() || ms.wall < kNoiseMilliseconds) continue;
         bench::SetPeerCounters(st, std::string(peer.name) + "_ms", std::string("ours_per_") + peer.name, ours,
-                               ms);
+                               ms.wall);
+        bench::SetPeerCounters(st, std::string(peer.name) + "_cpu_ms", std::string("ours_cpu_per_") + peer.name,
+                               oursCpu, ms.cpu);
     }
+    st.counters["ours_cpu_ms"] = oursCpu;
     st.counters["ours_ms"] = ours;
     bench::SetPhotoPixelsProcessed(st);
 }

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QTimer>
+#include <vector>
 
 #include "app/BaseForm.h"
 #include "platform/ControlWidget.h"
@@ -15,17 +16,34 @@
 
 namespace {
 
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+// Processes events until done() holds; fails the test when it never does.
+template <class Done>
+void WaitFor(Done done, const char* what) {
+    const QDeadlineTimer patience(30000);  // only a hung event loop takes this long
+    while (!done() && !patience.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(done()) << what;
 }
 
-// Lets the work-around's delay run out and every paint it caused be delivered, however slowly a
-// loaded machine serves the timer.
+// Delivers the posted events and what they cause, until several rounds in a row bring no paint
+// (a paint may post a layout request whose handling posts the next paint).
+void DeliverPendingPaints(const std::vector<const PaintCounter*>& counters) {
+    const auto total = [&] {
+        int sum = 0;
+        for (const PaintCounter* c : counters) sum += c->Paints;
+        return sum;
+    };
+    for (int quietRounds = 0; quietRounds < 5;) {
+        const int before = total();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        quietRounds = total() == before ? quietRounds + 1 : 0;
+    }
+}
+
+// Lets the work-around's timer fire (its repaint is synchronous) or its posted request arrive.
 void SettleRepaints() {
-    for (int waited = 0; AltKeyRepaintFix()->FTimer->Enabled() && waited < 5000; waited += 10) Wait(10);
-    Wait(20);
+    WaitFor([] { return !AltKeyRepaintFix()->FTimer->Enabled(); }, "the work-around's timer never fired");
+    QCoreApplication::sendPostedEvents();
 }
 
 // Takes every key, so that Tab moves no focus and causes no paint of its own.
@@ -59,13 +77,16 @@ struct Window {
         hiddenPanel->Hide();
         label->SetCaption("Etykieta");
         label->SetLeft(100);
-        form.Show();
-        // The first paints of a new window may come in several rounds.
-        Wait(200);
         plat::WidgetOf(button)->installEventFilter(&onButton);
         plat::WidgetOf(label)->installEventFilter(&onLabel);
         plat::WidgetOf(shownPage)->installEventFilter(&onShownPage);
         plat::WidgetOf(hiddenPage)->installEventFilter(&onHiddenPage);
+        form.Show();
+        // The first paints of a new window may come in several rounds: wait for the visible
+        // buttons' first paint and deliver what follows, then count afresh.
+        WaitFor([this] { return onButton.Paints > 0 && onShownPage.Paints > 0; }, "the window never painted");
+        DeliverPendingPaints({&onButton, &onLabel, &onShownPage, &onHiddenPage});
+        for (PaintCounter* c : {&onButton, &onLabel, &onShownPage, &onHiddenPage}) c->Paints = 0;
     }
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "platform/Application.h"
 #include "support/Render.h"
@@ -118,26 +117,4 @@ TEST(CheckBoxEx, ClickAnywhereToggles) {
     QCoreApplication::sendEvent(plat::WidgetOf(box.get()), &press);
     QCoreApplication::sendEvent(plat::WidgetOf(box.get()), &release);
     EXPECT_TRUE(box->Checked());
-}
-
-TEST(CheckBoxEx, RendersForReview) {
-    plat::Application()->Initialize();
-    QImage sheet(170, 4 * 22, QImage::Format_RGB32);
-    sheet.fill(QColor(0xF0, 0xF0, 0xF0));
-    QPainter painter(&sheet);
-    const struct {
-        const char* caption;
-        bool checked;
-        int style;
-    } rows[] = {{"Zapamiętaj hasło", false, 0},
-                {"Zapamiętaj hasło", true, 0},
-                {"Zaznaczone krzyżykiem", true, 1},
-                {"Bardzo długi podpis, który się nie mieści", true, 0}};
-    for (int i = 0; i < 4; ++i)
-        painter.drawImage(
-            10, 3 + 22 * i,
-            testsupport::Render(*MakeCheckBox(rows[i].caption, rows[i].checked, rows[i].style)));
-    painter.end();
-    testsupport::SaveRender(sheet, "CheckBoxEx");
-    testsupport::SaveRender(sheet.scaled(sheet.size() * 3), "CheckBoxEx_x3");
 }

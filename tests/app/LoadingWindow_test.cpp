@@ -51,14 +51,7 @@ TEST(LoadingWindow, GlobalPointerClearsWhenTheWindowIsFreed) {
     {
         auto window = std::make_unique<TLoadingWnd>(nullptr);
         LoadingWnd = window.get();
-        EXPECT_FALSE(LoadingWnd.isNull());
+        EXPECT_NE(LoadingWnd.get(), nullptr);
     }
-    EXPECT_TRUE(LoadingWnd.isNull());
-}
-
-TEST(LoadingWindow, RendersForReview) {
-    plat::Application()->Initialize();
-    TLoadingWnd window(nullptr);
-    window.ProgressBar->SetPosition(60);
-    testsupport::SaveRender(testsupport::Render(window), "LoadingWnd");
+    EXPECT_EQ(LoadingWnd.get(), nullptr);
 }

@@ -99,19 +99,18 @@ TEST(MD5, IntToStdString) {
     EXPECT_EQ(IntToStdString(INT32_MIN), "-2147483648");
 }
 
-// Sets a numeric locale with a decimal comma for the test's duration, when the machine has one
-// (Debian: the "locales" package with pl_PL.UTF-8 generated); the C library then writes "12,50".
+// Sets the Polish numeric locale, whose decimal mark is a comma, for the test's duration; the C
+// library then writes "12,50".
 class CommaLocale {
   public:
     CommaLocale() {
-        for (const char* name : {"pl_PL.UTF-8", "de_DE.UTF-8"}) {
-            if (!std::setlocale(LC_NUMERIC, name)) continue;
-            char text[16];
-            std::snprintf(text, sizeof text, "%.2f", 12.5);
-            EXPECT_STREQ(text, "12,50") << name;
+        if (!std::setlocale(LC_NUMERIC, "pl_PL.UTF-8")) {
+            ADD_FAILURE() << "the pl_PL.UTF-8 locale is missing; scripts/install-deps.sh generates it";
             return;
         }
-        std::printf("note: no locale with a decimal comma; the C locale is used\n");
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2f", 12.5);
+        EXPECT_STREQ(text, "12,50");
     }
     ~CommaLocale() { std::setlocale(LC_NUMERIC, "C"); }
 };

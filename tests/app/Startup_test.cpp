@@ -3,63 +3,12 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <stdexcept>
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/MessageBox.h"
-
-namespace {
-
-// The built program copied into a program directory of its own, run off-screen with the test
-// probe recording its message boxes and windows.
-class ProgramRun {
-  public:
-    explicit ProgramRun(const QString& strconvBuild) {
-        const QString program = Dir() + "/orvelle";
-        QFile::copy(QString(ORVELLE_BIN_DIR) + "/orvelle", program);
-        if (!strconvBuild.isEmpty()) QFile::copy(strconvBuild, Dir() + "/libstrconv.so");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("ORVELLE_TEST_PROBE", Dir() + "/probe.txt");
-        FProcess.setProcessEnvironment(env);
-        FProcess.setProgram(program);
-        FProcess.start();
-        FProcess.waitForStarted();
-    }
-    ~ProgramRun() {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.kill();
-            FProcess.waitForFinished();
-        }
-    }
-    QString Dir() const { return FDir.path(); }
-    QStringList Probe() const {
-        QFile file(Dir() + "/probe.txt");
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
-    // Waits until the probe has a line starting with `prefix`.
-    bool WaitForProbe(const QString& prefix) {
-        for (int i = 0; i < 300; ++i) {
-            for (const QString& line : Probe())
-                if (line.startsWith(prefix)) return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-    QProcess FProcess;
-
-  private:
-    QTemporaryDir FDir;
-};
-
-}  // namespace
+#include "support/ProgramRun.h"
 
 TEST(Startup, WithoutAUsableStrconvLibraryItShowsTheErrorAndExitsWithOne) {
     const QString bin = ORVELLE_BIN_DIR;

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWheelEvent>
 
 #include "platform/Application.h"
@@ -176,20 +175,4 @@ TEST(TrackBarEx, ClickBesideTheThumbPagesAndDraggingFollowsTheMouse) {
     mouse(QEvent::MouseButtonRelease, 193);
     EXPECT_EQ(bar->Position(), 100);
     EXPECT_EQ(bar->ThumbX(), 187);
-}
-
-TEST(TrackBarEx, RendersForReview) {
-    plat::Application()->Initialize();
-    QImage sheet(220, 4 * 40, QImage::Format_RGB32);
-    sheet.fill(QColor(0xF7, 0xF7, 0xF7));
-    const Slider sliders[] = {{200, 30, -100, 100, 0, 100},
-                              {200, 30, -255, 255, -120, 255},
-                              {200, 30, 1, 500, 100, 100},
-                              {200, 30, 0, 100, 80, 100}};
-    QPainter painter(&sheet);
-    for (int i = 0; i < 4; ++i)
-        painter.drawImage(10, 5 + 40 * i, testsupport::Render(*MakeTrackBar(sliders[i])));
-    painter.end();
-    testsupport::SaveRender(sheet, "TrackBarEx");
-    testsupport::SaveRender(sheet.scaled(sheet.size() * 3), "TrackBarEx_x3");
 }

@@ -119,11 +119,10 @@ TEST_F(XMLWriter, SaveReportsWhatItCouldNotDo) {
     EXPECT_FALSE(xml.Save({}, false, 0));  // a text in memory has no file name of its own
     EXPECT_FALSE(xml.Save("no-such-folder/out.xml", false, 0));
     EXPECT_FALSE(xml.Save(FFolder.string(), false, 0));
-    if (fs::exists("/dev/full")) {
-        // The device takes the open but fails every write: a full disk must not report success.
-        EXPECT_FALSE(xml.Save("/dev/full", false, 0));
-        EXPECT_FALSE(xml.Save("/dev/full", false, 3));
-    }
+    // The device takes the open but fails every write: a full disk must not report success.
+    ASSERT_TRUE(fs::exists("/dev/full")) << "the test needs the /dev/full device of Linux";
+    EXPECT_FALSE(xml.Save("/dev/full", false, 0));
+    EXPECT_FALSE(xml.Save("/dev/full", false, 3));
     xml.Clear();
     EXPECT_FALSE(xml.Save("out.xml", false, 0, nullptr, &buffer));
 }
@@ -135,6 +134,23 @@ TEST_F(XMLWriter, DocumentSavesToItsOwnFile) {
     ASSERT_TRUE(xml.Save());
     XML reread("doc.xml", 0);
     EXPECT_EQ(reread.Root()->Contents()[0]->ReadText(), "2");
+}
+
+// The file is replaced, never written in place: a second name of the old file keeps the old
+// content, and the file keeps its permissions.
+TEST_F(XMLWriter, SaveReplacesTheFileWhole) {
+    WriteFile("pricelist.xml", "<?xml?><a>old</a>");
+    fs::create_hard_link("pricelist.xml", "before.xml");
+    fs::permissions("pricelist.xml", fs::perms(0640));
+    XML xml("<?xml?><a>new</a>", 1);
+    for (int mode : {0, 3}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(xml.Save("pricelist.xml", false, mode));
+        EXPECT_EQ(XML("pricelist.xml", 0).Root()->Contents()[0]->ReadText(), "new");
+        EXPECT_EQ(ReadFile("before.xml"), "<?xml?><a>old</a>");
+        EXPECT_EQ(fs::status("pricelist.xml").permissions(), fs::perms(0640));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 2);  // no temporary file left
 }
 
 // Flips the case bit of every letter: enough to show that both directions went through it.

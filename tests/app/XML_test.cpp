@@ -1,7 +1,9 @@
 #include "app/XML.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/TempPath.h"
@@ -290,6 +292,22 @@ TEST(XML, SavedFileReadsBackDecoded) {
         EXPECT_EQ(reread.Root()->Children()[1]->Contents()[0]->ReadText(),
                   "Łódź & żaglówka \"Mewa\" <2012> ąę &copy;");
     }
+}
+
+// Description files and the price list are read by name: a pipe or a folder standing under the name
+// reads as no file at all, at once, instead of holding the reading thread until a writer comes.
+TEST(XML, APipeOrFolderUnderTheNameReadsAsNoFile) {
+    const std::string folder = TempPath("xml_special");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/folder.xml");
+    ASSERT_EQ(::mkfifo((folder + "/pricelist.xml").c_str(), 0600), 0);
+    for (const char* name : {"pricelist.xml", "folder.xml", "missing.xml"}) {
+        SCOPED_TRACE(name);
+        XML document(folder + "/" + name, 0);
+        EXPECT_EQ(document.Root()->ReadName(), "root");
+        EXPECT_EQ(document.Root()->ChildCount(), 0);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,7 @@ void DragAndDrop(From from, QPoint fromPos, To to, QPoint toPos) {
     Release(to, toPos);
 }
 
-// Real photos and pictures shipped by Debian packages, for the rendered grid; a missing one is
-// replaced by a pattern.
+// Real photos and pictures shipped by Debian packages, for the rendered grid.
 inline std::vector<std::string> RenderPictures() {
     const std::string sixel = "/usr/share/doc/libsixel-examples/examples/images/";
     const std::string goimage = "/usr/share/gocode/src/golang.org/x/image/testdata/";
@@ -165,7 +165,9 @@ inline std::unique_ptr<plat::TForm> MakeGridWindow() {
         auto thumb = std::make_unique<TThumb>(host.view);
         thumb->SetFileName(path.substr(path.rfind('/') + 1));
         const QImage picture(QString::fromStdString(path));
-        PaintPicture(*thumb, picture.isNull() ? PatternPicture(int(host.view->Items.size())) : picture);
+        if (picture.isNull())
+            throw std::runtime_error(path + " does not load; scripts/install-deps.sh installs it");
+        PaintPicture(*thumb, picture);
         host.view->Items.push_back(std::move(thumb));
     }
     host.view->Arrange(false);

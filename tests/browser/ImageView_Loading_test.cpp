@@ -1,11 +1,14 @@
 // Loading folders and files into the thumbnail grid, folder synchronisation and description files,
 // on real files in temporary folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QPointer>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/Strconv.h"
 #include "browser/ImageView.h"
@@ -343,6 +346,27 @@ TEST_F(ImageViewLoading, ALoadStartedFromAProgressHandlerTakesOver) {
     EXPECT_EQ(View->Names, (std::deque<std::string>{"s0.jpg", "s1.jpg"}));
 }
 
+// Changing folder while a worker decodes a 24-megapixel TIFF of the old folder stops that decode at
+// its next row instead of waiting it out, and nothing of the old folder reaches the view.
+TEST_F(ImageViewLoading, AFolderSwitchStopsARunningDecode) {
+    const std::string first = Folder("first", {{"a0.jpg", "plain.jpg"}, {"a1.tif", "big_6000x4000.tif"}});
+    const std::string second = Folder("second", {{"s0.jpg", "tall.jpg"}});
+    View->OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
+        Reports.push_back({total, index, view->GetCount()});
+        if (total != 2 || index != 0) return;
+        // a0.jpg is taken, so the one picture still being made is the TIFF's: wait until it is.
+        for (int i = 0; i < 100000 && view->Loader.MakingCount() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        ASSERT_EQ(view->Loader.MakingCount(), 1u) << "the TIFF's decode never started";
+        view->LoadFolder(second);
+    };
+    EXPECT_EQ(View->LoadFolder(first), 1u);
+    EXPECT_EQ(View->Loader.StoppedCount(), 1u);  // the TIFF's decode ended early, its picture dropped
+    EXPECT_EQ(Reports, (std::vector<Progress>{{2, 0, 1}, {1, 0, 1}}));
+    EXPECT_EQ(View->Folder, second);
+    EXPECT_EQ(FileNames(), (std::vector<std::string>{"s0.jpg"}));
+}
+
 TEST_F(ImageViewLoading, ARefreshFromAProgressHandlerEndsTheLoadWithEveryPhotoOnce) {
     const std::string dir = Folder(
         "refreshing",
@@ -504,6 +528,18 @@ TEST_F(ImageViewLoading, DescriptionFilesAreReadAsDesigned) {
     EXPECT_EQ(thumb.Title, "");
 }
 
+// A named pipe or a folder called like a photo's description file is never opened: the folder
+// loads (it used to wait for a writer on the pipe for good) and the photo keeps its file name.
+TEST_F(ImageViewLoading, ADescriptionFileThatIsNotARegularFileIsNeverOpened) {
+    const std::string dir = Folder("special", {{"a.jpg", "plain.jpg"}, {"b.jpg", "tall.jpg"}});
+    ASSERT_EQ(::mkfifo((dir + "a.xml").c_str(), 0600), 0);
+    fs::create_directories(dir + "b.xml");
+    View->CaptionSource = 1;
+    EXPECT_EQ(View->LoadFolder(dir), 2u);
+    EXPECT_EQ(FileNames(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(View->GetItem(i)->Title, "");
+}
+
 TEST_F(ImageViewLoading, SaveSidecarWritesTheDesignedBytesAndReadsBack) {
     View->Folder = Root.string() + "/";
     TThumb thumb(View.get());
@@ -542,7 +578,7 @@ TEST_F(ImageViewLoading, RendersAGridOfTwelveRealPhotos) {
         exifSamples + "f5-exif.jpg",
     };
     for (const std::string& path : shipped)
-        if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed (see fixtures.md)";
+        ASSERT_TRUE(fs::is_regular_file(path)) << path << " is missing; scripts/install-deps.sh installs it";
     const fs::path dir = Root / "twelve";
     fs::create_directories(dir);
     for (size_t i = 0; i < shipped.size(); ++i)

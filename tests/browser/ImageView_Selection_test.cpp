@@ -9,6 +9,7 @@
 
 #include "ImageViewTestHost.h"
 #include "platform/MessageBox.h"
+#include "platform/TickCount.h"
 
 using namespace imageviewtest;
 
@@ -302,12 +303,14 @@ TEST(ImageViewSelection, DoubleClickIsASecondClickOnTheSameThumbWithinHalfASecon
     host.view->OnThumbDblClick = [&](TImageView*, TThumb* t) { log += "d" + std::to_string(t->GetIndex()); };
     TThumb* a = &host.Thumb(0);
     TThumb* b = &host.Thumb(1);
+    plat::TickClockOverride clock;
     host.view->DispatchClick(a);
+    clock.Advance(std::chrono::milliseconds(500));
     host.view->DispatchClick(a);
     host.view->DispatchClick(a);  // a third quick click is another double click
     host.view->DispatchClick(b);
     host.view->DispatchClick(a);
-    host.view->LastClickTime -= std::chrono::milliseconds(501);
+    clock.Advance(std::chrono::milliseconds(501));
     host.view->DispatchClick(a);
     EXPECT_EQ(log, "c0d0d0c1c0c0");
     // Real presses on a picture: click, then double click.

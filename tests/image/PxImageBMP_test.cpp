@@ -6,13 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "image/PxFile.h"
 #include "image/PxImage.h"
+#include "tests/image/ImageTestFiles.h"
+
+using imagetest::ReadBytes;
 
 namespace {
 
@@ -20,35 +21,15 @@ std::string Fixture(const std::string& name) {
     return std::string(ORVELLE_TEST_DATA_DIR) + "/image/bmp/" + name;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// ImageMagick's reading of a file: 8-bit red, green, blue, alpha, top row first.
-std::vector<uint8_t> ImageMagickRgba(const std::string& path) {
-    std::vector<uint8_t> out;
-    FILE* pipe = ::popen(("/usr/bin/convert '" + path + "' -depth 8 rgba:- 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return out;
-    uint8_t buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.insert(out.end(), buffer, buffer + n);
-    ::pclose(pipe);
-    return out;
-}
-
 bool DecodeBytes(std::vector<uint8_t> bytes, PxImage& img, uint32_t format = PXIMAGE_FORMAT_BMP) {
-    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return img.Decode(&f, format);
+    return imagetest::DecodeBytes(img, std::move(bytes), format);
 }
 
 std::vector<uint8_t> EncodeBmp(PxImage& img) {
-    PxMemFile f;
-    EXPECT_TRUE(f.Open());
-    EXPECT_TRUE(img.Encode(&f, PXIMAGE_FORMAT_BMP)) << img.GetLastErrorText();
-    const auto size = static_cast<size_t>(f.Size());
-    const uint8_t* data = f.GetBuffer(false);
-    return std::vector<uint8_t>(data, data + size);
+    bool ok = false;
+    std::vector<uint8_t> bytes = imagetest::EncodeBytes(img, PXIMAGE_FORMAT_BMP, &ok);
+    EXPECT_TRUE(ok) << img.GetLastErrorText();
+    return bytes;
 }
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -135,14 +116,14 @@ const PeerCase kPeerCases[] = {
 
 // Every pixel against ImageMagick: colours, and alpha (255 where the image has no alpha plane).
 void ExpectSamePixels(const PxImage& img, const std::string& peerPath, const PeerCase& c) {
-    const std::vector<uint8_t> peer = ImageMagickRgba(peerPath);
+    const imagetest::Rgba peer = imagetest::Magick(peerPath);
     const int32_t w = img.GetWidth();
     const int32_t h = img.GetHeight();
-    ASSERT_EQ(peer.size(), size_t(w) * size_t(h) * 4) << "ImageMagick could not read the peer file";
+    ASSERT_TRUE(peer.width == w && peer.height == h) << "ImageMagick could not read the peer file";
     int mismatches = 0;
     for (int32_t top = 0; top < h; ++top) {
         for (int32_t x = 0; x < w; ++x) {
-            const uint8_t* p = &peer[(size_t(top) * w + x) * 4];
+            const uint8_t* p = peer.At(x, top);
             const int32_t y = h - 1 - top;
             const RGBQUAD ours = img.GetPixelColor(x, y, false);
             const int alphaTop = (1 << c.alpha) - 1;
@@ -192,8 +173,8 @@ TEST(PxImageBMP, FixturesDecodeToImageMagicksPixels) {
 TEST(PxImageBMP, FilesShippedByOtherProjectsDecodeToImageMagicksPixels) {
     // Written by other programs: V4 headers with 32-bit masks (SDL), a top-down 32-bit file and
     // 40- and 124-byte headers (Go's image library tests).
-    const std::string sdl = "/usr/libexec/installed-tests/SDL2_image/";
-    const std::string go = "/usr/share/gocode/src/golang.org/x/image/testdata/";
+    const std::string& sdl = imagetest::kSdlImages;
+    const std::string& go = imagetest::kGoImages;
     const std::string files[] = {sdl + "sample.bmp",
                                  sdl + "palette.bmp",
                                  sdl + "svg.bmp",
@@ -205,7 +186,7 @@ TEST(PxImageBMP, FilesShippedByOtherProjectsDecodeToImageMagicksPixels) {
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         PxImage img;
-        ASSERT_TRUE(img.Load(file, PXIMAGE_FORMAT_UNKNOWN)) << img.GetLastErrorText();
+        ASSERT_TRUE(img.Load(imagetest::Installed(file), PXIMAGE_FORMAT_UNKNOWN)) << img.GetLastErrorText();
         EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_BMP);
         ExpectSamePixels(img, file, PeerCase{file.c_str(), nullptr});
     }
@@ -286,14 +267,6 @@ TEST(PxImageBMP, GarbageIsNotTakenForABareBitmap) {
                 << "from byte " << cut;
         }
     }
-}
-
-TEST(PxImageBMP, PhotosLoadedAsJpegAreFoundByDetection) {
-    // The program loads every photo with the JPEG format; a bitmap is then found by detection.
-    PxImage img;
-    ASSERT_TRUE(img.Load(Fixture("v5_24.bmp"), PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
-    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_BMP);
-    EXPECT_EQ(img.GetWidth(), 13);
 }
 
 TEST(PxImageBMP, ResolutionComesFromPixelsPerMetre) {
@@ -403,6 +376,7 @@ TEST(PxImageBMP, RleRunsStayInsideTheirRowAndTheImage) {
         uint32_t compression;
         std::vector<uint8_t> data;
         std::vector<std::vector<uint8_t>> rows;  // expected indices, bottom row first
+        bool topDown = false;
     };
     const Case cases[] = {
         {"RLE8 run past the row end is cut", 8, 1, {5, 7, 0, 0, 1, 9, 0, 1}, {{7, 7, 7}, {9, 0, 0}}},
@@ -433,34 +407,42 @@ TEST(PxImageBMP, RleRunsStayInsideTheirRowAndTheImage) {
          2,
          {1, 0x90, 0, 2, 1, 0, 2, 0xAB, 0, 1},
          {{9, 0, 0xA, 0xB}, {0, 0, 0, 0}}},
+        // Rows without spare bytes (8 bits, width 4; 4 bits, width 8): a pixel past the row end would
+        // land on the next row's first pixel, which no later code writes.
+        {"RLE8 run past the end of a full row", 8, 1, {6, 7, 0, 1}, {{7, 7, 7, 7}, {0, 0, 0, 0}}},
+        {"RLE8 literal past the end of a full row",
+         8,
+         1,
+         {0, 6, 1, 2, 3, 4, 5, 6, 0, 1},
+         {{1, 2, 3, 4}, {0, 0, 0, 0}}},
+        {"RLE4 run past the end of a full row",
+         4,
+         2,
+         {10, 0x12, 0, 1},
+         {{1, 2, 1, 2, 1, 2, 1, 2}, {0, 0, 0, 0, 0, 0, 0, 0}}},
+        // The last stored row: bottom-up it ends the pixel buffer, top-down the row after it in memory
+        // was stored first.
+        {"RLE8 run past the end of the last stored row",
+         8,
+         1,
+         {0, 0, 6, 7, 0, 1},
+         {{0, 0, 0, 0}, {7, 7, 7, 7}}},
+        {"RLE8 literal past the end of the last stored row of a top-down file",
+         8,
+         1,
+         {3, 9, 0, 0, 0, 6, 1, 2, 3, 4, 5, 6, 0, 1},
+         {{1, 2, 3, 4}, {9, 9, 9, 0}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto width = static_cast<int32_t>(c.rows[0].size());
         PxImage img;
-        ASSERT_TRUE(DecodeBytes(MakeBmp(width, 2, c.bits, c.compression, 16, c.data), img))
+        ASSERT_TRUE(DecodeBytes(MakeBmp(width, c.topDown ? -2 : 2, c.bits, c.compression, 16, c.data), img))
             << img.GetLastErrorText();
         EXPECT_EQ(RowIndices(img, 0), c.rows[0]);
         EXPECT_EQ(RowIndices(img, 1), c.rows[1]);
     }
-}
-
-TEST(PxImageBMP, DimensionsOnlyRequestReadsNoPixels) {
-    PxImage img;
-    img.SetStopRequest(-1);
-    ASSERT_TRUE(img.Load(Fixture("topdown_24.bmp"), PXIMAGE_FORMAT_BMP));
-    EXPECT_EQ(img.GetWidth(), 13);
-    EXPECT_EQ(img.GetHeight(), 9);
-    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_BMP);
-    EXPECT_FALSE(img.IsValid());
-    EXPECT_STREQ(img.GetLastErrorText(), "output dimensions returned");
-}
-
-TEST(PxImageBMP, StopRequestCancels) {
-    PxImage img;
-    img.SetStopRequest(1);
-    EXPECT_FALSE(img.Load(Fixture("info_8.bmp"), PXIMAGE_FORMAT_BMP));
-    EXPECT_STREQ(img.GetLastErrorText(), "Cancelled");
 }
 
 TEST(PxImageBMP, WriteErrorsAreReported) {

@@ -9,6 +9,7 @@
 
 #include "image/PxFile.h"
 #include "image/PxImage.h"
+#include "tests/image/ImageTestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,88 @@ std::string ReadText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A fixture of each codec with its format code and size. A new codec adds its row to each table.
+struct Fixture {
+    std::string path;
+    uint32_t format;
+    int width, height;
+};
+
+std::string Bmp(const std::string& name) { return imagetest::DataPath("bmp/" + name); }
+std::string Tif(const std::string& name) { return imagetest::DataPath("tif/" + name); }
+std::string PngSuite(const std::string& name) { return imagetest::kPngSuite + name; }
+
 }  // namespace
+
+TEST(PxImageDispatch, DetectionFindsEachFormatAlsoWhenLoadedAsJpeg) {
+    // The program loads every photo with the JPEG format; other content is then found by detection.
+    const Fixture fixtures[] = {
+        {Bmp("v5_24.bmp"), PXIMAGE_FORMAT_BMP, 13, 9},
+        {Bmp("rle4.bmp"), PXIMAGE_FORMAT_BMP, 13, 9},
+        {imagetest::DataPath("progressive.jpg"), PXIMAGE_FORMAT_JPG, 70, 46},
+        {PngSuite("basic/basn3p04.png"), PXIMAGE_FORMAT_PNG, 32, 32},
+        {Tif("rose_lzw.tif"), PXIMAGE_FORMAT_TIF, 70, 46},
+    };
+    for (const Fixture& c : fixtures)
+        for (uint32_t asked : {PXIMAGE_FORMAT_UNKNOWN, PXIMAGE_FORMAT_JPG}) {
+            SCOPED_TRACE(c.path + " asked as " + std::to_string(asked));
+            PxImage img;
+            ASSERT_TRUE(img.Load(imagetest::Installed(c.path), asked)) << img.GetLastErrorText();
+            EXPECT_EQ(img.GetFormat(), c.format);
+            EXPECT_EQ(img.GetWidth(), c.width);
+            EXPECT_EQ(img.GetHeight(), c.height);
+            EXPECT_TRUE(img.IsValid());
+        }
+}
+
+TEST(PxImageDispatch, DimensionsOnlyRequestGivesTheSizeWithoutPixels) {
+    // The codecs that raise a text on the way out say so; the others leave the text as it was.
+    struct Case {
+        Fixture fixture;
+        const char* text;  // null: unchanged
+    };
+    const Case cases[] = {
+        {{Bmp("topdown_24.bmp"), PXIMAGE_FORMAT_BMP, 13, 9}, "output dimensions returned"},
+        {{imagetest::DataPath("progressive.jpg"), PXIMAGE_FORMAT_JPG, 70, 46}, nullptr},
+        {{PngSuite("basic/basn2c08.png"), PXIMAGE_FORMAT_PNG, 32, 32}, nullptr},
+        {{Tif("rose.tif"), PXIMAGE_FORMAT_TIF, 70, 46}, "output dimensions returned"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture.path);
+        PxImage img;
+        img.SetLastError("as before");
+        img.SetStopRequest(-1);
+        ASSERT_TRUE(imagetest::DecodeBytes(img, imagetest::ReadBytes(c.fixture.path), c.fixture.format));
+        EXPECT_EQ(img.GetFormat(), c.fixture.format);
+        EXPECT_EQ(img.GetWidth(), c.fixture.width);
+        EXPECT_EQ(img.GetHeight(), c.fixture.height);
+        EXPECT_FALSE(img.IsValid());
+        EXPECT_STREQ(img.GetLastErrorText(), c.text ? c.text : "as before");
+    }
+}
+
+TEST(PxImageDispatch, StopRequestEndsTheDecodeWithoutAPicture) {
+    struct Case {
+        std::string path;
+        uint32_t format;
+        const char* text;  // null: unchanged
+    };
+    const Case cases[] = {
+        {Bmp("info_8.bmp"), PXIMAGE_FORMAT_BMP, "Cancelled"},
+        {imagetest::DataPath("baseline.jpg"), PXIMAGE_FORMAT_JPG, nullptr},
+        {PngSuite("basic/basn2c08.png"), PXIMAGE_FORMAT_PNG, nullptr},
+        {Tif("rose.tif"), PXIMAGE_FORMAT_TIF, "Cancelled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        PxImage img;
+        img.SetLastError("as before");
+        img.SetStopRequest(1);
+        EXPECT_FALSE(imagetest::DecodeBytes(img, imagetest::ReadBytes(c.path), c.format));
+        EXPECT_FALSE(img.IsValid());
+        EXPECT_STREQ(img.GetLastErrorText(), c.text ? c.text : "as before");
+    }
+}
 
 TEST(PxImageDispatch, UnknownFormatCodes) {
     uint8_t bytes[4] = {1, 2, 3, 4};
@@ -72,6 +154,29 @@ TEST(PxImageDispatch, LoadAndSaveLeaveTheTextWhenTheFileCannotBeOpened) {
     EXPECT_STREQ(img.GetLastErrorText(), "sentinel");
     EXPECT_FALSE(img.Save((TempFolder() / "no-such-folder" / "x.jpg").string(), PXIMAGE_FORMAT_JPG));
     EXPECT_STREQ(img.GetLastErrorText(), "sentinel");
+}
+
+// A folder or a named pipe called like a photo is never opened: loading returns at once, as for a
+// missing file, and saving leaves it standing.
+TEST(PxImageDispatch, WhatIsNotARegularFileIsNeitherLoadedNorReplaced) {
+    const fs::path folder = TempFolder() / "special";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "folder.jpg");
+    ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+    for (const char* name : {"folder.jpg", "pipe.jpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = folder / name;
+        const fs::file_type type = fs::status(path).type();
+        for (uint32_t format : {uint32_t(PXIMAGE_FORMAT_UNKNOWN), uint32_t(PXIMAGE_FORMAT_JPG)}) {
+            PxImage img(2, 2, 24, PXIMAGE_FORMAT_JPG);
+            img.SetLastError("sentinel");
+            EXPECT_FALSE(img.Load(path.string(), format));
+            EXPECT_STREQ(img.GetLastErrorText(), "sentinel");
+            EXPECT_FALSE(img.Save(path.string(), PXIMAGE_FORMAT_JPG));
+        }
+        EXPECT_EQ(fs::status(path).type(), type);
+    }
+    fs::remove_all(folder);
 }
 
 TEST(PxImageDispatch, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {

@@ -136,7 +136,7 @@ std::string TrimRight(std::string s) {
 }  // namespace
 
 TEST(PxExifInfo, CameraBlocksReadLikeExiftool) {
-    const std::string folder = "/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif/samples/";
+    const std::string& folder = imagetest::kGoExifSamples;
     std::ifstream expected(imagetest::DataPath("goexif_expected.tsv"));
     std::string line;
     int files = 0;
@@ -309,16 +309,73 @@ TEST(PxExifInfo, BadBlockInAStreamMeansNoExif) {
     EXPECT_FALSE(record.IsExif);
 }
 
-TEST(PxExifInfo, NestingFiveDeepStops) {
-    // IFD0 -> Exif IFD -> Exif IFD -> ... each a new directory one level deeper.
-    TiffWriter t(true);
-    const uint32_t dirSize = 2 + 12 + 4;
-    for (uint32_t level = 0; level < 6; ++level) t.Directory({{34665, 4, 1, 8 + (level + 1) * dirSize}});
-    t.Directory({});
-    PxExifRecord record{};
-    std::string text;
-    ParseBlock(t.Block(), record, &text);
-    EXPECT_EQ(text, "Maximum directory nesting exceeded (corrupt exif header)");
+TEST(PxExifInfo, NestingStopsAtFiveLevels) {
+    // A chain of directories, each one level deeper than the one before, linked as sub-directories
+    // or as next directories; the deepest holds the ISO speed. Five levels parse; the sixth is refused.
+    // A sub-directory's failure is not the block's, a next directory's is.
+    struct Case {
+        const char* name;
+        uint16_t linkTag;  // 0: the next-directory link
+        uint32_t directories;
+        bool parses;
+        const char* text;
+    };
+    const char* const kNesting = "Maximum directory nesting exceeded (corrupt exif header)";
+    const Case cases[] = {
+        {"five sub-directories", 34665, 5, true, ""},
+        {"six sub-directories", 34665, 6, true, kNesting},
+        {"five next directories", 0, 5, true, ""},
+        {"six next directories", 0, 6, false, kNesting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffWriter t(true);
+        const uint32_t dirSize = 2 + 12 + 4;
+        for (uint32_t level = 0; level + 1 < c.directories; ++level) {
+            const uint32_t deeper = t.End() + dirSize;
+            if (c.linkTag != 0)
+                t.Directory({{c.linkTag, 4, 1, deeper}});
+            else
+                t.Directory({{271, 2, 0, 0}}, deeper);  // an empty make: a directory needs no real tag
+        }
+        t.Directory({{34855, 3, 1, 400}});
+        PxExifRecord record{};
+        std::string text;
+        EXPECT_EQ(ParseBlock(t.Block(), record, &text), c.parses);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(record.ISOequivalent, c.text[0] == 0 ? 400 : 0) << "the deepest directory's tag";
+    }
+}
+
+TEST(PxExifInfo, BrokenMarkerSectionsEndTheReading) {
+    // Everything after the start-of-image marker; a start of scan follows where the reading should go on.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool reads;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"end of image before the start of scan", {0xFF, 0xD9, 0, 2, 0xFF, 0xDA, 0, 2}, false, ""},
+        {"six 0xFF fill bytes before a marker",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDB, 0, 3, 0, 0xFF, 0xDA, 0, 2},
+         true,
+         ""},
+        {"seven 0xFF fill bytes", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDA, 0, 2}, false, ""},
+        {"a length below 2", {0xFF, 0xDB, 0, 1, 0xFF, 0xDA, 0, 2}, false, "invalid marker"},
+        {"a length of 0", {0xFF, 0xDB, 0, 0, 0xFF, 0xDA, 0, 2}, false, "invalid marker"},
+        {"a section shorter than its length", {0xFF, 0xDB, 0, 16, 1, 2, 3}, false, "Premature end of file?"},
+        {"a length cut after one byte", {0xFF, 0xDB, 0}, false, "Premature end of file?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = {0xFF, 0xD8};
+        bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
+        PxMemFile file(bytes.data(), static_cast<int32_t>(bytes.size()));
+        Exif reader;
+        EXPECT_EQ(reader.ReadSections(&file, Exif::kReadExif), c.reads);
+        EXPECT_STREQ(reader.GetLastErrorText(), c.text);
+    }
 }
 
 TEST(PxExifInfo, LoopsAndRepeatedLinksEndQuickly) {

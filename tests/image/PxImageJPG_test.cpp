@@ -20,9 +20,8 @@ using imagetest::SamePixels;
 namespace {
 
 // Decodes bytes with the JPEG codec through the dispatch.
-bool DecodeBytes(PxImage& img, std::vector<uint8_t>& bytes) {
-    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return img.Decode(&f, PXIMAGE_FORMAT_JPG);
+bool DecodeBytes(PxImage& img, const std::vector<uint8_t>& bytes) {
+    return imagetest::DecodeBytes(img, bytes, PXIMAGE_FORMAT_JPG);
 }
 
 bool LoadFixture(PxImage& img, const std::string& name) {
@@ -31,11 +30,7 @@ bool LoadFixture(PxImage& img, const std::string& name) {
 
 // Encodes an image into memory.
 std::vector<uint8_t> EncodeBytes(PxImage& img, bool* ok) {
-    PxMemFile f;
-    f.Open();
-    *ok = img.Encode(&f, PXIMAGE_FORMAT_JPG);
-    const uint8_t* data = f.GetBuffer(false);
-    return std::vector<uint8_t>(data, data + f.Size());
+    return imagetest::EncodeBytes(img, PXIMAGE_FORMAT_JPG, ok);
 }
 
 // The marker segment of that type in a JPEG file, or an empty vector.
@@ -98,12 +93,12 @@ TEST(PxImageJPG, DecodesLikeDjpeg) {
 }
 
 TEST(PxImageJPG, DecodesRealCameraFilesLikeDjpeg) {
-    const std::string folder = "/usr/share/doc/jmagick6-docs/examples/exif_orientation/";
+    const std::string& folder = imagetest::kExifOrientations;
     for (int i = 0; i <= 8; ++i) {
         const std::string path = folder + "exif_orientation_" + std::to_string(i) + ".jpg";
         SCOPED_TRACE(path);
         PxImage img;
-        ASSERT_TRUE(img.Load(path, PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
+        ASSERT_TRUE(img.Load(imagetest::Installed(path), PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
         EXPECT_TRUE(SamePixels(img, Djpeg(path)));
     }
 }
@@ -134,35 +129,15 @@ TEST(PxImageJPG, DecodeScaleMapsToEighths) {
         EXPECT_EQ(img.GetWidth(), c.width);
         EXPECT_EQ(img.GetHeight(), c.height);
         EXPECT_TRUE(SamePixels(img, Djpeg(DataPath("baseline.jpg"), std::string("-scale ") + c.djpegScale)));
+
+        PxImage size;  // a dimensions-only request answers with the scaled size
+        size.SetDecodeScale(c.scale);
+        size.SetStopRequest(-1);
+        ASSERT_TRUE(LoadFixture(size, "baseline.jpg"));
+        EXPECT_EQ(size.GetWidth(), c.width);
+        EXPECT_EQ(size.GetHeight(), c.height);
+        EXPECT_FALSE(size.IsValid());
     }
-}
-
-TEST(PxImageJPG, DimensionsOnlyRequest) {
-    PxImage img;
-    img.SetStopRequest(-1);
-    img.SetDecodeScale(2);
-    ASSERT_TRUE(LoadFixture(img, "progressive.jpg"));
-    EXPECT_EQ(img.GetWidth(), 35);
-    EXPECT_EQ(img.GetHeight(), 23);
-    EXPECT_FALSE(img.IsValid());
-    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_JPG);
-}
-
-TEST(PxImageJPG, StopRequestEndsTheDecodeKeepingTheText) {
-    std::vector<uint8_t> bytes = ReadBytes(DataPath("baseline.jpg"));
-    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
-    PxImageJPG codec;
-    codec.SetStopRequest(1);
-    codec.SetLastError("as before");
-    EXPECT_FALSE(codec.Decode(&f));
-    EXPECT_STREQ(codec.GetLastErrorText(), "as before");
-
-    PxImage img;  // the same through the dispatch
-    img.SetStopRequest(1);
-    img.SetLastError("as before");
-    f.Seek(0, 0);
-    EXPECT_FALSE(img.Decode(&f, PXIMAGE_FORMAT_JPG));
-    EXPECT_STREQ(img.GetLastErrorText(), "as before");
 }
 
 TEST(PxImageJPG, ResolutionFromExifOrJfif) {
@@ -219,12 +194,6 @@ TEST(PxImageJPG, LoadKeepsTheJpegTextWhenDetectionFails) {
     PxImage img;
     EXPECT_FALSE(LoadFixture(img, "text.jpg"));
     EXPECT_STREQ(img.GetLastErrorText(), "Not a JPEG file: starts with 0x54 0x68");
-}
-
-TEST(PxImageJPG, DetectionFindsJpeg) {
-    PxImage img;
-    ASSERT_TRUE(img.Load(DataPath("progressive.jpg"), PXIMAGE_FORMAT_UNKNOWN));
-    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_JPG);
 }
 
 TEST(PxImageJPG, RefusesTwoComponentFiles) {

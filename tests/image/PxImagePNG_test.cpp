@@ -12,89 +12,24 @@
 #include <vector>
 
 #include "image/PxFile.h"
-#include "tests/image/ImageTestFiles.h"
 #include "support/TempPath.h"
+#include "tests/image/ImageTestFiles.h"
 
 using imagetest::DataPath;
+using imagetest::Magick;
 using imagetest::ReadBytes;
-using imagetest::RunCommand;
+using imagetest::SameAsRgba;
 
 namespace {
 
-const std::string kSuite = "/usr/share/doc/libsixel-examples/examples/images/pngsuite/";
+const std::string& kSuite = imagetest::kPngSuite;
 
 bool DecodeBytes(PxImage& img, std::vector<uint8_t> bytes) {
-    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return img.Decode(&f, PXIMAGE_FORMAT_PNG);
+    return imagetest::DecodeBytes(img, std::move(bytes), PXIMAGE_FORMAT_PNG);
 }
 
 std::vector<uint8_t> EncodeBytes(PxImage& img, bool* ok) {
-    PxMemFile f;
-    f.Open();
-    *ok = img.Encode(&f, PXIMAGE_FORMAT_PNG);
-    const uint8_t* data = f.GetBuffer(false);
-    return std::vector<uint8_t>(data, data + f.Size());
-}
-
-// ImageMagick's picture of a file as 8-bit RGBA, rows top-down.
-struct Rgba {
-    int width = 0, height = 0;
-    std::vector<uint8_t> samples;
-};
-
-// Reads a PAM (P7) of depth 1 to 4 with maximum value 255 into RGBA.
-Rgba ParsePam(const std::vector<uint8_t>& bytes) {
-    Rgba out;
-    const std::string text(bytes.begin(), bytes.end());
-    const size_t end = text.find("ENDHDR\n");
-    if (text.rfind("P7\n", 0) != 0 || end == std::string::npos) return out;
-    int depth = 0;
-    std::sscanf(text.c_str() + text.find("WIDTH"), "WIDTH %d", &out.width);
-    std::sscanf(text.c_str() + text.find("HEIGHT"), "HEIGHT %d", &out.height);
-    std::sscanf(text.c_str() + text.find("DEPTH"), "DEPTH %d", &depth);
-    const size_t pixels = static_cast<size_t>(out.width) * out.height;
-    const uint8_t* p = bytes.data() + end + 7;
-    if (depth < 1 || depth > 4 || bytes.size() - (end + 7) != pixels * depth) return Rgba{};
-    for (size_t i = 0; i < pixels; ++i, p += depth) {
-        const bool grey = depth < 3;
-        const uint8_t alpha = depth == 2 ? p[1] : depth == 4 ? p[3] : 255;
-        out.samples.insert(out.samples.end(), {p[0], grey ? p[0] : p[1], grey ? p[0] : p[2], alpha});
-    }
-    return out;
-}
-
-Rgba Magick(const std::string& path) {
-    return ParsePam(RunCommand("/usr/bin/convert '" + path + "' -depth 8 pam:-"));
-}
-
-// How transparent the image shows a pixel: its alpha plane, palette alpha, transparent index or
-// transparent colour.
-uint8_t ShownAlpha(const PxImage& img, int x, int y) {
-    if (img.HasAlpha()) return img.GetAlpha(x, y);
-    if (img.HasPalette()) {
-        const uint8_t i = img.GetPixelIndex(x, y);
-        if (img.Props.PaletteAlpha) return img.GetPalette()[i].rgbReserved;
-        return img.GetTransparentIndex() == i ? 0 : 255;
-    }
-    return img.HasTransparentIndex() && img.GetPixelColor(x, y, false) == img.Props.TransparentColor ? 0
-                                                                                                     : 255;
-}
-
-::testing::AssertionResult SameAsMagick(const PxImage& img, const Rgba& peer, int tolerance) {
-    if (peer.width == 0) return ::testing::AssertionFailure() << "ImageMagick gave no picture";
-    if (img.GetWidth() != peer.width || img.GetHeight() != peer.height)
-        return ::testing::AssertionFailure() << "size " << img.GetWidth() << "x" << img.GetHeight();
-    for (int y = 0; y < peer.height; ++y)
-        for (int x = 0; x < peer.width; ++x) {
-            const RGBQUAD c = img.GetPixelColor(x, peer.height - 1 - y, false);
-            const uint8_t* p = &peer.samples[(static_cast<size_t>(y) * peer.width + x) * 4];
-            const int mine[4] = {c.rgbRed, c.rgbGreen, c.rgbBlue, ShownAlpha(img, x, peer.height - 1 - y)};
-            for (int i = 0; i < 4; ++i)
-                if (std::abs(mine[i] - p[i]) > tolerance)
-                    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << i
-                                                         << ": " << mine[i] << " vs " << int{p[i]};
-        }
-    return ::testing::AssertionSuccess();
+    return imagetest::EncodeBytes(img, PXIMAGE_FORMAT_PNG, ok);
 }
 
 std::vector<std::filesystem::path> SuiteFiles(bool corrupted) {
@@ -128,7 +63,7 @@ TEST(PxImagePNG, DecodesThePngSuiteLikeImageMagick) {
         EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_PNG);
         // ImageMagick rounds 16-bit samples to 8 bits where the codec keeps the high byte.
         const bool sixteen = path.filename().string().find("16") != std::string::npos;
-        EXPECT_TRUE(SameAsMagick(img, Magick(path.string()), sixteen ? 1 : 0));
+        EXPECT_TRUE(SameAsRgba(img, Magick(path.string()), sixteen ? 1 : 0));
     }
 }
 
@@ -169,13 +104,6 @@ TEST(PxImagePNG, DimensionQueryOfABrokenFileFails) {
     img.SetStopRequest(-1);
     EXPECT_FALSE(DecodeBytes(img, ReadBytes(kSuite + "corrupted/xs1n0g01.png")));
     EXPECT_STREQ(img.GetLastErrorText(), "Not a PNG file");
-
-    PxImage sound;
-    sound.SetStopRequest(-1);
-    ASSERT_TRUE(DecodeBytes(sound, ReadBytes(kSuite + "basic/basn2c08.png")));
-    EXPECT_EQ(sound.GetWidth(), 32);
-    EXPECT_EQ(sound.GetHeight(), 32);
-    EXPECT_FALSE(sound.IsValid());
 }
 
 TEST(PxImagePNG, CutFilesFailWithReadErrorAndNeverSucceed) {
@@ -200,7 +128,7 @@ TEST(PxImagePNG, MissingEndChunkStillGivesThePicture) {
     PxImage img;
     ASSERT_TRUE(DecodeBytes(img, bytes)) << img.GetLastErrorText();
     EXPECT_STREQ(img.GetLastErrorText(), "");
-    EXPECT_TRUE(SameAsMagick(img, Magick(path), 0));
+    EXPECT_TRUE(SameAsRgba(img, Magick(path), 0));
 }
 
 TEST(PxImagePNG, DepthsAndPalettes) {
@@ -287,7 +215,7 @@ TEST(PxImagePNG, SingleTransparencyEntryKeepsItsAlpha) {
     ASSERT_TRUE(img.Props.PaletteAlpha);
     EXPECT_EQ(img.GetPalette()[0].rgbReserved, 128);
     EXPECT_EQ(img.GetPalette()[1].rgbReserved, 255);
-    EXPECT_TRUE(SameAsMagick(img, Magick(DataPath("png/single_trns_half.png")), 0));
+    EXPECT_TRUE(SameAsRgba(img, Magick(DataPath("png/single_trns_half.png")), 0));
 }
 
 TEST(PxImagePNG, InterlacedFileMatchesItsTwinAndSetsTheOption) {
@@ -354,32 +282,12 @@ TEST(PxImagePNG, HostileInputFailsCleanly) {
     EXPECT_STREQ(words.GetLastErrorText(), "Not a PNG file");
 }
 
-TEST(PxImagePNG, StopRequestEndsWithoutSuccess) {
-    PxImage img;
-    img.SetStopRequest(1);
-    EXPECT_FALSE(DecodeBytes(img, ReadBytes(kSuite + "basic/basn2c08.png")));
-    EXPECT_FALSE(img.IsValid());
-}
-
 // ---- writing ----
 
 namespace {
 
 // An image of every pixel kind the encoder writes, with a pattern that uses the whole palette.
-PxImage Pattern(uint32_t bpp, int width = 13, int height = 7) {
-    PxImage img(width, height, bpp, PXIMAGE_FORMAT_PNG);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            if (bpp == 24)
-                img.SetPixelColor(x, y, RGBQUAD{uint8_t(x * 19), uint8_t(y * 37), uint8_t(x * y * 5), 0});
-            else
-                img.SetPixelIndex(x, y, static_cast<uint8_t>((x + 3 * y) % (1 << bpp)));
-        }
-    if (bpp != 24)
-        for (int i = 0; i < (1 << bpp); ++i)
-            img.SetPaletteEntry(static_cast<uint8_t>(i), uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 3));
-    return img;
-}
+PxImage Pattern(uint32_t bpp) { return imagetest::Pattern(bpp, 13, 7, PXIMAGE_FORMAT_PNG); }
 
 void ExpectSamePicture(const PxImage& a, const PxImage& b) {
     ASSERT_EQ(a.GetWidth(), b.GetWidth());
@@ -436,7 +344,7 @@ TEST(PxImagePNG, SavesAndReloadsEveryKindUnchanged) {
         // Another reader sees the same picture.
         const std::string path = TempPath("pxpng_written.png");
         ASSERT_TRUE(img.Save(path, PXIMAGE_FORMAT_PNG));
-        EXPECT_TRUE(SameAsMagick(img, Magick(path), 0));
+        EXPECT_TRUE(SameAsRgba(img, Magick(path), 0));
         std::filesystem::remove(path);
     }
 }
@@ -506,13 +414,4 @@ TEST(PxImagePNG, WritingFailuresReportTheirText) {
     f.Open();
     EXPECT_FALSE(empty.Encode(&f, PXIMAGE_FORMAT_PNG));
     EXPECT_STREQ(empty.GetLastErrorText(), "null image!!!");
-}
-
-TEST(PxImagePNG, DetectionFindsPngAmongFormats) {
-    PxImage img;
-    std::vector<uint8_t> bytes = ReadBytes(kSuite + "basic/basn3p04.png");
-    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
-    ASSERT_TRUE(img.Decode(&f, PXIMAGE_FORMAT_UNKNOWN)) << img.GetLastErrorText();
-    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_PNG);
-    EXPECT_EQ(img.GetBpp(), 4);
 }

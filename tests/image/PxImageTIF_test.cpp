@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "image/PxFile.h"
-#include "tests/image/ImageTestFiles.h"
 #include "support/TempPath.h"
+#include "tests/image/ImageTestFiles.h"
 
 using imagetest::DataPath;
 using imagetest::ReadBytes;
@@ -20,13 +20,12 @@ using imagetest::RunCommand;
 
 namespace {
 
-const std::string kGo = "/usr/share/gocode/src/golang.org/x/image/testdata/";
+const std::string& kGo = imagetest::kGoImages;
 
 std::string Tif(const std::string& name) { return DataPath("tif/" + name); }
 
 bool DecodeBytes(PxImage& img, std::vector<uint8_t> bytes) {
-    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return img.Decode(&f, PXIMAGE_FORMAT_TIF);
+    return imagetest::DecodeBytes(img, std::move(bytes), PXIMAGE_FORMAT_TIF);
 }
 
 // Same size and, within tolerance, the same colours; alpha too where the reference has it.
@@ -189,6 +188,21 @@ TEST(PxImageTIF, OrientationsEndUpright) {
         }
 }
 
+// libtiff's RGBA reader takes a tall picture band by band (so that a stop request can end it
+// between bands); the bands meet exactly, whichever way the orientation turns the picture.
+TEST(PxImageTIF, BandsOfTheRgbaReaderMeetInEveryOrientation) {
+    for (int o : {1, 3, 4, 6}) {
+        const std::string name = "tall_orient" + std::to_string(o);
+        SCOPED_TRACE(name);
+        PxImage img;
+        ASSERT_TRUE(img.Load(Tif(name + ".tif"), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
+        PxImage ref;
+        ASSERT_TRUE(ref.Load(Tif(name + ".ref.png"), PXIMAGE_FORMAT_PNG));
+        EXPECT_EQ(img.GetHeight(), o >= 5 ? 24 : 150);
+        EXPECT_TRUE(SamePicture(img, ref, 0));
+    }
+}
+
 TEST(PxImageTIF, GreyAndBilevelPalettes) {
     struct Case {
         std::string file;
@@ -265,15 +279,7 @@ TEST(PxImageTIF, CutStripsKeepTheRowsRead) {
     }
 }
 
-TEST(PxImageTIF, DimensionQueryAnswersWithoutPixels) {
-    PxImage img;
-    img.SetStopRequest(-1);
-    ASSERT_TRUE(DecodeBytes(img, ReadBytes(Tif("rose.tif"))));
-    EXPECT_EQ(img.GetWidth(), 70);
-    EXPECT_EQ(img.GetHeight(), 46);
-    EXPECT_STREQ(img.GetLastErrorText(), "output dimensions returned");
-    EXPECT_FALSE(img.IsValid());
-
+TEST(PxImageTIF, DimensionQueryOfABrokenFileFails) {
     PxImage broken(PXIMAGE_FORMAT_TIF);
     broken.SetStopRequest(-1);
     EXPECT_FALSE(DecodeBytes(broken, {'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}));
@@ -307,8 +313,28 @@ TEST(PxImageTIF, HostileFilesFailCleanly) {
     }
 }
 
+namespace {
+
+// Sample i of a strip row as the file stores it: bits packed from the most significant end, and
+// 16-bit samples whole in the file's (little-endian) byte order.
+uint32_t SampleOf(const uint8_t* row, size_t i, uint32_t bits) {
+    if (bits == 16) return row[2 * i] | uint32_t{row[2 * i + 1]} << 8;
+    uint32_t v = 0;
+    for (size_t bit = i * bits; bit < (i + 1) * bits; ++bit)
+        v = v << 1 | ((row[bit / 8] >> (7 - bit % 8)) & 1);
+    return v;
+}
+
+// A sample as a byte: narrow ones stretched to 0..255, wide ones cut to their top 8 bits.
+int AsByte(uint32_t v, uint32_t bits) {
+    return bits < 8 ? int(v * 255 / ((1u << bits) - 1)) : int(v >> (bits - 8));
+}
+
+}  // namespace
+
 // Several samples of fewer than 8 bits share bytes: the rows hold exactly what the bits need, and
-// the decoder reads no further (the sanitizer build checks every byte).
+// the decoder reads no further (the sanitizer build checks every byte). Every pixel's grey (dark at 0,
+// or light at 0 for min-is-white) and alpha is the file's sample; Lab colours are not checked here.
 TEST(PxImageTIF, NarrowMultiSampleRowsStayInTheirBuffers) {
     struct Case {
         uint16_t bits, samples, photometric;
@@ -323,8 +349,22 @@ TEST(PxImageTIF, NarrowMultiSampleRowsStayInTheirBuffers) {
         PxImage img;
         ASSERT_TRUE(DecodeBytes(img, TinyTiff(width, height, c.bits, c.samples, c.photometric, strip)))
             << img.GetLastErrorText();
-        EXPECT_EQ(img.GetWidth(), int(width));
-        EXPECT_EQ(img.HasAlpha(), c.samples == 2 || c.samples == 4);
+        ASSERT_EQ(img.GetWidth(), int(width));
+        ASSERT_EQ(img.HasAlpha(), c.samples == 2 || c.samples == 4);
+        for (uint32_t top = 0; top < height; ++top)
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* row = &strip[top * line];
+                const int y = int(height - 1 - top);
+                if (img.HasAlpha()) {
+                    const int alpha = AsByte(SampleOf(row, x * c.samples + c.samples - 1, c.bits), c.bits);
+                    ASSERT_EQ(img.GetAlpha(int(x), y), alpha) << "alpha at " << x << "," << top;
+                }
+                if (c.samples != 2) continue;
+                const int grey = AsByte(SampleOf(row, x * 2, c.bits), c.bits);
+                ASSERT_EQ(img.GetPixelColor(int(x), y, false).rgbGreen,
+                          c.photometric == 0 ? 255 - grey : grey)
+                    << "grey at " << x << "," << top;
+            }
     }
     // One bit of grey and one of alpha: the first pixel of 0b10'01'.. is white and transparent, the
     // second black and opaque.
@@ -353,19 +393,7 @@ TEST(PxImageTIF, UnpackSamplesTakesTheTopBits) {
 
 namespace {
 
-PxImage Pattern(uint32_t bpp) {
-    PxImage img(37, 21, bpp, PXIMAGE_FORMAT_TIF);
-    for (int y = 0; y < img.GetHeight(); ++y)
-        for (int x = 0; x < img.GetWidth(); ++x) {
-            if (bpp == 24)
-                img.SetPixelColor(x, y, RGBQUAD{uint8_t(x * 6), uint8_t(y * 11), uint8_t(128 + x - y), 0});
-            else
-                img.SetPixelIndex(x, y, static_cast<uint8_t>((x / 3 + y) % (1 << bpp)));
-        }
-    for (int i = 0; bpp != 24 && i < (1 << bpp); ++i)
-        img.SetPaletteEntry(static_cast<uint8_t>(i), uint8_t(255 - i), uint8_t(i * 5), uint8_t(i));
-    return img;
-}
+PxImage Pattern(uint32_t bpp) { return imagetest::Pattern(bpp, 37, 21, PXIMAGE_FORMAT_TIF); }
 
 std::string SaveToTemp(PxImage& img) {
     const std::string path = TempPath("pxtif_written.tif");
@@ -399,7 +427,8 @@ TEST(PxImageTIF, SavesAndReloadsUnchanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PxImage img = Pattern(c.bpp);
+        // A lossy file keeps slow changes, not the pattern's sharp ones.
+        PxImage img = c.tolerance > 0 ? imagetest::Smooth(37, 21, PXIMAGE_FORMAT_TIF) : Pattern(c.bpp);
         if (c.grey) img.SetGrayRamp();
         if (c.alpha) {
             ASSERT_TRUE(img.CreateAlpha());
@@ -485,12 +514,4 @@ TEST(PxImageTIF, AppendingWritesPages) {
     ASSERT_TRUE(DecodeBytes(page2, bytes)) << page2.GetLastErrorText();
     EXPECT_EQ(page2.GetFrameCount(), 2);
     EXPECT_TRUE(SamePicture(page2, second, 0));
-}
-
-TEST(PxImageTIF, DetectionFindsTiffAmongFormats) {
-    std::vector<uint8_t> bytes = ReadBytes(Tif("rose_lzw.tif"));
-    PxMemFile f(bytes.data(), static_cast<int32_t>(bytes.size()));
-    PxImage img;
-    ASSERT_TRUE(img.Decode(&f, PXIMAGE_FORMAT_UNKNOWN)) << img.GetLastErrorText();
-    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_TIF);
 }

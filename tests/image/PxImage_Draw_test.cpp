@@ -4,11 +4,11 @@
 #include <QPaintEvent>
 #include <QWidget>
 
-#include "image/ImageTestFiles.h"
 #include "image/PxImage.h"
 #include "platform/Bitmap.h"
 #include "platform/DeviceContext.h"
 #include "support/Render.h"
+#include "tests/image/ImageTestFiles.h"
 
 using plat::TBitmap;
 using plat::TColor;
@@ -433,8 +433,8 @@ TEST(PxImageDraw, ARealPhotoShrinksIntoAThumbnailBoxByWholePixelsOrByAreaAverage
     // folder beside each other. The whole-pixel thumbnail shows the photo's own pixels; the smooth one
     // keeps the photo's mean colour, which picking one pixel in nine does not promise.
     PxImage photo;
-    ASSERT_TRUE(photo.Load("/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif/samples/has-lens-info.jpg",
-                           PXIMAGE_FORMAT_JPG))
+    ASSERT_TRUE(
+        photo.Load(imagetest::Installed(imagetest::kGoExifSamples + "has-lens-info.jpg"), PXIMAGE_FORMAT_JPG))
         << photo.GetLastErrorText();
     ASSERT_EQ(photo.GetWidth(), 205);
     auto bitmap = Surface(2 * 68 + 4, 34);

@@ -400,21 +400,7 @@ TEST(PxImageFilters, RedEyeFullAtTheCentreNoneAtTheCorner) {
     EXPECT_TRUE(whole.RemoveRedEye(-3.0f));
 }
 
-TEST(PxImageFilters, EveryFilterNeedsABitmap) {
-    const uint8_t table[256] = {};
-    const std::vector<std::function<bool(PxImage&)>> filters = {
-        [](PxImage& i) { return i.AdjustBrightnessContrast(1, 1); },
-        [](PxImage& i) { return i.OffsetChannels(1, 1, 1); },
-        [](PxImage& i) { return i.ApplyGamma(1.5f); },
-        [&](PxImage& i) { return i.ApplyLookupTable(table); },
-        [](PxImage& i) { return i.BlurGaussian(1.0f); },
-        [](PxImage& i) { return i.ApplyUnsharpMask(0.1f, 0.6f, 1); },
-        [](PxImage& i) { return i.RemoveRedEye(0.8f); }};
-    for (size_t n = 0; n < filters.size(); ++n) {
-        SCOPED_TRACE(n);
-        PxImage empty;
-        EXPECT_FALSE(filters[n](empty));
-    }
+TEST(PxImageFilters, ALookupTableIsRequired) {
     PxImage img = GreyLine({1, 2});
     EXPECT_FALSE(img.ApplyLookupTable(nullptr));
 }
@@ -439,32 +425,61 @@ TEST(PxImageFilters, ARadiusBeyondTheLongestKernelIsRefused) {
     EXPECT_TRUE(SamePixels(img, before));
 }
 
+namespace {
+
+// Every filter and transform the editor applies, each with ordinary arguments.
+struct Operation {
+    const char* name;
+    std::function<bool(PxImage&)> run;
+};
+
+const std::vector<Operation>& EveryOperation() {
+    static const std::vector<uint8_t> inverse = [] {
+        std::vector<uint8_t> table(256);
+        for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(255 - i);
+        return table;
+    }();
+    static const std::vector<Operation> operations = {
+        {"ConvertToGray", [](PxImage& i) { return i.ConvertToGray(); }},
+        {"FlipTopBottom", [](PxImage& i) { return i.FlipTopBottom(true, true); }},
+        {"MirrorLeftRight", [](PxImage& i) { return i.MirrorLeftRight(true, true); }},
+        {"RotateLeft", [](PxImage& i) { return i.RotateLeft(); }},
+        {"RotateRight", [](PxImage& i) { return i.RotateRight(); }},
+        {"InvertColors", [](PxImage& i) { return i.InvertColors(); }},
+        {"DecreaseBpp", [](PxImage& i) { return i.DecreaseBpp(1, true); }},
+        {"RaiseBpp", [](PxImage& i) { return i.RaiseBpp(24); }},
+        {"CropRect", [](PxImage& i) { return i.CropRect(0, 0, 1, 1); }},
+        {"AdjustBrightnessContrast", [](PxImage& i) { return i.AdjustBrightnessContrast(20, 30); }},
+        {"OffsetChannels", [](PxImage& i) { return i.OffsetChannels(5, -5, 9); }},
+        {"ApplyGamma", [](PxImage& i) { return i.ApplyGamma(0.7f); }},
+        {"ApplyLookupTable", [](PxImage& i) { return i.ApplyLookupTable(inverse.data()); }},
+        {"BlurGaussian", [](PxImage& i) { return i.BlurGaussian(2.0f); }},
+        {"ApplyUnsharpMask", [](PxImage& i) { return i.ApplyUnsharpMask(0.1f, 0.6f, 1); }},
+        {"RemoveRedEye", [](PxImage& i) { return i.RemoveRedEye(0.8f); }}};
+    return operations;
+}
+
+}  // namespace
+
+TEST(PxImageFilters, EveryOperationNeedsABitmap) {
+    for (const Operation& operation : EveryOperation()) {
+        SCOPED_TRACE(operation.name);
+        PxImage empty;
+        EXPECT_FALSE(operation.run(empty));
+    }
+}
+
 TEST(PxImageFilters, EveryOperationOnTinyAndThinImagesAtEveryDepth) {
     // Lines of one pixel, single pixels and widths that end inside a byte: the sanitizers watch for
     // any read or write past a row, a plane or the palette.
-    const std::vector<std::function<bool(PxImage&)>> operations = {
-        [](PxImage& i) { return i.ConvertToGray(); },
-        [](PxImage& i) { return i.FlipTopBottom(true, true); },
-        [](PxImage& i) { return i.MirrorLeftRight(true, true); },
-        [](PxImage& i) { return i.RotateLeft(); },
-        [](PxImage& i) { return i.RotateRight(); },
-        [](PxImage& i) { return i.InvertColors(); },
-        [](PxImage& i) { return i.DecreaseBpp(1, true); },
-        [](PxImage& i) { return i.RaiseBpp(24); },
-        [](PxImage& i) { return i.CropRect(0, 0, 1, 1); },
-        [](PxImage& i) { return i.AdjustBrightnessContrast(20, 30); },
-        [](PxImage& i) { return i.OffsetChannels(5, -5, 9); },
-        [](PxImage& i) { return i.ApplyGamma(0.7f); },
-        [](PxImage& i) { return i.BlurGaussian(2.0f); },
-        [](PxImage& i) { return i.ApplyUnsharpMask(0.1f, 0.6f, 1); },
-        [](PxImage& i) { return i.RemoveRedEye(0.8f); }};
+    const std::vector<Operation>& operations = EveryOperation();
     const int sizes[][2] = {{1, 1}, {1, 7}, {7, 1}, {9, 3}, {65, 2}};
     for (int bpp : {1, 4, 8, 24}) {
         for (const auto& size : sizes) {
             for (size_t n = 0; n < operations.size(); ++n) {
                 for (bool selection : {false, true}) {
                     SCOPED_TRACE(std::to_string(bpp) + " bpp " + std::to_string(size[0]) + "x" +
-                                 std::to_string(size[1]) + " operation " + std::to_string(n) +
+                                 std::to_string(size[1]) + " " + operations[n].name +
                                  (selection ? " with selection" : ""));
                     PxImage img = RandomColour(size[0], size[1], 31);
                     if (bpp != 24) {
@@ -474,7 +489,7 @@ TEST(PxImageFilters, EveryOperationOnTinyAndThinImagesAtEveryDepth) {
                     if (selection) {
                         ASSERT_TRUE(img.AddSelectionRect(0, 0, size[0] / 2, size[1] / 2, 255));
                     }
-                    EXPECT_TRUE(operations[n](img));
+                    EXPECT_TRUE(operations[n].run(img));
                     EXPECT_TRUE(img.IsValid());
                 }
             }

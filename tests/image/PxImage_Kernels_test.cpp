@@ -10,19 +10,13 @@
 
 namespace {
 
+using imagetest::Flat;
+
 using Weight = float (*)(float);
 
 float Lanczos6(float x) { return PxImage::WeightLanczos(x, 6.0f); }
 float Power2(float x) { return PxImage::WeightPower(x, 2.0f); }
 float CubicHalf(float x) { return PxImage::WeightGeneralCubic(x, -0.5f); }
-
-// A width x height 24-bit image whose every pixel is the colour.
-PxImage Flat(int32_t width, int32_t height, RGBQUAD colour) {
-    PxImage img(width, height, 24, PXIMAGE_FORMAT_BMP);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) img.SetPixelColor(x, y, colour);
-    return img;
-}
 
 // A 4 x 3 image whose pixel (x, y) has blue 10 x + 1, green 20 y + 2, red 100.
 PxImage Gradient() {
@@ -270,7 +264,10 @@ TEST(PxImageKernels, UnreadableCoordinatesGiveTheReplacement) {
         // Huge but finite coordinates are only far away.
         EXPECT_EQ(img.GetColorInterpolated(3e38f, -3e38f, uint8_t(method), PxImage::OverflowColour, &red),
                   red);
-        (void)img.GetColorInterpolated(3e38f, 1.0f, uint8_t(method), PxImage::OverflowMirror, &red);
+        // Mirrored, they still land on the picture, whose red is 100 everywhere.
+        EXPECT_NEAR(
+            img.GetColorInterpolated(3e38f, 1.0f, uint8_t(method), PxImage::OverflowMirror, &red).rgbRed, 100,
+            1);
     }
 }
 

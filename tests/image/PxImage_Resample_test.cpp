@@ -10,6 +10,8 @@
 
 namespace {
 
+using imagetest::Flat;
+
 using imagetest::Pnm;
 using imagetest::SameImage;
 
@@ -25,13 +27,6 @@ PxImage FromPnm(const Pnm& pnm) {
 }
 
 PxImage Rose() { return FromPnm(imagetest::ParsePnm(imagetest::ReadBytes(imagetest::DataPath("rose.ppm")))); }
-
-PxImage Flat(int32_t width, int32_t height, RGBQUAD colour) {
-    PxImage img(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, PXIMAGE_FORMAT_BMP);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) img.SetPixelColor(x, y, colour);
-    return img;
-}
 
 // A palette image whose pixel (x, y) has index (x + 2 y) modulo the palette size, on a palette of
 // distinct colours.

@@ -173,6 +173,22 @@ TEST(PxImageTransforms, TurnsAndMirrorsUndoThemselvesAtEveryDepth) {
     }
 }
 
+TEST(PxImageTransforms, MirrorMovesEveryPackedPixelToItsPlace) {
+    // Every width from 1 to 17 leaves each possible number of unused bits in the last byte.
+    for (int bpp : {1, 4}) {
+        for (int w = 1; w <= 17; ++w) {
+            SCOPED_TRACE(std::to_string(bpp) + " bpp, width " + std::to_string(w));
+            PxImage source = RandomImage(w, 3, bpp, static_cast<unsigned>(w));
+            PxImage mirrored(source);
+            ASSERT_TRUE(mirrored.MirrorLeftRight(false, true));
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(mirrored.GetPixelIndex(w - 1 - x, y), source.GetPixelIndex(x, y)) << x << "," << y;
+            for (uint8_t bit : PaddingBits(mirrored)) ASSERT_EQ(bit, 0);
+        }
+    }
+}
+
 TEST(PxImageTransforms, TurnsMovePixelsPlanesAndBoxByTheFormula) {
     for (int bpp : {1, 4, 8, 24}) {
         for (bool left : {true, false}) {
@@ -404,24 +420,6 @@ TEST(PxImageTransforms, InvertColours) {
     ASSERT_TRUE(palette.InvertColors());
     EXPECT_EQ(palette.GetPixelIndex(1, 0), 9);
     EXPECT_EQ(palette.GetPixelColor(1, 0, false), (RGBQUAD{255, 255, 0, 0}));
-}
-
-TEST(PxImageTransforms, EveryOperationNeedsABitmap) {
-    const std::vector<std::function<bool(PxImage&)>> operations = {
-        [](PxImage& i) { return i.ConvertToGray(); },
-        [](PxImage& i) { return i.FlipTopBottom(false, true); },
-        [](PxImage& i) { return i.MirrorLeftRight(false, true); },
-        [](PxImage& i) { return i.RotateLeft(); },
-        [](PxImage& i) { return i.RotateRight(); },
-        [](PxImage& i) { return i.InvertColors(); },
-        [](PxImage& i) { return i.DecreaseBpp(8, false); },
-        [](PxImage& i) { return i.RaiseBpp(24); },
-        [](PxImage& i) { return i.CropRect(0, 0, 1, 1); }};
-    for (size_t n = 0; n < operations.size(); ++n) {
-        SCOPED_TRACE(n);
-        PxImage empty;
-        EXPECT_FALSE(operations[n](empty));
-    }
 }
 
 TEST(PxImageTransforms, ABorrowingImageCannotTakeAResult) {

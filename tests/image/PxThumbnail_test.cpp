@@ -12,16 +12,7 @@ namespace {
 
 // A 24-bit picture with some detail, so that different sampling gives different pixels.
 PxImage Pattern(int32_t width, int32_t height) {
-    PxImage img(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, PXIMAGE_FORMAT_JPG);
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* p = img.GetRowPointer(y);
-        for (int32_t x = 0; x < width; ++x, p += 3) {
-            p[0] = uint8_t(x * 7 + y * 3);
-            p[1] = uint8_t((x ^ y) * 5);
-            p[2] = uint8_t(x * y);
-        }
-    }
-    return img;
+    return imagetest::Pattern(24, width, height, PXIMAGE_FORMAT_JPG);
 }
 
 }  // namespace
@@ -104,13 +95,18 @@ TEST(PxThumbnail, OtherModesOnlyRaiseTheDepth) {
 }
 
 TEST(PxThumbnail, AlphaIsResampledWithThePixels) {
+    // An alpha gradient, 5 x + y; at a quarter of the size every mode takes the alpha of the nearest
+    // source pixel, (4 x, 4 y), also through the two passes of mode 2 (nearest to half, then a half).
     for (int32_t mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         PxImage img = Pattern(40, 40);
         ASSERT_TRUE(img.CreateAlpha());
-        img.SetAlpha(39, 39, 3);
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 40; ++x) img.SetAlpha(x, y, static_cast<uint8_t>(5 * x + y));
         ASSERT_TRUE(ResampleThumbnail(&img, nullptr, 10, 10, mode));
         ASSERT_TRUE(img.HasAlpha());
-        EXPECT_EQ(img.GetAlpha(0, 0), 255);
+        for (int32_t y = 0; y < 10; ++y)
+            for (int32_t x = 0; x < 10; ++x)
+                ASSERT_EQ(img.GetAlpha(x, y), 5 * 4 * x + 4 * y) << x << "," << y;
     }
 }

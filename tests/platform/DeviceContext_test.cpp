@@ -163,3 +163,52 @@ TEST(DeviceContext, AWindowContextPaintsOffScreenOverTheBackgroundAndShowsItAll)
     EXPECT_EQ(PixelAt(shown, 4, 0), 0x0000FFu);
     EXPECT_EQ(PixelAt(shown, 5, 3), kBackground);
 }
+
+// A drawing large enough to be shared among threads gives every pixel as one thread would: the
+// source pixel at floor(d x size / length) counted from the top-left, key-coloured pixels left out.
+TEST(DeviceContext, LargeStretchesTakeTheSameWholePixelsOnEveryRow) {
+    constexpr int kWidth = 1203, kHeight = 801;
+    std::vector<uint8_t> rows24(size_t((kWidth * 3 + 3) / 4 * 4) * kHeight);
+    std::vector<uint8_t> rows8(size_t((kWidth + 3) / 4 * 4) * kHeight);
+    uint32_t seed = 12345;
+    for (uint8_t& b : rows24) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    for (uint8_t& b : rows8) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 30);  // 0..3
+    std::vector<uint8_t> palette = {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0};
+    TDib dib24{kWidth, kHeight, 24, (kWidth * 3 + 3) / 4 * 4, rows24.data(), nullptr, 0};
+    TDib dib8{kWidth, kHeight, 8, (kWidth + 3) / 4 * 4, rows8.data(), palette.data(), 4};
+    const plat::TColor key = 0x010203;  // palette entry 3
+
+    struct Case {
+        const char* what;
+        const TDib* dib;
+        TRect rect;
+        const plat::TColor* key;
+    };
+    const Case cases[] = {
+        {"24-bit shrunk", &dib24, {-7, 5, 1000, 700}, nullptr},
+        {"24-bit enlarged", &dib24, {0, -300, 2500, 1500}, nullptr},
+        {"8-bit with a key colour", &dib8, {3, 2, 1333, 1100}, &key},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBitmap bitmap(1440, 1080);
+        Fill(bitmap);
+        TDeviceContext dc(bitmap);
+        dc.StretchDIBits(c.rect, *c.dib, c.key);
+        const int64_t w = c.rect.Right - c.rect.Left, h = c.rect.Bottom - c.rect.Top;
+        for (int y = 0; y < bitmap.Height(); ++y) {
+            for (int x = 0; x < bitmap.Width(); ++x) {
+                uint32_t want = kBackground;
+                if (x >= c.rect.Left && x < c.rect.Right && y >= c.rect.Top && y < c.rect.Bottom) {
+                    const int64_t sx = (x - c.rect.Left) * int64_t(kWidth) / w;
+                    const int64_t sy = kHeight - 1 - (y - c.rect.Top) * int64_t(kHeight) / h;
+                    const uint8_t* row = c.dib->Bits + sy * c.dib->RowBytes;
+                    const uint8_t* q = c.dib->BitCount == 24 ? row + 3 * sx : palette.data() + 4 * row[sx];
+                    const plat::TColor colour = uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+                    if (!c.key || colour != *c.key) want = colour;
+                }
+                ASSERT_EQ(PixelAt(bitmap.Image(), x, y), want) << x << "," << y;
+            }
+        }
+    }
+}

@@ -1,7 +1,10 @@
 #include "platform/ReplaceFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,5 +51,93 @@ TEST(ReplaceFile, EachOutcomeLeavesTheTargetWholeAndNoTemporaryBehind) {
     EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(OtherFiles(folder), 0);
 
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ReplaceFile, SomethingOtherThanARegularFileIsNeverReplaced) {
+    const std::filesystem::path folder = TempPath("replace_special");
+    std::filesystem::create_directories(folder / "dir");
+    const std::string pipe = (folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& target : {pipe, (folder / "dir").string()}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(plat::ReplaceFile(target, 0600, [](std::FILE*) { return true; }),
+                  plat::TReplaceResult::NotAFile);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "dir"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+    std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// Lowers the largest file this process may write, and lets a write past it fail with EFBIG instead
+// of ending the process with SIGXFSZ; both are put back when it goes.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &Old);
+        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = Old;
+        lower.rlim_cur = bytes;
+        Set = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &Old);
+        std::signal(SIGXFSZ, OldHandler);
+    }
+    bool Set = false;
+
+  private:
+    rlimit Old{};
+    void (*OldHandler)(int) = nullptr;
+};
+
+}  // namespace
+
+TEST(ReplaceFile, DataThatCannotReachTheDiskLeavesTheOldFile) {
+    // The writer's fwrite lands in the stream's buffer and succeeds; the file-size limit makes the
+    // flush fail. Renaming the half-written file would lose the user's settings or photo.
+    const std::filesystem::path folder = TempPath("replace_flush");
+    std::filesystem::create_directories(folder);
+    const std::string target = (folder / "target").string();
+    std::ofstream(target) << "old";
+    const std::string content(1000, 'n');
+    bool wrote = false;
+    plat::TReplaceResult result;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Set);
+        result = plat::ReplaceFile(target, 0600, [&](std::FILE* file) {
+            wrote = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+            return wrote;
+        });
+    }
+    EXPECT_TRUE(wrote) << "the write itself should have gone into the buffer";
+    EXPECT_EQ(result, plat::TReplaceResult::NotWritten);
+    EXPECT_EQ(Contents(target), "old");
+    EXPECT_EQ(OtherFiles(folder), 0);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ReplaceFile, AFailedRenameLeavesTheTargetAndNoTemporary) {
+    // While the new content is written, something else puts a folder holding a file under the
+    // target's name: a file cannot be renamed over it.
+    const std::filesystem::path folder = TempPath("replace_rename");
+    const std::filesystem::path target = folder / "target";
+    std::filesystem::create_directories(folder);
+    std::ofstream(target) << "old";
+    const auto writeWhileAFolderTakesTheName = [&](std::FILE* file) {
+        std::filesystem::remove(target);
+        std::filesystem::create_directories(target);
+        std::ofstream(target / "inside") << "kept";
+        return std::fputs("new", file) >= 0;
+    };
+    EXPECT_EQ(plat::ReplaceFile(target.string(), 0600, writeWhileAFolderTakesTheName),
+              plat::TReplaceResult::NotWritten);
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+    EXPECT_EQ(Contents((target / "inside").string()), "kept");
+    EXPECT_EQ(OtherFiles(folder), 0);
     std::filesystem::remove_all(folder);
 }

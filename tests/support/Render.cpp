@@ -1,5 +1,7 @@
 #include "support/Render.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 
 #include "platform/ControlWidget.h"
@@ -17,7 +19,10 @@ plat::TColor PixelAt(const QImage& picture, int x, int y) {
 std::string SaveRender(const QImage& picture, const std::string& name) {
     QDir().mkpath(ORVELLE_RENDER_DIR);
     const QString path = QString(ORVELLE_RENDER_DIR) + "/" + QString::fromStdString(name) + ".png";
-    picture.save(path);
+    if (!picture.save(path)) {
+        ADD_FAILURE() << "could not write the render " << path.toStdString();
+        return {};
+    }
     return path.toStdString();
 }
 

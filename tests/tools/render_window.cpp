@@ -1,7 +1,9 @@
 // Renders one window or control of the program to a PNG, as it paints itself off-screen:
 //   render_window LoadingWnd out.png [reference.png]
-// With a reference it fails (exit 1) when any pixel differs from it. Run without arguments it
-// lists the names it knows. Each later window adds one line below.
+// A name the list below does not know is looked up among the form descriptions compiled in
+// (forms/<name>.dfm) and the window is built from its description alone, without its class's
+// handlers. With a reference it fails (exit 1) when any pixel differs from it. Run without
+// arguments it lists the names it knows. Each later window adds one line below.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include "browser/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/ControlWidget.h"
+#include "platform/Form.h"
 #include "tests/browser/ImageViewTestHost.h"
 
 namespace {
@@ -56,6 +59,14 @@ const std::map<std::string, Factory>& Registry() {
     return registry;
 }
 
+std::unique_ptr<plat::TControl> FromDescription(const std::string& formName) {
+    auto form = std::make_unique<plat::TForm>();
+    plat::TBindings bindings;
+    bindings.IgnoreUnboundHandlers = true;
+    plat::LoadForm(*form, formName, bindings);
+    return form;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: render_window NAME OUT.png [REFERENCE.png]\nnames:");
     for (const auto& entry : Registry()) std::fprintf(stderr, " %s", entry.first.c_str());
@@ -82,8 +93,15 @@ int main(int argc, char** argv) {
     plat::Application()->Initialize();  // the program's style, without its start-up
     if (argc != 3 && argc != 4) return Usage();
     const auto found = Registry().find(argv[1]);
-    if (found == Registry().end()) return Usage();
-    std::unique_ptr<plat::TControl> control = found->second();
+    const bool described = found == Registry().end() && plat::HasFormDescription(argv[1]);
+    if (found == Registry().end() && !described) return Usage();
+    std::unique_ptr<plat::TControl> control;
+    try {
+        control = described ? FromDescription(argv[1]) : found->second();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(QFileInfo(out).path());
     const QImage rendered = plat::WidgetOf(control.get())->grab().toImage();

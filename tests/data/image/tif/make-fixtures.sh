@@ -43,6 +43,14 @@ for o in 1 2 3 4 5 6 7 8; do
     cp grey.tif grey_orient$o.tif && tiffset -s Orientation $o grey_orient$o.tif
 done
 
+# A tall RGB picture in 5-row strips, so libtiff's RGBA reader takes it in several bands, in the
+# orientations that flip it upside down, left to right, both, or turn it.
+for o in 1 3 4 6; do
+    $IM rose: -resize 24x150! -depth 8 -type TrueColor -define tiff:rows-per-strip=5 tall_orient$o.tif
+    tiffset -s Orientation $o tall_orient$o.tif
+    $IM tall_orient$o.tif -auto-orient -strip tall_orient$o.ref.png
+done
+
 # 16-bit grey whose brightest sample is 0x0FFF: the decoder stretches it by 4 bits.
 /usr/bin/python3 - <<'PY'
 from PIL import Image

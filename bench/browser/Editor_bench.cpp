@@ -1,0 +1,212 @@
+// The photo editor as the user runs it on a 24-megapixel photo (6000 x 4000), each beside its peer
+// on the same pixels in the same run:
+// - opening the photo into the edit field, fitted and painted, beside djpeg decoding the file;
+// - rotate, mirror, grey and sharpen with the undo copy and the repaint of the field included,
+//   beside libvips doing the same operation alone on one thread (`vips` with VIPS_CONCURRENCY=1;
+//   its time is the command's minus that of `vips copy` of the same photo, so that loading and
+//   storing are not counted);
+// - saving at quality 80, the encoding beside cjpeg -quality 80, and the file's sync to disk (which
+//   no peer does) as a figure of its own.
+// - MirrorLeftRight of a 1-bit and of a 24-bit picture, in bytes per second of wall-clock time (the
+//   work is spread over the cores), side by side.
+// Times are processor times (user + system) of ours and of the peer, medians of the iterations; the
+// counters peer_ms and ratio (ours / peer's) are printed with each result. Run with `make bench`.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchSupport.h"
+#include "browser/EditField.h"
+#include "browser/PhotoEdits.h"
+#include "browser/SaveWindow.h"
+#include "image/PxFile.h"
+#include "image/PxImage.h"
+#include "platform/Bitmap.h"
+#include "platform/DeviceContext.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The edit field's client area in the main window at its designed size.
+constexpr int kClientWidth = 663, kClientHeight = 464;
+
+struct Inputs {
+    fs::path folder, ppm, jpeg, vipsPhoto, sharpenMatrix;
+    Inputs() {
+        folder = bench::WorkFolder(nullptr, "orvelle_editor_bench_" + std::to_string(::getpid()));
+        ppm = folder / "photo_6000x4000.ppm";
+        jpeg = folder / "photo_6000x4000.jpg";
+        vipsPhoto = folder / "photo_6000x4000.v";
+        sharpenMatrix = folder / "sharpen.mat";
+        const bool made =
+            bench::MakeOnce(ppm, bench::PhotoCommand("rose:", "0.4", "", ppm)) &&
+            bench::MakeOnce(jpeg, "cjpeg -quality 90 " + bench::Quoted(ppm) + " > " + bench::Quoted(jpeg));
+        bench::MakeOnce(vipsPhoto, "vips copy " + bench::Quoted(ppm) + " " + bench::Quoted(vipsPhoto));
+        std::ofstream(sharpenMatrix) << SharpenMatrix();
+        if (!made) std::fprintf(stderr, "could not make the input photo\n");
+    }
+    ~Inputs() { fs::remove_all(folder); }
+
+    // The 3 x 3 kernel the editor's sharpen amounts to (radius 0.1, amount 0.6), as a vips matrix
+    // with integer weights: (1 + amount) x the pixel - amount x the blur.
+    static std::string SharpenMatrix() {
+        const std::vector<float> w = PxImage::BuildGaussianKernel(0.1f);
+        std::string text = "3 3 1024 0\n";
+        for (int i = 0; i < 9; ++i) {
+            double k = -0.6 * double(w[size_t(i / 3)]) * double(w[size_t(i % 3)]);
+            if (i == 4) k += 1.6;
+            text += std::to_string(std::lround(k * 1024)) + (i % 3 == 2 ? "\n" : " ");
+        }
+        return text;
+    }
+};
+
+const Inputs& Input() {
+    static const Inputs inputs;
+    return inputs;
+}
+
+// The field painted as the window paints it: the photo stretched into the fitted field.
+void PaintField(const PxImage& photo) {
+    const TFieldPlace place = FitField(photo.GetWidth(), photo.GetHeight(), kClientWidth, kClientHeight);
+    plat::TBitmap surface(place.Width, place.Height);
+    plat::TDeviceContext dc(surface);
+    photo.StretchToRect(&dc, plat::TRect{0, 0, place.Width - 1, place.Height - 1});
+}
+
+// Ours and the peer alternately in every iteration; the benchmark's time is ours.
+void RunBeside(benchmark::State& state, const std::function<void()>& ours,
+               const std::function<bench::Times()>& peer) {
+    std::vector<double> mine, theirs;
+    for (auto _ : state) {
+        const double start = bench::OwnCpuSeconds();
+        ours();
+        mine.push_back(bench::OwnCpuSeconds() - start);
+        const bench::Times peerTimes = peer();
+        if (peerTimes.Failed()) {
+            state.SkipWithError("the peer failed");
+            break;
+        }
+        theirs.push_back(peerTimes.cpu);
+        state.SetIterationTime(mine.back());
+    }
+    bench::SetPeerCounters(state, "peer_ms", "ratio", bench::Summarize(mine, bench::Pick::Median) * 1000,
+                           bench::Summarize(theirs, bench::Pick::Median) * 1000);
+    bench::SetPhotoPixelsProcessed(state);
+}
+
+void BM_OpenFittedPainted_vs_djpeg(benchmark::State& state) {
+    const Inputs& in = Input();
+    CPhotoEdits edits;
+    RunBeside(
+        state,
+        [&] {
+            if (!edits.LoadPhoto(in.jpeg.string()))
+                state.SkipWithError("the photo did not load");
+            else
+                PaintField(*edits.Photo());
+        },
+        [&] {
+            return bench::TimesOf({"djpeg", "-pnm", "-outfile", "/dev/null", in.jpeg.string()});
+        });
+}
+BENCHMARK(BM_OpenFittedPainted_vs_djpeg)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One edit as the user runs it: the undo copy, the operation and the repaint; the undo step that
+// puts the photo back for the next iteration is not timed.
+void EditBeside(benchmark::State& state, bool (*edit)(PxImage&), const std::string& vipsArguments) {
+    const Inputs& in = Input();
+    CPhotoEdits edits;
+    if (!edits.LoadPhoto(in.jpeg.string())) {
+        state.SkipWithError("the photo did not load");
+        return;
+    }
+    const fs::path out = in.folder / "vips_out.v";
+    const bench::Command vipsOp = bench::Shell("VIPS_CONCURRENCY=1 vips " + vipsArguments);
+    const bench::Command vipsCopy = bench::Shell("VIPS_CONCURRENCY=1 vips copy " +
+                                                 bench::Quoted(in.vipsPhoto) + " " + bench::Quoted(out));
+    RunBeside(
+        state,
+        [&] {
+            if (edits.Apply(edit) != CPhotoEdits::TEditResult::Done) state.SkipWithError("the edit failed");
+            PaintField(*edits.Photo());
+            edits.Undo();
+        },
+        [&] { return bench::PeerTimes(vipsOp, 1, bench::Pick::Best, vipsCopy); });
+}
+
+std::string VipsOn(const Inputs& in, const std::string& operation, const std::string& after) {
+    return operation + " " + bench::Quoted(in.vipsPhoto) + " " + bench::Quoted(in.folder / "vips_out.v") +
+           " " + after;
+}
+
+void BM_RotateRight_vs_vips_rot(benchmark::State& state) {
+    EditBeside(state, RotateRightEdit, VipsOn(Input(), "rot", "d90"));
+}
+void BM_MirrorVertical_vs_vips_flip(benchmark::State& state) {
+    EditBeside(state, MirrorVerticalEdit, VipsOn(Input(), "flip", "horizontal"));
+}
+void BM_Grey_vs_vips_colourspace(benchmark::State& state) {
+    EditBeside(state, GreyEdit, VipsOn(Input(), "colourspace", "b-w"));
+}
+void BM_Sharpen_vs_vips_conv(benchmark::State& state) {
+    EditBeside(state, SharpenEdit,
+               VipsOn(Input(), "conv", bench::Quoted(Input().sharpenMatrix) + " --precision integer"));
+}
+BENCHMARK(BM_RotateRight_vs_vips_rot)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirrorVertical_vs_vips_flip)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grey_vs_vips_colourspace)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sharpen_vs_vips_conv)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Saving at quality 80: the encoding into memory beside cjpeg, and, as its own counter, what the
+// save adds to it (writing the file beside the target, its sync to disk and the rename).
+void BM_SaveQ80_vs_cjpeg(benchmark::State& state) {
+    const Inputs& in = Input();
+    PxImage photo;
+    photo.Load(in.jpeg.string(), PXIMAGE_FORMAT_JPG);
+    photo.SetQuality(80);
+    const std::string target = (in.folder / "saved.jpg").string();
+    std::vector<double> writeAndSync;
+    RunBeside(
+        state,
+        [&] {
+            PxMemFile memory;
+            memory.Open();
+            if (!photo.Encode(&memory, PXIMAGE_FORMAT_JPG)) state.SkipWithError(photo.GetLastErrorText());
+        },
+        [&] {
+            // Between the two encoders' turns, untimed by RunBeside: the whole save on the wall clock.
+            const auto start = std::chrono::steady_clock::now();
+            SaveJpeg(photo, target, 80);
+            writeAndSync.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            return bench::TimesOf({"cjpeg", "-quality", "80", "-outfile", "/dev/null", in.ppm.string()});
+        });
+    state.counters["save_with_sync_wall_ms"] = bench::Summarize(writeAndSync, bench::Pick::Median) * 1000;
+}
+BENCHMARK(BM_SaveQ80_vs_cjpeg)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// MirrorLeftRight per byte: a 1-bit picture of 48 MB against a 24-bit one of 72 MB.
+void MirrorBytes(benchmark::State& state, int width, int height, int bpp) {
+    PxImage picture(uint32_t(width), uint32_t(height), uint32_t(bpp), PXIMAGE_FORMAT_BMP);
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = picture.GetRowPointer(y);
+        for (int32_t i = 0; i < picture.GetRowBytes(); ++i) row[i] = uint8_t(i * 7 + y);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(picture.MirrorLeftRight(false, true));
+    state.SetBytesProcessed(int64_t(state.iterations()) * picture.GetRowBytes() * height);
+}
+void BM_MirrorLeftRight_1bit_24000x16000(benchmark::State& state) { MirrorBytes(state, 24000, 16000, 1); }
+void BM_MirrorLeftRight_24bit_6000x4000(benchmark::State& state) { MirrorBytes(state, 6000, 4000, 24); }
+BENCHMARK(BM_MirrorLeftRight_1bit_24000x16000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirrorLeftRight_24bit_6000x4000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "browser/InfoWindow.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/ReadFile.h"
+#include "platform/ReplaceFile.h"
+
+namespace {
+
+struct TypeSignature {
+    std::string_view Magic;
+    const char* Text;
+};
+
+constexpr std::array<TypeSignature, 6> kSignatures{{
+    {"\xFF\xD8\xFF", "Obraz JPEG"},
+    {"\x89PNG\r\n\x1A\n", "Obraz PNG"},
+    {"BM", "Obraz BMP"},
+    {std::string_view("II*\0", 4), "Obraz TIFF"},
+    {std::string_view("MM\0*", 4), "Obraz TIFF"},
+    {"GIF8", "Obraz GIF"},
+}};
+
+constexpr const char* kUnknown = "???";
+
+}  // namespace
+
+std::string PhotoTypeText(const std::string& path) {
+    // Only a regular file is opened: a pipe or a device named like a photo would block the read.
+    const plat::TOpenedFile file = plat::OpenForReading(path);
+    if (!file.Stream) return kUnknown;
+    std::array<char, 8> head{};
+    const size_t got = std::fread(head.data(), 1, head.size(), file.Stream.get());
+    const std::string_view bytes(head.data(), got);
+    for (const TypeSignature& signature : kSignatures)
+        if (bytes.substr(0, signature.Magic.size()) == signature.Magic) return signature.Text;
+    return kUnknown;
+}
+
+std::string LastChangeText(const std::string& path) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(path, error);
+    if (error) return kUnknown;
+    const std::time_t time = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    const std::tm* local = std::localtime(&time);
+    if (!local) return kUnknown;
+    char text[32];
+    if (std::strftime(text, sizeof text, "%d-%m-%Y, %H:%M", local) == 0) return kUnknown;
+    return text;
+}
+
+std::string FileSizeKBText(int64_t bytes) { return std::to_string(bytes / 1024) + " KB"; }
+
+std::string CommentFilePath(const std::string& photoPath) { return photoPath + ".txt"; }
+
+bool WriteCommentFile(const std::string& photoPath, const std::string& comment) {
+    return plat::ReplaceFileWith(CommentFilePath(photoPath), 0644, comment);
+}

@@ -1,0 +1,53 @@
+#include "browser/SaveWindow.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <string_view>
+
+#include "image/PxImage.h"
+#include "platform/AsciiCase.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kJpegExtensions{".jpg", ".jpeg", ".jpe"};
+
+// The position of the extension's dot, or npos; a leading dot starts a name, not an extension.
+size_t ExtensionDot(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == 0 ? std::string::npos : dot;
+}
+
+bool IsBlankOrControl(unsigned char c) { return c <= ' ' || c == 0x7F; }
+
+}  // namespace
+
+std::string JpegFileName(const std::string& name) {
+    const size_t dot = ExtensionDot(name);
+    if (dot == std::string::npos) return name + ".jpg";
+    const std::string_view extension = std::string_view(name).substr(dot);
+    for (std::string_view jpeg : kJpegExtensions)
+        if (plat::EqualsIgnoringCase(extension, jpeg)) return name;
+    return name.substr(0, dot) + ".jpg";
+}
+
+bool IsValidFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\") == std::string::npos;
+}
+
+std::string TrimName(const std::string& name) {
+    size_t begin = 0, end = name.size();
+    while (begin < end && IsBlankOrControl(static_cast<unsigned char>(name[begin]))) ++begin;
+    while (end > begin && IsBlankOrControl(static_cast<unsigned char>(name[end - 1]))) --end;
+    return name.substr(begin, end - begin);
+}
+
+bool SaveJpeg(PxImage& photo, const std::string& path, int quality) {
+    photo.SetQuality(static_cast<uint8_t>(std::clamp(quality, 0, 100)));
+    try {
+        return photo.Save(path, PXIMAGE_FORMAT_JPG);
+    } catch (const std::bad_alloc&) {
+        return false;  // the encoder's buffers did not fit: the file is left as it was
+    }
+}

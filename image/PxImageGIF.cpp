@@ -1,0 +1,624 @@
+// The GIF decoder. Format detection reaches it with any file, so every count and size read is checked
+// before use, and the picture a file declares is weighed against the data it holds before it is made.
+#include "image/PxImageGIF.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "image/CImageIterator.h"
+#include "image/PxCodecKit.h"
+#include "image/PxFile.h"
+
+namespace {
+
+constexpr char kTooLarge[] = "GIF picture larger than its data";
+
+// One LZW code of at most 12 bits expands to at most 4096 pixels, so a byte of image data can stand
+// for at most 4096 x 8 / 12 pixels. The screen is weighed with this against the bytes the file holds,
+// with a margin that every ordinary small picture fits in; the work of composing frames (each frame,
+// each copy of the screen kept) may take a few times as much.
+constexpr int64_t kPixelsPerDataByte = 2731;
+constexpr int64_t kMarginPixels = int64_t{1} << 22;
+constexpr int64_t kWorkPerScreen = 4;
+
+// Frames beyond this many are neither counted nor decoded.
+constexpr int32_t kMaxFrames = 8192;
+
+constexpr int kInterlaceStart[4] = {0, 4, 2, 1};
+constexpr int kInterlaceStep[4] = {8, 8, 4, 2};
+
+int32_t DepthForColours(int32_t colours) { return colours <= 2 ? 1 : colours <= 16 ? 4 : 8; }
+
+// The disposal method of a control block: bits 2-4 of its flags.
+uint8_t DisposalOf(uint8_t flags) { return static_cast<uint8_t>((flags >> 2) & 7); }
+
+bool IsLoopBlockName(const uint8_t* name, int32_t n) {
+    return n == 11 && (std::memcmp(name, "NETSCAPE2.0", 11) == 0 || std::memcmp(name, "ANIMEXTS1.0", 11) == 0);
+}
+
+}  // namespace
+
+// The stream read through a buffer of 16383 bytes; Position and Seek speak of the stream's offsets.
+struct PxImageGIF::Reader {
+    explicit Reader(PxFile* s) : stream(s), bufferStart(s->Tell()) {}
+
+    int ReadByte() {
+        if (pos >= fill) {
+            bufferStart += fill;
+            pos = 0;
+            fill = static_cast<int32_t>(stream->Read(buffer, 1, sizeof buffer));
+            if (fill <= 0) {
+                fill = 0;
+                return -1;
+            }
+        }
+        return buffer[pos++];
+    }
+    bool ReadBytes(uint8_t* out, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            const int b = ReadByte();
+            if (b < 0) return false;
+            out[i] = static_cast<uint8_t>(b);
+        }
+        return true;
+    }
+    bool Skip(int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            if (ReadByte() < 0) return false;
+        return true;
+    }
+    int64_t Position() const { return bufferStart + pos; }
+    void Seek(int64_t position) {
+        stream->Seek(position, 0);
+        bufferStart = position;
+        pos = fill = 0;
+    }
+
+    PxFile* stream;
+    int64_t bufferStart;
+    int32_t pos = 0;
+    int32_t fill = 0;
+    uint8_t buffer[16383];
+};
+
+// The logical screen: its size and the global colour table.
+struct PxImageGIF::Screen {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t colours = 0;  // entries of the global table, 0 without one
+    uint8_t table[768] = {};
+};
+
+// One image descriptor with its colour table (the local one, else the global one).
+struct PxImageGIF::Descriptor {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    bool interlaced = false;
+    int32_t colours = 0;
+    uint8_t table[768] = {};
+};
+
+// What lasts from one frame to the next while the frames up to the wanted one are composed.
+struct PxImageGIF::Compositor {
+    int64_t budget = 0;            // pixels of work still justified by the file's data
+    bool trueColour = false;       // the frames build one 24-bit picture
+    int32_t firstTransparent = -1;  // the first frame's transparent index
+    uint8_t background = 0;        // the index that disposal to background paints
+    uint8_t previousDisposal = 0;
+    Descriptor previous;                // the frame drawn last
+    std::unique_ptr<PxImage> saved;     // the screen under a frame that restores to previous
+    std::unique_ptr<PxImage> picture;   // the 24-bit picture of a true-colour file
+    RGBQUAD transparentColour{};        // of the last frame, for a true-colour picture
+    bool hasTransparentColour = false;
+
+    void Spend(int64_t pixels) {
+        budget -= pixels;
+        if (budget < 0) pxkit::Fail(kTooLarge);
+    }
+};
+
+PxImageGIF::PxImageGIF() : PxImage(PXIMAGE_FORMAT_GIF) {}
+
+void PxImageGIF::SetComment(const char* text) {
+    std::strncpy(Comment, text ? text : "", sizeof Comment - 1);
+    Comment[sizeof Comment - 1] = '\0';
+}
+
+bool PxImageGIF::Decode(PxFile* stream) {
+    if (stream == nullptr) {
+        SetLastError("null file handler");
+        return false;
+    }
+    return pxkit::Guarded(*this, [&] {
+        Reader in(stream);
+        ReadAll(in);
+    });
+}
+
+namespace {
+
+// The largest screen, in pixels, that the stream's remaining bytes justify.
+int64_t LargestScreen(PxFile* stream) {
+    const int64_t left = pxkit::BytesLeft(stream);
+    return kMarginPixels + kPixelsPerDataByte * std::max<int64_t>(left, 0);
+}
+
+}  // namespace
+
+void PxImageGIF::ReadAll(Reader& in) {
+    uint8_t header[13];
+    if (!in.ReadBytes(header, 13) || std::memcmp(header, "GIF8", 4) != 0) pxkit::Fail("");
+    Screen screen;
+    screen.width = pxkit::Le16(header + 6);
+    screen.height = pxkit::Le16(header + 8);
+    LoopCount = 1;
+    if (Props.StopRequest == -1) {
+        Head.biWidth = screen.width;
+        Head.biHeight = screen.height;
+        SetFormat(PXIMAGE_FORMAT_GIF);
+        return;
+    }
+    if (header[10] & 0x80) {
+        screen.colours = 2 << (header[10] & 7);
+        if (!in.ReadBytes(screen.table, screen.colours * 3)) pxkit::Fail("");
+    }
+    const int32_t count = CountFrames(in, screen);
+    SetFrameCount(count);
+    if (Props.FrameToDecode < 0 || Props.FrameToDecode >= count) pxkit::Fail("");
+
+    const int64_t largest = LargestScreen(in.stream);
+    if (int64_t{screen.width} * screen.height > largest) pxkit::Fail(kTooLarge);
+    Compositor c;
+    c.budget = kWorkPerScreen * largest;
+    c.Spend(int64_t{screen.width} * screen.height);
+    int32_t index = 0;
+    Descriptor d;
+    while (index < count && SeekNextDescriptor(in) && ReadDescriptor(in, screen, d)) {
+        if (!Fits(screen, d)) {
+            SkipImage(in);
+            continue;
+        }
+        if (index == 0) {
+            // A file without global table whose first frame is smaller than the screen, and that has
+            // more than one frame, builds one true-colour picture out of its frames (as the encoder
+            // writes tiles). Smaller one way is enough: a picture one tile wide is cut into tiles too.
+            const bool firstIsSmaller = d.width != screen.width || d.height != screen.height;
+            c.trueColour = screen.colours == 0 && firstIsSmaller && count > 1;
+            if (c.trueColour) Props.FrameToDecode = count - 1;
+        }
+        ReadFrame(in, screen, d, index, count, c);
+        if (index == Props.FrameToDecode) break;
+        ++index;
+    }
+    if (c.picture) TakeTrueColourPicture(c);
+    if (!IsValid()) pxkit::Fail("");
+    SetFormat(PXIMAGE_FORMAT_GIF);
+}
+
+bool PxImageGIF::SeekNextDescriptor(Reader& in) {
+    // A byte is looked at only after a zero byte (the end of every block) or when it is zero itself,
+    // so stray bytes between blocks are passed over up to the next zero.
+    bool previousWasZero = true;
+    for (;;) {
+        if (Props.StopRequest > 0) pxkit::Fail("");
+        const int b = in.ReadByte();
+        if (b < 0) return false;
+        if (!previousWasZero && b != 0) continue;
+        if (b == ';') return false;
+        if (b == ',') return true;
+        if (b == '!') {
+            if (!ReadExtension(in)) return false;
+            continue;
+        }
+        previousWasZero = b == 0;
+    }
+}
+
+bool PxImageGIF::ReadDescriptor(Reader& in, const Screen& screen, Descriptor& d) {
+    uint8_t bytes[9];
+    if (!in.ReadBytes(bytes, 9)) return false;
+    d.left = pxkit::Le16(bytes);
+    d.top = pxkit::Le16(bytes + 2);
+    d.width = pxkit::Le16(bytes + 4);
+    d.height = pxkit::Le16(bytes + 6);
+    d.interlaced = (bytes[8] & 0x40) != 0;
+    if (bytes[8] & 0x80) {
+        d.colours = 2 << (bytes[8] & 7);
+        return in.ReadBytes(d.table, d.colours * 3);
+    }
+    d.colours = screen.colours;
+    std::memcpy(d.table, screen.table, sizeof d.table);
+    return true;
+}
+
+// Only frames inside the screen and not empty are counted and decoded.
+bool PxImageGIF::Fits(const Screen& screen, const Descriptor& d) {
+    return d.width > 0 && d.height > 0 && d.left + d.width <= screen.width && d.top + d.height <= screen.height;
+}
+
+void PxImageGIF::SkipSubBlocks(Reader& in) {
+    for (int n = in.ReadByte(); n > 0; n = in.ReadByte())
+        if (!in.Skip(n)) return;
+}
+
+void PxImageGIF::SkipImage(Reader& in) {
+    if (in.ReadByte() >= 0) SkipSubBlocks(in);
+}
+
+void PxImageGIF::SkipRestOfData(Reader& in) {
+    // The current sub-block is read whole already; what follows it is skipped block by block.
+    if (!DataEnded) SkipSubBlocks(in);
+}
+
+bool PxImageGIF::ReadExtension(Reader& in) {
+    const int label = in.ReadByte();
+    if (label < 0) return false;
+    bool loopBlock = false;
+    int32_t comment = 0;
+    uint8_t data[255];
+    for (int32_t block = 0;; ++block) {
+        const int n = in.ReadByte();
+        if (n < 0 || !in.ReadBytes(data, n)) return false;
+        if (n == 0) return true;
+        if (label == 0xF9 && block == 0 && n >= 4) {
+            // Only the four bytes of the block are taken; a longer block's rest is passed over.
+            Control.flags = data[0];
+            Control.delay = pxkit::Le16(data + 1);
+            Control.transparent = data[3];
+        } else if (label == 0xFE) {
+            const int32_t take = std::min<int32_t>(n, static_cast<int32_t>(sizeof Comment) - 1 - comment);
+            std::memcpy(Comment + comment, data, static_cast<size_t>(take));
+            comment += take;
+            Comment[comment] = '\0';
+        } else if (label == 0xFF && block == 0) {
+            loopBlock = IsLoopBlockName(data, n);
+        } else if (label == 0xFF && block == 1 && loopBlock && n >= 3 && data[0] == 1) {
+            // The file counts repeats after the first play (0: forever); LoopCount counts plays.
+            const int32_t repeats = pxkit::Le16(data + 1);
+            LoopCount = repeats == 0 ? 0 : repeats + 1;
+        }
+    }
+}
+
+// Walks the file once, frames by their sub-blocks as the decoder leaves them, so that counting costs
+// no decoding. The comment and loop count read on the way stay; the control blocks do not, since each
+// belongs to the frame after it.
+int32_t PxImageGIF::CountFrames(Reader& in, Screen& screen) {
+    const int64_t start = in.Position();
+    const GifControlBlock control = Control;
+    int32_t count = 0;
+    Descriptor d;
+    while (count < kMaxFrames && SeekNextDescriptor(in) && ReadDescriptor(in, screen, d)) {
+        if (screen.width == 0 && screen.height == 0) {
+            screen.width = d.width;
+            screen.height = d.height;
+        }
+        if (Fits(screen, d)) ++count;
+        SkipImage(in);
+    }
+    in.Seek(start);
+    Control = control;
+    return count;
+}
+
+void PxImageGIF::StartFrame(const Descriptor& d) {
+    Interlaced = d.interlaced;
+    FrameHeight = d.height;
+    RowPosition = 0;
+    Pass = 0;
+    RowStep = Interlaced ? kInterlaceStep[0] : 1;
+}
+
+void PxImageGIF::InitDecoder(int32_t codeSize) {
+    CodeWidth = codeSize + 1;
+    TopSlot = 1 << CodeWidth;
+    ClearCode = 1 << codeSize;
+    EndCode = ClearCode + 1;
+    FirstFree = NextSlot = ClearCode + 2;
+    BitsLeft = 0;
+    CurrentByte = 0;
+    std::memset(Stack, 0, sizeof Stack);
+    std::memset(Suffix, 0, sizeof Suffix);
+    std::memset(Prefix, 0, sizeof Prefix);
+}
+
+int32_t PxImageGIF::GetNextCode(Reader& in) {
+    while (BitsLeft < CodeWidth) {
+        if (BytesLeft == 0) {
+            const int n = in.ReadByte();
+            if (n < 0) return -1;
+            if (n == 0) {
+                // The data's closing empty block came before the end code.
+                DataEnded = true;
+                return EndCode;
+            }
+            if (!in.ReadBytes(Block, n)) return -1;
+            BytesLeft = n;
+            BlockPos = 0;
+        }
+        CurrentByte |= uint32_t{Block[BlockPos++]} << BitsLeft;
+        BitsLeft += 8;
+        --BytesLeft;
+    }
+    const auto code = static_cast<int32_t>(CurrentByte & ((1u << CodeWidth) - 1));
+    CurrentByte >>= CodeWidth;
+    BitsLeft -= CodeWidth;
+    return code;
+}
+
+int32_t PxImageGIF::DecodeLzw(Reader& in, PxImage& output, int32_t lineWidth) {
+    DataEnded = false;
+    BytesLeft = 0;
+    const int codeSize = in.ReadByte();
+    if (codeSize < 0) return -1;
+    // Codes are at most 12 bits wide, so the first width (code size + 1) is at most 12.
+    if (codeSize < 2 || codeSize > 11) return -20;
+    InitDecoder(codeSize);
+    std::vector<uint8_t> line(static_cast<size_t>(lineWidth) + 1);
+    CImageIterator rows(&output);
+    rows.Upset();
+    int32_t filled = 0;
+    int32_t old = -1;  // none right after a clear code (and at the start)
+    uint8_t first = 0;
+    for (;;) {
+        const int32_t c = GetNextCode(in);
+        if (c < 0) return 0;  // the data ends early: the rows decoded so far stay
+        if (c == EndCode) break;
+        if (c == ClearCode) {
+            CodeWidth = codeSize + 1;
+            TopSlot = 1 << CodeWidth;
+            NextSlot = FirstFree;
+            old = -1;
+            continue;
+        }
+        int32_t sp = 0;
+        if (old < 0) {
+            const int32_t code = c < NextSlot ? c : 0;
+            first = static_cast<uint8_t>(code);
+            old = code;
+            Stack[sp++] = first;
+        } else {
+            int32_t code = c;
+            if (code >= NextSlot) {
+                // A code not yet in the table: the previous string and its first pixel. A code beyond
+                // the next free one is damage and is read the same way.
+                Stack[sp++] = first;
+                code = old;
+            }
+            // Entries only point to earlier ones, so chains end; the bound keeps the stack inside.
+            while (code >= FirstFree && sp < 4094) {
+                Stack[sp++] = Suffix[code];
+                code = Prefix[code];
+            }
+            first = static_cast<uint8_t>(code);
+            Stack[sp++] = first;
+            if (NextSlot < TopSlot) {
+                Suffix[NextSlot] = first;
+                Prefix[NextSlot] = static_cast<uint16_t>(old);
+                ++NextSlot;
+            }
+            if (NextSlot >= TopSlot && CodeWidth < 12) {
+                TopSlot <<= 1;
+                ++CodeWidth;
+            }
+            old = c < NextSlot ? c : NextSlot - 1;
+        }
+        while (sp > 0) {
+            line[static_cast<size_t>(filled++)] = Stack[--sp];
+            if (filled == lineWidth) {
+                const int32_t r = OutputLine(rows, line.data(), filled);
+                filled = 0;
+                if (r < 0) return r;
+            }
+        }
+    }
+    if (filled > 0) OutputLine(rows, line.data(), filled);
+    return 0;
+}
+
+namespace {
+
+// Packs one-byte pixel values in place into bpp-bit pixels, leftmost in the high bits; values are
+// masked to the depth, so an index beyond a small table cannot spill into its neighbours.
+int32_t PackLine(uint8_t* line, int32_t length, int32_t bpp) {
+    if (bpp == 8) return length;
+    const int32_t perByte = 8 / bpp;
+    const auto mask = static_cast<uint8_t>((1 << bpp) - 1);
+    for (int32_t i = 0; i < length; ++i) {
+        const int shift = 8 - bpp * (i % perByte + 1);
+        const auto v = static_cast<uint8_t>((line[i] & mask) << shift);
+        uint8_t& out = line[i / perByte];
+        out = i % perByte == 0 ? v : static_cast<uint8_t>(out | v);
+    }
+    return (length + perByte - 1) / perByte;
+}
+
+}  // namespace
+
+int32_t PxImageGIF::OutputLine(CImageIterator& rows, uint8_t* line, int32_t length) {
+    if (RowPosition >= FrameHeight) return -1;
+    rows.SetY(FrameHeight - 1 - RowPosition);
+    rows.SetRow(line, PackLine(line, length, rows.GetImage()->GetBpp()));
+    // Interlaced frames come in four passes: every 8th row from 0, every 8th from 4, every 4th
+    // from 2, every 2nd from 1; passes that start below the frame are skipped.
+    RowPosition += RowStep;
+    while (Interlaced && RowPosition >= FrameHeight && Pass < 3) {
+        ++Pass;
+        RowPosition = kInterlaceStart[Pass];
+        RowStep = kInterlaceStep[Pass];
+    }
+    return RowPosition >= FrameHeight ? -1 : 0;
+}
+
+// ---- frames ----
+
+namespace {
+
+int32_t ScreenRow(const PxImage& screen, int32_t rowFromTop) { return screen.GetHeight() - 1 - rowFromTop; }
+
+// Every pixel of the rectangle (rows counted from the top) becomes index.
+void FillRect(PxImage& image, int32_t left, int32_t top, int32_t width, int32_t height, uint8_t index) {
+    for (int32_t j = 0; j < height; ++j)
+        for (int32_t x = left; x < left + width; ++x) image.SetPixelIndexUnchecked(x, ScreenRow(image, top + j), index);
+}
+
+// Copies a width x height block of indices between two images at the given offsets (rows from the top).
+void CopyIndices(const PxImage& from, int32_t fromLeft, int32_t fromTop, PxImage& to, int32_t toLeft, int32_t toTop,
+                 int32_t width, int32_t height) {
+    for (int32_t j = 0; j < height; ++j)
+        for (int32_t x = 0; x < width; ++x)
+            to.SetPixelIndexUnchecked(toLeft + x, ScreenRow(to, toTop + j),
+                                      from.GetPixelIndexUnchecked(fromLeft + x, ScreenRow(from, fromTop + j)));
+}
+
+}  // namespace
+
+void PxImageGIF::ComposeFrame(PxImage& work, const PxImage& frame, const Descriptor& d) {
+    const int32_t transparent = frame.GetTransparentIndex();
+    if (work.GetBpp() == 8 && frame.GetBpp() == 8) {
+        ComposeBytes(work, frame, d);
+        return;
+    }
+    const auto mask = static_cast<uint8_t>(work.GetPaletteSize() - 1);
+    const int32_t right = std::min(work.GetWidth(), d.left + d.width);
+    const int32_t bottom = std::min(work.GetHeight(), d.top + d.height);
+    for (int32_t y = d.top; y < bottom; ++y) {
+        const int32_t frameRow = ScreenRow(frame, y - d.top);
+        const int32_t workRow = ScreenRow(work, y);
+        for (int32_t x = d.left; x < right; ++x) {
+            const uint8_t index = frame.GetPixelIndexUnchecked(x - d.left, frameRow);
+            if (index != transparent) work.SetPixelIndexUnchecked(x, workRow, index & mask);
+        }
+    }
+}
+
+// The common case of 8-bit frames on an 8-bit screen, a row at a time.
+void PxImageGIF::ComposeBytes(PxImage& work, const PxImage& frame, const Descriptor& d) {
+    const int32_t transparent = frame.GetTransparentIndex();
+    const int32_t width = std::min(work.GetWidth(), d.left + d.width) - d.left;
+    const int32_t bottom = std::min(work.GetHeight(), d.top + d.height);
+    for (int32_t y = d.top; y < bottom; ++y) {
+        const uint8_t* from = frame.GetRowPointer(ScreenRow(frame, y - d.top));
+        uint8_t* to = work.GetRowPointer(ScreenRow(work, y)) + d.left;
+        if (transparent < 0) {
+            std::memcpy(to, from, static_cast<size_t>(width));
+            continue;
+        }
+        for (int32_t x = 0; x < width; ++x)
+            if (from[x] != transparent) to[x] = from[x];
+    }
+}
+
+void PxImageGIF::ReadFrame(Reader& in, const Screen& screen, const Descriptor& d, int32_t index, int32_t count,
+                           Compositor& c) {
+    // A control block speaks for the one image that follows it.
+    const GifControlBlock control = Control;
+    Control = GifControlBlock{};
+    c.Spend(int64_t{d.width} * d.height);
+    PxImage frame(PXIMAGE_FORMAT_GIF);
+    if (frame.Create(static_cast<uint32_t>(d.width), static_cast<uint32_t>(d.height),
+                     static_cast<uint32_t>(DepthForColours(d.colours)), PXIMAGE_FORMAT_GIF) == nullptr) {
+        SetLastError(frame.GetLastErrorText());
+        pxkit::Fail("");
+    }
+    frame.SetPaletteRgb(d.table, static_cast<uint32_t>(d.colours));
+    const bool transparent = (control.flags & 1) != 0 && control.transparent < frame.GetPaletteSize();
+    if (transparent) {
+        for (int32_t i = d.colours; i < frame.GetPaletteSize(); ++i)
+            frame.SetPaletteEntry(static_cast<uint8_t>(i), 255, 255, 255);
+    }
+    frame.SetTransparentIndex(transparent ? control.transparent : -1);
+    StartFrame(d);
+    DecodeLzw(in, frame, d.width);
+    SkipRestOfData(in);
+    if (Props.StopRequest > 0) pxkit::Fail("");
+
+    if (c.trueColour)
+        PaintTrueColour(c, frame, d, screen);
+    else
+        Compose(c, frame, d, screen, index, control);
+    c.previous = d;
+    c.previousDisposal = DisposalOf(control.flags);
+    Props.FrameDelay = control.delay;
+    Props.GifDisposal = DisposalOf(control.flags);
+    if (Props.ReadAllFrames && !c.trueColour) KeepFrame(c, index, count);
+}
+
+void PxImageGIF::Compose(Compositor& c, const PxImage& frame, const Descriptor& d, const Screen& screen,
+                         int32_t index, const GifControlBlock& control) {
+    if (index == 0) {
+        if (Create(static_cast<uint32_t>(screen.width), static_cast<uint32_t>(screen.height),
+                   static_cast<uint32_t>(frame.GetBpp()), PXIMAGE_FORMAT_GIF) == nullptr)
+            pxkit::Fail("");
+        c.firstTransparent = frame.GetTransparentIndex();
+        // Where no frame has drawn, the screen shows the first transparent index, or else the index
+        // that the first control block names (0 without one).
+        c.background = static_cast<uint8_t>(c.firstTransparent >= 0                          ? c.firstTransparent
+                                            : control.transparent < frame.GetPaletteSize() ? control.transparent
+                                                                                           : 0);
+        ClearPixels(c.background);
+    } else {
+        ApplyDisposal(c);
+    }
+    if (DisposalOf(control.flags) == 3) {
+        // Restoring to previous needs what this frame is about to cover.
+        c.Spend(int64_t{d.width} * d.height);
+        c.saved = std::make_unique<PxImage>(static_cast<uint32_t>(d.width), static_cast<uint32_t>(d.height),
+                                            static_cast<uint32_t>(GetBpp()), PXIMAGE_FORMAT_GIF);
+        if (!c.saved->IsValid()) pxkit::Fail(pxkit::kNoMemory);
+        CopyIndices(*this, d.left, d.top, *c.saved, 0, 0, d.width, d.height);
+    }
+    ComposeFrame(*this, frame, d);
+    SetPaletteQuads(frame.GetPalette(), static_cast<uint32_t>(std::min(frame.GetPaletteSize(), GetPaletteSize())));
+    SetTransparentIndex(c.firstTransparent);
+}
+
+void PxImageGIF::ApplyDisposal(Compositor& c) {
+    const Descriptor& p = c.previous;
+    // Disposal clears or restores only the rectangle of the frame before, as the format defines it.
+    if (c.previousDisposal == 2) FillRect(*this, p.left, p.top, p.width, p.height, c.background);
+    if (c.previousDisposal == 3 && c.saved) CopyIndices(*c.saved, 0, 0, *this, p.left, p.top, p.width, p.height);
+    c.saved.reset();
+}
+
+void PxImageGIF::PaintTrueColour(Compositor& c, const PxImage& frame, const Descriptor& d, const Screen& screen) {
+    if (!c.picture) {
+        c.picture = std::make_unique<PxImage>(PXIMAGE_FORMAT_GIF);
+        c.picture->CopyPropsFrom(*this);
+        if (c.picture->Create(static_cast<uint32_t>(screen.width), static_cast<uint32_t>(screen.height), 24,
+                              PXIMAGE_FORMAT_GIF) == nullptr) {
+            SetLastError(c.picture->GetLastErrorText());
+            pxkit::Fail("");
+        }
+    }
+    PxImage& picture = *c.picture;
+    for (int32_t j = 0; j < d.height; ++j)
+        for (int32_t x = 0; x < d.width; ++x)
+            picture.SetPixelColorUnchecked(d.left + x, ScreenRow(picture, d.top + j),
+                                           frame.GetPixelColorUnchecked(x, ScreenRow(frame, j), false));
+    c.transparentColour = frame.GetTransparentColor();
+    c.hasTransparentColour = frame.HasTransparentIndex();
+}
+
+void PxImageGIF::TakeTrueColourPicture(Compositor& c) {
+    PxImage& picture = *c.picture;
+    picture.Props.FrameDelay = Props.FrameDelay;
+    picture.Props.GifDisposal = Props.GifDisposal;
+    if (c.hasTransparentColour) {
+        picture.SetTransparentColor(c.transparentColour);
+        picture.SetTransparentIndex(0);
+    }
+    const int32_t frames = GetFrameCount();
+    MoveFrom(picture, true);
+    SetFrameCount(frames);
+}
+
+void PxImageGIF::KeepFrame(Compositor& c, int32_t index, int32_t count) {
+    if (index == 0) ResizeFrames(count);
+    c.Spend(int64_t{GetWidth()} * GetHeight());
+    auto copy = std::make_unique<PxImage>(*this);
+    if (!copy->IsValid()) pxkit::Fail(pxkit::kNoMemory);
+    copy->SetReadAllFrames(false);
+    SetFrame(index, std::move(copy));
+}

@@ -1,0 +1,151 @@
+#include "platform/net/Http.h"
+
+#include <curl/curl.h>
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <memory>
+#include <thread>
+
+#include "platform/net/Curl.h"
+
+namespace plat {
+namespace {
+
+std::atomic<long> connectTimeout{120};
+std::atomic<long> lowSpeedTime{120};
+
+// A status line is the server's text: it is shown to the user, so it is kept short and printable.
+constexpr std::size_t kMaxStatusLine = 200;
+
+struct CurlEasyCleanup {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+struct Transfer {
+    std::size_t MaxBody;
+    const std::atomic<bool>* Cancel;
+    std::string Body;
+    std::string StatusLine;
+    bool TooLarge = false;
+    bool RefusedStatus = false;
+};
+
+bool IsSuccessStatus(const std::string& statusLine) {
+    // "HTTP/1.1 200 OK": the code is the second word.
+    const std::size_t blank = statusLine.find(' ');
+    return blank != std::string::npos && statusLine.size() > blank + 1 && statusLine[blank + 1] == '2';
+}
+
+std::string PrintableLine(const char* data, std::size_t size) {
+    std::string line(data, std::min(size, kMaxStatusLine));
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return line;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    // Each answer's first line is its status line; the last one seen is the final answer's.
+    if (bytes >= 5 && std::string_view(data, 5) == "HTTP/") transfer->StatusLine = PrintableLine(data, bytes);
+    return bytes;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    // A failed answer's body is not wanted, however long it is.
+    if (!IsSuccessStatus(transfer->StatusLine)) {
+        transfer->RefusedStatus = true;
+        return 0;
+    }
+    if (transfer->Body.size() + bytes > transfer->MaxBody) {
+        transfer->TooLarge = true;
+        return 0;
+    }
+    transfer->Body.append(data, bytes);
+    return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* transfer = static_cast<const Transfer*>(user);
+    return transfer->Cancel && transfer->Cancel->load(std::memory_order_acquire) ? 1 : 0;
+}
+
+void SetOptions(CURL* handle, const std::string& url, Transfer& transfer, char* errorBuffer) {
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeout.load());
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.MaxBody));
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+}
+
+THttpAnswer Failure(THttpResult result, std::string text) { return {result, {}, std::move(text)}; }
+
+THttpAnswer Outcome(CURLcode code, Transfer& transfer, const char* errorBuffer) {
+    if (transfer.TooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return Failure(THttpResult::TooLarge, "Odpowiedź serwera jest za długa.");
+    if (code == CURLE_ABORTED_BY_CALLBACK) return Failure(THttpResult::Cancelled, "Przerwano połączenie.");
+    if (transfer.RefusedStatus || (code == CURLE_OK && !IsSuccessStatus(transfer.StatusLine)))
+        return Failure(THttpResult::Failed, transfer.StatusLine.empty() ? "Nieprawidłowa odpowiedź HTTP." : transfer.StatusLine);
+    if (code != CURLE_OK) return Failure(THttpResult::Failed, *errorBuffer ? errorBuffer : curl_easy_strerror(code));
+    return {THttpResult::Ok, std::move(transfer.Body), {}};
+}
+
+}  // namespace
+
+THttpAnswer HttpGet(const std::string& url, std::size_t maxBody, const std::atomic<bool>* cancel) {
+    const CurlLibrary library;
+    const std::unique_ptr<CURL, CurlEasyCleanup> handle(curl_easy_init());
+    if (!handle) return Failure(THttpResult::Failed, "Nie można rozpocząć połączenia.");
+    Transfer transfer{maxBody, cancel, {}, {}};
+    char errorBuffer[CURL_ERROR_SIZE] = "";
+    SetOptions(handle.get(), url, transfer, errorBuffer);
+    const CURLcode code = curl_easy_perform(handle.get());
+    return Outcome(code, transfer, errorBuffer);
+}
+
+THttpAnswer HttpGetWhileMessagesFlow(const std::string& url, std::size_t maxBody) {
+    QEventLoop loop;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    THttpAnswer answer;
+    std::thread worker([&] {
+        answer = HttpGet(url, maxBody, &cancel);
+        finished.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    // Ends when the worker's quit arrives, or earlier when the application quits (which ends
+    // every running loop): then the transfer is cancelled, and it never counts as a success.
+    loop.exec();
+    if (!finished.load(std::memory_order_acquire)) cancel.store(true, std::memory_order_release);
+    worker.join();
+    if (answer.Result == THttpResult::Ok && cancel.load()) return Failure(THttpResult::Cancelled, "Przerwano połączenie.");
+    return answer;
+}
+
+ScopedHttpTimeoutsForTest::ScopedHttpTimeoutsForTest(long connectSeconds, long lowSpeedSeconds)
+    : FConnect(connectTimeout.exchange(connectSeconds)), FLowSpeed(lowSpeedTime.exchange(lowSpeedSeconds)) {}
+
+ScopedHttpTimeoutsForTest::~ScopedHttpTimeoutsForTest() {
+    connectTimeout = FConnect;
+    lowSpeedTime = FLowSpeed;
+}
+
+}  // namespace plat

@@ -1,0 +1,87 @@
+#pragma once
+// A shell item over its parent folder: one entry of the namespace, created by the folder
+// controller or by a view.
+#include <memory>
+#include <string>
+
+#include "shell/KitShBase.h"
+#include "shell/KitShFolder.h"
+
+class TKitShellItem : public TKitCustomShellItem {
+  public:
+    explicit TKitShellItem(TKitShellController* aController) : TKitCustomShellItem(aController) {}
+
+    // The item of an absolute list; an empty item (no lists, no names) for null or without a
+    // controller.
+    static std::unique_ptr<TKitShellItem> CreateFromPIDL(PCIDL aPIDL, TKitShellController* aController);
+    // The item of one child (aRelPIDL) of the folder aParentPIDL; empty for a null child.
+    static std::unique_ptr<TKitShellItem> CreateFromPIDLs(PCIDL aParentPIDL, PCIDL aRelPIDL,
+                                                          TKitShellController* aController);
+    // Raises EKitInvalidFolder (ErrorCode 1) when the path names nothing in the namespace.
+    static std::unique_ptr<TKitShellItem> CreateFromPath(const std::string& aPath, TKitShellController* aController);
+
+    std::string DisplayName() override { return FDisplayName; }
+    std::string ExtDisplayName() override { return FExtDisplayName; }
+    std::string ShortFileName() override;
+    std::string PathName() override { return FPath; }
+    std::string TypeName() override;
+    std::string Extension() override;
+    std::uint32_t DWFileAttributes() override;
+    TKitShellFileAttributes FileAttributes() override;
+    std::string FileAttributesStr() override;
+    TKitShellFolderProperties FileProperties() override;
+    TKitShellFolderCapabilities FileCapabilities() override;
+    std::int64_t FileSize() override;
+    double ModifiedDate() override;
+    double AccessDate() override;
+    double CreationDate() override;
+    int IconIndex() override;
+    int OpenIconIndex() override;
+    int OverlayIconIndex() override;
+    const plat::Icon& LargeIcon() override { return CachedIcon(FLargeIcon, {}); }
+    const plat::Icon& LargeOpenIcon() override { return CachedIcon(FLargeOpenIcon, {TKitShellController::iOpen}); }
+    const plat::Icon& SmallIcon() override { return CachedIcon(FSmallIcon, {TKitShellController::iSmall}); }
+    const plat::Icon& SmallOpenIcon() override {
+        return CachedIcon(FSmallOpenIcon, {TKitShellController::iSmall, TKitShellController::iOpen});
+    }
+    int DriveType() override;
+    bool IsNamespaceRoot() override;
+    bool IsFile() override;
+    bool IsFileFolder() override;
+    bool IsFileSystem() override;
+    bool IsLink() override;
+    bool IsShared() override;
+    bool CanCopy() override { return HasShellAttribute(plat::SFGAO_CANCOPY); }
+    bool CanLink() override { return HasShellAttribute(plat::SFGAO_CANLINK); }
+    bool CanRename() override { return HasShellAttribute(plat::SFGAO_CANRENAME); }
+    bool HasPropSheet() override { return HasShellAttribute(plat::SFGAO_HASPROPSHEET); }
+    bool HasRemovableMedia() override { return HasShellAttribute(plat::SFGAO_REMOVABLE); }
+    bool HasSubFolder() override { return HasShellAttribute(plat::SFGAO_HASSUBFOLDER); }
+    bool IsCompressed() override { return HasShellAttribute(plat::SFGAO_COMPRESSED); }
+    bool IsDropTarget() override { return HasShellAttribute(plat::SFGAO_DROPTARGET); }
+    bool IsFileSystemAncestor() override { return HasShellAttribute(plat::SFGAO_FILESYSANCESTOR); }
+    bool IsFolder() override;
+    bool IsGhosted() override { return HasShellAttribute(plat::SFGAO_GHOSTED); }
+    bool IsHidden() override { return HasShellAttribute(plat::SFGAO_HIDDEN); }
+    bool IsReadOnly() override { return HasShellAttribute(plat::SFGAO_READONLY); }
+    ShellFolderPtr ParentShellFolderIntf() override { return FParentFolder; }
+    void Assign(TKitCustomShellItem& aSource) override;
+
+    PCIDL PIDL() const { return FRelativeID.get(); }
+    ShellFolderPtr ParentFolder() const { return FParentFolder; }
+    // A copy of the item's small, small open, large or large open icon; another value leaves
+    // aIcon unchanged.
+    void GetIcon(int iType, plat::Icon& aIcon);
+    bool IsDesktop() { return IsNamespaceRoot(); }
+    bool HasSubItems(TKitShellFolderOptions aOptions);
+
+  private:
+    void ReadNames();
+    void ReadFindData();
+    bool HasShellAttribute(std::uint32_t aMask);
+    bool ControllerAttribute(std::uint32_t aMask);
+    int FileInfoIndex(unsigned flags);
+    const plat::Icon& CachedIcon(std::optional<plat::Icon>& icon, KitSet<TKitShellController::TKitShGetIconOption> options);
+
+    ShellFolderPtr FParentFolder;
+};

@@ -1,0 +1,740 @@
+// The GIF codec: the GIF test suite shipped by gdk-pixbuf-tests (expected pixels per frame) as one
+// table, hand-built files for the cases the suite does not cover, hostile files, and save-and-reload
+// through every coder.
+#include "image/PxImageGIF.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image/PxFile.h"
+#include "image/PxImage.h"
+
+namespace {
+
+const std::string kSuite = "/usr/libexec/installed-tests/gdk-pixbuf/test-images/gif-test-suite/";
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Decodes bytes with a fresh codec object; frame chooses the frame, stop the stop request.
+bool DecodeGif(std::vector<uint8_t> bytes, PxImageGIF& gif, int32_t frame = 0, bool allFrames = false) {
+    gif.Props.FrameToDecode = frame;
+    gif.SetReadAllFrames(allFrames);
+    PxMemFile in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return gif.Decode(&in);
+}
+
+// One case of the suite: its .conf file, read as sections of key = value lines.
+using Section = std::map<std::string, std::string>;
+std::map<std::string, Section> ReadConf(const std::string& path) {
+    std::map<std::string, Section> conf;
+    std::ifstream in(path);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        const size_t eq = line.find(" = ");
+        if (eq != std::string::npos) conf[section][line.substr(0, eq)] = line.substr(eq + 3);
+    }
+    return conf;
+}
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ',');)
+        if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+// The comment as the file holds it: the conf writes its bytes quoted, with \x00 for a zero byte; the
+// codec keeps it up to the first zero byte and at most 255 bytes.
+std::string ExpectedComment(std::string quoted) {
+    if (quoted.size() >= 2) quoted = quoted.substr(1, quoted.size() - 2);
+    return quoted.substr(0, std::min<size_t>(quoted.find("\\x00"), 255));
+}
+
+// Plays in the codec's terms: 0 forever, 1 once (no loop block), n plays for a block of n - 1 repeats.
+// The suite calls an animation without loop block endless; such a file plays once.
+int32_t ExpectedPlays(const std::string& loopCount, const std::vector<uint8_t>& file) {
+    const std::string bytes(file.begin(), file.end());
+    if (bytes.find("NETSCAPE2.0") == std::string::npos && bytes.find("ANIMEXTS1.0") == std::string::npos)
+        return 1;
+    if (loopCount == "infinite") return 0;
+    const int32_t repeats = std::stoi(loopCount);
+    return repeats == 0 ? 1 : repeats + 1;
+}
+
+enum class Outcome {
+    Reference,  // decodes to the reference pixels
+    Refused,    // the reference shows a picture; we refuse the file (reason in the table)
+    Decoded,    // the reference refuses the file; we decode it (reason in the table)
+};
+
+struct SuiteCase {
+    const char* name;
+    Outcome outcome;
+    // Where the reference leaves a pixel transparent and the file names no transparent index, the
+    // screen shows its backdrop index; this is that entry's colour (red, green, blue).
+    const char* backdrop;
+};
+
+// Every case of the suite's TESTS list that it checks (the ones it leaves commented out are left out).
+const SuiteCase kSuiteCases[] = {
+    {"depth1", Outcome::Reference, nullptr},
+    {"depth2", Outcome::Reference, nullptr},
+    {"depth3", Outcome::Reference, nullptr},
+    {"depth4", Outcome::Reference, nullptr},
+    {"depth5", Outcome::Reference, nullptr},
+    {"depth6", Outcome::Reference, nullptr},
+    {"depth7", Outcome::Reference, nullptr},
+    {"depth8", Outcome::Reference, nullptr},
+    {"four-colors", Outcome::Reference, nullptr},
+    {"local-color-table", Outcome::Reference, nullptr},
+    {"no-global-color-table", Outcome::Reference, nullptr},
+    {"zero-width", Outcome::Reference, nullptr},
+    {"zero-height", Outcome::Reference, nullptr},
+    {"zero-size", Outcome::Reference, nullptr},
+    {"invalid-background", Outcome::Reference, nullptr},
+    {"all-reds", Outcome::Reference, nullptr},
+    {"all-greens", Outcome::Reference, nullptr},
+    {"all-blues", Outcome::Reference, nullptr},
+    {"interlace", Outcome::Reference, nullptr},
+    {"image-inside-bg", Outcome::Reference, "000000"},
+    // A frame that does not fit the logical screen is neither counted nor decoded, so a file whose
+    // only frame reaches outside it has no frame to show.
+    {"image-overlap-bg", Outcome::Refused, nullptr},
+    {"image-outside-bg", Outcome::Refused, nullptr},
+    {"missing-pixels", Outcome::Reference, "000000"},
+    {"extra-pixels", Outcome::Reference, nullptr},
+    {"extra-data", Outcome::Reference, nullptr},
+    {"no-clear", Outcome::Reference, nullptr},
+    {"no-eoi", Outcome::Reference, nullptr},
+    {"no-clear-and-eoi", Outcome::Reference, nullptr},
+    {"many-clears", Outcome::Reference, nullptr},
+    {"double-clears", Outcome::Reference, nullptr},
+    // Indexes beyond a two-entry table are taken modulo the frame's depth rather than refusing the file.
+    {"invalid-colors", Outcome::Decoded, nullptr},
+    {"max-width", Outcome::Reference, nullptr},
+    {"max-height", Outcome::Reference, nullptr},
+    {"4095-codes-clear", Outcome::Reference, nullptr},
+    {"4095-codes", Outcome::Reference, nullptr},
+    {"255-codes", Outcome::Reference, nullptr},
+    {"large-codes", Outcome::Reference, nullptr},
+    {"max-codes", Outcome::Reference, nullptr},
+    {"transparent", Outcome::Reference, nullptr},
+    {"invalid-transparent", Outcome::Reference, nullptr},
+    {"disabled-transparent", Outcome::Reference, nullptr},
+    {"loop-infinite", Outcome::Reference, nullptr},
+    {"loop-once", Outcome::Reference, nullptr},
+    {"loop-max", Outcome::Reference, nullptr},
+    {"loop-buffer", Outcome::Reference, nullptr},
+    {"loop-buffer_max", Outcome::Reference, nullptr},
+    {"loop-animexts", Outcome::Reference, nullptr},
+    {"animation", Outcome::Reference, nullptr},
+    {"animation-speed", Outcome::Reference, nullptr},
+    {"animation-no-delays", Outcome::Reference, nullptr},
+    {"animation-zero-delays", Outcome::Reference, nullptr},
+    {"dispose-none", Outcome::Reference, nullptr},
+    {"dispose-keep", Outcome::Reference, nullptr},
+    {"dispose-restore-background", Outcome::Reference, "000000"},
+    {"comment", Outcome::Reference, nullptr},
+    {"large-comment", Outcome::Reference, nullptr},
+    {"nul-comment", Outcome::Reference, nullptr},
+    {"invalid-ascii-comment", Outcome::Reference, nullptr},
+    {"invalid-utf8-comment", Outcome::Reference, nullptr},
+    // The image after a plain-text block is an image like any other.
+    {"plain-text", Outcome::Decoded, nullptr},
+    {"xmp-data", Outcome::Reference, nullptr},
+    {"xmp-data-empty", Outcome::Reference, nullptr},
+    {"icc-color-profile", Outcome::Reference, nullptr},
+    {"icc-color-profile-empty", Outcome::Reference, nullptr},
+    {"unknown-extension", Outcome::Reference, nullptr},
+    {"unknown-application-extension", Outcome::Reference, nullptr},
+    {"nul-application-extension", Outcome::Reference, nullptr},
+    {"gif87a", Outcome::Reference, nullptr},
+    {"gif87a-animation", Outcome::Reference, nullptr},
+};
+
+bool IsTransparent(const PxImage& image, int32_t x, int32_t y) {
+    return image.HasTransparentIndex() && image.GetPixelIndex(x, y) == image.GetTransparentIndex();
+}
+
+// Compares the decoded screen with the reference's red, green, blue, alpha pixels (top row first).
+::testing::AssertionResult SameAsReference(const PxImage& image, const std::vector<uint8_t>& rgba,
+                                           const char* backdrop) {
+    const int32_t w = image.GetWidth(), h = image.GetHeight();
+    if (rgba.size() != static_cast<size_t>(w) * h * 4)
+        return ::testing::AssertionFailure() << "reference holds " << rgba.size() << " bytes for " << w << "x" << h;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* r = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            const RGBQUAD c = image.GetPixelColor(x, h - 1 - y, false);
+            char got[7];
+            std::snprintf(got, sizeof got, "%02x%02x%02x", c.rgbRed, c.rgbGreen, c.rgbBlue);
+            const bool transparent = IsTransparent(image, x, h - 1 - y);
+            bool ok;
+            if (r[3] == 255)
+                ok = !transparent && c.rgbRed == r[0] && c.rgbGreen == r[1] && c.rgbBlue == r[2];
+            else
+                ok = transparent || (backdrop != nullptr && std::string(got) == backdrop);
+            if (!ok)
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << ": got " << got << (transparent ? " transparent" : "")
+                       << ", reference " << int(r[0]) << "," << int(r[1]) << "," << int(r[2]) << " alpha "
+                       << int(r[3]);
+        }
+    return ::testing::AssertionSuccess();
+}
+
+void CheckReferenceCase(const SuiteCase& c, std::map<std::string, Section>& conf,
+                        const std::vector<uint8_t>& bytes) {
+    Section& config = conf["config"];
+    const std::vector<std::string> frames = SplitCommas(config["frames"]);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        PxImageGIF gif;
+        ASSERT_TRUE(DecodeGif(bytes, gif, static_cast<int32_t>(i))) << gif.GetLastErrorText();
+        EXPECT_EQ(gif.GetFrameCount(), static_cast<int32_t>(frames.size()));
+        EXPECT_EQ(gif.GetWidth(), std::stoi(config["width"]));
+        EXPECT_EQ(gif.GetHeight(), std::stoi(config["height"]));
+        Section& frame = conf[frames[i]];
+        EXPECT_TRUE(SameAsReference(gif, ReadBytes(kSuite + frame["pixels"]), c.backdrop));
+        EXPECT_EQ(gif.Props.FrameDelay, frame.count("delay") ? std::stoul(frame["delay"]) : 0u);
+        EXPECT_EQ(gif.GetLoopCount(), ExpectedPlays(config["loop-count"], bytes));
+        EXPECT_EQ(std::string(gif.GetComment()), config.count("comment") ? ExpectedComment(config["comment"]) : "");
+    }
+    if (frames.empty()) {
+        PxImageGIF gif;
+        EXPECT_FALSE(DecodeGif(bytes, gif));
+        EXPECT_EQ(gif.GetFrameCount(), 0);
+    }
+}
+
+TEST(PxImageGIF, GifTestSuiteMatchesReferencePixels) {
+    std::ifstream list(kSuite + "TESTS");
+    ASSERT_TRUE(list.good()) << "the GIF test suite is missing: install gdk-pixbuf-tests (scripts/install-deps.sh)";
+    for (const SuiteCase& c : kSuiteCases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, Section> conf = ReadConf(kSuite + c.name + ".conf");
+        const std::vector<uint8_t> bytes = ReadBytes(kSuite + conf["config"]["input"]);
+        ASSERT_FALSE(bytes.empty());
+        if (c.outcome == Outcome::Reference) {
+            CheckReferenceCase(c, conf, bytes);
+            continue;
+        }
+        PxImageGIF gif;
+        EXPECT_EQ(DecodeGif(bytes, gif), c.outcome == Outcome::Decoded);
+        EXPECT_EQ(SplitCommas(conf["config"]["frames"]).empty(), c.outcome == Outcome::Decoded);
+    }
+}
+
+// Every case the suite checks is in the table.
+TEST(PxImageGIF, GifTestSuiteTableCoversTheSuite) {
+    std::ifstream list(kSuite + "TESTS");
+    ASSERT_TRUE(list.good()) << "the GIF test suite is missing: install gdk-pixbuf-tests (scripts/install-deps.sh)";
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line[0] != '#') listed.push_back(line);
+    std::vector<std::string> table;
+    for (const SuiteCase& c : kSuiteCases) table.push_back(c.name);
+    EXPECT_EQ(listed, table);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- files built by hand ----
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+// A palette image of the given size and depth whose pixel (x, row from the top) is pixel(x, row).
+template <class Pixel>
+PxImageGIF MakeImage(int32_t w, int32_t h, int32_t bpp, Pixel pixel) {
+    PxImageGIF img;
+    img.Create(static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(bpp), PXIMAGE_FORMAT_GIF);
+    for (int32_t i = 0; i < img.GetPaletteSize(); ++i)
+        img.SetPaletteEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                            static_cast<uint8_t>(i * 7));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) img.SetPixelIndex(x, h - 1 - y, static_cast<uint8_t>(pixel(x, y)));
+    return img;
+}
+
+std::vector<uint8_t> EncodeToBytes(PxImageGIF& img) {
+    PxMemFile out;
+    if (!out.Open() || !img.Encode(&out)) return {};
+    const uint8_t* p = out.GetBuffer(false);
+    return std::vector<uint8_t>(p, p + out.Size());
+}
+
+// The image data (minimum code size, sub-blocks, closing empty block) that our encoder writes for a
+// single image without comment: it follows the header, global table, control block and descriptor.
+std::vector<uint8_t> ImageData(PxImageGIF& img) {
+    const std::vector<uint8_t> file = EncodeToBytes(img);
+    const size_t start = 13 + 3 * static_cast<size_t>(img.GetPaletteSize()) + 8 + 10;
+    return std::vector<uint8_t>(file.begin() + static_cast<long>(start), file.end() - 1);
+}
+
+// A file: header with a global table of `colours` grey entries, then the given blocks, then ';'.
+std::vector<uint8_t> GifFile(int32_t screenW, int32_t screenH, int32_t colours,
+                             const std::vector<std::vector<uint8_t>>& blocks) {
+    std::vector<uint8_t> f = {'G', 'I', 'F', '8', '9', 'a'};
+    Put16(f, static_cast<uint32_t>(screenW));
+    Put16(f, static_cast<uint32_t>(screenH));
+    int32_t bits = 0;
+    while ((2 << bits) < colours) ++bits;
+    f.push_back(static_cast<uint8_t>(colours > 0 ? 0x80 | bits : 0));
+    f.push_back(0);
+    f.push_back(0);
+    for (int32_t i = 0; colours > 0 && i < (2 << bits); ++i) f.insert(f.end(), 3, static_cast<uint8_t>(i * 255 / (2 << bits)));
+    for (const auto& b : blocks) f.insert(f.end(), b.begin(), b.end());
+    f.push_back(';');
+    return f;
+}
+
+std::vector<uint8_t> Descriptor(int32_t left, int32_t top, int32_t w, int32_t h, uint8_t flags,
+                                const std::vector<uint8_t>& localTable, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> d = {','};
+    Put16(d, static_cast<uint32_t>(left));
+    Put16(d, static_cast<uint32_t>(top));
+    Put16(d, static_cast<uint32_t>(w));
+    Put16(d, static_cast<uint32_t>(h));
+    d.push_back(flags);
+    d.insert(d.end(), localTable.begin(), localTable.end());
+    d.insert(d.end(), data.begin(), data.end());
+    return d;
+}
+
+std::vector<uint8_t> ControlBlock(uint8_t flags, uint16_t delay, uint8_t transparent, uint8_t count = 4) {
+    std::vector<uint8_t> b = {'!', 0xF9, count, flags};
+    Put16(b, delay);
+    b.push_back(transparent);
+    b.resize(3 + static_cast<size_t>(count), 0x77);  // a longer block carries extra bytes
+    b.push_back(0);
+    return b;
+}
+
+// Pixel indices of an image, top row first.
+std::vector<int> Indices(const PxImage& img) {
+    std::vector<int> v;
+    for (int32_t y = img.GetHeight() - 1; y >= 0; --y)
+        for (int32_t x = 0; x < img.GetWidth(); ++x) v.push_back(img.GetPixelIndex(x, y));
+    return v;
+}
+
+std::vector<RGBQUAD> Colours(const PxImage& img) {
+    std::vector<RGBQUAD> v;
+    for (int32_t y = img.GetHeight() - 1; y >= 0; --y)
+        for (int32_t x = 0; x < img.GetWidth(); ++x) v.push_back(img.GetPixelColor(x, y, false));
+    return v;
+}
+
+// ImageMagick's reading of a GIF file's first frame: red, green, blue bytes, top row first.
+std::vector<uint8_t> ImageMagickRgb(const std::vector<uint8_t>& file) {
+    char path[] = "/tmp/orvelle-gif-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0) return {};
+    FILE* f = ::fdopen(fd, "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    std::vector<uint8_t> out;
+    FILE* pipe = ::popen(("/usr/bin/convert 'gif:" + std::string(path) + "[0]' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
+    if (pipe != nullptr) {
+        uint8_t buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.insert(out.end(), buffer, buffer + n);
+        ::pclose(pipe);
+    }
+    std::remove(path);
+    return out;
+}
+
+std::vector<uint8_t> Rgb(const PxImage& img) {
+    std::vector<uint8_t> v;
+    for (const RGBQUAD& c : Colours(img)) v.insert(v.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
+    return v;
+}
+
+// ---- reading ----
+
+TEST(PxImageGIF, DimensionsOnlyRequestReadsNoFrame) {
+    PxImageGIF gif;
+    gif.SetStopRequest(-1);
+    ASSERT_TRUE(DecodeGif(ReadBytes(kSuite + "animation.gif"), gif));
+    EXPECT_EQ(gif.GetWidth(), 2);
+    EXPECT_EQ(gif.GetHeight(), 2);
+    EXPECT_FALSE(gif.IsValid());
+    EXPECT_EQ(gif.GetFormat(), PXIMAGE_FORMAT_GIF);
+}
+
+// The suite leaves this case out of its list: its file opens with a full-screen image without control
+// block, then four one-pixel frames that each restore to previous. Frame i + 1 is the suite's frame i.
+TEST(PxImageGIF, RestoreToPreviousShowsTheScreenBeforeTheFrame) {
+    std::map<std::string, Section> conf = ReadConf(kSuite + "dispose-restore-previous.conf");
+    const std::vector<uint8_t> bytes = ReadBytes(kSuite + "dispose-restore-previous.gif");
+    ASSERT_FALSE(bytes.empty()) << "install gdk-pixbuf-tests (scripts/install-deps.sh)";
+    const std::vector<std::string> frames = SplitCommas(conf["config"]["frames"]);
+    ASSERT_EQ(frames.size(), 4u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        PxImageGIF gif;
+        ASSERT_TRUE(DecodeGif(bytes, gif, static_cast<int32_t>(i + 1)));
+        EXPECT_EQ(gif.GetFrameCount(), 5);
+        EXPECT_EQ(gif.GetGifDisposal(), 3);
+        EXPECT_TRUE(SameAsReference(gif, ReadBytes(kSuite + conf[frames[i]]["pixels"]), nullptr));
+    }
+}
+
+TEST(PxImageGIF, ReadAllFramesKeepsEveryComposedFrame) {
+    std::map<std::string, Section> conf = ReadConf(kSuite + "dispose-keep.conf");
+    PxImageGIF gif;
+    ASSERT_TRUE(DecodeGif(ReadBytes(kSuite + "dispose-keep.gif"), gif, 3, true));
+    ASSERT_EQ(gif.GetFrameArraySize(), 4);
+    const std::vector<std::string> frames = SplitCommas(conf["config"]["frames"]);
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(gif.GetFrame(i), nullptr);
+        EXPECT_TRUE(SameAsReference(*gif.GetFrame(i), ReadBytes(kSuite + conf[frames[i]]["pixels"]), nullptr));
+    }
+}
+
+// Interlaced frames come in the passes 0, 8, 16 ...; 4, 12 ...; 2, 6 ...; 1, 3 ...: file line k of a
+// frame one pixel wide carries index k, so each row shows which line landed there.
+TEST(PxImageGIF, InterlacedLinesLandInTheirPassRows) {
+    struct Case {
+        int32_t height;
+        std::vector<int> rows;  // the file line shown in each row, top first
+    };
+    const Case cases[] = {
+        {1, {0}}, {2, {0, 1}}, {3, {0, 2, 1}}, {4, {0, 2, 1, 3}}, {5, {0, 3, 2, 4, 1}},
+        {9, {0, 5, 3, 6, 2, 7, 4, 8, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        PxImageGIF lines = MakeImage(1, c.height, 8, [](int32_t, int32_t y) { return y; });
+        const std::vector<uint8_t> file =
+            GifFile(1, c.height, 256, {Descriptor(0, 0, 1, c.height, 0x40, {}, ImageData(lines))});
+        PxImageGIF gif;
+        ASSERT_TRUE(DecodeGif(file, gif));
+        EXPECT_EQ(Indices(gif), c.rows);
+    }
+}
+
+TEST(PxImageGIF, ImageMagickInterlacedFileMatchesItsOwnReading) {
+    for (const char* name : {"rose_interlaced.gif", "rose16.gif", "check1.gif"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = ReadBytes(std::string(ORVELLE_TEST_DATA_DIR) + "/image/gif/" + name);
+        ASSERT_FALSE(bytes.empty()) << "run tests/data/image/gif/make-fixtures.sh";
+        PxImageGIF gif;
+        ASSERT_TRUE(DecodeGif(bytes, gif));
+        EXPECT_EQ(Rgb(gif), ImageMagickRgb(bytes)) << "install imagemagick (scripts/install-deps.sh)";
+    }
+}
+
+TEST(PxImageGIF, EmptyScreenTakesTheFirstFrameSize) {
+    PxImageGIF pixels = MakeImage(3, 2, 1, [](int32_t x, int32_t y) { return (x + y) & 1; });
+    const std::vector<uint8_t> file = GifFile(0, 0, 2, {Descriptor(0, 0, 3, 2, 0, {}, ImageData(pixels))});
+    PxImageGIF gif;
+    ASSERT_TRUE(DecodeGif(file, gif));
+    EXPECT_EQ(gif.GetWidth(), 3);
+    EXPECT_EQ(gif.GetHeight(), 2);
+    EXPECT_EQ(Indices(gif), (std::vector<int>{0, 1, 0, 1, 0, 1}));
+}
+
+TEST(PxImageGIF, TransparentFrameGetsWhiteEntriesAfterItsTable) {
+    PxImageGIF pixels = MakeImage(2, 1, 8, [](int32_t x, int32_t) { return x == 0 ? 5 : 63; });
+    const std::vector<uint8_t> file =
+        GifFile(2, 1, 64, {ControlBlock(1, 0, 5), Descriptor(0, 0, 2, 1, 0, {}, ImageData(pixels))});
+    PxImageGIF gif;
+    ASSERT_TRUE(DecodeGif(file, gif));
+    EXPECT_EQ(gif.GetBpp(), 8);
+    EXPECT_EQ(gif.GetTransparentIndex(), 5);
+    uint8_t r, g, b;
+    ASSERT_TRUE(gif.GetPaletteRgb(63, &r, &g, &b));
+    EXPECT_EQ(r, 63 * 255 / 64);  // the table's own last entry
+    for (int i = 64; i < 256; ++i) {
+        ASSERT_TRUE(gif.GetPaletteRgb(static_cast<uint8_t>(i), &r, &g, &b));
+        EXPECT_EQ(r & g & b, 255) << i;
+    }
+}
+
+// ---- hostile files ----
+
+// A control block of another length than 4: its first four bytes count, the rest is passed over;
+// a shorter one is ignored. The frame after it decodes either way.
+TEST(PxImageGIF, ControlBlockLengthIsChecked) {
+    PxImageGIF pixels = MakeImage(2, 1, 1, [](int32_t x, int32_t) { return x; });
+    struct Case {
+        uint8_t count;
+        int32_t transparent;
+        uint32_t delay;
+    };
+    for (const Case& c : {Case{4, 1, 9}, Case{10, 1, 9}, Case{255, 1, 9}, Case{2, -1, 0}, Case{0, -1, 0}}) {
+        SCOPED_TRACE(int(c.count));
+        const std::vector<uint8_t> file =
+            GifFile(2, 1, 2, {ControlBlock(1, 9, 1, c.count), Descriptor(0, 0, 2, 1, 0, {}, ImageData(pixels))});
+        PxImageGIF gif;
+        ASSERT_TRUE(DecodeGif(file, gif));
+        EXPECT_EQ(gif.GetTransparentIndex(), c.transparent);
+        EXPECT_EQ(gif.Props.FrameDelay, c.delay);
+        EXPECT_EQ(Indices(gif), (std::vector<int>{0, 1}));
+    }
+}
+
+TEST(PxImageGIF, ZeroSizeFramesAreNeitherCountedNorDecoded) {
+    PxImageGIF pixels = MakeImage(2, 2, 1, [](int32_t x, int32_t y) { return x ^ y; });
+    const std::vector<uint8_t> data = ImageData(pixels);
+    const std::vector<uint8_t> file = GifFile(2, 2, 2,
+                                              {Descriptor(0, 0, 0, 2, 0, {}, data), Descriptor(0, 0, 2, 0, 0x40, {}, data),
+                                               Descriptor(0, 0, 0, 0, 0, {}, data), Descriptor(0, 0, 2, 2, 0, {}, data)});
+    PxImageGIF gif;
+    ASSERT_TRUE(DecodeGif(file, gif));
+    EXPECT_EQ(gif.GetFrameCount(), 1);
+    EXPECT_EQ(Indices(gif), (std::vector<int>{0, 1, 1, 0}));
+    PxImageGIF second;
+    EXPECT_FALSE(DecodeGif(file, second, 1));
+    EXPECT_EQ(second.GetFrameCount(), 1);
+}
+
+// A two-entry table makes a 1-bpp frame: indexes the data puts beyond it stay inside the pixel they
+// belong to, a transparent index beyond it means no transparency, and composing a 256-colour frame
+// onto the 1-bpp screen reads no palette entry that is not there.
+TEST(PxImageGIF, FramePaletteSizesBoundIndexes) {
+    PxImageGIF wide = MakeImage(8, 1, 8, [](int32_t x, int32_t) { return x % 2 == 0 ? 0 : 255; });
+    const std::vector<uint8_t> file = GifFile(8, 1, 2, {ControlBlock(1, 0, 200), Descriptor(0, 0, 8, 1, 0, {}, ImageData(wide))});
+    PxImageGIF gif;
+    ASSERT_TRUE(DecodeGif(file, gif));
+    EXPECT_EQ(gif.GetBpp(), 1);
+    EXPECT_FALSE(gif.HasTransparentIndex());
+    EXPECT_EQ(Indices(gif), (std::vector<int>{0, 1, 0, 1, 0, 1, 0, 1}));
+
+    std::vector<uint8_t> table(256 * 3, 0x40);
+    const std::vector<uint8_t> animation =
+        GifFile(8, 1, 2, {Descriptor(0, 0, 8, 1, 0, {}, ImageData(wide)),
+                          Descriptor(0, 0, 8, 1, 0x87, table, ImageData(wide))});
+    PxImageGIF composed;
+    ASSERT_TRUE(DecodeGif(animation, composed, 1));
+    EXPECT_EQ(composed.GetBpp(), 1);
+    EXPECT_EQ(composed.GetPaletteSize(), 2);
+}
+
+TEST(PxImageGIF, FramesCountedAreBounded) {
+    PxImageGIF dot = MakeImage(1, 1, 1, [](int32_t, int32_t) { return 1; });
+    const std::vector<uint8_t> frame = Descriptor(0, 0, 1, 1, 0, {}, ImageData(dot));
+    std::vector<std::vector<uint8_t>> frames(9000, frame);
+    const std::vector<uint8_t> file = GifFile(1, 1, 2, frames);
+    PxImageGIF last;
+    ASSERT_TRUE(DecodeGif(file, last, 8191));
+    EXPECT_EQ(last.GetFrameCount(), 8192);
+    PxImageGIF beyond;
+    EXPECT_FALSE(DecodeGif(file, beyond, 8192));
+    EXPECT_EQ(beyond.GetFrameCount(), 8192);
+}
+
+// A few hundred bytes declaring a 65535 x 65535 screen (or thousands of frames each asking for a
+// copy of a large screen) are refused before the pictures are made.
+TEST(PxImageGIF, TinyFileCannotDemandAHugePicture) {
+    PxImageGIF dot = MakeImage(1, 1, 8, [](int32_t, int32_t) { return 1; });
+    const std::vector<uint8_t> frame = Descriptor(0, 0, 1, 1, 0, {}, ImageData(dot));
+    const std::vector<uint8_t> huge = GifFile(65535, 65535, 256, {frame});
+    PxImageGIF gif;
+    EXPECT_FALSE(DecodeGif(huge, gif));
+    EXPECT_STREQ(gif.GetLastErrorText(), "GIF picture larger than its data");
+
+    std::vector<std::vector<uint8_t>> frames(400, frame);
+    const std::vector<uint8_t> many = GifFile(2000, 2000, 256, frames);
+    PxImageGIF all;
+    EXPECT_FALSE(DecodeGif(many, all, 399, true));
+    EXPECT_STREQ(all.GetLastErrorText(), "GIF picture larger than its data");
+    PxImageGIF first;
+    EXPECT_TRUE(DecodeGif(many, first, 0));  // one screen of 2000 x 2000 is within the margin
+}
+
+TEST(PxImageGIF, CutFileKeepsTheRowsDecodedSoFar) {
+    PxImageGIF stripes = MakeImage(64, 64, 8, [](int32_t x, int32_t y) { return (x * 7 + y * 13) & 255; });
+    std::vector<uint8_t> file = EncodeToBytes(stripes);
+    file.resize(file.size() / 2);
+    PxImageGIF gif;
+    ASSERT_TRUE(DecodeGif(file, gif));
+    EXPECT_EQ(gif.GetPixelIndex(5, 63), stripes.GetPixelIndex(5, 63));  // the top row arrived
+}
+
+TEST(PxImageGIF, NotAGifIsRefused) {
+    for (const char* text : {"", "GIF", "GIF7 not really", "PNG\r\n\x1a\n"}) {
+        SCOPED_TRACE(text);
+        PxImageGIF gif;
+        EXPECT_FALSE(DecodeGif(std::vector<uint8_t>(text, text + std::strlen(text)), gif));
+    }
+}
+
+// ---- writing ----
+
+TEST(PxImageGIF, HeaderAndCodeSizeFollowTheDepth) {
+    struct Case {
+        int32_t bpp;
+        uint8_t flags;
+        uint8_t codeSize;
+    };
+    for (const Case& c : {Case{1, 0x80, 2}, Case{4, 0xB3, 4}, Case{8, 0xF7, 8}}) {
+        SCOPED_TRACE(c.bpp);
+        PxImageGIF img = MakeImage(3, 3, c.bpp, [](int32_t x, int32_t) { return x; });
+        const std::vector<uint8_t> file = EncodeToBytes(img);
+        ASSERT_GT(file.size(), 13u);
+        EXPECT_EQ(std::string(file.begin(), file.begin() + 6), "GIF89a");
+        EXPECT_EQ(file[10], c.flags);
+        EXPECT_EQ(ImageData(img)[0], c.codeSize);
+    }
+}
+
+// Save and reload through each coder at each depth, with long runs and more than 4096 codes, read by
+// our decoder and by ImageMagick.
+TEST(PxImageGIF, EveryCoderRoundTripsEveryDepth) {
+    for (uint32_t coder : {PxImageGIF::CoderLzw, PxImageGIF::CoderNone, PxImageGIF::CoderRle}) {
+        for (int32_t bpp : {1, 4, 8}) {
+            SCOPED_TRACE("coder " + std::to_string(coder) + " bpp " + std::to_string(bpp));
+            const int32_t colours = 1 << bpp;
+            PxImageGIF img = MakeImage(300, 120, bpp, [&](int32_t x, int32_t y) {
+                if (y < 40) return (x / 37 + y / 9) % colours;               // runs of many lengths
+                if (y < 80) return static_cast<int32_t>((x * 31 + y * 17 + x * y) % colours);  // noise
+                return x < 299 ? 1 % colours : 0;                             // a run across rows
+            });
+            img.SetFormatOptions(coder, PXIMAGE_FORMAT_GIF);
+            const std::vector<uint8_t> file = EncodeToBytes(img);
+            PxImageGIF back;
+            ASSERT_TRUE(DecodeGif(file, back));
+            EXPECT_EQ(back.GetBpp(), bpp);
+            EXPECT_EQ(Indices(back), Indices(img));
+            EXPECT_EQ(ImageMagickRgb(file), Rgb(img)) << "install imagemagick (scripts/install-deps.sh)";
+        }
+    }
+}
+
+TEST(PxImageGIF, TrueColourImageIsWrittenAsTiles) {
+    PxImage photo(34, 30, 24, PXIMAGE_FORMAT_GIF);
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 34; ++x)
+            photo.SetPixelColor(x, y, RGBQUAD{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 8), 200, 0});
+    PxMemFile out;
+    ASSERT_TRUE(out.Open());
+    ASSERT_TRUE(photo.Encode(&out, PXIMAGE_FORMAT_GIF));
+    const uint8_t* p = out.GetBuffer(false);
+    const std::vector<uint8_t> file(p, p + out.Size());
+    PxImageGIF back;
+    ASSERT_TRUE(DecodeGif(file, back));
+    EXPECT_EQ(back.GetFrameCount(), 4);
+    EXPECT_EQ(back.GetBpp(), 24);
+    EXPECT_EQ(Colours(back), Colours(photo));
+}
+
+TEST(PxImageGIF, AnimationKeepsFramesLoopCountAndComment) {
+    PxImageGIF a = MakeImage(4, 3, 4, [](int32_t x, int32_t y) { return x + y; });
+    PxImageGIF b = MakeImage(4, 3, 4, [](int32_t x, int32_t) { return 15 - x; });
+    b.SetPaletteEntry(15, 1, 2, 3);
+    PxImage* frames[] = {&a, &b};
+    struct Case {
+        int32_t loop;
+        bool block;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}, Case{5, true}}) {
+        SCOPED_TRACE(c.loop);
+        PxImageGIF writer;
+        writer.SetLoopCount(c.loop);
+        writer.SetComment("Orvelle");
+        PxMemFile out;
+        ASSERT_TRUE(out.Open());
+        ASSERT_TRUE(writer.EncodeFrames(&out, frames, 2, true, false));
+        const uint8_t* p = out.GetBuffer(false);
+        const std::vector<uint8_t> file(p, p + out.Size());
+        EXPECT_EQ(std::string(file.begin(), file.end()).find("NETSCAPE2.0") != std::string::npos, c.block);
+        for (int32_t i = 0; i < 2; ++i) {
+            PxImageGIF back;
+            ASSERT_TRUE(DecodeGif(file, back, i));
+            EXPECT_EQ(back.GetFrameCount(), 2);
+            EXPECT_EQ(back.GetLoopCount(), c.loop);
+            EXPECT_STREQ(back.GetComment(), "Orvelle");
+            EXPECT_EQ(Colours(back), Colours(*frames[i]));
+        }
+    }
+}
+
+TEST(PxImageGIF, AnimationRefusalsNameTheirCause) {
+    PxImageGIF a = MakeImage(2, 2, 8, [](int32_t, int32_t) { return 0; });
+    PxImage empty(PXIMAGE_FORMAT_GIF);
+    PxImage photo(2, 2, 24, PXIMAGE_FORMAT_GIF);
+    PxImage* withNull[] = {&a, nullptr};
+    PxImage* withEmpty[] = {&a, &empty};
+    PxImage* withPhoto[] = {&a, &photo};
+    PxMemFile out;
+    ASSERT_TRUE(out.Open());
+    struct Case {
+        PxFile* stream;
+        PxImage* const* images;
+        int32_t count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {nullptr, withNull, 1, "invalid file pointer"},
+        {&out, nullptr, 1, "multipage GIF, no images!"},
+        {&out, withNull, 0, "multipage GIF, no images!"},
+        {&out, withNull, 2, "Bad image pointer"},
+        {&out, withEmpty, 2, "Empty image"},
+        {&out, withPhoto, 2,
+         "PxImageGIF::Encode cannot create animated GIFs with a true color frame. Use DecreaseBpp before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PxImageGIF writer;
+        EXPECT_FALSE(writer.EncodeFrames(c.stream, c.images, c.count, false, false));
+        EXPECT_STREQ(writer.GetLastErrorText(), c.text);
+    }
+}
+
+TEST(PxImageGIF, WriteErrorsAreReported) {
+    FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    PxImage img(40, 40, 8, PXIMAGE_FORMAT_GIF);
+    img.ClearPixels(3);
+    EXPECT_FALSE(img.EncodeFile(full, PXIMAGE_FORMAT_GIF));
+    EXPECT_STREQ(img.GetLastErrorText(), "Write Error in GIF file");
+    std::fclose(full);
+}
+
+TEST(PxImageGIF, SidesBeyondTheFormatAreRefused) {
+    PxImage line(70000, 1, 1, PXIMAGE_FORMAT_GIF);
+    PxMemFile out;
+    ASSERT_TRUE(out.Open());
+    EXPECT_FALSE(line.Encode(&out, PXIMAGE_FORMAT_GIF));
+    EXPECT_STREQ(line.GetLastErrorText(), "GIF image larger than 65535 pixels");
+}
+
+TEST(PxImageGIF, DetectionFindsGifAndRefusesOtherBytes) {
+    PxImage img;
+    ASSERT_TRUE(img.Load(kSuite + "four-colors.gif", PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
+    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_GIF);
+    EXPECT_EQ(img.GetWidth(), 2);
+    PxImage text;
+    std::vector<uint8_t> words = {'G', 'I', 'F', ' ', 'i', 's', ' ', 'a', ' ', 'w', 'o', 'r', 'd'};
+    PxMemFile in(words.data(), static_cast<int32_t>(words.size()));
+    EXPECT_FALSE(text.Decode(&in, PXIMAGE_FORMAT_UNKNOWN));
+    EXPECT_STREQ(text.GetLastErrorText(), "Decode: Unknown or wrong format");
+}
+
+}  // namespace
