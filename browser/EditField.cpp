@@ -35,8 +35,8 @@ int32_t CornerZone(int32_t length) { return length < 60 ? length / 2 : 30; }
 
 TFieldPlace FitField(int32_t photoWidth, int32_t photoHeight, int32_t clientWidth, int32_t clientHeight) {
     TRect rect{0, 0, photoWidth - 1, photoHeight - 1};
-    FitRectInBox(static_cast<uint32_t>(std::max(clientWidth, 1)), static_cast<uint32_t>(std::max(clientHeight, 1)),
-                 rect, true);
+    FitRectInBox(static_cast<uint32_t>(std::max(clientWidth, 1)),
+                 static_cast<uint32_t>(std::max(clientHeight, 1)), rect, true);
     return {rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top};
 }
 
@@ -78,7 +78,9 @@ double FieldScale(int32_t photoWidth, int32_t fieldWidth) {
     return fieldWidth > 0 ? double(photoWidth) / fieldWidth : 1.0;
 }
 
-TPoint ViewToImage(int32_t x, int32_t y, double scale) { return {Trunc(x * scale + 0.5), Trunc(y * scale + 0.5)}; }
+TPoint ViewToImage(int32_t x, int32_t y, double scale) {
+    return {Trunc(x * scale + 0.5), Trunc(y * scale + 0.5)};
+}
 
 std::optional<TRect> ProductFrame(int code, int32_t photoWidth, int32_t photoHeight) {
     const auto area = ProductArea(code);
@@ -109,11 +111,16 @@ TFrameHit HitTestFrame(const TPoint& p, const TRect& frame, double scale) {
     const int32_t margin = FrameMargin(scale);
     if (IsPointInsideFrame(p, frame, margin)) return {true, std::nullopt};
     switch (HitTestFrameEdge(p, frame, margin)) {
-        case 1: return {false, fsTop};
-        case 2: return {false, fsRight};
-        case 3: return {false, fsBottom};
-        case 4: return {false, fsLeft};
-        default: return {};
+        case 1:
+            return {false, fsTop};
+        case 2:
+            return {false, fsRight};
+        case 3:
+            return {false, fsBottom};
+        case 4:
+            return {false, fsLeft};
+        default:
+            return {};
     }
 }
 
@@ -138,7 +145,8 @@ TFrameCursor FrameCursor(const TPoint& p, const TRect& frame, double scale) {
     return TFrameCursor::Default;
 }
 
-TResizeStep ResizeFrame(const TRect& frame, TFrameSide side, TFrameCursor cursor, const TPoint& p, double scale) {
+TResizeStep ResizeFrame(const TRect& frame, TFrameSide side, TFrameCursor cursor, const TPoint& p,
+                        double scale) {
     const int32_t min = std::max(Trunc(10 * scale), 1);
     const bool nwse = cursor == TFrameCursor::SizeNWSE;
     const bool diagonal = IsDiagonal(cursor);

@@ -81,7 +81,8 @@ struct TResizeStep {
     TRect Frame;
     std::optional<int32_t> PullBack;
 };
-TResizeStep ResizeFrame(const TRect& frame, TFrameSide side, TFrameCursor cursor, const TPoint& p, double scale);
+TResizeStep ResizeFrame(const TRect& frame, TFrameSide side, TFrameCursor cursor, const TPoint& p,
+                        double scale);
 
 // A move step: the frame at the press moved by p - q (photo points of the pointer and the press),
 // kept inside the photo; Touches says that it met a border, so the move is to be re-anchored.

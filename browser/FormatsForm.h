@@ -11,7 +11,8 @@ inline constexpr std::array<ProductCode, 6> kPrintCodes{1, 2, 3, 4, 5, 6};
 
 // The product codes of the gift list's items, in their order (the items' texts are in the form's
 // description); the codes 12, 13 and 34 are offered nowhere.
-inline constexpr std::array<ProductCode, 27> kGiftCodes{7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 36};
+inline constexpr std::array<ProductCode, 27> kGiftCodes{
+    7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 36};
 
 // The gift code at a list position; a position outside the list (no item) is returned as it is.
 int GiftCodeAt(int index);

@@ -47,8 +47,7 @@ std::string LastChangeText(const std::string& path) {
     std::error_code error;
     const auto written = std::filesystem::last_write_time(path, error);
     if (error) return kUnknown;
-    const std::time_t time =
-        std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    const std::time_t time = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
     const std::tm* local = std::localtime(&time);
     if (!local) return kUnknown;
     char text[32];

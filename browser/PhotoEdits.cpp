@@ -19,7 +19,8 @@ bool MirrorHorizontalEdit(PxImage& photo) { return photo.FlipTopBottom(false, tr
 bool SharpenEdit(PxImage& photo) { return photo.ApplyUnsharpMask(0.1f, 0.6f, 1); }
 bool BlurEdit(PxImage& photo) { return photo.ApplyUnsharpMask(-0.1f, -0.6f, 1); }
 
-const char* const CPhotoEdits::kEditFailedText = "Nie udało się wykonać tej operacji. Zdjęcie pozostało bez zmian.";
+const char* const CPhotoEdits::kEditFailedText =
+    "Nie udało się wykonać tej operacji. Zdjęcie pozostało bez zmian.";
 const char* const CPhotoEdits::kOutOfMemoryText =
     "Za mało pamięci, aby wykonać tę operację. Zdjęcie pozostało bez zmian.";
 

@@ -10,4 +10,6 @@ std::string CountLabelText(unsigned count, int64_t totalBytes) {
 
 std::string SizeLabelText(int64_t bytes) { return std::to_string(bytes / 1024) + "KB"; }
 
-std::string ListSizeText(int64_t bytes) { return std::to_string(std::llround(double(bytes) / 1024.0)) + "KB"; }
+std::string ListSizeText(int64_t bytes) {
+    return std::to_string(std::llround(double(bytes) / 1024.0)) + "KB";
+}

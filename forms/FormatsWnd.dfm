@@ -20,6 +20,8 @@ object FormatsWnd: TFormatsWnd
     object LStandardFormats: TLabel
       Left = 16
       Top = 14
+      Width = 168
+      Height = 17
       Caption = 'Formaty standardowe:'
       Transparent = True
       Font.Name = 'Arial'
@@ -92,6 +94,8 @@ object FormatsWnd: TFormatsWnd
     object LGiftFormats: TLabel
       Left = 16
       Top = 14
+      Width = 104
+      Height = 17
       Caption = 'Fotogadżety:'
       Transparent = True
       Font.Name = 'Arial'

@@ -10,11 +10,12 @@ object InfoWnd: TInfoWnd
   Font.Name = 'Arial'
   Font.Height = -13
   Font.Charset = EASTEUROPE_CHARSET
-  OnClose = FormClose
   OnKeyDown = FormKeyDown
   object LNameCaption: TLabel
     Left = 16
     Top = 16
+    Width = 94
+    Height = 17
     Caption = 'Nazwa pliku:'
     Transparent = True
   end
@@ -34,6 +35,8 @@ object InfoWnd: TInfoWnd
   object LDirectoryCaption: TLabel
     Left = 16
     Top = 36
+    Width = 137
+    Height = 17
     Caption = 'Katalog na dysku::'
     Transparent = True
   end
@@ -53,6 +56,8 @@ object InfoWnd: TInfoWnd
   object LTypeCaption: TLabel
     Left = 16
     Top = 56
+    Width = 36
+    Height = 17
     Caption = 'Typ:'
     Transparent = True
   end
@@ -72,6 +77,8 @@ object InfoWnd: TInfoWnd
   object LDimensionsCaption: TLabel
     Left = 16
     Top = 76
+    Width = 65
+    Height = 17
     Caption = 'Wymiary:'
     Transparent = True
   end
@@ -91,6 +98,8 @@ object InfoWnd: TInfoWnd
   object LSizeCaption: TLabel
     Left = 16
     Top = 96
+    Width = 108
+    Height = 17
     Caption = 'Rozmiar pliku:'
     Transparent = True
   end
@@ -110,6 +119,8 @@ object InfoWnd: TInfoWnd
   object LLastChangeCaption: TLabel
     Left = 16
     Top = 116
+    Width = 123
+    Height = 17
     Caption = 'Ostatnie zmiany:'
     Transparent = True
   end
@@ -129,6 +140,8 @@ object InfoWnd: TInfoWnd
   object LCommentCaption: TLabel
     Left = 16
     Top = 144
+    Width = 80
+    Height = 17
     Caption = 'Komentarz:'
     Transparent = True
   end

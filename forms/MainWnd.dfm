@@ -16,10 +16,12 @@ object MainWnd: TMainWnd
   OnClose = FormClose
   OnKeyDown = FormKeyDown
   object LeftPanel: TPanel
-    Align = alLeft
+    Left = 0
+    Top = 0
     Width = 307
+    Height = 660
+    Align = alLeft
     BevelOuter = bvNone
-    BevelInner = bvLowered
     Color = $004E2C16
     OnResize = LeftPanelResize
     object ITopLeft: TImage
@@ -158,6 +160,8 @@ object MainWnd: TMainWnd
       object LCountCaption: TLabel
         Left = 0
         Top = 56
+        Width = 136
+        Height = 17
         Caption = 'Ilość / rozmiar:'
         Transparent = True
         Font.Name = 'Arial'
@@ -181,6 +185,10 @@ object MainWnd: TMainWnd
     end
   end
   object RightPanel: TPanel
+    Left = 307
+    Top = 0
+    Width = 695
+    Height = 660
     Align = alClient
     BevelOuter = bvNone
     Color = $00FFF8F2
@@ -543,6 +551,8 @@ object MainWnd: TMainWnd
     object LDimensionsCaption: TLabel
       Left = 16
       Top = 590
+      Width = 65
+      Height = 17
       Caption = 'rozmiar:'
       Anchors = [akLeft, akBottom]
       Transparent = True
@@ -563,6 +573,8 @@ object MainWnd: TMainWnd
     object LFileSizeCaption: TLabel
       Left = 196
       Top = 590
+      Width = 72
+      Height = 17
       Caption = 'wielkość:'
       Anchors = [akLeft, akBottom]
       Transparent = True
@@ -583,6 +595,8 @@ object MainWnd: TMainWnd
     object LNameCaption: TLabel
       Left = 16
       Top = 614
+      Width = 51
+      Height = 17
       Caption = 'nazwa:'
       Anchors = [akLeft, akBottom]
       Transparent = True

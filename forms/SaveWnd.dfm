@@ -10,11 +10,12 @@ object SaveWnd: TSaveWnd
   Font.Name = 'Arial'
   Font.Height = -13
   Font.Charset = EASTEUROPE_CHARSET
-  OnClose = FormClose
   OnKeyDown = FormKeyDown
   object LDirectoryCaption: TLabel
     Left = 24
     Top = 18
+    Width = 65
+    Height = 17
     Caption = 'Katalog:'
     Transparent = True
   end
@@ -24,7 +25,7 @@ object SaveWnd: TSaveWnd
     Width = 241
     Height = 16
     AutoSize = False
-    EllipsisPosition = epPathEllipsis
+    EllipsisPosition = epEndEllipsis
     Transparent = True
     Font.Name = 'Arial'
     Font.Height = -13
@@ -34,6 +35,8 @@ object SaveWnd: TSaveWnd
   object LFileCaption: TLabel
     Left = 24
     Top = 48
+    Width = 94
+    Height = 17
     Caption = 'Nazwa pliku:'
     Transparent = True
   end

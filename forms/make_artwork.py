@@ -27,6 +27,7 @@ NAVY_LIGHT = (38, 70, 116, 255)
 TILE_EDGE = (196, 210, 228, 255)
 TILE_TOP = (255, 255, 255, 255)
 TILE_BOTTOM = (228, 237, 248, 255)
+BAND = (226, 236, 248, 255)     # behind the tool buttons and the bottom bar
 
 
 class Canvas:
@@ -74,8 +75,14 @@ class Canvas:
             c = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom))
             self.d.line([(x0 * S, yy), (x1 * S - 1, yy)], fill=c)
 
-    def save(self, name, hot_spot=None):
+    def save(self, name, hot_spot=None, background=None):
+        """Writes the picture; with a background it is laid on that colour and stored opaque, since
+        the windows draw pictures without their transparency."""
         out = self.img.resize((self.w, self.h), Image.LANCZOS)
+        if background:
+            flat = Image.new("RGBA", out.size, background)
+            flat.alpha_composite(out)
+            out = flat.convert("RGB")
         info = PngInfo()
         if hot_spot:
             info.add_text("HotSpot", "%d,%d" % hot_spot)
@@ -103,7 +110,7 @@ def tool(name, draw):
     c = Canvas(35, 35)
     tile(c)
     draw(c)
-    c.save(name)
+    c.save(name, background=BAND)
 
 
 def hand(c):
@@ -239,10 +246,10 @@ def help_button(c):
 
 # ---- the bottom bar, 24 x 24 without a tile ----
 
-def small(name, draw, size=24):
+def small(name, draw, size=24, background=BAND):
     c = Canvas(size, size)
     draw(c)
-    c.save(name)
+    c.save(name, background=background)
 
 
 def previous(c):
@@ -323,14 +330,14 @@ def send_button():
     c.rect(14, 13, 40, 31, radius=1.5, fill=WHITE)
     c.line([(15, 14.5), (27, 23.5), (39, 14.5)], width=1.8, color=ACCENT)
     c.text(100, 22.5, "WYŚLIJ", 16, color=WHITE, anchor="mm")
-    c.save("ISend")
+    c.save("ISend", background=NAVY)
 
 
 def accept_cadre():
     c = Canvas(18, 18)
     c.ellipse(0.5, 0.5, 17.5, 17.5, fill=GREEN)
     c.line([(5, 9.5), (8, 12.5), (13, 6)], width=2.2, color=WHITE)
-    c.save("IAcceptCadre")
+    c.save("IAcceptCadre", background=PAPER)
 
 
 def update_button():
@@ -338,7 +345,7 @@ def update_button():
     c.ellipse(1.5, 1.5, 22.5, 22.5, fill=GREEN)
     c.line([(12, 6), (12, 15)], width=2.4, color=WHITE)
     arrow_head(c, 12, 18.5, 90, 6, WHITE)
-    c.save("IUpdate")
+    c.save("IUpdate", background=NAVY_LIGHT)
 
 
 # ---- dialog buttons, 96 x 30 ----
@@ -350,7 +357,7 @@ def dialog_button(name, label, glyph):
     c.rect(0.5, 0.5, 95.5, 29.5, radius=6, outline=TILE_EDGE, width=1.2)
     glyph(c)
     c.text(56, 15.5, label, 12.5, anchor="mm")
-    c.save(name)
+    c.save(name, background=PAPER)
 
 
 def ok_glyph(c):
@@ -386,38 +393,35 @@ def top_left():
     c.gradient(0, 0, 307, 104, NAVY_LIGHT, NAVY)
     logo(c, 30, 34)
     c.line([(31, 100), (276, 100)], width=1, color=(70, 104, 150, 255))
-    c.save("ITopLeft")
+    c.save("ITopLeft", background=NAVY)
 
 
 def left_bottom():
     c = Canvas(307, 108, NAVY)
     c.line([(31, 8.5), (276, 8.5)], width=1, color=(70, 104, 150, 255))
-    c.save("ILeftBottom")
+    c.save("ILeftBottom", background=NAVY)
 
 
 def top_right():
     # The band behind the tool buttons; wide enough for the largest window.
-    c = Canvas(1700, 96)
-    c.gradient(0, 0, 1700, 96, (226, 236, 248, 255), PAPER)
+    c = Canvas(1700, 96, BAND)
     c.rect(0, 0, 1700, 40, fill=NAVY_LIGHT)
     c.rect(0, 40, 1700, 43, fill=ACCENT)
     c.text(16, 20, "Edycja zdjęcia", 15, color=WHITE, anchor="lm")
     c.line([(0, 95.5), (1700, 95.5)], width=1, color=TILE_EDGE)
-    c.save("ITopRight")
+    c.save("ITopRight", background=BAND)
 
 
 def bottom_right():
-    c = Canvas(1700, 84)
-    c.gradient(0, 0, 1700, 84, PAPER, (226, 236, 248, 255))
+    c = Canvas(1700, 84, BAND)
     c.line([(0, 0.5), (1700, 0.5)], width=1, color=TILE_EDGE)
-    c.save("IBottomRight")
+    c.save("IBottomRight", background=BAND)
 
 
 def right_edge():
-    c = Canvas(8, 1600)
-    c.gradient(0, 0, 8, 1600, (226, 236, 248, 255), (226, 236, 248, 255))
+    c = Canvas(8, 1600, BAND)
     c.line([(0.5, 0), (0.5, 1600)], width=1, color=TILE_EDGE)
-    c.save("IRightEdge")
+    c.save("IRightEdge", background=BAND)
 
 
 def magnify_cursor():
@@ -447,10 +451,13 @@ def main():
         "IPrevious": previous, "INext": next_photo, "IPhotoInfo": info,
         "IZoomingGlass": magnifier, "IZoomIn": lambda c: magnifier(c, "+"),
         "IZoomOut": lambda c: magnifier(c, "-"), "IOriginalSize": original_size, "IFitToDesktop": fit,
-        "ICheckAll": check_all, "IUncheckAll": uncheck_all, "IThumbs": thumbs_view, "IList": list_view,
     }.items():
         small(name, draw)
-    small("ISelectFolder", folder, 33)
+    for name, draw in {
+        "ICheckAll": check_all, "IUncheckAll": uncheck_all, "IThumbs": thumbs_view, "IList": list_view,
+    }.items():
+        small(name, draw, background=NAVY)
+    small("ISelectFolder", folder, 33, background=NAVY)
     send_button()
     accept_cadre()
     update_button()

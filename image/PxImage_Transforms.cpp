@@ -62,40 +62,46 @@ PX_VECTORISE void MirrorRow(uint8_t* row, int32_t width, int32_t bytesPerPixel) 
     }
 }
 
-// For 1 and 4 bits per pixel: each byte value with its pixels in reverse order.
-std::array<uint8_t, 256> ReversedPixelTable(int32_t bpp) {
-    std::array<uint8_t, 256> table{};
-    const int32_t perByte = 8 / bpp, mask = (1 << bpp) - 1;
-    for (int32_t v = 0; v < 256; ++v) {
-        int32_t reversed = 0;
-        for (int32_t i = 0; i < perByte; ++i) reversed |= ((v >> (i * bpp)) & mask) << ((perByte - 1 - i) * bpp);
-        table[size_t(v)] = uint8_t(reversed);
+// Reverses the order of the pixels inside each byte: the bits for 1 bit per pixel, the two
+// halves for 4.
+PX_VECTORISE void ReversePixelsInBytes(uint8_t* bytes, size_t count, int32_t bpp) {
+    if (bpp == 1) {
+        for (size_t i = 0; i < count; ++i) {
+            unsigned v = bytes[i];
+            v = ((v >> 1) & 0x55u) | ((v & 0x55u) << 1);
+            v = ((v >> 2) & 0x33u) | ((v & 0x33u) << 2);
+            bytes[i] = uint8_t((v >> 4) | (v << 4));
+        }
+        return;
     }
-    return table;
+    for (size_t i = 0; i < count; ++i) bytes[i] = uint8_t((bytes[i] >> 4) | (bytes[i] << 4));
+}
+
+// Moves a row of bytes towards its start by pad bits (1 to 7); zeros come in at the end.
+PX_VECTORISE void ShiftBitsToStart(uint8_t* bytes, size_t count, unsigned pad) {
+    for (size_t i = 0; i + 1 < count; ++i) bytes[i] = uint8_t((bytes[i] << pad) | (bytes[i + 1] >> (8 - pad)));
+    bytes[count - 1] = uint8_t(bytes[count - 1] << pad);
 }
 
 // A packed row mirrored a byte at a time, as fast per byte as the byte-per-channel rows: the used
 // bytes in reverse order with their pixels reversed, then moved towards the start by the unused
 // bits of the last byte, which come back as zeros at the end.
-void MirrorPackedRow(uint8_t* row, int32_t width, int32_t bpp, const std::array<uint8_t, 256>& reversed) {
+void MirrorPackedRow(uint8_t* row, int32_t width, int32_t bpp) {
     const size_t bits = size_t(width) * size_t(bpp);
     const size_t used = (bits + 7) / 8;
     const unsigned pad = unsigned(used * 8 - bits);
     std::reverse(row, row + used);
-    for (size_t i = 0; i < used; ++i) row[i] = reversed[row[i]];
-    if (pad == 0) return;
-    for (size_t i = 0; i + 1 < used; ++i) row[i] = uint8_t((row[i] << pad) | (row[i + 1] >> (8 - pad)));
-    row[used - 1] = uint8_t(row[used - 1] << pad);
+    ReversePixelsInBytes(row, used, bpp);
+    if (pad != 0) ShiftBitsToStart(row, used, pad);
 }
 
 void MirrorRows(PxImage& image) {
     const int32_t bpp = image.GetBpp();
     const int32_t bytesPerPixel = bpp / 8;
-    const std::array<uint8_t, 256> reversed = bytesPerPixel == 0 ? ReversedPixelTable(bpp) : std::array<uint8_t, 256>{};
     pxwalk::ForEachBand(image.GetHeight(), image.GetRowBytes(), 1, [&](int32_t y0, int32_t y1) {
         for (int32_t y = y0; y < y1; ++y) {
             if (bytesPerPixel == 0)
-                MirrorPackedRow(image.GetRowPointer(y), image.GetWidth(), bpp, reversed);
+                MirrorPackedRow(image.GetRowPointer(y), image.GetWidth(), bpp);
             else
                 MirrorRow(image.GetRowPointer(y), image.GetWidth(), bytesPerPixel);
         }

@@ -32,11 +32,16 @@ TSteadyTime SteadyNow() {
     return clocks.SteadyNow ? clocks.SteadyNow() : std::chrono::steady_clock::now();
 }
 
-TLocalDate LocalDate(TWallTime time) {
-    const time_t seconds = std::chrono::system_clock::to_time_t(time);
+TLocalDate LocalDate(TWallTime time) { return LocalTime(time).Date; }
+
+TLocalTime LocalTime(TWallTime time) {
+    const auto whole = std::chrono::floor<std::chrono::seconds>(time);
+    const time_t seconds = std::chrono::system_clock::to_time_t(whole);
     struct tm local {};
     ::localtime_r(&seconds, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    const auto millisecond = std::chrono::duration_cast<std::chrono::milliseconds>(time - whole).count();
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min, local.tm_sec,
+            int(millisecond)};
 }
 
 ScopedClockForTest::ScopedClockForTest(std::function<TWallTime()> now, std::function<TSteadyTime()> steadyNow) {

@@ -20,8 +20,18 @@ struct TLocalDate {
     bool operator==(const TLocalDate&) const = default;
 };
 
+struct TLocalTime {
+    TLocalDate Date;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+    int Millisecond = 0;
+};
+
 // The calendar date of a moment in the local time zone.
 TLocalDate LocalDate(TWallTime time);
+// The date and the time of day of a moment in the local time zone.
+TLocalTime LocalTime(TWallTime time);
 
 // Test seam: the clocks read from these functions while this object lives (an empty one keeps
 // the real clock). The functions may be called from any thread.

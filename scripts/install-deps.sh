@@ -13,7 +13,7 @@ PACKAGES=(
   locales
   # tests, benchmarks and screenshots
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth python3 python3-pyftpdlib
+  xvfb xauth xdotool python3 python3-pyftpdlib
   imagemagick libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl libvips-tools python3-pil
   # real image files shipped by Debian packages, read in place by the tests
   gdk-pixbuf-tests libsixel-examples golang-github-rwcarlsen-goexif-dev golang-golang-x-image-dev

@@ -7,7 +7,8 @@
 //   storing are not counted);
 // - saving at quality 80, the encoding beside cjpeg -quality 80, and the file's sync to disk (which
 //   no peer does) as a figure of its own.
-// - MirrorLeftRight of a 1-bit and of a 24-bit picture, in bytes per second, side by side.
+// - MirrorLeftRight of a 1-bit and of a 24-bit picture, in bytes per second of wall-clock time (the
+//   work is spread over the cores), side by side.
 // Times are processor times (user + system) of ours and of the peer, medians of the iterations; the
 // counters peer_ms and ratio (ours / peer's) are printed with each result. Run with `make bench`.
 #include <benchmark/benchmark.h>
@@ -45,8 +46,9 @@ struct Inputs {
         jpeg = folder / "photo_6000x4000.jpg";
         vipsPhoto = folder / "photo_6000x4000.v";
         sharpenMatrix = folder / "sharpen.mat";
-        const bool made = bench::MakeOnce(ppm, bench::PhotoCommand("rose:", "0.4", "", ppm)) &&
-                          bench::MakeOnce(jpeg, "cjpeg -quality 90 " + bench::Quoted(ppm) + " > " + bench::Quoted(jpeg));
+        const bool made =
+            bench::MakeOnce(ppm, bench::PhotoCommand("rose:", "0.4", "", ppm)) &&
+            bench::MakeOnce(jpeg, "cjpeg -quality 90 " + bench::Quoted(ppm) + " > " + bench::Quoted(jpeg));
         bench::MakeOnce(vipsPhoto, "vips copy " + bench::Quoted(ppm) + " " + bench::Quoted(vipsPhoto));
         std::ofstream(sharpenMatrix) << SharpenMatrix();
         if (!made) std::fprintf(stderr, "could not make the input photo\n");
@@ -81,7 +83,8 @@ void PaintField(const PxImage& photo) {
 }
 
 // Ours and the peer alternately in every iteration; the benchmark's time is ours.
-void RunBeside(benchmark::State& state, const std::function<void()>& ours, const std::function<bench::Times()>& peer) {
+void RunBeside(benchmark::State& state, const std::function<void()>& ours,
+               const std::function<bench::Times()>& peer) {
     std::vector<double> mine, theirs;
     for (auto _ : state) {
         const double start = bench::OwnCpuSeconds();
@@ -106,10 +109,14 @@ void BM_OpenFittedPainted_vs_djpeg(benchmark::State& state) {
     RunBeside(
         state,
         [&] {
-            if (!edits.LoadPhoto(in.jpeg.string())) state.SkipWithError("the photo did not load");
-            else PaintField(*edits.Photo());
+            if (!edits.LoadPhoto(in.jpeg.string()))
+                state.SkipWithError("the photo did not load");
+            else
+                PaintField(*edits.Photo());
         },
-        [&] { return bench::TimesOf({"djpeg", "-pnm", "-outfile", "/dev/null", in.jpeg.string()}); });
+        [&] {
+            return bench::TimesOf({"djpeg", "-pnm", "-outfile", "/dev/null", in.jpeg.string()});
+        });
 }
 BENCHMARK(BM_OpenFittedPainted_vs_djpeg)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -124,8 +131,8 @@ void EditBeside(benchmark::State& state, bool (*edit)(PxImage&), const std::stri
     }
     const fs::path out = in.folder / "vips_out.v";
     const bench::Command vipsOp = bench::Shell("VIPS_CONCURRENCY=1 vips " + vipsArguments);
-    const bench::Command vipsCopy =
-        bench::Shell("VIPS_CONCURRENCY=1 vips copy " + bench::Quoted(in.vipsPhoto) + " " + bench::Quoted(out));
+    const bench::Command vipsCopy = bench::Shell("VIPS_CONCURRENCY=1 vips copy " +
+                                                 bench::Quoted(in.vipsPhoto) + " " + bench::Quoted(out));
     RunBeside(
         state,
         [&] {
@@ -137,7 +144,8 @@ void EditBeside(benchmark::State& state, bool (*edit)(PxImage&), const std::stri
 }
 
 std::string VipsOn(const Inputs& in, const std::string& operation, const std::string& after) {
-    return operation + " " + bench::Quoted(in.vipsPhoto) + " " + bench::Quoted(in.folder / "vips_out.v") + " " + after;
+    return operation + " " + bench::Quoted(in.vipsPhoto) + " " + bench::Quoted(in.folder / "vips_out.v") +
+           " " + after;
 }
 
 void BM_RotateRight_vs_vips_rot(benchmark::State& state) {
@@ -150,7 +158,8 @@ void BM_Grey_vs_vips_colourspace(benchmark::State& state) {
     EditBeside(state, GreyEdit, VipsOn(Input(), "colourspace", "b-w"));
 }
 void BM_Sharpen_vs_vips_conv(benchmark::State& state) {
-    EditBeside(state, SharpenEdit, VipsOn(Input(), "conv", bench::Quoted(Input().sharpenMatrix) + " --precision integer"));
+    EditBeside(state, SharpenEdit,
+               VipsOn(Input(), "conv", bench::Quoted(Input().sharpenMatrix) + " --precision integer"));
 }
 BENCHMARK(BM_RotateRight_vs_vips_rot)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MirrorVertical_vs_vips_flip)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -177,7 +186,8 @@ void BM_SaveQ80_vs_cjpeg(benchmark::State& state) {
             // Between the two encoders' turns, untimed by RunBeside: the whole save on the wall clock.
             const auto start = std::chrono::steady_clock::now();
             SaveJpeg(photo, target, 80);
-            writeAndSync.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            writeAndSync.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             return bench::TimesOf({"cjpeg", "-quality", "80", "-outfile", "/dev/null", in.ppm.string()});
         });
     state.counters["save_with_sync_wall_ms"] = bench::Summarize(writeAndSync, bench::Pick::Median) * 1000;
@@ -196,7 +206,7 @@ void MirrorBytes(benchmark::State& state, int width, int height, int bpp) {
 }
 void BM_MirrorLeftRight_1bit_24000x16000(benchmark::State& state) { MirrorBytes(state, 24000, 16000, 1); }
 void BM_MirrorLeftRight_24bit_6000x4000(benchmark::State& state) { MirrorBytes(state, 6000, 4000, 24); }
-BENCHMARK(BM_MirrorLeftRight_1bit_24000x16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MirrorLeftRight_24bit_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirrorLeftRight_1bit_24000x16000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirrorLeftRight_24bit_6000x4000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,11 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <QEventLoop>
-#include <QMetaObject>
 #include <memory>
-#include <thread>
 
+#include "platform/MessageFlow.h"
 #include "platform/net/Curl.h"
 
 namespace plat {
@@ -122,21 +120,10 @@ THttpAnswer HttpGet(const std::string& url, std::size_t maxBody, const std::atom
 }
 
 THttpAnswer HttpGetWhileMessagesFlow(const std::string& url, std::size_t maxBody) {
-    QEventLoop loop;
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> finished{false};
     THttpAnswer answer;
-    std::thread worker([&] {
-        answer = HttpGet(url, maxBody, &cancel);
-        finished.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    // Ends when the worker's quit arrives, or earlier when the application quits (which ends
-    // every running loop): then the transfer is cancelled, and it never counts as a success.
-    loop.exec();
-    if (!finished.load(std::memory_order_acquire)) cancel.store(true, std::memory_order_release);
-    worker.join();
-    if (answer.Result == THttpResult::Ok && cancel.load()) return Failure(THttpResult::Cancelled, "Przerwano połączenie.");
+    const bool ended = RunWhileMessagesFlow([&](const std::atomic<bool>& cancel) { answer = HttpGet(url, maxBody, &cancel); });
+    // A transfer cut short by the application's end never counts as a success.
+    if (!ended) return Failure(THttpResult::Cancelled, "Przerwano połączenie.");
     return answer;
 }
 

@@ -176,9 +176,8 @@ std::string SpecialFolderPath(int csidl) {
 
 std::uintptr_t FileInfoOfNode(const ShellNode& node, SHFILEINFO* info, unsigned flags) {
     ShellImageList& list = SystemImageList();
-    const int index = list.IndexOf(ShellIconKey(node, flags & SHGFI_OPENICON));
-    if (flags & (SHGFI_SYSICONINDEX | SHGFI_ICON)) info->iIcon = index;
-    if (flags & SHGFI_ICON) info->hIcon = list.IconAt(index, flags & SHGFI_SMALLICON);
+    if (flags & (SHGFI_SYSICONINDEX | SHGFI_ICON)) info->iIcon = list.IndexOf(ShellIconKey(node, flags & SHGFI_OPENICON));
+    if (flags & SHGFI_ICON) info->hIcon = list.IconAt(info->iIcon, flags & SHGFI_SMALLICON);
     if (flags & SHGFI_TYPENAME) info->szTypeName = ShellTypeName(node);
     return (flags & SHGFI_SYSICONINDEX) ? reinterpret_cast<std::uintptr_t>(&list) : 1;
 }

@@ -32,7 +32,8 @@ class IShellFolder {
     IShellFolder& operator=(const IShellFolder&) = delete;
 
     // The desktop takes an absolute path or "::computer"; the computer takes a mount point; any
-    // other folder takes names inside it (joined by "/"). Only existing entries parse.
+    // other folder takes names inside it (joined by "/"). Only existing entries parse; "." and ".."
+    // are refused rather than resolved, so that a parsed path comes back exactly as given.
     HRESULT ParseDisplayName(const std::string& name, unsigned* eaten, PIDL* pidl, std::uint32_t* attributes);
     // Entries, filtered by SHCONTF_FOLDERS, SHCONTF_NONFOLDERS and SHCONTF_INCLUDEHIDDEN.
     // A folder that cannot be read fails (E_ACCESSDENIED).
@@ -40,7 +41,8 @@ class IShellFolder {
     HRESULT BindToObject(PCIDL pidl, std::shared_ptr<IShellFolder>* folder);
     // Order of two lists relative to this folder, in the low 16 bits of a success code: level by
     // level the home folder, the computer, then the entries; volumes "/" first, then by path;
-    // entries folders first, then by name without letter case and with numbers in number order.
+    // entries folders first, then by name without letter case and with numbers in number order
+    // (the user's collation; Polish when the locale is C, which collates by code point only).
     // A list that is a prefix of the other comes first.
     HRESULT CompareIDs(std::intptr_t lParam, PCIDL a, PCIDL b);
     // The requested bits common to every list; fails when one of them is gone.

@@ -339,7 +339,6 @@ std::optional<ShellNode> ResolveShellNode(PCIDL absolute) {
             if (item->kind != ShellItemKind::Volume) return std::nullopt;
             node.kind = ShellNodeKind::Volume;
             node.path = item->text;
-            node.volume = VolumeAt(item->text);
         } else if (item->kind == ShellItemKind::Virtual) {
             if (node.kind != ShellNodeKind::Root) return std::nullopt;
             node.kind = item->virtualId == kVirtualHome ? ShellNodeKind::Home : ShellNodeKind::Computer;
@@ -353,6 +352,9 @@ std::optional<ShellNode> ResolveShellNode(PCIDL absolute) {
         }
         node.item = std::move(*item);
     }
+    // Only a volume's own node shows what the volume is; reading the mount table for every entry
+    // below it would cost a file read per item.
+    if (node.kind == ShellNodeKind::Volume) node.volume = VolumeAt(node.path);
     return node;
 }
 

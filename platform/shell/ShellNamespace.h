@@ -50,7 +50,7 @@ struct ShellNode {
     ShellNodeKind kind = ShellNodeKind::Root;
     std::string path;    // file-system path; empty for the computer
     ShellItemId item;    // the last item (nothing for the root)
-    ShellVolume volume;  // for a volume
+    ShellVolume volume;  // for a volume node only
 };
 
 std::string ShellDesktopDir();

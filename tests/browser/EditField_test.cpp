@@ -35,7 +35,8 @@ TEST(EditField, FitShrinksNeverEnlargesAndCentres) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.photoW) + "x" + std::to_string(c.photoH));
         const TFieldPlace place = FitField(c.photoW, c.photoH, c.clientW, c.clientH);
-        EXPECT_TRUE(place == c.place) << place.Left << "," << place.Top << " " << place.Width << "x" << place.Height;
+        EXPECT_TRUE(place == c.place)
+            << place.Left << "," << place.Top << " " << place.Width << "x" << place.Height;
         EXPECT_EQ(ScaleText(place.Width, c.photoW), c.label);
     }
 }
@@ -89,7 +90,8 @@ TEST(EditField, ProductFrameIsTheLargestOfTheProductsProportions) {
     codes.insert(codes.end(), kGiftCodes.begin(), kGiftCodes.end());
     for (const Photo& photo : photos) {
         for (ProductCode code : codes) {
-            SCOPED_TRACE(std::to_string(photo.w) + "x" + std::to_string(photo.h) + " code " + std::to_string(code));
+            SCOPED_TRACE(std::to_string(photo.w) + "x" + std::to_string(photo.h) + " code " +
+                         std::to_string(code));
             const auto frame = ProductFrame(code, photo.w, photo.h);
             ASSERT_TRUE(frame);
             auto [a, b] = GetProductSizeMM(code);

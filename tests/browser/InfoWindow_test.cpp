@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(ORVELLE_TEST_DATA_DIR) + "/browser/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(ORVELLE_TEST_DATA_DIR) + "/browser/" + name;
+}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -10,10 +10,13 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(ORVELLE_TEST_DATA_DIR) + "/browser/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(ORVELLE_TEST_DATA_DIR) + "/browser/" + name;
+}
 
 bool SamePixels(const PxImage& a, const PxImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp()) return false;
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp())
+        return false;
     for (int32_t y = 0; y < a.GetHeight(); ++y)
         if (std::memcmp(a.GetRowPointer(y), b.GetRowPointer(y), size_t(a.GetRowBytes())) != 0) return false;
     return true;
@@ -60,8 +63,7 @@ TEST_F(PhotoEdits, ThreeEditsThreeUndosGiveTheLoadedPhoto) {
 }
 
 TEST_F(PhotoEdits, UndoTotalGivesTheLoadedPhotoInOneStep) {
-    for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(Edits.Apply(RotateLeftEdit), CPhotoEdits::TEditResult::Done);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(Edits.Apply(RotateLeftEdit), CPhotoEdits::TEditResult::Done);
     ASSERT_EQ(Edits.Apply(SepiaEdit), CPhotoEdits::TEditResult::Done);
     ASSERT_TRUE(Edits.UndoTotal());
     EXPECT_TRUE(SamePixels(*Edits.Photo(), *Loaded));
@@ -82,9 +84,16 @@ TEST_F(PhotoEdits, FailedOrOutOfMemoryEditChangesNothing) {
     };
     const Case cases[] = {
         {"fails after spoiling the pixels",
-         [](PxImage& p) { p.ClearPixels(0); return false; }, CPhotoEdits::TEditResult::Failed},
+         [](PxImage& p) {
+             p.ClearPixels(0);
+             return false;
+         },
+         CPhotoEdits::TEditResult::Failed},
         {"runs out of memory half-way",
-         [](PxImage& p) -> bool { p.ClearPixels(255); throw std::bad_alloc(); },
+         [](PxImage& p) -> bool {
+             p.ClearPixels(255);
+             throw std::bad_alloc();
+         },
          CPhotoEdits::TEditResult::OutOfMemory},
     };
     for (const Case& c : cases) {

@@ -12,9 +12,9 @@
 
 TEST(SaveWindow, JpegDataGetsAJpegExtension) {
     const std::pair<const char*, const char*> cases[] = {
-        {"photo.jpg", "photo.jpg"},   {"photo.JPG", "photo.JPG"},   {"photo.jpeg", "photo.jpeg"},
-        {"photo.Jpe", "photo.Jpe"},   {"photo.png", "photo.jpg"},   {"photo.tif", "photo.jpg"},
-        {"photo.BMP", "photo.jpg"},   {"photo", "photo.jpg"},       {"photo.", "photo.jpg"},
+        {"photo.jpg", "photo.jpg"},       {"photo.JPG", "photo.JPG"}, {"photo.jpeg", "photo.jpeg"},
+        {"photo.Jpe", "photo.Jpe"},       {"photo.png", "photo.jpg"}, {"photo.tif", "photo.jpg"},
+        {"photo.BMP", "photo.jpg"},       {"photo", "photo.jpg"},     {"photo.", "photo.jpg"},
         {"my.photo.png", "my.photo.jpg"}, {".hidden", ".hidden.jpg"}, {"photo.jpg.png", "photo.jpg.jpg"},
     };
     for (auto [name, expected] : cases) EXPECT_EQ(JpegFileName(name), expected) << name;
@@ -23,7 +23,8 @@ TEST(SaveWindow, JpegDataGetsAJpegExtension) {
 TEST(SaveWindow, OnlyPlainFileNamesInTheOpenFolder) {
     for (const char* bad : {"", ".", "..", "../x.jpg", "sub/x.jpg", "/tmp/x.jpg", "a\\b.jpg", "x/"})
         EXPECT_FALSE(IsValidFileName(bad)) << bad;
-    for (const char* good : {"x.jpg", "...jpg", "..x.jpg", "zdjęcie 1.jpg"}) EXPECT_TRUE(IsValidFileName(good)) << good;
+    for (const char* good : {"x.jpg", "...jpg", "..x.jpg", "zdjęcie 1.jpg"})
+        EXPECT_TRUE(IsValidFileName(good)) << good;
 }
 
 TEST(SaveWindow, TrimRemovesBlanksAndControlCharacters) {
@@ -45,7 +46,8 @@ std::string ReadAll(const std::string& path) {
 
 TEST(SaveWindow, SavesAtTheQualityAndReadsBack) {
     PxImage photo;
-    ASSERT_TRUE(photo.Load(std::string(ORVELLE_TEST_DATA_DIR) + "/browser/grid_rose.jpg", PXIMAGE_FORMAT_JPG));
+    ASSERT_TRUE(
+        photo.Load(std::string(ORVELLE_TEST_DATA_DIR) + "/browser/grid_rose.jpg", PXIMAGE_FORMAT_JPG));
     const std::string low = TempPath("q10.jpg"), high = TempPath("q95.jpg");
     ASSERT_TRUE(SaveJpeg(photo, low, 10));
     ASSERT_TRUE(SaveJpeg(photo, high, 95));

@@ -1,9 +1,11 @@
 // Renders one window or control of the program to a PNG, as it paints itself off-screen:
-//   render_window LoadingWnd out.png
-// Run without arguments it lists the names it knows. Each later window adds one line below.
+//   render_window LoadingWnd out.png [reference.png]
+// With a reference it fails (exit 1) when any pixel differs from it. Run without arguments it
+// lists the names it knows. Each later window adds one line below.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -54,10 +56,21 @@ const std::map<std::string, Factory>& Registry() {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: render_window NAME OUT.png\nnames:");
+    std::fprintf(stderr, "usage: render_window NAME OUT.png [REFERENCE.png]\nnames:");
     for (const auto& entry : Registry()) std::fprintf(stderr, " %s", entry.first.c_str());
     std::fprintf(stderr, "\n");
     return 2;
+}
+
+// The number of pixels that differ, or -1 when the sizes differ or the reference cannot be read.
+long long DifferingPixels(const QImage& rendered, const QString& referencePath) {
+    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_RGB32);
+    const QImage picture = rendered.convertToFormat(QImage::Format_RGB32);
+    if (reference.isNull() || reference.size() != picture.size()) return -1;
+    long long differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) differing += picture.pixel(x, y) != reference.pixel(x, y);
+    return differing;
 }
 
 }  // namespace
@@ -66,15 +79,23 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
     QApplication application(argc, argv);
     plat::Application()->Initialize();  // the program's style, without its start-up
-    if (argc != 3) return Usage();
+    if (argc != 3 && argc != 4) return Usage();
     const auto found = Registry().find(argv[1]);
     if (found == Registry().end()) return Usage();
     std::unique_ptr<QWidget> widget = found->second();
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(QFileInfo(out).path());
-    if (!widget->grab().save(out)) {
+    const QImage rendered = widget->grab().toImage();
+    if (!rendered.save(out)) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }
-    return 0;
+    if (argc == 3) return 0;
+    const long long differing = DifferingPixels(rendered, QString::fromLocal8Bit(argv[3]));
+    if (differing == 0) return 0;
+    if (differing < 0)
+        std::fprintf(stderr, "%s: size differs from %s or it cannot be read\n", argv[2], argv[3]);
+    else
+        std::fprintf(stderr, "%s: %lld pixels differ from %s\n", argv[2], differing, argv[3]);
+    return 1;
 }

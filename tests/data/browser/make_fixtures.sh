@@ -48,3 +48,14 @@ convert -size 300x200 xc:'#20a040' -type TrueColor -compress lzw photo.tif
 # A 24-megapixel photo whose decoding takes long enough to be stopped part-way (a smooth gradient,
 # so the file stays small).
 convert -size 6000x4000 gradient:'#20a040-#2040c0' -depth 8 -type TrueColor -compress zip big_6000x4000.tif
+
+# A landscape "holiday photo" for the main window's renders: sky, sun, hills, a house and a boat.
+/usr/bin/convert -size 1200x800 gradient:'#3a78c8'-'#f2e6d0' \
+  -fill '#fff3c4' -draw 'circle 880,250 880,300' \
+  -fill '#6f8f5a' -draw 'path "M 0,520 C 200,400 380,430 560,500 C 720,560 900,420 1200,470 L 1200,800 L 0,800 Z"' \
+  -fill '#3f6e35' -draw 'path "M 0,600 C 250,520 500,560 700,610 C 900,650 1050,560 1200,580 L 1200,800 L 0,800 Z"' \
+  -fill '#1f5a8c' -draw 'rectangle 0,660 1200,800' \
+  -fill '#2f72a8' -draw 'rectangle 0,660 1200,672' \
+  -fill '#c0392b' -draw 'polygon 300,700 380,700 365,720 315,720' -fill '#f5f5f5' -draw 'polygon 338,640 338,698 372,698' \
+  -fill '#e8d8b8' -draw 'polygon 760,585 800,560 840,585 840,615 760,615' -fill '#a33a2a' -draw 'polygon 752,588 800,552 848,588' \
+  -blur 0x1.2 -attenuate 0.35 +noise Gaussian -quality 88 photo_landscape.jpg

@@ -1,0 +1,126 @@
+#!/usr/bin/python3
+"""The lab's FTP server as the tests need it: Debian's pyftpdlib on 127.0.0.1.
+
+Usage: ftp_server.py CONTROL_DIR HOME_DIR [PORT]
+Binds PORT of 127.0.0.1 (a free one when it is left out or 0) and prints the port on the first
+line of stdout. One account, "jan" with the password "tajne", whose root is HOME_DIR and who may
+do everything. Every command the server receives is appended to CONTROL_DIR/log, one per line
+(the password written as "PASS ***"). Before each command the server reads the first line of
+CONTROL_DIR/mode, which names a fault to play; without the file it behaves well. K counts the
+commands of that kind from 1 over the server's whole life:
+
+  refuse-stor K     answers the K-th STOR with "552 Exceeded storage allocation."
+  drop-after-cwd K  answers the K-th CWD, then closes the control connection
+  drop-mid-file K   keeps half of the first block of the K-th STOR's data, then closes both
+                    the data and the control connection
+  stall-data K      stops reading the K-th STOR's data and never answers
+  stall-reply K     reads the K-th STOR's data whole but never sends its "226"
+  drop-at-quit K    closes the control connection at the K-th QUIT without answering
+
+The server runs until it is killed.
+"""
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+CONTROL_DIR, HOME_DIR = sys.argv[1], sys.argv[2]
+PORT = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+counts = {"STOR": 0, "CWD": 0, "QUIT": 0}
+
+
+def fault():
+    """The fault named in the mode file: (name, K), or (None, 0)."""
+    try:
+        with open(os.path.join(CONTROL_DIR, "mode")) as f:
+            words = f.readline().split()
+    except FileNotFoundError:
+        return None, 0
+    if len(words) != 2:
+        return None, 0
+    return words[0], int(words[1])
+
+
+def fault_now(name, kind):
+    """True when the fault is name and this is its K-th command of the kind."""
+    mode, k = fault()
+    return mode == name and counts[kind] == k
+
+
+class FaultyDTPHandler(DTPHandler):
+    stalled = False
+
+    def handle_read(self):
+        if self.stalled:
+            return
+        if fault_now("stall-data", "STOR"):
+            # Nothing more is read: the client's buffers fill and its transfer stops moving.
+            self.stalled = True
+            self.del_channel()
+            return
+        if fault_now("drop-mid-file", "STOR"):
+            chunk = self.recv(self.ac_in_buffer_size)
+            self.file_obj.write(chunk[:len(chunk) // 2])
+            self.file_obj.flush()
+            command_channel = self.cmd_channel
+            self.close()
+            command_channel.close()
+            return
+        DTPHandler.handle_read(self)
+
+    # The base class binds its own reader to the event under this second name.
+    handle_read_event = handle_read
+
+
+class FaultyHandler(FTPHandler):
+    dtp_handler = FaultyDTPHandler
+    banner = "Orvelle test server ready."
+    auth_failed_timeout = 0  # a refused login is answered at once
+
+    def pre_process_command(self, line, cmd, arg):
+        logged = "PASS ***" if cmd == "PASS" else line
+        with open(os.path.join(CONTROL_DIR, "log"), "a") as log:
+            log.write(logged + "\n")
+        if cmd in counts:
+            counts[cmd] += 1
+        FTPHandler.pre_process_command(self, line, cmd, arg)
+
+    def ftp_STOR(self, file, mode="w"):
+        if fault_now("refuse-stor", "STOR"):
+            self.respond("552 Exceeded storage allocation.")
+            return None
+        return FTPHandler.ftp_STOR(self, file, mode)
+
+    def ftp_CWD(self, path):
+        result = FTPHandler.ftp_CWD(self, path)
+        if fault_now("drop-after-cwd", "CWD"):
+            self.close_when_done()
+        return result
+
+    def ftp_QUIT(self, line):
+        if fault_now("drop-at-quit", "QUIT"):
+            self.close()
+            return None
+        return FTPHandler.ftp_QUIT(self, line)
+
+    def respond(self, resp, *args, **kwargs):
+        if resp.startswith("226") and fault_now("stall-reply", "STOR"):
+            return
+        FTPHandler.respond(self, resp, *args, **kwargs)
+
+
+def main():
+    authorizer = DummyAuthorizer()
+    authorizer.add_user("jan", "tajne", HOME_DIR, perm="elradfmwMT")
+    FaultyHandler.authorizer = authorizer
+    server = FTPServer(("127.0.0.1", PORT), FaultyHandler)
+    print(server.address[1], flush=True)
+    server.serve_forever(handle_exit=False)
+
+
+if __name__ == "__main__":
+    import logging
+    logging.disable(logging.CRITICAL)
+    main()
