@@ -131,7 +131,8 @@ struct PxImageProps {
     int32_t Progress = 0;     // 0..100, written by long operations
     int32_t StopRequest = 0;  // non-zero stops long operations; -1 asks decoders for the dimensions only
     // Raised (non-zero) by another thread to stop the long operation running on this image and on
-    // the codec objects the dispatch makes for it. Borrowed: it must outlive the operation.
+    // the codec objects the dispatch makes for it. Borrowed, and copied with the settings: the flag
+    // must outlive every image that carries it, or be taken off with SetStopSignal(nullptr).
     const std::atomic<int32_t>* StopSignal = nullptr;
     int32_t TransparentIndex = -1;
     RGBQUAD TransparentColor{};  // for true-colour images; its fourth byte is 0

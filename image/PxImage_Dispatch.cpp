@@ -8,9 +8,13 @@
 #include "image/PxImage.h"
 #include "image/PxImageBMP.h"
 #include "image/PxImageGIF.h"
+#include "image/PxImageICO.h"
 #include "image/PxImageJPG.h"
+#include "image/PxImagePCX.h"
 #include "image/PxImagePNG.h"
+#include "image/PxImageTGA.h"
 #include "image/PxImageTIF.h"
+#include "image/PxImageWBMP.h"
 #include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
@@ -51,13 +55,13 @@ constexpr CodecRow NotAvailable(uint32_t code, const char* name) {
 const CodecRow kCodecs[] = {
     Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP"),   // 1
     Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),  // 3
-    NotAvailable(PXIMAGE_FORMAT_ICO, "ICO"),      // 5
+    Row<PxImageICO>(PXIMAGE_FORMAT_ICO, "ICO", true),  // 5
     Row<PxImageGIF>(PXIMAGE_FORMAT_GIF, "GIF", true),  // 2
     Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG"),   // 4
     Row<PxImageTIF>(PXIMAGE_FORMAT_TIF, "TIFF", true),  // 6
-    NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),      // 7
-    NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),      // 8
-    NotAvailable(PXIMAGE_FORMAT_WBMP, "WBMP"),    // 9
+    Row<PxImageTGA>(PXIMAGE_FORMAT_TGA, "TGA"),   // 7
+    Row<PxImagePCX>(PXIMAGE_FORMAT_PCX, "PCX"),   // 8
+    Row<PxImageWBMP>(PXIMAGE_FORMAT_WBMP, "WBMP"),  // 9
     NotAvailable(PXIMAGE_FORMAT_WMF, "WMF/EMF"),  // 10
 };
 
