@@ -3,9 +3,13 @@
 
 #include "app/LoadingWindow.h"
 #include "app/Startup.h"
+#include "browser/FormatsForm.h"
+#include "browser/InfoWindow.h"
 #include "browser/MainWindow.h"
+#include "browser/SaveWindow.h"
 #include "order/Pricelist.h"
 #include "platform/Application.h"
+#include "shell/BrowseFoldersForm.h"
 #include "platform/net/Curl.h"
 
 namespace {
@@ -17,7 +21,11 @@ namespace {
 void CreateForms() {
     plat::TApplication* application = plat::Application();
     application->CreateForm<TMainWnd>(MainWnd);
+    application->CreateForm<TFormatsWnd>(FormatsWnd);
+    application->CreateForm<TInfoWnd>(InfoWnd);
     application->CreateForm<TLoadingWnd>(LoadingWnd);
+    application->CreateForm<TSaveWnd>(SaveWnd);
+    application->CreateForm<TBrowseFoldersWnd>(BrowseFoldersWnd);
 }
 
 }  // namespace
