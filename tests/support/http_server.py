@@ -10,6 +10,7 @@ line, before the answer is sent. The server runs until it is killed.
 Modes:
   file NAME     200 with the file tests/data/order/NAME
   body          200 with the rest of the mode file as the body
+  late          the same after half a second
   status CODE   that status with a short HTML body (404 Not Found, 500 Internal Server Error, ...)
   redirect      302 to another path of this server
   html          200 with an HTML page instead of a price list
@@ -77,6 +78,9 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "file":
             self.send_body(200, data_file(words[1]))
         elif mode == "body":
+            self.send_body(200, rest, "text/plain; charset=utf-8")
+        elif mode == "late":
+            time.sleep(0.5)
             self.send_body(200, rest, "text/plain; charset=utf-8")
         elif mode == "status":
             code = int(words[1])
