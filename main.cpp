@@ -4,6 +4,9 @@
 #include "app/LoadingWindow.h"
 #include "app/Startup.h"
 #include "browser/MainWindow.h"
+#include "order/AboutForm.h"
+#include "order/AppUpdateForm.h"
+#include "order/PriceListUpdate.h"
 #include "order/Pricelist.h"
 #include "platform/Application.h"
 #include "platform/net/Curl.h"
@@ -17,7 +20,10 @@ namespace {
 void CreateForms() {
     plat::TApplication* application = plat::Application();
     application->CreateForm<TMainWnd>(MainWnd);
+    application->CreateForm<TAppUpdateWnd>(AppUpdateWnd);
+    application->CreateForm<TAboutWnd>(AboutWnd);
     application->CreateForm<TLoadingWnd>(LoadingWnd);
+    application->CreateForm<TPriceListUpdateWnd>(PriceListUpdateWnd);
 }
 
 }  // namespace
