@@ -12,6 +12,8 @@
 #include <ctime>
 #include <cstring>
 
+#include "platform/shell/ShellNotify.h"
+
 namespace plat {
 
 namespace {
@@ -69,6 +71,8 @@ class FolderEnumerator : public IEnumIDList {
             const dirent* entry = ::readdir(FDir.get());
             if (!entry) {
                 FDir.reset();
+                // A listing read to the end is what a view shows; its folder is watched for changes.
+                ShellNoteFolderListed(FPath);
                 break;
             }
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
