@@ -11,6 +11,7 @@
 #include "image/PxImageJPG.h"
 #include "image/PxImagePNG.h"
 #include "image/PxImageTIF.h"
+#include "image/PxImageWMF.h"
 #include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
@@ -58,7 +59,7 @@ const CodecRow kCodecs[] = {
     NotAvailable(PXIMAGE_FORMAT_TGA, "TGA"),      // 7
     NotAvailable(PXIMAGE_FORMAT_PCX, "PCX"),      // 8
     NotAvailable(PXIMAGE_FORMAT_WBMP, "WBMP"),    // 9
-    NotAvailable(PXIMAGE_FORMAT_WMF, "WMF/EMF"),  // 10
+    Row<PxImageWMF>(PXIMAGE_FORMAT_WMF, "WMF/EMF"),  // 10
 };
 
 const CodecRow* FindCodec(uint32_t format) {
