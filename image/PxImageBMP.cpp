@@ -64,6 +64,14 @@ uint64_t PlainDataBytes(const InfoHeader& info) {
     return StoredRowBytes(info) * static_cast<uint32_t>(info.Head.biHeight - 1) + LastRowBytes(info);
 }
 
+// The fewest bytes of RLE data that can hold the bitmap: a two-byte run gives at most 255 pixels of a
+// row. Files that leave most of a large bitmap unset through moves and an early end are refused, so
+// that a few hundred bytes cannot demand a picture of hundreds of megabytes.
+uint64_t LeastRleBytes(const InfoHeader& info) {
+    const uint64_t runsPerRow = (static_cast<uint32_t>(info.Head.biWidth) + 254u) / 255u;
+    return runsPerRow * 2 * static_cast<uint32_t>(info.Head.biHeight);
+}
+
 uint64_t PaletteFileBytes(const InfoHeader& info) {
     return uint64_t{info.Head.biClrUsed} * (info.Core ? 3 : 4);
 }
@@ -276,9 +284,8 @@ void PxImageBMP::ReadBitmap(PxFile* stream) {
     const bool compressed = h.biCompression == kRle8 || h.biCompression == kRle4;
     // A header that announces more pixels than the file holds must not cost a large allocation.
     const int64_t size = stream->Size();
-    if (!compressed && size >= 0 &&
-        static_cast<uint64_t>(std::max<int64_t>(size - dataStart, 0)) < PlainDataBytes(info))
-        Fail(kTruncated);
+    const uint64_t least = compressed ? LeastRleBytes(info) : PlainDataBytes(info);
+    if (size >= 0 && static_cast<uint64_t>(std::max<int64_t>(size - dataStart, 0)) < least) Fail(kTruncated);
 
     if (!Create(static_cast<uint32_t>(h.biWidth), static_cast<uint32_t>(h.biHeight), h.biBitCount,
                 PXIMAGE_FORMAT_BMP))

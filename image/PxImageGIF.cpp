@@ -35,7 +35,8 @@ int32_t DepthForColours(int32_t colours) { return colours <= 2 ? 1 : colours <= 
 uint8_t DisposalOf(uint8_t flags) { return static_cast<uint8_t>((flags >> 2) & 7); }
 
 bool IsLoopBlockName(const uint8_t* name, int32_t n) {
-    return n == 11 && (std::memcmp(name, "NETSCAPE2.0", 11) == 0 || std::memcmp(name, "ANIMEXTS1.0", 11) == 0);
+    return n == 11 &&
+           (std::memcmp(name, "NETSCAPE2.0", 11) == 0 || std::memcmp(name, "ANIMEXTS1.0", 11) == 0);
 }
 
 }  // namespace
@@ -101,15 +102,15 @@ struct PxImageGIF::Descriptor {
 
 // What lasts from one frame to the next while the frames up to the wanted one are composed.
 struct PxImageGIF::Compositor {
-    int64_t budget = 0;            // pixels of work still justified by the file's data
-    bool trueColour = false;       // the frames build one 24-bit picture
+    int64_t budget = 0;             // pixels of work still justified by the file's data
+    bool trueColour = false;        // the frames build one 24-bit picture
     int32_t firstTransparent = -1;  // the first frame's transparent index
-    uint8_t background = 0;        // the index that disposal to background paints
+    uint8_t background = 0;         // the index that disposal to background paints
     uint8_t previousDisposal = 0;
-    Descriptor previous;                // the frame drawn last
-    std::unique_ptr<PxImage> saved;     // the screen under a frame that restores to previous
-    std::unique_ptr<PxImage> picture;   // the 24-bit picture of a true-colour file
-    RGBQUAD transparentColour{};        // of the last frame, for a true-colour picture
+    Descriptor previous;               // the frame drawn last
+    std::unique_ptr<PxImage> saved;    // the screen under a frame that restores to previous
+    std::unique_ptr<PxImage> picture;  // the 24-bit picture of a true-colour file
+    RGBQUAD transparentColour{};       // of the last frame, for a true-colour picture
     bool hasTransparentColour = false;
 
     void Spend(int64_t pixels) {
@@ -234,7 +235,8 @@ bool PxImageGIF::ReadDescriptor(Reader& in, const Screen& screen, Descriptor& d)
 
 // Only frames inside the screen and not empty are counted and decoded.
 bool PxImageGIF::Fits(const Screen& screen, const Descriptor& d) {
-    return d.width > 0 && d.height > 0 && d.left + d.width <= screen.width && d.top + d.height <= screen.height;
+    return d.width > 0 && d.height > 0 && d.left + d.width <= screen.width &&
+           d.top + d.height <= screen.height;
 }
 
 void PxImageGIF::SkipSubBlocks(Reader& in) {
@@ -460,16 +462,18 @@ int32_t ScreenRow(const PxImage& screen, int32_t rowFromTop) { return screen.Get
 // Every pixel of the rectangle (rows counted from the top) becomes index.
 void FillRect(PxImage& image, int32_t left, int32_t top, int32_t width, int32_t height, uint8_t index) {
     for (int32_t j = 0; j < height; ++j)
-        for (int32_t x = left; x < left + width; ++x) image.SetPixelIndexUnchecked(x, ScreenRow(image, top + j), index);
+        for (int32_t x = left; x < left + width; ++x)
+            image.SetPixelIndexUnchecked(x, ScreenRow(image, top + j), index);
 }
 
 // Copies a width x height block of indices between two images at the given offsets (rows from the top).
-void CopyIndices(const PxImage& from, int32_t fromLeft, int32_t fromTop, PxImage& to, int32_t toLeft, int32_t toTop,
-                 int32_t width, int32_t height) {
+void CopyIndices(const PxImage& from, int32_t fromLeft, int32_t fromTop, PxImage& to, int32_t toLeft,
+                 int32_t toTop, int32_t width, int32_t height) {
     for (int32_t j = 0; j < height; ++j)
         for (int32_t x = 0; x < width; ++x)
-            to.SetPixelIndexUnchecked(toLeft + x, ScreenRow(to, toTop + j),
-                                      from.GetPixelIndexUnchecked(fromLeft + x, ScreenRow(from, fromTop + j)));
+            to.SetPixelIndexUnchecked(
+                toLeft + x, ScreenRow(to, toTop + j),
+                from.GetPixelIndexUnchecked(fromLeft + x, ScreenRow(from, fromTop + j)));
 }
 
 }  // namespace
@@ -510,8 +514,8 @@ void PxImageGIF::ComposeBytes(PxImage& work, const PxImage& frame, const Descrip
     }
 }
 
-void PxImageGIF::ReadFrame(Reader& in, const Screen& screen, const Descriptor& d, int32_t index, int32_t count,
-                           Compositor& c) {
+void PxImageGIF::ReadFrame(Reader& in, const Screen& screen, const Descriptor& d, int32_t index,
+                           int32_t count, Compositor& c) {
     // A control block speaks for the one image that follows it.
     const GifControlBlock control = Control;
     Control = GifControlBlock{};
@@ -554,9 +558,10 @@ void PxImageGIF::Compose(Compositor& c, const PxImage& frame, const Descriptor& 
         c.firstTransparent = frame.GetTransparentIndex();
         // Where no frame has drawn, the screen shows the first transparent index, or else the index
         // that the first control block names (0 without one).
-        c.background = static_cast<uint8_t>(c.firstTransparent >= 0                          ? c.firstTransparent
-                                            : control.transparent < frame.GetPaletteSize() ? control.transparent
-                                                                                           : 0);
+        c.background =
+            static_cast<uint8_t>(c.firstTransparent >= 0                        ? c.firstTransparent
+                                 : control.transparent < frame.GetPaletteSize() ? control.transparent
+                                                                                : 0);
         ClearPixels(c.background);
     } else {
         ApplyDisposal(c);
@@ -570,7 +575,8 @@ void PxImageGIF::Compose(Compositor& c, const PxImage& frame, const Descriptor& 
         CopyIndices(*this, d.left, d.top, *c.saved, 0, 0, d.width, d.height);
     }
     ComposeFrame(*this, frame, d);
-    SetPaletteQuads(frame.GetPalette(), static_cast<uint32_t>(std::min(frame.GetPaletteSize(), GetPaletteSize())));
+    SetPaletteQuads(frame.GetPalette(),
+                    static_cast<uint32_t>(std::min(frame.GetPaletteSize(), GetPaletteSize())));
     SetTransparentIndex(c.firstTransparent);
 }
 
@@ -578,11 +584,13 @@ void PxImageGIF::ApplyDisposal(Compositor& c) {
     const Descriptor& p = c.previous;
     // Disposal clears or restores only the rectangle of the frame before, as the format defines it.
     if (c.previousDisposal == 2) FillRect(*this, p.left, p.top, p.width, p.height, c.background);
-    if (c.previousDisposal == 3 && c.saved) CopyIndices(*c.saved, 0, 0, *this, p.left, p.top, p.width, p.height);
+    if (c.previousDisposal == 3 && c.saved)
+        CopyIndices(*c.saved, 0, 0, *this, p.left, p.top, p.width, p.height);
     c.saved.reset();
 }
 
-void PxImageGIF::PaintTrueColour(Compositor& c, const PxImage& frame, const Descriptor& d, const Screen& screen) {
+void PxImageGIF::PaintTrueColour(Compositor& c, const PxImage& frame, const Descriptor& d,
+                                 const Screen& screen) {
     if (!c.picture) {
         c.picture = std::make_unique<PxImage>(PXIMAGE_FORMAT_GIF);
         c.picture->CopyPropsFrom(*this);

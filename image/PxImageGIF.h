@@ -73,8 +73,8 @@ class PxImageGIF : public PxImage {
     int32_t OutputLine(CImageIterator& rows, uint8_t* line, int32_t length);
     void ReadFrame(Reader& in, const Screen& screen, const Descriptor& d, int32_t index, int32_t count,
                    Compositor& c);
-    void Compose(Compositor& c, const PxImage& frame, const Descriptor& d, const Screen& screen, int32_t index,
-                 const GifControlBlock& control);
+    void Compose(Compositor& c, const PxImage& frame, const Descriptor& d, const Screen& screen,
+                 int32_t index, const GifControlBlock& control);
     void ApplyDisposal(Compositor& c);
     static void ComposeFrame(PxImage& work, const PxImage& frame, const Descriptor& d);
     static void ComposeBytes(PxImage& work, const PxImage& frame, const Descriptor& d);

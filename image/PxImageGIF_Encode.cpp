@@ -374,13 +374,14 @@ bool PxImageGIF::Encode(PxFile* stream) {
         return EncodeFrames(stream, frames.data(), static_cast<int32_t>(frames.size()), false, false);
     }
     Writer out(stream);
-    return pxkit::Guarded(*this, [&] {
-               WriteHeader(out);
-               WriteControlBlock(out);
-               WriteComment(out);
-               WriteImageBody(out, false);
-               out.Put(uint8_t{';'});
-           }) &&
+    return pxkit::Guarded(*this,
+                          [&] {
+                              WriteHeader(out);
+                              WriteControlBlock(out);
+                              WriteComment(out);
+                              WriteImageBody(out, false);
+                              out.Put(uint8_t{';'});
+                          }) &&
            Finished(out);
 }
 
@@ -393,7 +394,8 @@ bool PxImageGIF::Finished(Writer& out) {
 bool PxImageGIF::EncodeFrames(PxFile* stream, PxImage* const* images, int32_t count, bool localColourTables,
                               bool localDisposal) {
     Writer out(stream);
-    return pxkit::Guarded(*this, [&] { WriteAnimation(out, images, count, localColourTables, localDisposal); }) &&
+    return pxkit::Guarded(*this,
+                          [&] { WriteAnimation(out, images, count, localColourTables, localDisposal); }) &&
            Finished(out);
 }
 
@@ -433,7 +435,8 @@ void PxImageGIF::EncodeTrueColor(Writer& out) {
             const int32_t w = std::min(kTileWidth, GetWidth() - left);
             const int32_t h = std::min(kTileHeight, GetHeight() - top);
             if ((tile.GetWidth() != w || tile.GetHeight() != h) &&
-                tile.Create(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 8, PXIMAGE_FORMAT_GIF) == nullptr)
+                tile.Create(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 8, PXIMAGE_FORMAT_GIF) ==
+                    nullptr)
                 pxkit::Fail(pxkit::kNoMemory);
             PaintTile(tile, left, top, transparent);
             tile.SetFrameOffset(left, top);
@@ -457,6 +460,7 @@ void PxImageGIF::PaintTile(PxImageGIF& tile, int32_t left, int32_t top, bool tra
     tile.SetTransparentIndex(transparent ? 0 : -1);
     for (int32_t j = 0; j < tile.GetHeight(); ++j)
         for (int32_t k = 0; k < tile.GetWidth(); ++k)
-            tile.SetPixelIndexUnchecked(k, tile.GetHeight() - 1 - j,
-                                        tile.FindNearestIndex(palette[static_cast<size_t>(1 + k + kTileWidth * j)]));
+            tile.SetPixelIndexUnchecked(
+                k, tile.GetHeight() - 1 - j,
+                tile.FindNearestIndex(palette[static_cast<size_t>(1 + k + kTileWidth * j)]));
 }

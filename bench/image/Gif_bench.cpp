@@ -27,7 +27,8 @@ struct Inputs {
         picture = folder / "picture.gif";
         dot = folder / "dot.gif";
         bench::MakeOnce(picture, "/usr/bin/convert rose: -resize " + std::to_string(kWidth) + "x" +
-                                     std::to_string(kHeight) + "! -attenuate 0.3 +noise Gaussian -colors 256 " +
+                                     std::to_string(kHeight) +
+                                     "! -attenuate 0.3 +noise Gaussian -colors 256 " +
                                      bench::Quoted(picture));
         bench::MakeOnce(dot, "/usr/bin/convert -size 1x1 xc:white " + bench::Quoted(dot));
     }
@@ -61,7 +62,8 @@ void BM_DecodeGIF_3000x2000(benchmark::State& state) {
     for (auto _ : state) {
         PxImage image;
         const double start = bench::OwnCpuSeconds();
-        if (!image.Load(in.picture.string(), PXIMAGE_FORMAT_GIF)) state.SkipWithError(image.GetLastErrorText());
+        if (!image.Load(in.picture.string(), PXIMAGE_FORMAT_GIF))
+            state.SkipWithError(image.GetLastErrorText());
         ours += bench::OwnCpuSeconds() - start;
         benchmark::DoNotOptimize(image.GetBits());
     }
@@ -71,8 +73,8 @@ void BM_DecodeGIF_3000x2000(benchmark::State& state) {
         {"vips", "VIPS_CONCURRENCY=1 vips avg {in}"},
     };
     for (const Peer& peer : peers)
-        bench::SetPeerCounters(state, std::string(peer.name) + "_ms", std::string("ours_per_") + peer.name, ours,
-                               PeerMilliseconds(peer));
+        bench::SetPeerCounters(state, std::string(peer.name) + "_ms", std::string("ours_per_") + peer.name,
+                               ours, PeerMilliseconds(peer));
     state.counters["ours_ms"] = ours;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
 }

@@ -149,9 +149,9 @@ inline Rgba ParsePam(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-// ImageMagick's reading of a file (its first frame), through its pixel pipe.
-inline Rgba Magick(const std::string& path) {
-    return ParsePam(RunCommand("/usr/bin/convert '" + path + "[0]' -depth 8 pam:-"));
+// ImageMagick's reading of a file (its first frame, or the frame given), through its pixel pipe.
+inline Rgba Magick(const std::string& path, int frame = 0) {
+    return ParsePam(RunCommand("/usr/bin/convert '" + path + "[" + std::to_string(frame) + "]' -depth 8 pam:-"));
 }
 
 // ---- comparisons ----

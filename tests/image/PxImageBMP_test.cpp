@@ -227,7 +227,8 @@ TEST(PxImageBMP, HostileFilesFailCleanly) {
         {"masks_nowhere.bmp", "Error reading BMP info"},
         // Refused before the bitmap is made: Create would have said "PXIMAGE_MAX_MEMORY exceeded".
         {"huge_dims.bmp", "BMP file is truncated"},
-        {"over_cap_rle.bmp", "PXIMAGE_MAX_MEMORY exceeded"},
+        {"over_cap_rle.bmp", "BMP file is truncated"},
+        {"rle_tiny_huge.bmp", "BMP file is truncated"},  // 1 KB of RLE declaring 16000 x 16000
         {"rle8_on_4bit.bmp", "compression type not supported"},
         {"rle4_on_8bit.bmp", "compression type not supported"},
         {"png_in_bmp.bmp", "compression type not supported"},

@@ -233,3 +233,23 @@ TEST(PxImageDispatch, NonPicturesAreRefusedByEveryDecoder) {
         EXPECT_FALSE(img.IsValid());
     }
 }
+
+// Detection finds every fallback format (whatever the file's name) and keeps its format code.
+TEST(PxImageDispatch, DetectionFindsTheFallbackFormats) {
+    struct Case {
+        const char* file;
+        uint32_t format;
+    };
+    const Case cases[] = {
+        {"two.ico", PXIMAGE_FORMAT_ICO},   {"png256.ico", PXIMAGE_FORMAT_ICO}, {"rose_rle.tga", PXIMAGE_FORMAT_TGA},
+        {"rose8.tga", PXIMAGE_FORMAT_TGA}, {"rose24.pcx", PXIMAGE_FORMAT_PCX}, {"rose8.pcx", PXIMAGE_FORMAT_PCX},
+        {"rose.wbmp", PXIMAGE_FORMAT_WBMP}, {"checker200.wbmp", PXIMAGE_FORMAT_WBMP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PxImage img;
+        ASSERT_TRUE(img.Load(std::string(ORVELLE_TEST_DATA_DIR) + "/image/codecs/" + c.file, PXIMAGE_FORMAT_JPG))
+            << img.GetLastErrorText();
+        EXPECT_EQ(img.GetFormat(), c.format);
+    }
+}

@@ -179,7 +179,8 @@ bool IsTransparent(const PxImage& image, int32_t x, int32_t y) {
                                            const char* backdrop) {
     const int32_t w = image.GetWidth(), h = image.GetHeight();
     if (rgba.size() != static_cast<size_t>(w) * h * 4)
-        return ::testing::AssertionFailure() << "reference holds " << rgba.size() << " bytes for " << w << "x" << h;
+        return ::testing::AssertionFailure()
+               << "reference holds " << rgba.size() << " bytes for " << w << "x" << h;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const uint8_t* r = &rgba[(static_cast<size_t>(y) * w + x) * 4];
@@ -216,7 +217,8 @@ void CheckReferenceCase(const SuiteCase& c, std::map<std::string, Section>& conf
         EXPECT_TRUE(SameAsReference(gif, ReadBytes(kSuite + frame["pixels"]), c.backdrop));
         EXPECT_EQ(gif.Props.FrameDelay, frame.count("delay") ? std::stoul(frame["delay"]) : 0u);
         EXPECT_EQ(gif.GetLoopCount(), ExpectedPlays(config["loop-count"], bytes));
-        EXPECT_EQ(std::string(gif.GetComment()), config.count("comment") ? ExpectedComment(config["comment"]) : "");
+        EXPECT_EQ(std::string(gif.GetComment()),
+                  config.count("comment") ? ExpectedComment(config["comment"]) : "");
     }
     if (frames.empty()) {
         PxImageGIF gif;
@@ -227,7 +229,8 @@ void CheckReferenceCase(const SuiteCase& c, std::map<std::string, Section>& conf
 
 TEST(PxImageGIF, GifTestSuiteMatchesReferencePixels) {
     std::ifstream list(kSuite + "TESTS");
-    ASSERT_TRUE(list.good()) << "the GIF test suite is missing: install gdk-pixbuf-tests (scripts/install-deps.sh)";
+    ASSERT_TRUE(list.good())
+        << "the GIF test suite is missing: install gdk-pixbuf-tests (scripts/install-deps.sh)";
     for (const SuiteCase& c : kSuiteCases) {
         SCOPED_TRACE(c.name);
         std::map<std::string, Section> conf = ReadConf(kSuite + c.name + ".conf");
@@ -246,7 +249,8 @@ TEST(PxImageGIF, GifTestSuiteMatchesReferencePixels) {
 // Every case the suite checks is in the table.
 TEST(PxImageGIF, GifTestSuiteTableCoversTheSuite) {
     std::ifstream list(kSuite + "TESTS");
-    ASSERT_TRUE(list.good()) << "the GIF test suite is missing: install gdk-pixbuf-tests (scripts/install-deps.sh)";
+    ASSERT_TRUE(list.good())
+        << "the GIF test suite is missing: install gdk-pixbuf-tests (scripts/install-deps.sh)";
     std::vector<std::string> listed;
     for (std::string line; std::getline(list, line);)
         if (!line.empty() && line[0] != '#') listed.push_back(line);
@@ -270,7 +274,8 @@ void Put16(std::vector<uint8_t>& out, uint32_t v) {
 template <class Pixel>
 PxImageGIF MakeImage(int32_t w, int32_t h, int32_t bpp, Pixel pixel) {
     PxImageGIF img;
-    img.Create(static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(bpp), PXIMAGE_FORMAT_GIF);
+    img.Create(static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(bpp),
+               PXIMAGE_FORMAT_GIF);
     for (int32_t i = 0; i < img.GetPaletteSize(); ++i)
         img.SetPaletteEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
                             static_cast<uint8_t>(i * 7));
@@ -305,7 +310,8 @@ std::vector<uint8_t> GifFile(int32_t screenW, int32_t screenH, int32_t colours,
     f.push_back(static_cast<uint8_t>(colours > 0 ? 0x80 | bits : 0));
     f.push_back(0);
     f.push_back(0);
-    for (int32_t i = 0; colours > 0 && i < (2 << bits); ++i) f.insert(f.end(), 3, static_cast<uint8_t>(i * 255 / (2 << bits)));
+    for (int32_t i = 0; colours > 0 && i < (2 << bits); ++i)
+        f.insert(f.end(), 3, static_cast<uint8_t>(i * 255 / (2 << bits)));
     for (const auto& b : blocks) f.insert(f.end(), b.begin(), b.end());
     f.push_back(';');
     return f;
@@ -357,10 +363,12 @@ std::vector<uint8_t> ImageMagickRgb(const std::vector<uint8_t>& file) {
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);
     std::vector<uint8_t> out;
-    FILE* pipe = ::popen(("/usr/bin/convert 'gif:" + std::string(path) + "[0]' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
+    FILE* pipe = ::popen(
+        ("/usr/bin/convert 'gif:" + std::string(path) + "[0]' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
     if (pipe != nullptr) {
         uint8_t buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.insert(out.end(), buffer, buffer + n);
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.insert(out.end(), buffer, buffer + n);
         ::pclose(pipe);
     }
     std::remove(path);
@@ -412,7 +420,8 @@ TEST(PxImageGIF, ReadAllFramesKeepsEveryComposedFrame) {
     for (int32_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(gif.GetFrame(i), nullptr);
-        EXPECT_TRUE(SameAsReference(*gif.GetFrame(i), ReadBytes(kSuite + conf[frames[i]]["pixels"]), nullptr));
+        EXPECT_TRUE(
+            SameAsReference(*gif.GetFrame(i), ReadBytes(kSuite + conf[frames[i]]["pixels"]), nullptr));
     }
 }
 
@@ -424,8 +433,8 @@ TEST(PxImageGIF, InterlacedLinesLandInTheirPassRows) {
         std::vector<int> rows;  // the file line shown in each row, top first
     };
     const Case cases[] = {
-        {1, {0}}, {2, {0, 1}}, {3, {0, 2, 1}}, {4, {0, 2, 1, 3}}, {5, {0, 3, 2, 4, 1}},
-        {9, {0, 5, 3, 6, 2, 7, 4, 8, 1}},
+        {1, {0}},          {2, {0, 1}},          {3, {0, 2, 1}},
+        {4, {0, 2, 1, 3}}, {5, {0, 3, 2, 4, 1}}, {9, {0, 5, 3, 6, 2, 7, 4, 8, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
@@ -441,7 +450,8 @@ TEST(PxImageGIF, InterlacedLinesLandInTheirPassRows) {
 TEST(PxImageGIF, ImageMagickInterlacedFileMatchesItsOwnReading) {
     for (const char* name : {"rose_interlaced.gif", "rose16.gif", "check1.gif"}) {
         SCOPED_TRACE(name);
-        const std::vector<uint8_t> bytes = ReadBytes(std::string(ORVELLE_TEST_DATA_DIR) + "/image/gif/" + name);
+        const std::vector<uint8_t> bytes =
+            ReadBytes(std::string(ORVELLE_TEST_DATA_DIR) + "/image/gif/" + name);
         ASSERT_FALSE(bytes.empty()) << "run tests/data/image/gif/make-fixtures.sh";
         PxImageGIF gif;
         ASSERT_TRUE(DecodeGif(bytes, gif));
@@ -489,8 +499,8 @@ TEST(PxImageGIF, ControlBlockLengthIsChecked) {
     };
     for (const Case& c : {Case{4, 1, 9}, Case{10, 1, 9}, Case{255, 1, 9}, Case{2, -1, 0}, Case{0, -1, 0}}) {
         SCOPED_TRACE(int(c.count));
-        const std::vector<uint8_t> file =
-            GifFile(2, 1, 2, {ControlBlock(1, 9, 1, c.count), Descriptor(0, 0, 2, 1, 0, {}, ImageData(pixels))});
+        const std::vector<uint8_t> file = GifFile(
+            2, 1, 2, {ControlBlock(1, 9, 1, c.count), Descriptor(0, 0, 2, 1, 0, {}, ImageData(pixels))});
         PxImageGIF gif;
         ASSERT_TRUE(DecodeGif(file, gif));
         EXPECT_EQ(gif.GetTransparentIndex(), c.transparent);
@@ -502,9 +512,10 @@ TEST(PxImageGIF, ControlBlockLengthIsChecked) {
 TEST(PxImageGIF, ZeroSizeFramesAreNeitherCountedNorDecoded) {
     PxImageGIF pixels = MakeImage(2, 2, 1, [](int32_t x, int32_t y) { return x ^ y; });
     const std::vector<uint8_t> data = ImageData(pixels);
-    const std::vector<uint8_t> file = GifFile(2, 2, 2,
-                                              {Descriptor(0, 0, 0, 2, 0, {}, data), Descriptor(0, 0, 2, 0, 0x40, {}, data),
-                                               Descriptor(0, 0, 0, 0, 0, {}, data), Descriptor(0, 0, 2, 2, 0, {}, data)});
+    const std::vector<uint8_t> file =
+        GifFile(2, 2, 2,
+                {Descriptor(0, 0, 0, 2, 0, {}, data), Descriptor(0, 0, 2, 0, 0x40, {}, data),
+                 Descriptor(0, 0, 0, 0, 0, {}, data), Descriptor(0, 0, 2, 2, 0, {}, data)});
     PxImageGIF gif;
     ASSERT_TRUE(DecodeGif(file, gif));
     EXPECT_EQ(gif.GetFrameCount(), 1);
@@ -519,7 +530,8 @@ TEST(PxImageGIF, ZeroSizeFramesAreNeitherCountedNorDecoded) {
 // onto the 1-bpp screen reads no palette entry that is not there.
 TEST(PxImageGIF, FramePaletteSizesBoundIndexes) {
     PxImageGIF wide = MakeImage(8, 1, 8, [](int32_t x, int32_t) { return x % 2 == 0 ? 0 : 255; });
-    const std::vector<uint8_t> file = GifFile(8, 1, 2, {ControlBlock(1, 0, 200), Descriptor(0, 0, 8, 1, 0, {}, ImageData(wide))});
+    const std::vector<uint8_t> file =
+        GifFile(8, 1, 2, {ControlBlock(1, 0, 200), Descriptor(0, 0, 8, 1, 0, {}, ImageData(wide))});
     PxImageGIF gif;
     ASSERT_TRUE(DecodeGif(file, gif));
     EXPECT_EQ(gif.GetBpp(), 1);
@@ -527,9 +539,9 @@ TEST(PxImageGIF, FramePaletteSizesBoundIndexes) {
     EXPECT_EQ(Indices(gif), (std::vector<int>{0, 1, 0, 1, 0, 1, 0, 1}));
 
     std::vector<uint8_t> table(256 * 3, 0x40);
-    const std::vector<uint8_t> animation =
-        GifFile(8, 1, 2, {Descriptor(0, 0, 8, 1, 0, {}, ImageData(wide)),
-                          Descriptor(0, 0, 8, 1, 0x87, table, ImageData(wide))});
+    const std::vector<uint8_t> animation = GifFile(8, 1, 2,
+                                                   {Descriptor(0, 0, 8, 1, 0, {}, ImageData(wide)),
+                                                    Descriptor(0, 0, 8, 1, 0x87, table, ImageData(wide))});
     PxImageGIF composed;
     ASSERT_TRUE(DecodeGif(animation, composed, 1));
     EXPECT_EQ(composed.GetBpp(), 1);
@@ -566,6 +578,13 @@ TEST(PxImageGIF, TinyFileCannotDemandAHugePicture) {
     EXPECT_STREQ(all.GetLastErrorText(), "GIF picture larger than its data");
     PxImageGIF first;
     EXPECT_TRUE(DecodeGif(many, first, 0));  // one screen of 2000 x 2000 is within the margin
+}
+
+TEST(PxImageGIF, StopRequestEndsTheDecode) {
+    PxImageGIF gif;
+    gif.SetStopRequest(1);
+    EXPECT_FALSE(DecodeGif(ReadBytes(kSuite + "animation.gif"), gif));
+    EXPECT_FALSE(gif.IsValid());
 }
 
 TEST(PxImageGIF, CutFileKeepsTheRowsDecodedSoFar) {
@@ -612,9 +631,9 @@ TEST(PxImageGIF, EveryCoderRoundTripsEveryDepth) {
             SCOPED_TRACE("coder " + std::to_string(coder) + " bpp " + std::to_string(bpp));
             const int32_t colours = 1 << bpp;
             PxImageGIF img = MakeImage(300, 120, bpp, [&](int32_t x, int32_t y) {
-                if (y < 40) return (x / 37 + y / 9) % colours;               // runs of many lengths
+                if (y < 40) return (x / 37 + y / 9) % colours;  // runs of many lengths
                 if (y < 80) return static_cast<int32_t>((x * 31 + y * 17 + x * y) % colours);  // noise
-                return x < 299 ? 1 % colours : 0;                             // a run across rows
+                return x < 299 ? 1 % colours : 0;  // a run across rows
             });
             img.SetFormatOptions(coder, PXIMAGE_FORMAT_GIF);
             const std::vector<uint8_t> file = EncodeToBytes(img);
@@ -631,7 +650,8 @@ TEST(PxImageGIF, TrueColourImageIsWrittenAsTiles) {
     PxImage photo(34, 30, 24, PXIMAGE_FORMAT_GIF);
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 34; ++x)
-            photo.SetPixelColor(x, y, RGBQUAD{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 8), 200, 0});
+            photo.SetPixelColor(x, y,
+                                RGBQUAD{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 8), 200, 0});
     PxMemFile out;
     ASSERT_TRUE(out.Open());
     ASSERT_TRUE(photo.Encode(&out, PXIMAGE_FORMAT_GIF));

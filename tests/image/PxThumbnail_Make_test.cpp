@@ -151,6 +151,29 @@ TEST(PxThumbnailMake, TiffThroughTheLibrary) {
     ExpectNear(Centre(*r.Picture), kGreen);
 }
 
+// Icons, Targa, PCX and WBMP pictures saved under a photo's name reach the library's decoders.
+TEST(PxThumbnailMake, FallbackFormatsUnderAPhotosName) {
+    struct Case {
+        const char* file;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"two.ico", 16, 16}, {"rose_rle.tga", 70, 46}, {"rose24.pcx", 70, 46}, {"rose.wbmp", 70, 46},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string photo = TempPath(std::string(c.file) + ".jpg");
+        std::filesystem::copy_file(std::string(ORVELLE_TEST_DATA_DIR) + "/image/codecs/" + c.file, photo,
+                                   std::filesystem::copy_options::overwrite_existing);
+        PxThumbnailPicture r = Make(photo);
+        EXPECT_EQ(r.ImageWidth, c.width);
+        EXPECT_EQ(r.ImageHeight, c.height);
+        ASSERT_TRUE(r.Picture);
+        EXPECT_EQ(r.Picture->GetBpp(), 24);
+        std::filesystem::remove(photo);
+    }
+}
+
 TEST(PxThumbnailMake, LargerBoxesOutgrowTheExifThumbnail) {
     // 160 x 107 cannot stand for a 600 x 400 photo in a 200 x 200 box: the photo itself is decoded.
     PxThumbnailPicture r = Make(Fixture("exif_fit.jpg"), 200);

@@ -1,0 +1,11 @@
+// The WBMP decoder on arbitrary bytes: it must return without a sanitizer report, and whatever it
+// decodes must save and read back to the same picture.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/support/CodecRoundTrip.h"
+#include "image/PxImageWBMP.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzzcodec::DecodeAndRoundTrip<PxImageWBMP>(data, size);
+}
