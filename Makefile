@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps run build test build-test bench fuzz fuzz-run screenshots clean
+.PHONY: deps run build test build-test bench fuzz fuzz-run screenshots clean demo
 
 deps:
 	bash scripts/install-deps.sh
@@ -21,6 +21,15 @@ build-test: deps
 test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
+# The program built against the lab's services started on this machine (scripts/demo.sh).
+DEMO_WEB_PORT ?= 8089
+DEMO_FTP_PORT ?= 2121
+demo: deps
+	cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLE_WEB_HOST=127.0.0.1:$(DEMO_WEB_PORT) \
+	  -DORVELLE_FTP_HOST=127.0.0.1:$(DEMO_FTP_PORT) $(CMAKE_FLAGS)
+	cmake --build build-demo -j $(JOBS) --target orvelle
+	bash scripts/demo.sh build-demo $(DEMO_WEB_PORT) $(DEMO_FTP_PORT)
+
 # Benchmarks in an optimised build without sanitizers, beside the peers they are compared with.
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLE_TESTS=ON $(CMAKE_FLAGS)
@@ -38,4 +47,4 @@ fuzz-run: fuzz
 	./build-fuzz/bin/$(TARGET)_fuzz -max_total_time=$(SECONDS) build-fuzz/corpus/$(TARGET) fuzz/corpus/$(TARGET)
 
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build build-test build-bench build-fuzz build-demo

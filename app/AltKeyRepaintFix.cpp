@@ -1,14 +1,12 @@
 #include "app/AltKeyRepaintFix.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QPointer>
-#include <QTabWidget>
+#include <memory>
 
-#include "platform/Controls.h"
+#include "platform/ExtCtrls.h"
+#include "platform/StdCtrls.h"
 #include "platform/ThemeServices.h"
 
-TAltKeyRepaintFix::TAltKeyRepaintFix(QObject* owner) : QObject(owner), FTimer(new plat::TTimer(this)) {
+TAltKeyRepaintFix::TAltKeyRepaintFix() : FTimer(new plat::TTimer(this)) {
     FTimer->SetInterval(FTimerDelayMsec);
     FTimer->OnTimer = [this](plat::TObject* sender) { TimerOnTimer(sender); };
 }
@@ -26,7 +24,7 @@ void TAltKeyRepaintFix::KeyDownCheck(plat::TForm* form, plat::WORD key) {
         FTimer->SetInterval(FTimerDelayMsec);
         FTimer->SetEnabled(true);
     } else {
-        QCoreApplication::postEvent(form, new QEvent(WM_AltBugForceSelfRepaint));
+        form->PostMessage(WM_AltBugForceSelfRepaint);
     }
 }
 
@@ -39,16 +37,13 @@ void TAltKeyRepaintFix::ForceControlRepaint() {
     if (FForm) RepaintControlTree(FForm);
 }
 
-void RepaintControlTree(QWidget* control) {
+void RepaintControlTree(plat::TControl* control) {
     if (!control || dynamic_cast<plat::TLabel*>(control) || dynamic_cast<plat::TImage*>(control)) return;
-    if (dynamic_cast<QAbstractButton*>(control)) return control->repaint();
-    if (auto* tabs = dynamic_cast<QTabWidget*>(control)) return RepaintControlTree(tabs->currentWidget());
-    for (QObject* child : control->children())
-        if (child->isWidgetType()) RepaintControlTree(static_cast<QWidget*>(child));
+    if (dynamic_cast<plat::TButtonControl*>(control)) return control->Repaint();
+    for (int i = 0; i < control->ControlCount(); ++i) RepaintControlTree(control->Controls(i));
 }
 
 TAltKeyRepaintFix* AltKeyRepaintFix() {
-    static QPointer<TAltKeyRepaintFix> instance;
-    if (!instance) instance = new TAltKeyRepaintFix(qApp);
-    return instance;
+    static const auto instance = std::make_unique<TAltKeyRepaintFix>();
+    return instance.get();
 }

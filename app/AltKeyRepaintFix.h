@@ -4,10 +4,6 @@
 // repainted a moment later. It acts only under visual themes (plat::ThemesEnabled), which Linux
 // desktops do not have, so in the program it stays idle. The program's windows are never MDI
 // children, so there are no sibling windows to repaint.
-#include <QEvent>
-#include <QObject>
-#include <QWidget>
-
 #include "platform/Form.h"
 #include "platform/Keys.h"
 #include "platform/Timer.h"
@@ -15,18 +11,18 @@
 enum TAltKeyRepaintDelayType { dtPostMsg = 0, dtTimer = 1 };
 
 // The message posted to the form with dtPostMsg; the form answers it with ForceControlRepaint.
-constexpr QEvent::Type WM_AltBugForceSelfRepaint = QEvent::Type(33193);
+constexpr unsigned WM_AltBugForceSelfRepaint = 33193;
 
-class TAltKeyRepaintFix : public QObject {
+class TAltKeyRepaintFix : public plat::TObject {
   public:
-    explicit TAltKeyRepaintFix(QObject* owner);
+    TAltKeyRepaintFix();
 
     void KeyDownCheck(plat::TForm* form, plat::WORD key);
     void TimerOnTimer(plat::TObject* Sender);
     void ForceControlRepaint();
 
     bool FEnabled = true;
-    plat::TForm* FForm = nullptr;
+    plat::TObjectPtr<plat::TForm> FForm;
     plat::TTimer* FTimer;
     int FTimerDelayMsec = 10;
     TAltKeyRepaintDelayType FDelayType = dtTimer;
@@ -35,8 +31,8 @@ class TAltKeyRepaintFix : public QObject {
 };
 
 // Repaints the buttons of a control tree; labels and pictures are drawn by their parent and are
-// left alone, and of a tab control only the page on view is visited.
-void RepaintControlTree(QWidget* control);
+// left alone.
+void RepaintControlTree(plat::TControl* control);
 
-// The one work-around object, created on first use and owned by the application.
+// The one work-around object, created on first use and kept until the program ends.
 TAltKeyRepaintFix* AltKeyRepaintFix();

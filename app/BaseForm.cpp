@@ -2,21 +2,15 @@
 
 #include "app/AltKeyRepaintFix.h"
 
-TBaseForm::TBaseForm(QWidget* owner) : plat::TForm(owner) {}
+TBaseForm::TBaseForm(plat::TControl* owner) : plat::TForm(owner) {}
 
-void TBaseForm::MakeActive() {
-    showNormal();
-    raise();
-    activateWindow();
-}
+void TBaseForm::MakeActive() { SetForeground(); }
 
 bool TBaseForm::IsShortCut(plat::WORD key) {
     AltKeyRepaintFix()->KeyDownCheck(this, key);
     return plat::TForm::IsShortCut(key);
 }
 
-bool TBaseForm::event(QEvent* event) {
-    if (event->type() != WM_AltBugForceSelfRepaint) return plat::TForm::event(event);
-    AltKeyRepaintFix()->ForceControlRepaint();
-    return true;
+void TBaseForm::MessageReceived(unsigned message) {
+    if (message == WM_AltBugForceSelfRepaint) AltKeyRepaintFix()->ForceControlRepaint();
 }

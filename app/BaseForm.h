@@ -4,7 +4,7 @@
 
 class TBaseForm : public plat::TForm {
   public:
-    explicit TBaseForm(QWidget* owner);
+    explicit TBaseForm(plat::TControl* owner);
 
     // Notification hooks kept for the windows derived from this class; nothing calls them.
     virtual void OnBeforeShellLoad() {}
@@ -16,5 +16,5 @@ class TBaseForm : public plat::TForm {
 
   protected:
     bool IsShortCut(plat::WORD key) override;
-    bool event(QEvent* event) override;
+    void MessageReceived(unsigned message) override;
 };

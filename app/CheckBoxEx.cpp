@@ -1,7 +1,5 @@
 #include "app/CheckBoxEx.h"
 
-#include "platform/Guard.h"
-
 namespace {
 
 constexpr plat::TColor kMarkColor = plat::clBlue;
@@ -13,22 +11,15 @@ void Polyline(plat::TCanvas& canvas, std::initializer_list<plat::TPoint> points)
 
 }  // namespace
 
-TCheckBoxEx::TCheckBoxEx(QWidget* owner) : QCheckBox(owner) {
-    Font.Name = "Arial";
-    Font.Height = 14;  // the font size, used as the caption's cell height
-    connect(this, &QCheckBox::toggled, this, [this] { Click(); });
+TCheckBoxEx::TCheckBoxEx(plat::TControl* owner) : plat::TCheckBox(owner) {
+    SetOwnerDraw(true);
+    SetFont({"Arial", 14});  // the font size, used as the caption's cell height
+    SetColor(plat::clBtnFace);
 }
-
-void TCheckBoxEx::Click() {
-    repaint();
-    if (OnClick) plat::Guarded([this] { OnClick(this); });
-}
-
-bool TCheckBoxEx::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
 void TCheckBoxEx::PaintBox(plat::TCanvas& canvas) {
-    const int W = width(), H = height();
-    canvas.Brush.Color = Color;
+    const int W = Width(), H = Height();
+    canvas.Brush.Color = Color();
     canvas.FillRect({0, 0, W, H});
     canvas.Brush.Color = plat::clWhite;
     canvas.FillRect({0, 0, BoxWidth, BoxHeight});
@@ -45,13 +36,10 @@ void TCheckBoxEx::PaintBox(plat::TCanvas& canvas) {
         Polyline(canvas, {{2, h - 3}, {w - 2, 1}});
         Polyline(canvas, {{2, h - 2}, {w - 2, 2}});
     }
-    canvas.Font = Font;
+    canvas.Font = Font();
     canvas.Font.Color = plat::clBlack;
-    canvas.DrawText(text().toStdString(), {BoxWidth + 3, 0, W - 1, H - 1},
+    canvas.DrawText(Caption(), {BoxWidth + 3, 0, W - 1, H - 1},
                     plat::DT_END_ELLIPSIS | plat::DT_NOPREFIX | plat::DT_VCENTER);
 }
 
-void TCheckBoxEx::paintEvent(QPaintEvent*) {
-    plat::TCanvas canvas(this);
-    PaintBox(canvas);
-}
+void TCheckBoxEx::Paint() { PaintBox(*Canvas()); }

@@ -3,34 +3,24 @@
 // check mark or cross, the caption beside it (cut with "..." when too long). OnClick fires on
 // every change of the state, by the user or by code, after the control has been repainted.
 // A click anywhere on the control toggles it, as on the Windows check box.
-#include <QCheckBox>
+// The font's Height is the caption's cell height (Arial 14 unless set); the background is the
+// control's Color (the button face unless set).
 #include <cstdint>
-#include <string>
 
 #include "platform/Canvas.h"
-#include "platform/Form.h"
+#include "platform/StdCtrls.h"
 
-class TCheckBoxEx : public QCheckBox {
+class TCheckBoxEx : public plat::TCheckBox {
   public:
-    explicit TCheckBoxEx(QWidget* owner);
+    explicit TCheckBoxEx(plat::TControl* owner);
 
     int BoxHeight = 13;
     int BoxWidth = 13;
     plat::TColor FrameColor = 0x808080;
     std::uint8_t MarkStyle = 0;  // 0 check mark, 1 cross
-    plat::TColor Color = plat::clBtnFace;
-    plat::TFont Font;  // Font.Height is the caption's cell height
-
-    bool Checked() const { return isChecked(); }
-    void SetChecked(bool checked) { setChecked(checked); }
-    void SetCaption(const std::string& caption) { setText(QString::fromStdString(caption)); }
-
-    plat::TNotifyEvent OnClick;
 
     void PaintBox(plat::TCanvas& canvas);
-    void Click();
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
+    void Paint() override;
 };

@@ -1,20 +1,13 @@
 #include "app/LoadingWindow.h"
 
-QPointer<TLoadingWnd> LoadingWnd;
+plat::TObjectPtr<TLoadingWnd> LoadingWnd;
 
-TLoadingWnd::TLoadingWnd(QWidget* owner)
-    : plat::TForm(owner), LMessage(new plat::TLabel(this)), ProgressBar(new plat::TProgressBar(this)) {
-    SetBorderStyle(plat::bsNone);
-    SetClientSize(366, 95);
-    SetColor(plat::clWhite);
-    SetPosition(plat::poScreenCenter);
-    SetFont({"Arial", -13, plat::clNavy});
-    LMessage->setGeometry(16, 16, 249, 25);
-    LMessage->SetCaption("Trwa ładowanie miniatur...");
-    ProgressBar->setGeometry(16, 48, 337, 25);
-    ProgressBar->setRange(0, 100);
-    OnPaint = [this](plat::TObject* sender) { FormPaint(sender); };
-    OnClose = [this](plat::TObject* sender, plat::TCloseAction& action) { FormClose(sender, action); };
+TLoadingWnd::TLoadingWnd(plat::TControl* owner) : plat::TForm(owner) {
+    LoadForm("LoadingWnd", plat::TBindings()
+                               .Field("LMessage", LMessage)
+                               .Field("ProgressBar", ProgressBar)
+                               .Handler("FormPaint", this, &TLoadingWnd::FormPaint)
+                               .Handler("FormClose", this, &TLoadingWnd::FormClose));
 }
 
 void TLoadingWnd::FormPaint(plat::TObject*) {

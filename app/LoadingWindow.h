@@ -1,14 +1,13 @@
 #pragma once
 // The progress window shown while a long action runs on the user-interface thread: a message and
 // a progress bar in a small white borderless window with a two-pixel navy frame.
-#include <QPointer>
-
-#include "platform/Controls.h"
+#include "platform/ComCtrls.h"
 #include "platform/Form.h"
+#include "platform/StdCtrls.h"
 
 class TLoadingWnd : public plat::TForm {
   public:
-    explicit TLoadingWnd(QWidget* owner);
+    explicit TLoadingWnd(plat::TControl* owner);
 
     plat::TLabel* LMessage;
     plat::TProgressBar* ProgressBar;
@@ -18,4 +17,4 @@ class TLoadingWnd : public plat::TForm {
 };
 
 // The one progress window, or null. A long action that frees it leaves the pointer null by itself.
-extern QPointer<TLoadingWnd> LoadingWnd;
+extern plat::TObjectPtr<TLoadingWnd> LoadingWnd;

@@ -1,27 +1,8 @@
 #include "browser/ImageView.h"
 
-#include <QFontMetrics>
 #include <algorithm>
 
 #include "platform/SystemMetrics.h"
-
-namespace {
-
-// The label has no ellipsis of its own: the caption is cut to the label's width before it is set.
-void SetLabelCaption(plat::TLabel& label, const std::string& caption) {
-    const QString text = QString::fromStdString(caption);
-    label.setText(QFontMetrics(label.font()).elidedText(text, Qt::ElideRight, label.width()));
-    label.setToolTip(QString());
-}
-
-void SetBackground(QWidget& widget, plat::TColor color) {
-    QPalette pal = widget.palette();
-    pal.setColor(QPalette::Window, plat::fromTColor(color));
-    widget.setPalette(pal);
-    widget.setAutoFillBackground(true);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TThumb
@@ -44,7 +25,7 @@ void TThumb::CreateControls() {
     CaptionLabel.reset();
     CheckBox.reset();
     Picture.reset();
-    QWidget* parent = View->ClientParent();
+    TImageView* parent = View;
 
     Picture = std::make_unique<plat::TBitmapImage>(parent);
     Picture->OnClick = [this](plat::TObject* sender) { ImageClick(sender); };
@@ -65,41 +46,40 @@ void TThumb::CreateControls() {
 
     CheckBox = std::make_unique<TCheckBoxEx>(parent);
     CheckBox->OnClick = [this](plat::TObject* sender) { CheckBoxClick(sender); };
-    CheckBox->Color = View->Color();
+    CheckBox->SetColor(View->Color());
     plat::DragControlOf(CheckBox.get()).OnDragOver = dragOver;
     plat::DragControlOf(CheckBox.get()).OnDragDrop = dragDrop;
 
     CaptionLabel = std::make_unique<plat::TLabel>(parent);
-    SetBackground(*CaptionLabel, CheckBox->Color);
-    CaptionLabel->setFont(plat::toQFont({"Arial", -((8 * plat::PixelsPerInch() + 36) / 72)}));
-    CaptionLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    CaptionLabel->SetColor(CheckBox->Color());
+    CaptionLabel->SetFont({"Arial", -((8 * plat::PixelsPerInch() + 36) / 72)});
+    CaptionLabel->SetAlignment(plat::taCenter);
+    CaptionLabel->SetEllipsisPosition(plat::epEndEllipsis);
     plat::DragControlOf(CaptionLabel.get()).OnDragOver = dragOver;
     plat::DragControlOf(CaptionLabel.get()).OnDragDrop = dragDrop;
 
     LayoutControls();
-    Picture->show();
 }
 
 void TThumb::LayoutControls() {
     const int a = int(View->FrameWidth + View->BorderWidth);
-    Picture->setGeometry(0, 0, int(View->ThumbWidth) + 2 * a, int(View->ThumbHeight) + 2 * a);
-    CheckBox->setGeometry(0, Picture->y() + Picture->height() + a, Picture->width(),
-                          int(View->CaptionHeight));
-    CaptionLabel->setGeometry(Picture->x(), CheckBox->y(), Picture->width(), CheckBox->height());
+    Picture->SetBounds(0, 0, int(View->ThumbWidth) + 2 * a, int(View->ThumbHeight) + 2 * a);
+    CheckBox->SetBounds(0, Picture->Top() + Picture->Height() + a, Picture->Width(), int(View->CaptionHeight));
+    CaptionLabel->SetBounds(Picture->Left(), CheckBox->Top(), Picture->Width(), CheckBox->Height());
 }
 
 void TThumb::SetPosition(uint32_t top, uint32_t left, uint32_t row, uint32_t column) {
     const int a = int(View->FrameWidth + View->BorderWidth);
     View->PlaceControl(Picture.get(), int(left), int(top));
-    View->PlaceControl(CheckBox.get(), int(left), int(top) + Picture->height() + a);
-    CaptionLabel->move(CheckBox->pos());
+    View->PlaceControl(CheckBox.get(), int(left), int(top) + Picture->Height() + a);
+    CaptionLabel->SetBounds(CheckBox->Left(), CheckBox->Top(), CaptionLabel->Width(), CaptionLabel->Height());
     Row = row;
     Column = column;
 }
 
 void TThumb::DrawFrame() {
-    plat::TCanvas canvas(&Picture->Bitmap());
-    const int W = Picture->width(), H = Picture->height();
+    plat::TCanvas canvas(Picture->Bitmap());
+    const int W = Picture->Width(), H = Picture->Height();
     const int frame = int(View->FrameWidth), border = int(View->BorderWidth);
     canvas.Brush.Color = Selected ? View->SelectedFrameColor : View->FrameColor;
     for (int i = 0; i < frame; ++i) canvas.FrameRect({i, i, W - i, H - i});
@@ -128,12 +108,12 @@ void TThumb::UpdateCaption() {
                                  : View->CaptionSource == 2 ? Description
                                                             : FileName;
     CheckBox->SetCaption(caption);
-    SetLabelCaption(*CaptionLabel, caption);
+    CaptionLabel->SetCaption(caption);
 }
 
 void TThumb::UpdateCaptionVisibility() {
-    CaptionLabel->setVisible(!View->ShowCheckBoxes && View->ShowCaptions);
-    CheckBox->setVisible(View->ShowCheckBoxes && View->ShowCaptions);
+    CaptionLabel->SetVisible(!View->ShowCheckBoxes && View->ShowCaptions);
+    CheckBox->SetVisible(View->ShowCheckBoxes && View->ShowCaptions);
 }
 
 void TThumb::UpdateDragMode() { Picture->DragMode = View->DragEnabled ? plat::dmAutomatic : plat::dmManual; }
@@ -177,15 +157,12 @@ std::string TThumb::GetFullPath() const {
     return folder + FileName;
 }
 
-const QFont* TThumb::GetCaptionFont() const { return CaptionLabel ? &CaptionLabel->font() : nullptr; }
-
 void TThumb::RemoveFromView() { View->RemoveItem(this); }
 
 void TThumb::ScrollIntoView() { View->ScrollInView(Picture.get()); }
 
 void TThumb::GetBounds(plat::TRect& rect) const {
-    const QRect r = View->ControlRect(Picture.get());
-    rect = {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+    rect = View->ControlRect(Picture.get());
 }
 
 bool TThumb::IsVisible() const {
@@ -197,14 +174,14 @@ bool TThumb::IsVisible() const {
 // ---------------------------------------------------------------------------------------------
 // TImageView
 
-TImageView::TImageView(QWidget* owner) : plat::TScrollBox(owner) {
+TImageView::TImageView(plat::TControl* owner) : plat::TScrollBox(owner) {
     const double ppi = plat::PixelsPerInch();
     CaptionHeight = uint32_t(ppi * (1.0 / 120) * 20);
     CellWidth = ThumbWidth + 2 * FrameWidth + 2 * BorderWidth;
     CellHeight = uint32_t(CaptionHeight * 1.25 + (ThumbHeight + 2 * FrameWidth + 2 * BorderWidth));
     Spacing = uint32_t(CellWidth * 0.25 * (ppi * (1.0 / 120)));
     SetColor(clWindow);
-    if (parentWidget()) Arrange(false);
+    if (owner) Arrange(false);
     HorzScrollBar.SetTracking(true);
     VertScrollBar.SetTracking(true);
 }
@@ -216,7 +193,7 @@ void TImageView::ForgetThumb(const TThumb* thumb) {
     if (AnchorThumb == thumb) AnchorThumb = nullptr;
     // A new thumb may later get the same address: it must not inherit a double click.
     if (LastClickedThumb == thumb) LastClickedThumb = nullptr;
-    if (DragThumb.data() == thumb) {
+    if (DragThumb.get() == thumb) {
         DragThumb = nullptr;
         DragSourceView = nullptr;
     }
@@ -258,8 +235,8 @@ TThumb* TImageView::GetItemAt(int x, int y) const {
 }
 
 TThumb* TImageView::GetItemUnderCursor() const {
-    const QPoint p = viewport()->mapFromGlobal(plat::GetCursorPos());
-    return GetItemAt(p.x(), p.y());
+    const plat::TPoint p = ScreenToClient(plat::CursorPos());
+    return GetItemAt(p.x, p.y);
 }
 
 void TImageView::SetMode(uint8_t mode) {

@@ -7,7 +7,7 @@
 //   ImageView_DragDrop.cpp   dragging thumbs inside and between views
 //   ImageView_Loading*.cpp   listing and loading folders and files, description files (the
 //                            "Loading family" blocks below)
-// Drawing on a thumb: Picture->Bitmap() is the picture's canvas (QImage, the picture control's
+// Drawing on a thumb: Picture->Bitmap() is the picture's canvas (a bitmap of the picture control's
 // size, frame rings drawn by DrawFrame); the photo goes inside the rings, at FrameWidth +
 // BorderWidth from each edge; call Picture->Changed() after drawing.
 // Everything runs on the user-interface thread.
@@ -20,15 +20,12 @@
 #include <string>
 #include <vector>
 
-#include <QImage>
-#include <QPointer>
-
 #include "app/CheckBoxEx.h"
 #include "app/PhotoInfo.h"
 #include "browser/ThumbnailLoader.h"
 #include "image/PxImage.h"
 #include "platform/BitmapImage.h"
-#include "platform/Controls.h"
+#include "platform/StdCtrls.h"
 #include "platform/DragManager.h"
 #include "platform/ScrollBox.h"
 #include "platform/TickCount.h"
@@ -50,7 +47,7 @@ using TBeforeThumbDropEvent =
 // One photo of the grid. Not a control: it owns three controls whose parent is the view.
 // Destroying a thumb clears the view's references to it (current, anchor, last clicked).
 // A thumb is a QObject so that code holding it across a call that may destroy it (a handler
-// that opens a box or re-reads the folder) can hold a QPointer.
+// that opens a box or re-reads the folder) can hold a plat::TObjectPtr.
 class TThumb : public plat::TObject {
   public:
     explicit TThumb(TImageView* view);
@@ -104,8 +101,6 @@ class TThumb : public plat::TObject {
     void UpdateCaption();
     void SetTitle(const std::string& title);
     void SetDescription(const std::string& description);
-    // The caption label's font, null without a label.
-    const QFont* GetCaptionFont() const;
     void RemoveFromView();
     void ScrollIntoView();
     // The picture rectangle meets the view's client area.
@@ -130,7 +125,7 @@ class TThumb : public plat::TObject {
     void DrawPlaceholder();
     bool Reload();
     bool ReloadImage(const PxImage& bitmap);
-    void CopyToBitmap(QImage& bitmap) const;
+    void CopyToBitmap(plat::TBitmap& bitmap) const;
     // What the loader made of the file at path: false, changing nothing, when it could not be opened.
     bool LoadFromResult(const std::string& path, const PxThumbnailPicture& photo);
     // Fills the picture box and draws the loader's picture fitted into it (nothing when not decoded).
@@ -140,7 +135,7 @@ class TThumb : public plat::TObject {
 
 class TImageView : public plat::TScrollBox {
   public:
-    explicit TImageView(QWidget* owner);
+    explicit TImageView(plat::TControl* owner);
     ~TImageView() override;
 
     std::string Folder;                         // folder mode: the current folder, always with a trailing "/"
@@ -176,7 +171,7 @@ class TImageView : public plat::TScrollBox {
     bool DeferredLoading = false;
     bool AcceptDrops = false;
     bool ReorderByDrag = false;
-    QImage Placeholder;  // shown by a deferred thumb before it loads
+    plat::TBitmap Placeholder;  // shown by a deferred thumb before it loads
     bool DeleteKeyDeletesFiles = false;
     uint8_t CaptionSource = 0;  // 0 file name, 1 title, 2 description
     TBeforeThumbDropEvent OnBeforeThumbDrop;
@@ -207,8 +202,8 @@ class TImageView : public plat::TScrollBox {
 
     // The thumb whose picture started the drag in progress and its view, shared by all views;
     // null when no thumb is dragged (also when that thumb or view was destroyed meanwhile).
-    static inline QPointer<TThumb> DragThumb;
-    static inline QPointer<TImageView> DragSourceView;
+    static inline plat::TObjectPtr<TThumb> DragThumb;
+    static inline plat::TObjectPtr<TImageView> DragSourceView;
 
     // The view's toolkit drag events (OnDragOver, OnDragDrop) come from plat::TDragControl.
 

@@ -6,7 +6,7 @@
 #include "browser/ImageView.h"
 
 void TThumb::ImageStartDrag(plat::TObject* Sender, plat::TDragObject*& DragObject) {
-    QPointer<TThumb> self(this);
+    plat::TObjectPtr<TThumb> self(this);
     // The press that starts a drag is delivered as no click: it selects the thumb here.
     if (Sender == Picture.get()) ImageClick(Sender);
     if (!self) return;  // what the click ran re-read the folder and destroyed this thumb
@@ -30,7 +30,7 @@ void TThumb::ImageDragDrop(plat::TObject*, plat::TObject* Source, int X, int Y) 
 }
 
 void TImageView::DragOver(plat::TObject* Source, int X, int Y, plat::TDragState State, bool& Accept) {
-    if (DragSourceView.data() != this) {
+    if (DragSourceView.get() != this) {
         Accept = (Mode == 1 && DragThumb) || AcceptDrops;
     } else {
         const TThumb* under = GetItemUnderCursor();
@@ -68,7 +68,7 @@ void TImageView::MoveDraggedBefore(TThumb* target) {
 
 void TImageView::DragDrop(plat::TObject* Source, int X, int Y) {
     if (!DragThumb && !AcceptDrops) return;
-    if (DragSourceView.data() == this && (!ReorderByDrag || !GetItemUnderCursor())) return;
+    if (DragSourceView.get() == this && (!ReorderByDrag || !GetItemUnderCursor())) return;
     if (DragThumb) {
         TImageView* source = DragThumb->View;
         bool accept = true;

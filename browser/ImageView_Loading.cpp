@@ -1,6 +1,5 @@
 // The loading family of the thumbnail grid: listing and loading folders and files, deferred
 // loading, folder synchronisation and the per-photo description files.
-#include <QPointer>
 #include <algorithm>
 #include <cstdio>
 
@@ -54,13 +53,12 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-// A 24-bit picture of the image library (rows bottom-up, blue first) as the toolkit's picture; a null
-// picture for any other depth, whose rows would be read past their end.
-QImage ToQImage(const PxImage& picture) {
-    if (!picture.IsValid() || picture.GetBpp() != 24) return QImage();
-    const QImage rows(picture.GetBits(), picture.GetWidth(), picture.GetHeight(), picture.GetRowBytes(),
-                      QImage::Format_BGR888);
-    return rows.mirrored();
+// A 24-bit picture of the image library (rows bottom-up, blue first) as the toolkit's picture; an
+// empty picture for any other depth, whose rows would be read past their end.
+plat::TBitmap ToBitmap(const PxImage& picture) {
+    if (!picture.IsValid()) return plat::TBitmap();
+    return plat::TBitmap::FromDib({picture.GetWidth(), picture.GetHeight(), picture.GetBpp(), picture.GetRowBytes(),
+                                   picture.GetBits()});
 }
 
 // The text of the first child element of that name when it holds exactly one text content; else empty.
@@ -79,17 +77,17 @@ std::string ReadSidecarValue(const XMLElement& root, const char* name) {
 // thumb. A view destroyed meanwhile is left alone; an outer hold is kept.
 class PaintingHold {
   public:
-    explicit PaintingHold(TImageView* view) : View(view), WasEnabled(view->updatesEnabled()) {
-        view->setUpdatesEnabled(false);
+    explicit PaintingHold(TImageView* view) : View(view), WasEnabled(view->UpdatesEnabled()) {
+        view->SetUpdatesEnabled(false);
     }
     ~PaintingHold() {
-        if (View && WasEnabled) View->setUpdatesEnabled(true);
+        if (View && WasEnabled) View->SetUpdatesEnabled(true);
     }
     PaintingHold(const PaintingHold&) = delete;
     PaintingHold& operator=(const PaintingHold&) = delete;
 
   private:
-    QPointer<TImageView> View;
+    plat::TObjectPtr<TImageView> View;
     bool WasEnabled;
 };
 
@@ -124,14 +122,14 @@ bool TThumb::LoadFromResult(const std::string& path, const PxThumbnailPicture& p
 
 void TThumb::DrawGdiplusImage(const PxThumbnailPicture& photo) {
     const int c = int(View->FrameWidth + View->BorderWidth);
-    plat::TCanvas canvas(&Picture->Bitmap());
+    plat::TCanvas canvas(Picture->Bitmap());
     canvas.Brush.Color = View->CellColor;
     canvas.FillRect({c, c, c + int(View->ThumbWidth), c + int(View->ThumbHeight)});
     // A file that opened but did not decode shows the empty picture box.
     if (photo.Picture) {
         plat::TRect rect{c, c, c, c};
         FitSize(photo.ImageWidth, photo.ImageHeight, rect);
-        canvas.Draw(rect.Left, rect.Top, ToQImage(*photo.Picture));
+        canvas.Draw(rect.Left, rect.Top, ToBitmap(*photo.Picture));
     }
     Picture->Changed();
 }
@@ -139,7 +137,7 @@ void TThumb::DrawGdiplusImage(const PxThumbnailPicture& photo) {
 void TThumb::DrawImage(PxImage& image) {
     const int c = int(View->FrameWidth + View->BorderWidth);
     {
-        plat::TCanvas canvas(&Picture->Bitmap());
+        plat::TCanvas canvas(Picture->Bitmap());
         canvas.Brush.Color = View->CellColor;
         canvas.FillRect({c, c, c + int(View->ThumbWidth), c + int(View->ThumbHeight)});
         plat::TRect rect{c, c, c, c};
@@ -147,7 +145,7 @@ void TThumb::DrawImage(PxImage& image) {
         const int tw = std::max(1, rect.Width() - 1), th = std::max(1, rect.Height() - 1);
         const bool resampled = View->SmoothResample ? ResampleThumbnailSmooth(&image, tw, th)
                                                     : ResampleThumbnailFast(&image, tw, th);
-        if (resampled) canvas.Draw(rect.Left, rect.Top, ToQImage(image));
+        if (resampled) canvas.Draw(rect.Left, rect.Top, ToBitmap(image));
     }
     DrawFrame();
 }
@@ -168,12 +166,12 @@ bool TThumb::LoadFromImage(const PxImage& bitmap, const std::string& name) {
 
 bool TThumb::ReloadImage(const PxImage& bitmap) { return LoadFromImage(bitmap, FileName); }
 
-void TThumb::CopyToBitmap(QImage& bitmap) const {
+void TThumb::CopyToBitmap(plat::TBitmap& bitmap) const {
     const PxImage* source = PendingPicture    ? PendingPicture.get()
                             : View->Mode == 2 ? KeptImage.get()
                                               : nullptr;
-    const QImage picture = source ? ToQImage(*source) : QImage();
-    if (!picture.isNull()) bitmap = picture;
+    const plat::TBitmap picture = source ? ToBitmap(*source) : plat::TBitmap();
+    if (!picture.Empty()) bitmap = picture;
 }
 
 std::string TThumb::GetSidecarPath() const {
@@ -211,17 +209,17 @@ bool TThumb::SaveSidecar() {
 }
 
 void TThumb::DrawPlaceholder() {
-    const QImage& placeholder = View->Placeholder;
-    if (placeholder.width() <= 0 || placeholder.height() <= 0) return;
-    plat::TRect inner{0, 0, placeholder.width() - 1, placeholder.height() - 1};
-    FitRectInto({0, 0, Picture->width() - 1, Picture->height() - 1}, inner, true);
-    plat::TCanvas(&Picture->Bitmap()).Draw(inner.Left, inner.Top, placeholder);
+    const plat::TBitmap& placeholder = View->Placeholder;
+    if (placeholder.Width() <= 0 || placeholder.Height() <= 0) return;
+    plat::TRect inner{0, 0, placeholder.Width() - 1, placeholder.Height() - 1};
+    FitRectInto({0, 0, Picture->Width() - 1, Picture->Height() - 1}, inner, true);
+    plat::TCanvas(Picture->Bitmap()).Draw(inner.Left, inner.Top, placeholder);
     Picture->Changed();
 }
 
 bool TThumb::LoadPendingIfVisible() {
     if (PendingPath.empty() || !IsVisible()) return true;
-    Picture->repaint();
+    Picture->Repaint();
     if (!LoadFromFile(PendingPath)) return false;
     PendingPath.clear();
     return true;
@@ -278,7 +276,7 @@ unsigned TImageView::LoadFolder(const std::string& folder) {
     if (!DeferredLoading) {
         for (unsigned i = 0; i < std::min<unsigned>(n, kLoadAhead); ++i) submit(i);
     }
-    const QPointer<TImageView> alive(this);
+    const plat::TObjectPtr<TImageView> alive(this);
     const PaintingHold hold(this);
     bool replaced = false;
     for (unsigned i = 0; i < n; ++i) {
@@ -342,12 +340,12 @@ TThumb* TImageView::AddImage(const PxImage& bitmap, const std::string& name) {
 }
 
 TThumb* TImageView::Append(std::unique_ptr<TThumb> thumb) {
-    const QPointer<TThumb> added(thumb.get());
+    const plat::TObjectPtr<TThumb> added(thumb.get());
     Items.push_back(std::move(thumb));
     Arrange(false);
     if (OnThumbAdded) OnThumbAdded(this, added);
     // The handler may have removed the thumb again.
-    return added.data();
+    return added.get();
 }
 
 void TImageView::ReloadAll() {

@@ -1,7 +1,7 @@
 // Selection, clicks, double clicks and the keyboard of the thumbnail grid.
 // A selection handler may open a box (the main window asks about unsaved edits) and what runs
 // behind it may re-read the folder and destroy thumbs; code that goes on after such a call holds
-// the thumb in a QPointer and stops when it is gone.
+// the thumb in a plat::TObjectPtr and stops when it is gone.
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -20,7 +20,7 @@ void TThumb::SetSelected(bool value) {
     if (!View) return;
     if (value && Selected) return;
     if (value && View->OnBeforeThumbSelect) {
-        QPointer<TThumb> self(this);
+        plat::TObjectPtr<TThumb> self(this);
         bool allow = true;
         View->OnBeforeThumbSelect(this, allow);
         if (!self || !allow) return;
@@ -39,7 +39,7 @@ void TThumb::SetSelected(bool value) {
 }
 
 void TThumb::ImageClick(plat::TObject*) {
-    QPointer<TThumb> self(this);
+    plat::TObjectPtr<TThumb> self(this);
     TImageView* view = View;
     view->SetFocus();
     // The modifier state when the click is handled, not the one stored in the mouse message.
@@ -76,7 +76,7 @@ void TImageView::SelectRange(TThumb* thumb) {
 // are the others deselected, so a refused move keeps the previous selection (and the open photo
 // keeps its thumb).
 void TImageView::SelectOnly(TThumb* thumb) {
-    QPointer<TThumb> target(thumb);
+    plat::TObjectPtr<TThumb> target(thumb);
     thumb->SetSelected(true);
     if (!target || !thumb->Selected) return;
     for (size_t i = 0; i < Items.size(); ++i)
@@ -88,13 +88,13 @@ void TImageView::DispatchClick(TThumb* thumb) {
     const auto now = plat::TickNow();
     const bool doubleClick =
         now >= LastClickTime && now <= LastClickTime + DoubleClickTime && thumb == LastClickedThumb;
-    QPointer<TThumb> clicked(thumb);
+    plat::TObjectPtr<TThumb> clicked(thumb);
     if (doubleClick && OnThumbDblClick)
         OnThumbDblClick(this, thumb);
     else if (!doubleClick && OnThumbClick)
         OnThumbClick(this, thumb);
     LastClickTime = plat::TickNow();
-    LastClickedThumb = clicked.data();
+    LastClickedThumb = clicked.get();
 }
 
 void TImageView::SetMultiSelect(bool value) {
@@ -135,7 +135,7 @@ void TImageView::DeleteSelected(bool deleteFiles) {
             continue;
         }
         if (!deleteFiles && OnCanRemoveThumb) {
-            QPointer<TThumb> asked(thumb);
+            plat::TObjectPtr<TThumb> asked(thumb);
             bool allow = true;
             OnCanRemoveThumb(this, thumb, allow);
             if (!asked) continue;

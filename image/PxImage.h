@@ -233,11 +233,12 @@ class PxImage {
     void SetStopRequest(int32_t value) { Props.StopRequest = value; }
     // A flag another thread may raise while a long operation runs (null: none); see PxImageProps.
     void SetStopSignal(const std::atomic<int32_t>* signal) { Props.StopSignal = signal; }
-    // True when long operations should end: a stop request, or a raised stop signal.
-    bool StopRequested() const {
-        return Props.StopRequest != 0 ||
-               (Props.StopSignal != nullptr && Props.StopSignal->load(std::memory_order_relaxed) != 0);
+    // True when another thread raised the stop signal.
+    bool StopSignalled() const {
+        return Props.StopSignal != nullptr && Props.StopSignal->load(std::memory_order_relaxed) != 0;
     }
+    // True when long operations should end: a stop request, or a raised stop signal.
+    bool StopRequested() const { return Props.StopRequest != 0 || StopSignalled(); }
     int32_t GetFrameCount() const { return Book.FrameCount; }
     // Frame i of the frame array (of the image this one borrows from, when borrowing), or null.
     PxImage* GetFrame(int32_t i) const;

@@ -202,7 +202,7 @@ bool PxImageGIF::SeekNextDescriptor(Reader& in) {
     // so stray bytes between blocks are passed over up to the next zero.
     bool previousWasZero = true;
     for (;;) {
-        if (Props.StopRequest > 0) pxkit::Fail("");
+        if (Props.StopRequest > 0 || StopSignalled()) pxkit::Fail("");
         const int b = in.ReadByte();
         if (b < 0) return false;
         if (!previousWasZero && b != 0) continue;
@@ -536,7 +536,7 @@ void PxImageGIF::ReadFrame(Reader& in, const Screen& screen, const Descriptor& d
     StartFrame(d);
     DecodeLzw(in, frame, d.width);
     SkipRestOfData(in);
-    if (Props.StopRequest > 0) pxkit::Fail("");
+    if (Props.StopRequest > 0 || StopSignalled()) pxkit::Fail("");
 
     if (c.trueColour)
         PaintTrueColour(c, frame, d, screen);

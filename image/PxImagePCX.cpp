@@ -153,12 +153,12 @@ void PxImagePCX::ReadPicture(PxFile* stream) {
     SetXDpi(h.XDpi);
     SetYDpi(h.YDpi);
     if (h.Planes == 4 && TrueColour(h) && !CreateAlpha()) Fail(pxkit::kNoMemory);
-    if (Props.StopRequest != 0) Fail(kCancelled);
+    if (StopRequested()) Fail(kCancelled);
 
     RunSource source(stream, total);
     std::vector<uint8_t> line(lineBytes);
     for (uint32_t y = 0; y < height; ++y) {
-        if (Props.StopRequest != 0) Fail(kCancelled);
+        if (StopRequested()) Fail(kCancelled);
         source.Fill(line.data(), line.size());
         StoreRow(h, line.data(), static_cast<int32_t>(height - 1 - y));
     }

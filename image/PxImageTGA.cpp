@@ -159,7 +159,7 @@ void PxImageTGA::ReadPicture(PxFile* stream) {
     const uint32_t bpp = h.Depth == 8 ? 8 : 24;
     if (!Create(h.Width, h.Height, bpp, PXIMAGE_FORMAT_TGA)) Fail(kCreateFailed);
     if (withAlpha && !CreateAlpha()) Fail(pxkit::kNoMemory);
-    if (Props.StopRequest != 0) Fail(kCancelled);
+    if (StopRequested()) Fail(kCancelled);
     ReadColourMap(stream, h);
     if (Kind(h) == kGrey && bpp == 8) SetGrayRamp();
 
@@ -168,7 +168,7 @@ void PxImageTGA::ReadPicture(PxFile* stream) {
     RleState state;
     bool anyAlpha = false;
     for (uint32_t y = 0; y < h.Height; ++y) {
-        if (Props.StopRequest != 0) Fail(kCancelled);
+        if (StopRequested()) Fail(kCancelled);
         if (IsRle(h))
             ExpandRleLine(fileRow.data(), stream, h.Width, pixelBytes, state);
         else

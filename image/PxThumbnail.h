@@ -17,9 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "image/PxImage.h"
 #include "platform/Rect.h"
-
-class PxImage;
 
 // Raises the image to 24 bpp when it has fewer bits; true when it is (or already was) true colour.
 bool EnsureTrueColor(PxImage* image);

@@ -10,7 +10,7 @@
 #include "platform/Screen.h"
 #include "platform/net/Http.h"
 
-QPointer<TPriceListUpdateWnd> PriceListUpdateWnd;
+plat::TObjectPtr<TPriceListUpdateWnd> PriceListUpdateWnd;
 
 namespace {
 
@@ -21,8 +21,8 @@ const char kTimeout[] = "Connect timeout.";
 
 void ShowWaitWindow() {
     if (!PriceListUpdateWnd) return;
-    PriceListUpdateWnd->show();
-    plat::RefreshNow(*PriceListUpdateWnd);  // painted now: the wait below lets no message through
+    PriceListUpdateWnd->Show();
+    PriceListUpdateWnd->RefreshNow();  // painted now: the wait below lets no message through
 }
 
 // Waits for the worker's Done without letting window messages through; false when the limit
@@ -121,19 +121,11 @@ void UpdatePriceList() {
     plat::SetScreenCursor(plat::crDefault);
 }
 
-TPriceListUpdateWnd::TPriceListUpdateWnd(QWidget* owner)
-    : TBaseForm(owner), Label1(new plat::TLabel(this)), Timer(new plat::TTimer(this)) {
-    SetCaption("Aktualizowanie cennika");
-    SetBorderStyle(plat::bsDialog);
-    SetFormStyle(plat::fsStayOnTop);
-    SetPosition(plat::poScreenCenter);
-    SetClientSize(428, 56);
-    SetFont({"Arial", -13, plat::clBlack});
-    Label1->setGeometry(8, 16, 409, 25);
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->SetCaption("Poszukiwanie zmian w cenniku. Proszę czekać...");
-    Timer->SetInterval(0);
-    Timer->OnTimer = [this](plat::TObject* sender) { TimerTimer(sender); };
+TPriceListUpdateWnd::TPriceListUpdateWnd(plat::TControl* owner) : TBaseForm(owner) {
+    LoadForm("PriceListUpdateWnd", plat::TBindings()
+                                       .Field("Label1", Label1)
+                                       .Field("Timer", Timer)
+                                       .Handler("TimerTimer", this, &TPriceListUpdateWnd::TimerTimer));
 }
 
 void TPriceListUpdateWnd::CloseDelayed() {

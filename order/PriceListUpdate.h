@@ -5,7 +5,6 @@
 //
 // The main window's Send calls it so:
 //     if (!IsPriceListUpdatedToday()) UpdatePriceList();   // then opens the send window whatever happened
-#include <QPointer>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -51,7 +50,7 @@ inline constexpr std::chrono::seconds PriceListWaitLimit{60};
 
 class TPriceListUpdateWnd : public TBaseForm {
   public:
-    explicit TPriceListUpdateWnd(QWidget* owner);
+    explicit TPriceListUpdateWnd(plat::TControl* owner);
 
     plat::TLabel* Label1;
     plat::TTimer* Timer;
@@ -61,4 +60,4 @@ class TPriceListUpdateWnd : public TBaseForm {
     void TimerTimer(plat::TObject* Sender);
 };
 
-extern QPointer<TPriceListUpdateWnd> PriceListUpdateWnd;
+extern plat::TObjectPtr<TPriceListUpdateWnd> PriceListUpdateWnd;

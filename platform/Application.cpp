@@ -4,6 +4,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+#include "platform/Form.h"
 #include "platform/MessageBox.h"
 
 namespace plat {
@@ -36,7 +37,7 @@ void TApplication::Initialize() {
 }
 
 int TApplication::Run() {
-    if (FMainForm) FMainForm->show();
+    if (FMainForm) FMainForm->Show();
     const int result = QApplication::exec();
     for (auto form = FForms.rbegin(); form != FForms.rend(); ++form) delete form->data();
     FForms.clear();
@@ -54,7 +55,7 @@ void TApplication::ShowException(const std::string& message) {
     MessageBox(text, FTitle, MB_OK | MB_ICONERROR);
 }
 
-void TApplication::Adopt(QWidget* form) {
+void TApplication::Adopt(TForm* form) {
     if (!FMainForm) FMainForm = form;
     FForms.emplace_back(form);
 }

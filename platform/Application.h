@@ -4,12 +4,13 @@
 // and the exception box. It lives for the whole process; the QApplication must exist before
 // Initialize is called.
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace plat {
+
+class TForm;
 
 class TApplication {
   public:
@@ -34,7 +35,7 @@ class TApplication {
         global = form;
         Adopt(form);
     }
-    QWidget* MainForm() const { return FMainForm; }
+    TForm* MainForm() const { return FMainForm; }
 
     // Shows the main form, runs the message loop, then frees the windows (last created first).
     int Run();
@@ -47,12 +48,12 @@ class TApplication {
     void ShowException(const std::string& message);
 
   private:
-    void Adopt(QWidget* form);
+    void Adopt(TForm* form);
 
     std::string FTitle;
     int FHintPause = 500;
-    QWidget* FMainForm = nullptr;
-    std::vector<QPointer<QWidget>> FForms;
+    TForm* FMainForm = nullptr;
+    std::vector<QPointer<TForm>> FForms;
 };
 
 // The one application object.

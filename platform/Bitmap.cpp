@@ -60,4 +60,10 @@ bool TBitmap::SetSize(int width, int height) {
     return true;
 }
 
+TBitmap TBitmap::FromDib(const TDib& dib) {
+    if (!dib.IsUsable() || dib.BitCount != 24) return TBitmap();
+    const QImage rows(dib.Bits, dib.Width, dib.Height, dib.RowBytes, QImage::Format_BGR888);
+    return TBitmap(rows.mirrored());
+}
+
 }  // namespace plat

@@ -41,6 +41,9 @@ class TBitmap {
     TBitmap(int width, int height);
     // A bitmap holding the picture as a 32-bit surface (the picture's alpha is dropped).
     explicit TBitmap(const QImage& picture);
+    // A copy of a 24-bit device-independent bitmap, rows turned top-down; empty for any other
+    // depth or an unusable one.
+    static TBitmap FromDib(const TDib& dib);
 
     // A new black surface; false (and an empty bitmap) for a size that is not positive or whose
     // memory cannot be had.

@@ -1,38 +1,32 @@
 #include "platform/BitmapImage.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/Guard.h"
+#include "platform/ControlWidget.h"
 
 namespace plat {
 
-TBitmapImage::TBitmapImage(QWidget* parent) : QWidget(parent), TDragControl(this) {}
-
-void TBitmapImage::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, FBitmap);
+TBitmapImage::TBitmapImage(TControl* parent)
+    : TControl(parent, new TWidget<QWidget>(this)), TDragControl(this, Widget()) {
+    SetOwnerDraw(true);
 }
 
-void TBitmapImage::resizeEvent(QResizeEvent*) { MatchSize(); }
+void TBitmapImage::Paint() { Canvas()->Draw(0, 0, FBitmap.Image()); }
+
+void TBitmapImage::Resize() {
+    MatchSize();
+    TControl::Resize();
+}
 
 void TBitmapImage::MatchSize() {
-    if (FBitmap.size() == size()) return;
-    QImage resized(size(), QImage::Format_RGB32);
+    QImage& bitmap = FBitmap.Image();
+    if (bitmap.width() == Width() && bitmap.height() == Height()) return;
+    QImage resized(Width(), Height(), QImage::Format_RGB32);
     resized.fill(Qt::white);
     QPainter painter(&resized);
-    painter.drawImage(0, 0, FBitmap);
+    painter.drawImage(0, 0, bitmap);
     painter.end();
-    FBitmap = std::move(resized);
-}
-
-void TBitmapImage::mousePressEvent(QMouseEvent* event) { FPressed = event->button() == Qt::LeftButton; }
-
-void TBitmapImage::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click =
-        FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    FPressed = false;
-    if (click && OnClick) Guarded([&] { OnClick(this); });
+    bitmap = std::move(resized);
 }
 
 }  // namespace plat

@@ -74,6 +74,10 @@ QFont toQFont(const TFont& font) {
     QFont result(family);
     const int height = font.Height == 0 ? -11 : font.Height;
     result.setPixelSize(height < 0 ? -height : PixelSizeForCellHeight(family, height));
+    if (font.Style & fsBold) result.setBold(true);
+    if (font.Style & fsItalic) result.setItalic(true);
+    if (font.Style & fsUnderline) result.setUnderline(true);
+    if (font.Style & fsStrikeOut) result.setStrikeOut(true);
     return result;
 }
 
@@ -105,7 +109,11 @@ std::vector<TextLine> LayoutText(const QString& text, const TRect& rect, unsigne
     return laidOut;
 }
 
-TCanvas::TCanvas(QPaintDevice* device) : FPainter(device) {}
+TCanvas::TCanvas(QPaintDevice* device) : FPainter(device), FClipRect{0, 0, device->width(), device->height()} {}
+
+TCanvas::TCanvas(QPaintDevice* device, const TRect& clip) : FPainter(device), FClipRect(clip) {
+    FPainter.setClipRect(clip.toQRect());
+}
 
 void TCanvas::MoveTo(int x, int y) { FPenPos = {x, y}; }
 
@@ -136,10 +144,17 @@ void TCanvas::DrawFocusRect(const TRect& rect) {
 
 void TCanvas::Draw(int x, int y, const QImage& picture) { FPainter.drawImage(x, y, picture); }
 
+void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
+    FPainter.save();
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+    FPainter.drawImage(rect.toQRect(), picture.Image());
+    FPainter.restore();
+}
+
 void TCanvas::DrawText(const std::string& text, const TRect& rect, unsigned format) {
     const QFont font = toQFont(Font);
     FPainter.save();
-    FPainter.setClipRect(rect.toQRect());
+    FPainter.setClipRect(rect.toQRect(), FPainter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     FPainter.setFont(font);
     FPainter.setPen(fromTColor(Font.Color));
     for (const TextLine& line : LayoutText(QString::fromStdString(text), rect, format, font))

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Bitmap.h"
 #include "platform/Color.h"
 #include "platform/Rect.h"
 
@@ -41,10 +42,18 @@ struct TBrush {
     TColor Color = clWhite;
 };
 
+// Font styles, a set of flags.
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// Character sets as the layouts name them; Qt fonts cover every script, so the value is kept only.
+constexpr int DEFAULT_CHARSET = 1;
+constexpr int EASTEUROPE_CHARSET = 238;
+
 struct TFont {
     std::string Name = "Arial";
     int Height = -11;
     TColor Color = clBlack;
+    unsigned Style = 0;
+    int Charset = DEFAULT_CHARSET;
 };
 
 // The Qt font for a TFont (see the height rule above).
@@ -63,6 +72,9 @@ class TCanvas {
   public:
     // Paints on the device until the canvas goes away.
     explicit TCanvas(QPaintDevice* device);
+    explicit TCanvas(TBitmap& bitmap) : TCanvas(&bitmap.Image()) {}
+    // Paints on the device inside the clip rectangle only (a paint event's exposed area).
+    TCanvas(QPaintDevice* device, const TRect& clip);
 
     TPen Pen;
     TBrush Brush;
@@ -74,13 +86,19 @@ class TCanvas {
     void FrameRect(const TRect& rect);
     void DrawFocusRect(const TRect& rect);
     void Draw(int x, int y, const QImage& picture);
+    void Draw(int x, int y, const TBitmap& picture) { Draw(x, y, picture.Image()); }
+    // The picture scaled to the rectangle (smoothly).
+    void StretchDraw(const TRect& rect, const TBitmap& picture);
     void DrawText(const std::string& text, const TRect& rect, unsigned format);
+    // The area that needs painting (the whole device when the canvas has no clip).
+    TRect ClipRect() const { return FClipRect; }
 
   private:
     void Plot(const std::vector<QPoint>& points, TColor color);
 
     QPainter FPainter;
     TPoint FPenPos;
+    TRect FClipRect;
 };
 
 }  // namespace plat

@@ -4,20 +4,22 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/ControlWidget.h"
 #include "platform/Guard.h"
 
 namespace plat {
 
 namespace {
 
-// The drag control attached to a widget whose class has none of its own.
+// The drag control attached to a control whose class has none of its own; its widget owns it.
 class AttachedDragControl : public QObject, public TDragControl {
   public:
-    explicit AttachedDragControl(QWidget* widget) : QObject(widget), TDragControl(widget) {}
+    explicit AttachedDragControl(TControl* control)
+        : QObject(WidgetOf(control)), TDragControl(control, WidgetOf(control)) {}
 };
 
 TDragControl* FindDragControl(QWidget* widget) {
-    if (auto* own = dynamic_cast<TDragControl*>(widget)) return own;
+    if (auto* own = dynamic_cast<TDragControl*>(ControlOf(widget))) return own;
     for (QObject* child : widget->children())
         if (auto* attached = dynamic_cast<AttachedDragControl*>(child)) return attached;
     return nullptr;
@@ -95,7 +97,8 @@ TDragControl* TargetAt(QPoint global) {
 // The one drag in progress: follows the mouse through an application event filter.
 class Drag : public QObject {
   public:
-    explicit Drag(TDragControl* source) : FSource(source), FSourceWidget(source->Control()) {
+    explicit Drag(TDragControl* source)
+        : FSource(source), FSourceObject(source->Sender()), FSourceWidget(source->DragWidget()) {
         FHadCursor = FSourceWidget->testAttribute(Qt::WA_SetCursor);
         FOldCursor = FSourceWidget->cursor();
         FSourceWidget->setCursor(Qt::ForbiddenCursor);
@@ -127,6 +130,7 @@ class Drag : public QObject {
     void Finish(QPoint global, bool drop);
 
     TDragControl* FSource;
+    QPointer<TObject> FSourceObject;
     QPointer<QWidget> FSourceWidget;
     TDragControl* FTarget = nullptr;
     bool FAccepted = false;
@@ -159,10 +163,10 @@ bool Drag::eventFilter(QObject*, QEvent* event) {
 
 void Drag::MoveTo(QPoint global) {
     TDragControl* target = TargetAt(global);
-    QObject* source = FSourceWidget.data();
+    TObject* source = FSourceObject.data();
     if (FTarget && FTarget != target) {
         TDragControl* old = FTarget;
-        const QPoint p = old->Control()->mapFromGlobal(global);
+        const QPoint p = old->DragWidget()->mapFromGlobal(global);
         bool accept = false;
         Guarded([&] { old->DragOver(source, p.x(), p.y(), dsDragLeave, accept); });
     }
@@ -170,7 +174,7 @@ void Drag::MoveTo(QPoint global) {
     FTarget = target;
     FAccepted = false;
     if (!target) return;
-    const QPoint p = target->Control()->mapFromGlobal(global);
+    const QPoint p = target->DragWidget()->mapFromGlobal(global);
     bool accept = false;
     Guarded([&] { target->DragOver(source, p.x(), p.y(), state, accept); });
     if (FTarget != target) return;  // the target went away while it was asked
@@ -181,21 +185,22 @@ void Drag::MoveTo(QPoint global) {
 void Drag::Finish(QPoint global, bool drop) {
     if (drop) MoveTo(global);
     TDragControl* target = drop && FAccepted ? FTarget : nullptr;
-    QPointer<QWidget> targetWidget = target ? target->Control() : nullptr;
+    QPointer<TObject> targetObject = target ? target->Sender() : nullptr;
     QPoint p;
     if (target) {
-        p = target->Control()->mapFromGlobal(global);
-        Guarded([&] { target->DragDrop(FSourceWidget.data(), p.x(), p.y()); });
+        p = target->DragWidget()->mapFromGlobal(global);
+        Guarded([&] { target->DragDrop(FSourceObject.data(), p.x(), p.y()); });
     }
     TDragControl* source = FSource;
     std::unique_ptr<Drag> self = std::move(gDrag);  // the drag is over before anyone is told
-    if (source) Guarded([&] { source->DoEndDrag(targetWidget.data(), p.x(), p.y()); });
+    if (source) Guarded([&] { source->DoEndDrag(targetObject.data(), p.x(), p.y()); });
 }
 
 }  // namespace
 
-TDragControl::TDragControl(QWidget* self) : FSelf(self), FPressFilter(std::make_unique<PressFilter>(this)) {
-    FSelf->installEventFilter(FPressFilter.get());
+TDragControl::TDragControl(TObject* sender, QWidget* widget)
+    : FSender(sender), FWidget(widget), FPressFilter(std::make_unique<PressFilter>(this)) {
+    FWidget->installEventFilter(FPressFilter.get());
 }
 
 TDragControl::~TDragControl() {
@@ -203,27 +208,27 @@ TDragControl::~TDragControl() {
 }
 
 void TDragControl::DoStartDrag(TDragObject*& DragObject) {
-    if (OnStartDrag) OnStartDrag(FSelf, DragObject);
+    if (OnStartDrag) OnStartDrag(FSender, DragObject);
 }
 
 void TDragControl::DoEndDrag(TObject* Target, int X, int Y) {
-    if (OnEndDrag) OnEndDrag(FSelf, Target, X, Y);
+    if (OnEndDrag) OnEndDrag(FSender, Target, X, Y);
 }
 
 void TDragControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
     Accept = false;
     if (!OnDragOver) return;
     Accept = true;
-    OnDragOver(FSelf, Source, X, Y, State, Accept);
+    OnDragOver(FSender, Source, X, Y, State, Accept);
 }
 
 void TDragControl::DragDrop(TObject* Source, int X, int Y) {
-    if (OnDragDrop) OnDragDrop(FSelf, Source, X, Y);
+    if (OnDragDrop) OnDragDrop(FSender, Source, X, Y);
 }
 
 void TDragControl::BeginDrag() {
     if (gDrag) return;
-    QPointer<QWidget> self = FSelf;
+    QPointer<QWidget> self = FWidget;
     TDragObject* dragObject = nullptr;
     bool interrupted = false;
     {
@@ -239,9 +244,9 @@ void TDragControl::BeginDrag() {
     gDrag = std::make_unique<Drag>(this);
 }
 
-TDragControl& DragControlOf(QWidget* widget) {
-    if (TDragControl* control = FindDragControl(widget)) return *control;
-    return *new AttachedDragControl(widget);  // owned by the widget
+TDragControl& DragControlOf(TControl* control) {
+    if (TDragControl* found = FindDragControl(WidgetOf(control))) return *found;
+    return *new AttachedDragControl(control);  // owned by the control's widget
 }
 
 bool Dragging() { return gDrag != nullptr; }

@@ -13,11 +13,12 @@
 // Every handler runs inside the exception guard.
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
-#include "platform/Form.h"
+#include "platform/Control.h"
+
+class QWidget;
 
 namespace plat {
 
@@ -26,7 +27,7 @@ enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
 // What a drag carries: the control it started from.
 struct TDragObject {
-    QPointer<QWidget> Control;
+    QPointer<TObject> Control;
 };
 
 using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
@@ -35,16 +36,17 @@ using TDragOverEvent =
     std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
 
-// The drag-and-drop side of a control. A control class of the layer derives from it; a plain
-// widget gets one attached with DragControlOf.
+// The drag-and-drop side of a control. A control class of the layer derives from it; any other
+// control gets one attached with DragControlOf. Events name the control as Sender and Source.
 class TDragControl {
   public:
-    explicit TDragControl(QWidget* self);
+    TDragControl(TObject* sender, QWidget* widget);
     virtual ~TDragControl();
     TDragControl(const TDragControl&) = delete;
     TDragControl& operator=(const TDragControl&) = delete;
 
-    QWidget* Control() const { return FSelf; }
+    QWidget* DragWidget() const { return FWidget; }
+    TObject* Sender() const { return FSender; }
 
     TDragMode DragMode = dmManual;
     TStartDragEvent OnStartDrag;
@@ -63,13 +65,14 @@ class TDragControl {
     void BeginDrag();
 
   private:
-    QWidget* FSelf;
+    TObject* FSender;
+    QWidget* FWidget;
     std::unique_ptr<QObject> FPressFilter;
 };
 
-// The drag control of a widget: the widget itself when its class derives from TDragControl,
-// else one attached to it on first use (freed with the widget).
-TDragControl& DragControlOf(QWidget* widget);
+// The drag control of a control: the control itself when its class derives from TDragControl,
+// else one attached to it on first use (freed with the control).
+TDragControl& DragControlOf(TControl* control);
 
 // True while a drag is in progress.
 bool Dragging();

@@ -2,95 +2,162 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
 
 #include "platform/Application.h"
+#include "platform/ControlWidget.h"
 #include "platform/Guard.h"
 #include "platform/TestProbe.h"
 
 namespace plat {
 
-TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {
-    setAttribute(Qt::WA_QuitOnClose, false);  // only the main form ends the program
-    qApp->installEventFilter(this);           // shortcuts and key preview see keys first
+namespace {
+
+// The event that carries a message of PostMessage.
+class MessageEvent : public QEvent {
+  public:
+    static QEvent::Type Kind() {
+        static const auto kind = QEvent::Type(QEvent::registerEventType());
+        return kind;
+    }
+    explicit MessageEvent(unsigned message) : QEvent(Kind()), Message(message) {}
+    unsigned Message;
+};
+
+}  // namespace
+
+class TForm::FormWidget : public TWidget<QWidget> {
+  public:
+    FormWidget(TForm* form, QWidget* owner) : TWidget<QWidget>(form, owner, Qt::Window) {}
+
+  protected:
+    TForm* Form() const { return static_cast<TForm*>(FControl); }
+
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (FControl) Form()->DoShow(event->spontaneous());
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (FControl && !Form()->Closing()) return event->ignore();
+        event->accept();
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != MessageEvent::Kind()) return TWidget<QWidget>::event(event);
+        if (FControl) Guarded([&] { Form()->MessageReceived(static_cast<MessageEvent*>(event)->Message); });
+        return true;
+    }
+};
+
+TForm::TForm(TControl* owner) : TControl(nullptr, new FormWidget(this, WidgetOf(owner))) {
+    setParent(owner);  // owned by the owner window, as its widget is
+    Widget()->setAttribute(Qt::WA_QuitOnClose, false);  // only the main form ends the program
+    qApp->installEventFilter(this);                     // shortcuts and key preview see keys first
 }
 
 TForm::~TForm() { qApp->removeEventFilter(this); }
 
-void TForm::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+void TForm::SetCaption(const std::string& caption) {
+    TControl::SetCaption(caption);
+    Widget()->setWindowTitle(QString::fromStdString(caption));
+}
 
-void TForm::SetClientSize(int width, int height) { resize(width, height); }
+void TForm::SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
-    const Qt::WindowFlags keep = windowFlags() & Qt::WindowStaysOnTopHint;
+    QWidget* w = Widget();
+    const Qt::WindowFlags keep = w->windowFlags() & Qt::WindowStaysOnTopHint;
     switch (style) {
         case bsNone:
-            setWindowFlags(keep | Qt::Window | Qt::FramelessWindowHint);
+            w->setWindowFlags(keep | Qt::Window | Qt::FramelessWindowHint);
             break;
         case bsToolWindow:
         case bsSizeToolWin:
-            setWindowFlags(keep | Qt::Tool);
+            w->setWindowFlags(keep | Qt::Tool);
             break;
         case bsDialog:
-            setWindowFlags(keep | Qt::Dialog);
+            w->setWindowFlags(keep | Qt::Dialog);
             break;
         default:
-            setWindowFlags(keep | Qt::Window);
+            w->setWindowFlags(keep | Qt::Window);
             break;
     }
 }
 
-void TForm::SetFormStyle(TFormStyle style) { setWindowFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop); }
+void TForm::SetFormStyle(TFormStyle style) { Widget()->setWindowFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop); }
 
-void TForm::MoveBeside(const QWidget& other) {
-    move(other.frameGeometry().right() + 1, other.frameGeometry().top());
+void TForm::SetConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    FMinWidth = minWidth;
+    FMinHeight = minHeight;
+    FMaxWidth = maxWidth;
+    FMaxHeight = maxHeight;
+    if (Widget()->isVisible()) ApplyConstraints();
 }
 
-void TForm::SetColor(TColor color) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, fromTColor(color));
-    setPalette(pal);
-    setAutoFillBackground(true);
+// The limits are the whole window's: the frame is known only once the window is on the screen.
+void TForm::ApplyConstraints() {
+    QWidget* w = Widget();
+    const QSize frame = w->frameGeometry().size() - w->size();
+    const auto client = [](int limit, int extra, int none) { return limit > 0 ? std::max(limit - extra, 0) : none; };
+    w->setMinimumSize(client(FMinWidth, frame.width(), 0), client(FMinHeight, frame.height(), 0));
+    w->setMaximumSize(client(FMaxWidth, frame.width(), QWIDGETSIZE_MAX),
+                      client(FMaxHeight, frame.height(), QWIDGETSIZE_MAX));
 }
 
-void TForm::SetFont(const TFont& font) {
-    setFont(toQFont(font));
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, fromTColor(font.Color));
-    setPalette(pal);
+void TForm::MoveBeside(const TForm& other) {
+    const QRect frame = WidgetOf(&other)->frameGeometry();
+    Widget()->move(frame.right() + 1, frame.top());
 }
 
-void TForm::SetKeyPreview(bool preview) { FKeyPreview = preview; }
+void TForm::SetForeground() {
+    Widget()->showNormal();
+    Widget()->raise();
+    Widget()->activateWindow();
+}
 
 bool TForm::IsShortCut(WORD) { return false; }
 
+void TForm::MessageReceived(unsigned) {}
+
+void TForm::PostMessage(unsigned message) { QCoreApplication::postEvent(Widget(), new MessageEvent(message)); }
+
+void TForm::KeyDown(WORD&, TShiftState) {}
+
 int TForm::ShowModal() {
     FModalResult = mrNone;
-    setWindowModality(Qt::ApplicationModal);
-    show();
+    Widget()->setWindowModality(Qt::ApplicationModal);
+    Widget()->show();
     QEventLoop loop;
     FModalLoop = &loop;
     loop.exec(QEventLoop::DialogExec);
     FModalLoop = nullptr;
-    setWindowModality(Qt::NonModal);
+    Widget()->setWindowModality(Qt::NonModal);
     return FModalResult;
 }
 
 void TForm::SetModalResult(int result) {
     FModalResult = result;
-    if (result != mrNone && FModalLoop) close();
+    if (result != mrNone && FModalLoop) Close();
 }
 
-void TForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (event->spontaneous()) return;
-    if (FPosition == poScreenCenter && screen()) {
-        QRect area = frameGeometry();  // the whole window is centred, frame included
-        area.moveCenter(screen()->availableGeometry().center());
-        move(area.topLeft());
+void TForm::Close() { Widget()->close(); }
+
+void TForm::RefreshNow() {
+    Widget()->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm::DoShow(bool spontaneous) {
+    if (spontaneous) return;
+    ApplyConstraints();
+    QWidget* w = Widget();
+    if (FPosition == poScreenCenter && w->screen()) {
+        QRect area = w->frameGeometry();  // the whole window is centred, frame included
+        area.moveCenter(w->screen()->availableGeometry().center());
+        w->move(area.topLeft());
     }
-    probe::Write(std::string("window\t") + windowTitle().toStdString());
+    probe::Write(std::string("window\t") + w->windowTitle().toStdString());
     if (OnShow) Guarded([&] { OnShow(this); });
 }
 
@@ -104,26 +171,18 @@ bool TForm::CanCloseNow() {
     return action != caNone;
 }
 
-void TForm::closeEvent(QCloseEvent* event) {
+// Whether the window may close now; ends a modal loop and, for the main form, the program.
+bool TForm::Closing() {
     if (!CanCloseNow()) {
         FModalResult = mrNone;
-        return event->ignore();
+        return false;
     }
-    event->accept();
     if (FModalLoop) {
         if (FModalResult == mrNone) FModalResult = mrCancel;
         FModalLoop->quit();
     }
     if (Application()->MainForm() == this) Application()->Terminate();
-}
-
-void TForm::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (!OnPaint) return;
-    TCanvas canvas(this);
-    FCanvas = &canvas;
-    Guarded([&] { OnPaint(this); });
-    FCanvas = nullptr;
+    return true;
 }
 
 // A key pressed anywhere in this window goes to IsShortCut and key preview first. When neither
@@ -131,9 +190,9 @@ void TForm::paintEvent(QPaintEvent* event) {
 // parents see it exactly once (Qt would otherwise show it to this filter at every parent).
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || FDispatchingPreviewed || !watched->isWidgetType()) return false;
-    if (static_cast<QWidget*>(watched)->window() != this) return false;
+    if (static_cast<QWidget*>(watched)->window() != Widget()) return false;
     auto& keyEvent = static_cast<QKeyEvent&>(*event);
-    if (!KeyConsumed(keyEvent)) {
+    if (!KeyConsumed(VirtualKey(keyEvent), ShiftStateOf(keyEvent.modifiers()))) {
         FDispatchingPreviewed = true;
         QCoreApplication::sendEvent(watched, event);
         FDispatchingPreviewed = false;
@@ -142,19 +201,39 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-bool TForm::KeyConsumed(QKeyEvent& event) {
-    WORD key = VirtualKey(event);
+bool TForm::KeyConsumed(WORD key, TShiftState shift) {
     if (key == 0) return false;
     bool consumed = false;
     Guarded([&] { consumed = IsShortCut(key); });
     if (consumed || !FKeyPreview || !OnKeyDown) return consumed;
-    Guarded([&] { OnKeyDown(this, key, ShiftStateOf(event.modifiers())); });
+    Guarded([&] { OnKeyDown(this, key, shift); });
     return key == 0;
 }
 
-void RefreshNow(QWidget& widget) {
-    widget.repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+bool TForm::SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) {
+    if (name == "ClientWidth") SetClientSize(value.AsInt(), ClientHeight());
+    else if (name == "ClientHeight") SetClientSize(ClientWidth(), value.AsInt());
+    else if (name == "BorderStyle")
+        SetBorderStyle(TFormBorderStyle(value.AsEnum({{"bsNone", bsNone}, {"bsSingle", bsSingle},
+                                                      {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog},
+                                                      {"bsToolWindow", bsToolWindow},
+                                                      {"bsSizeToolWin", bsSizeToolWin}})));
+    else if (name == "FormStyle") SetFormStyle(TFormStyle(value.AsEnum({{"fsNormal", fsNormal}, {"fsStayOnTop", fsStayOnTop}})));
+    else if (name == "Position")
+        SetPosition(TPosition(value.AsEnum({{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter},
+                                            {"poDesktopCenter", poScreenCenter}})));
+    else if (name == "KeyPreview") SetKeyPreview(value.AsBool());
+    else if (name == "Constraints.MinWidth") SetConstraints(value.AsInt(), FMinHeight, FMaxWidth, FMaxHeight);
+    else if (name == "Constraints.MinHeight") SetConstraints(FMinWidth, value.AsInt(), FMaxWidth, FMaxHeight);
+    else if (name == "Constraints.MaxWidth") SetConstraints(FMinWidth, FMinHeight, value.AsInt(), FMaxHeight);
+    else if (name == "Constraints.MaxHeight") SetConstraints(FMinWidth, FMinHeight, FMaxWidth, value.AsInt());
+    else if (name == "OnShow") AssignHandler(OnShow, value, bindings);
+    else if (name == "OnClose") AssignHandler(OnClose, value, bindings);
+    else if (name == "OnCloseQuery") AssignHandler(OnCloseQuery, value, bindings);
+    else return TControl::SetProperty(name, value, bindings);
+    return true;
 }
+
+TFrame::TFrame(TControl* parent) : TControl(parent, new TWidget<QWidget>(this)) {}
 
 }  // namespace plat

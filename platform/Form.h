@@ -1,30 +1,50 @@
 #pragma once
-// The form every window of the program derives from, over a top-level QWidget:
-// - geometry is the client area (SetClientSize), placed where its position rule says when first shown;
+// Windows and frames, built from their form descriptions (forms/<Name>.dfm, see
+// platform/FormDescription.h for the text). A window class keeps only its fields, handlers and
+// logic; its constructor names them and loads the description:
+//
+//     class TLoadingWnd : public plat::TForm {
+//       public:
+//         explicit TLoadingWnd(plat::TControl* owner);
+//         plat::TLabel* LMessage;                        // controls of the description
+//         plat::TProgressBar* ProgressBar;
+//         void FormPaint(plat::TObject* Sender);         // handlers named in it
+//         void FormClose(plat::TObject* Sender, plat::TCloseAction& Action);
+//     };
+//
+//     TLoadingWnd::TLoadingWnd(plat::TControl* owner) : plat::TForm(owner) {
+//         LoadForm("LoadingWnd", plat::TBindings()
+//                                    .Field("LMessage", LMessage)
+//                                    .Field("ProgressBar", ProgressBar)
+//                                    .Handler("FormPaint", this, &TLoadingWnd::FormPaint)
+//                                    .Handler("FormClose", this, &TLoadingWnd::FormClose));
+//     }
+//
+// A frame (TFrame) does the same with its own description; a window whose layout places a frame
+// or a control class of the program registers the class first (RegisterControlClass).
+//
+// The form, over a top-level window:
+// - geometry is the client area (SetClientSize), placed where its position rule says when first
+//   shown; the size limits (Constraints) are the whole window's, frame included;
 // - border styles give frameless, tool and dialog windows, FormStyle fsStayOnTop keeps it on top;
 // - with KeyPreview set, OnKeyDown sees every key pressed in the window before the control with
 //   the focus does; setting Key to 0 consumes it;
 // - ShowModal runs until ModalResult is set or the window is closed, and returns the result;
 //   closing without one gives mrCancel;
 // - OnCloseQuery may refuse closing, OnClose may turn it into nothing (caNone) or a free (caFree);
-// - closing the application's main form ends the message loop.
-// - IsShortCut sees every key pressed in the window before key preview; true consumes it.
+// - closing the application's main form ends the message loop;
+// - IsShortCut sees every key pressed in the window before key preview; true consumes it;
+// - PostMessage queues a message of the program's own that MessageReceived gets later.
 // Every event runs inside the exception guard.
-#include <QEventLoop>
-#include <QObject>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/Color.h"
-#include "platform/Keys.h"
+#include "platform/Control.h"
+
+class QEventLoop;
 
 namespace plat {
-
-using TObject = QObject;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 enum TCloseAction { caNone, caHide, caFree };
@@ -34,65 +54,88 @@ enum TPosition { poDesigned, poScreenCenter };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
-using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 
-class TForm : public QWidget {
+// Builds the description's controls on the root (a window or frame), sets the root's and their
+// properties, then assigns the handlers (so none runs while the layout is set up) and fills the
+// fields. Throws plat::Exception naming the form.
+void LoadForm(TControl& root, const std::string& formName, const TBindings& bindings);
+// The same from a description already parsed (a file of the tests, the render tool).
+void BuildForm(TControl& root, const TObjectDescription& description, const std::string& formName,
+               const TBindings& bindings);
+
+using TControlFactory = std::function<TPropertyTarget*(TPropertyTarget* parent, TControl& root)>;
+// Lets descriptions place a class of the program (a frame, an owner-drawn control).
+void RegisterControlClass(const std::string& className, TControlFactory factory);
+
+class TForm : public TControl {
   public:
-    explicit TForm(QWidget* owner = nullptr);
+    // A window owned by another one (freed with it), or by the caller (owner null).
+    explicit TForm(TControl* owner = nullptr);
     ~TForm() override;
 
-    void SetCaption(const std::string& caption);
+    void LoadForm(const std::string& formName, const TBindings& bindings) { plat::LoadForm(*this, formName, bindings); }
+
+    void SetCaption(const std::string& caption) override;
     void SetClientSize(int width, int height);
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
     void SetBorderStyle(TFormBorderStyle style);
     void SetFormStyle(TFormStyle style);
     void SetPosition(TPosition position) { FPosition = position; }
+    // Size limits of the whole window; 0 is no limit.
+    void SetConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight);
     // Places the window's left edge right of the other window's frame, tops aligned.
-    void MoveBeside(const QWidget& other);
-    void SetColor(TColor color);
-    // The window's font; the controls on it take it over.
-    void SetFont(const TFont& font);
-    void SetKeyPreview(bool preview);
-    void SetEnabled(bool enabled) { setEnabled(enabled); }
+    void MoveBeside(const TForm& other);
+    void SetKeyPreview(bool preview) { FKeyPreview = preview; }
+    // Restores the window from minimised and brings it to the front.
+    void SetForeground();
 
     int ShowModal();
     int ModalResult() const { return FModalResult; }
     // A non-zero result ends ShowModal.
     void SetModalResult(int result);
-    void Close() { close(); }
-
-    // The canvas while OnPaint runs, null otherwise.
-    TCanvas* Canvas() const { return FCanvas; }
+    void Close();
+    // Repaints the window at once and lets pending non-input events run, for long actions on
+    // the user-interface thread that must show their progress.
+    void RefreshNow();
+    void PostMessage(unsigned message);
 
     TNotifyEvent OnShow;
-    TNotifyEvent OnPaint;
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
-    TKeyEvent OnKeyDown;
+
+    bool SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) override;
+
+    class FormWidget;
 
   protected:
     // The window's own shortcut handling; the plain form has none.
     virtual bool IsShortCut(WORD key);
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    // A message queued with PostMessage.
+    virtual void MessageReceived(unsigned message);
+    // The form's OnKeyDown sees keys through key preview only.
+    void KeyDown(WORD& Key, TShiftState Shift) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    bool KeyConsumed(QKeyEvent& event);
+    friend class FormWidget;
+    void DoShow(bool spontaneous);
     bool CanCloseNow();
+    bool Closing();
+    bool KeyConsumed(WORD key, TShiftState shift);
+    void ApplyConstraints();
 
     TPosition FPosition = poDesigned;
     bool FKeyPreview = false;
     bool FDispatchingPreviewed = false;
     int FModalResult = mrNone;
     QEventLoop* FModalLoop = nullptr;
-    TCanvas* FCanvas = nullptr;
+    int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 
-// Repaints the widget at once and lets pending non-input events run, for long actions on the
-// user-interface thread that must show their progress.
-void RefreshNow(QWidget& widget);
+// A part of a window with a description of its own, placed on a window or in a scroll box.
+class TFrame : public TControl {
+  public:
+    explicit TFrame(TControl* parent);
+    void LoadForm(const std::string& formName, const TBindings& bindings) { plat::LoadForm(*this, formName, bindings); }
+};
 
 }  // namespace plat

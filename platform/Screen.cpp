@@ -2,6 +2,13 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <map>
+#include <vector>
+
+#include "platform/Cursors.h"
+#include "platform/Exception.h"
 
 namespace plat {
 
@@ -9,18 +16,46 @@ namespace {
 
 TCursor gCursor = crDefault;
 
+struct NamedCursor {
+    std::string Name;
+    QCursor Cursor;
+};
+
+std::vector<NamedCursor>& NamedCursors() {
+    static std::vector<NamedCursor> cursors;
+    return cursors;
+}
+
 Qt::CursorShape ShapeOf(TCursor cursor) {
-    switch (cursor) {
-        case crHourGlass:
-            return Qt::WaitCursor;
-        case crHandPoint:
-            return Qt::PointingHandCursor;
-        default:
-            return Qt::ArrowCursor;
-    }
+    static const std::map<TCursor, Qt::CursorShape> shapes = {
+        {crArrow, Qt::ArrowCursor},        {crCross, Qt::CrossCursor},          {crIBeam, Qt::IBeamCursor},
+        {crSizeNESW, Qt::SizeBDiagCursor}, {crSizeNS, Qt::SizeVerCursor},       {crSizeNWSE, Qt::SizeFDiagCursor},
+        {crSizeWE, Qt::SizeHorCursor},     {crHourGlass, Qt::WaitCursor},       {crNo, Qt::ForbiddenCursor},
+        {crHandPoint, Qt::PointingHandCursor}, {crSizeAll, Qt::SizeAllCursor},
+    };
+    const auto found = shapes.find(cursor);
+    return found == shapes.end() ? Qt::ArrowCursor : found->second;
 }
 
 }  // namespace
+
+QCursor CursorOf(TCursor cursor) {
+    if (cursor > 0 && size_t(cursor) <= NamedCursors().size()) return NamedCursors()[size_t(cursor) - 1].Cursor;
+    return QCursor(ShapeOf(cursor));
+}
+
+TCursor LoadNamedCursor(const std::string& name) {
+    std::vector<NamedCursor>& cursors = NamedCursors();
+    for (size_t i = 0; i < cursors.size(); ++i)
+        if (cursors[i].Name == name) return TCursor(i + 1);
+    const QImage picture(QString(":/forms/%1.png").arg(QString::fromStdString(name)));
+    if (picture.isNull()) throw Exception("Cursor " + name + " not found");
+    const QStringList hotSpot = picture.text("HotSpot").split(',');
+    const int x = hotSpot.size() == 2 ? hotSpot[0].toInt() : 0;
+    const int y = hotSpot.size() == 2 ? hotSpot[1].toInt() : 0;
+    cursors.push_back({name, QCursor(QPixmap::fromImage(picture), x, y)});
+    return TCursor(cursors.size());
+}
 
 TCursor ScreenCursor() { return gCursor; }
 
@@ -29,9 +64,9 @@ void SetScreenCursor(TCursor cursor) {
     if (cursor == crDefault)
         QGuiApplication::restoreOverrideCursor();
     else if (gCursor == crDefault)
-        QGuiApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+        QGuiApplication::setOverrideCursor(CursorOf(cursor));
     else
-        QGuiApplication::changeOverrideCursor(QCursor(ShapeOf(cursor)));
+        QGuiApplication::changeOverrideCursor(CursorOf(cursor));
     gCursor = cursor;
 }
 

@@ -1,27 +1,17 @@
 #include "platform/ScrollBox.h"
 
 #include <QChildEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/ControlWidget.h"
 #include "platform/Guard.h"
 
 namespace plat {
 
 namespace {
-
-TMouseButton ButtonOf(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::RightButton:
-            return mbRight;
-        case Qt::MiddleButton:
-            return mbMiddle;
-        default:
-            return mbLeft;
-    }
-}
 
 bool ChangesExtent(QEvent::Type type) {
     return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide ||
@@ -30,55 +20,88 @@ bool ChangesExtent(QEvent::Type type) {
 
 }  // namespace
 
+class TScrollBox::BoxWidget : public TWidget<QScrollArea> {
+  public:
+    explicit BoxWidget(TScrollBox* box) : TWidget<QScrollArea>(box) {}
+
+  protected:
+    TScrollBox* Box() const { return static_cast<TScrollBox*>(FControl); }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        // A held control that ignores presses (a label) still owns the press, as on Windows.
+        QWidget* client = widget();
+        if (FControl && client->childAt(client->mapFrom(viewport(), event->position().toPoint())))
+            return event->accept();
+        TWidget<QScrollArea>::mousePressEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        WORD key = VirtualKey(*event);
+        if (!FControl || key == 0) return event->ignore();
+        event->accept();
+        Guarded([&] { Box()->KeyDown(key, ShiftStateOf(event->modifiers())); });
+    }
+    bool focusNextPrevChild(bool) override { return false; }
+};
+
+int TControlScrollBar::Position() const { return FBar->value(); }
+
 void TControlScrollBar::SetPosition(int position) {
     FBox->UpdateScrollRange();
     FBar->setValue(position);
 }
 
-TScrollBox::TScrollBox(QWidget* parent)
-    : QScrollArea(parent),
-      TDragControl(this),
-      HorzScrollBar(this, horizontalScrollBar()),
-      VertScrollBar(this, verticalScrollBar()),
+void TControlScrollBar::SetTracking(bool tracking) { FBar->setTracking(tracking); }
+bool TControlScrollBar::Tracking() const { return FBar->hasTracking(); }
+
+TScrollBox::TScrollBox(TControl* parent)
+    : TControl(parent, new BoxWidget(this)),
+      TDragControl(this, Widget()),
+      HorzScrollBar(this, static_cast<QScrollArea*>(Widget())->horizontalScrollBar()),
+      VertScrollBar(this, static_cast<QScrollArea*>(Widget())->verticalScrollBar()),
       FClient(new QWidget) {
-    setWidgetResizable(false);
-    setWidget(FClient);
+    auto* area = static_cast<QScrollArea*>(Widget());
+    area->setWidgetResizable(false);
+    area->setWidget(FClient);
     FClient->resize(0, 0);
     FClient->installEventFilter(this);
-    setFocusPolicy(Qt::ClickFocus);
-    SetColor(FColor);
+    area->setFocusPolicy(Qt::ClickFocus);
+    SetColor(clWhite);
 }
 
-void TScrollBox::PlaceControl(QWidget* control, int left, int top) {
-    control->move(left + HorzScrollBar.Position(), top + VertScrollBar.Position());
+void TScrollBox::PlaceControl(TControl* control, int left, int top) {
+    WidgetOf(control)->move(left + HorzScrollBar.Position(), top + VertScrollBar.Position());
 }
 
-QRect TScrollBox::ControlRect(const QWidget* control) const {
-    return control->geometry().translated(FClient->pos());
+TRect TScrollBox::ControlRect(const TControl* control) const {
+    const QRect r = WidgetOf(control)->geometry().translated(FClient->pos());
+    return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 
-void TScrollBox::ScrollInView(const QWidget* control) {
-    if (!control || control->isHidden() || control->parentWidget() != FClient) return;
-    const QRect r = ControlRect(control);
-    if (r.left() < 0)
-        HorzScrollBar.SetPosition(HorzScrollBar.Position() + r.left());
-    else if (r.x() + r.width() > ClientWidth())
-        HorzScrollBar.SetPosition(HorzScrollBar.Position() + std::min(r.width(), ClientWidth()) + r.x() -
+void TScrollBox::ScrollInView(const TControl* control) {
+    if (!control || !control->Visible() || control->Parent() != this) return;
+    const TRect r = ControlRect(control);
+    if (r.Left < 0)
+        HorzScrollBar.SetPosition(HorzScrollBar.Position() + r.Left);
+    else if (r.Right > ClientWidth())
+        HorzScrollBar.SetPosition(HorzScrollBar.Position() + std::min(r.Width(), ClientWidth()) + r.Left -
                                   ClientWidth());
-    if (r.top() < 0)
-        VertScrollBar.SetPosition(VertScrollBar.Position() + r.top());
-    else if (r.y() + r.height() > ClientHeight())
-        VertScrollBar.SetPosition(VertScrollBar.Position() + std::min(r.height(), ClientHeight()) + r.y() -
+    if (r.Top < 0)
+        VertScrollBar.SetPosition(VertScrollBar.Position() + r.Top);
+    else if (r.Bottom > ClientHeight())
+        VertScrollBar.SetPosition(VertScrollBar.Position() + std::min(r.Height(), ClientHeight()) + r.Top -
                                   ClientHeight());
 }
 
+int TScrollBox::ClientWidth() const { return static_cast<QScrollArea*>(Widget())->viewport()->width(); }
+int TScrollBox::ClientHeight() const { return static_cast<QScrollArea*>(Widget())->viewport()->height(); }
+
 void TScrollBox::SetBorderStyle(TBorderStyle style) {
-    setFrameShape(style == bsNoBorder ? QFrame::NoFrame : QFrame::StyledPanel);
+    static_cast<QScrollArea*>(Widget())->setFrameShape(style == bsNoBorder ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
 void TScrollBox::SetColor(TColor color) {
-    FColor = color;
-    for (QWidget* w : {static_cast<QWidget*>(viewport()), FClient}) {
+    TControl::SetColor(color);
+    for (QWidget* w : {static_cast<QScrollArea*>(Widget())->viewport(), FClient}) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Window, fromTColor(color));
         w->setPalette(pal);
@@ -98,47 +121,28 @@ void TScrollBox::UpdateScrollRange() {
     FClient->resize(extent);
 }
 
-void TScrollBox::MouseDown(TMouseButton, TShiftState, int, int) {}
-
-void TScrollBox::KeyDown(WORD&, TShiftState) {}
-
-void TScrollBox::Resize() {}
-
-void TScrollBox::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-    const QPoint p = event->position().toPoint();
-    // A held control that ignores presses (a label) still owns the press, as on Windows.
-    if (FClient->childAt(FClient->mapFrom(viewport(), p))) return;
-    Guarded([&] { MouseDown(ButtonOf(event->button()), ShiftStateOf(event->modifiers()), p.x(), p.y()); });
-}
-
-void TScrollBox::keyPressEvent(QKeyEvent* event) {
-    WORD key = VirtualKey(*event);
-    if (key == 0) return event->ignore();
-    event->accept();
-    Guarded([&] { KeyDown(key, ShiftStateOf(event->modifiers())); });
-}
-
-void TScrollBox::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
-    Guarded([&] { Resize(); });
-}
-
-bool TScrollBox::focusNextPrevChild(bool) { return false; }
-
 bool TScrollBox::eventFilter(QObject* watched, QEvent* event) {
     const bool childEvent = event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved;
     if (watched == FClient && childEvent) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (event->type() == QEvent::ChildAdded && child->isWidgetType()) child->installEventFilter(this);
     } else if (watched == FClient || !ChangesExtent(event->type())) {
-        return QScrollArea::eventFilter(watched, event);
+        return false;
     }
     if (!FRangeDirty) {
         FRangeDirty = true;
         QTimer::singleShot(0, this, [this] { UpdateScrollRange(); });
     }
     return false;
+}
+
+bool TScrollBox::SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) {
+    if (name == "BorderStyle")
+        SetBorderStyle(TBorderStyle(value.AsEnum({{"bsNone", bsNoBorder}, {"bsSingle", bsSingleBorder}})));
+    else if (name == "HorzScrollBar.Tracking") HorzScrollBar.SetTracking(value.AsBool());
+    else if (name == "VertScrollBar.Tracking") VertScrollBar.SetTracking(value.AsBool());
+    else return TControl::SetProperty(name, value, bindings);
+    return true;
 }
 
 }  // namespace plat

@@ -1,23 +1,21 @@
 #pragma once
 // The toolkit's scroll box: a control that holds other controls and scrolls them. Its scroll
 // range follows the controls placed in it (the extent of the visible ones), as the toolkit's
-// automatic range does; the program never sets a range. Child controls are created with
-// ClientParent() as parent and placed with PlaceControl in client coordinates, which move with
-// the scroll position as on Windows.
+// automatic range does; the program never sets a range. Controls made with the box as parent
+// are placed with PlaceControl in client coordinates, which move with the scroll position as on
+// Windows.
 // Mouse presses on the box's own empty area and keys pressed while it has the focus come to
 // MouseDown and KeyDown. Arrow keys, Home, End and Tab reach KeyDown as well instead of scrolling
 // or moving the focus. Every handler runs inside the exception guard.
-#include <QScrollArea>
-#include <QScrollBar>
-
 #include "platform/Color.h"
+#include "platform/Control.h"
 #include "platform/DragManager.h"
-#include "platform/Form.h"
 #include "platform/Keys.h"
+
+class QScrollBar;
 
 namespace plat {
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TBorderStyle { bsNoBorder, bsSingleBorder };
 
 class TScrollBox;
@@ -27,59 +25,49 @@ class TScrollBox;
 class TControlScrollBar {
   public:
     TControlScrollBar(TScrollBox* box, QScrollBar* bar) : FBox(box), FBar(bar) {}
-    int Position() const { return FBar->value(); }
+    int Position() const;
     // The range is brought up to date first, so a position inside the held controls sticks.
     void SetPosition(int position);
-    void SetTracking(bool tracking) { FBar->setTracking(tracking); }
-    bool Tracking() const { return FBar->hasTracking(); }
+    void SetTracking(bool tracking);
+    bool Tracking() const;
 
   private:
     TScrollBox* FBox;
     QScrollBar* FBar;
 };
 
-class TScrollBox : public QScrollArea, public TDragControl {
+class TScrollBox : public TControl, public TDragControl {
   public:
-    explicit TScrollBox(QWidget* parent);
+    explicit TScrollBox(TControl* parent);
 
     TControlScrollBar HorzScrollBar;
     TControlScrollBar VertScrollBar;
 
-    // The parent of the controls the box holds.
-    QWidget* ClientParent() const { return FClient; }
     // Places a held control at (left, top) in client coordinates.
-    void PlaceControl(QWidget* control, int left, int top);
-    // A held control's rectangle in client coordinates.
-    QRect ControlRect(const QWidget* control) const;
+    void PlaceControl(TControl* control, int left, int top);
+    // A held control's rectangle in client coordinates (right and bottom exclusive).
+    TRect ControlRect(const TControl* control) const;
     // Scrolls as little as needed to show the whole control.
-    void ScrollInView(const QWidget* control);
+    void ScrollInView(const TControl* control);
 
-    int Width() const { return width(); }
-    int Height() const { return height(); }
-    int ClientWidth() const { return viewport()->width(); }
-    int ClientHeight() const { return viewport()->height(); }
+    int ClientWidth() const override;
+    int ClientHeight() const override;
     void SetBorderStyle(TBorderStyle style);
-    void SetColor(TColor color);
-    TColor Color() const { return FColor; }
-    void SetFocus() { setFocus(Qt::MouseFocusReason); }
+    void SetColor(TColor color) override;
     // Brings the scroll range up to date with the held controls now.
     void UpdateScrollRange();
 
-  protected:
-    // The toolkit's dynamic handlers.
-    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-    virtual void KeyDown(WORD& Key, TShiftState Shift);
-    virtual void Resize();
+    bool SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) override;
 
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
+    class BoxWidget;
+
+  protected:
+    QWidget* ClientWidget() const override { return FClient; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    friend class BoxWidget;
     QWidget* FClient;
-    TColor FColor = clWhite;
     bool FRangeDirty = false;
 };
 

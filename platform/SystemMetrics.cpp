@@ -39,6 +39,11 @@ int GetSystemMetrics(int index) {
 
 QPoint GetCursorPos() { return QCursor::pos(); }
 
+TPoint CursorPos() {
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
 void SetCursorPos(QPoint position) { QCursor::setPos(position); }
 
 TShiftState GetKeyboardShiftState() {

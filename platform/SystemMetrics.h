@@ -6,6 +6,7 @@
 #include <QPoint>
 
 #include "platform/Keys.h"
+#include "platform/Rect.h"
 
 namespace plat {
 
@@ -18,6 +19,7 @@ int PixelsPerInch();
 int GetSystemMetrics(int index);
 // The mouse pointer in screen coordinates.
 QPoint GetCursorPos();
+TPoint CursorPos();
 void SetCursorPos(QPoint position);
 // The modifier keys down at this moment (not those stored in the event being handled).
 TShiftState GetKeyboardShiftState();

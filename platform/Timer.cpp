@@ -22,4 +22,12 @@ void TTimer::SetEnabled(bool enabled) {
         FTimer.stop();
 }
 
+bool TTimer::SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) {
+    if (name == "Interval") SetInterval(value.AsInt());
+    else if (name == "Enabled") SetEnabled(value.AsBool());
+    else if (name == "OnTimer") AssignHandler(OnTimer, value, bindings);
+    else return false;
+    return true;
+}
+
 }  // namespace plat

@@ -3,11 +3,11 @@
 // it (a handler that wants one shot disables it), OnTimer runs inside the exception guard.
 #include <QTimer>
 
-#include "platform/Form.h"
+#include "platform/Control.h"
 
 namespace plat {
 
-class TTimer : public QObject {
+class TTimer : public TObject, public TPropertyTarget {
   public:
     explicit TTimer(QObject* owner);
 
@@ -17,6 +17,8 @@ class TTimer : public QObject {
     bool Enabled() const { return FTimer.isActive(); }
 
     TNotifyEvent OnTimer;
+
+    bool SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) override;
 
   private:
     QTimer FTimer;

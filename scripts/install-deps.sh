@@ -11,9 +11,9 @@ PACKAGES=(
   fonts-liberation2 fontconfig
   # tests prove that numbers in files ignore a Polish (comma) locale
   locales
-  # tests, benchmarks and screenshots
+  # tests, benchmarks and screenshots (curl: the upload benchmark's peer)
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool python3 python3-pyftpdlib
+  xvfb xauth xdotool python3 python3-pyftpdlib curl
   imagemagick libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl libvips-tools python3-pil
   # real image files shipped by Debian packages, read in place by the tests
   gdk-pixbuf-tests libsixel-examples golang-github-rwcarlsen-goexif-dev golang-golang-x-image-dev

@@ -56,8 +56,8 @@ void SetUpAsTheMainWindow(TImageView& view) {
     view.FrameColor = 0x808080;
     view.SelectedFrameColor = 0xFF0000;
     view.Spacing = 6;
-    view.resize(330, 560);
-    view.show();
+    view.SetBounds(0, 0, 330, 560);
+    view.Show();
 }
 
 void BM_FolderSwitchDuringLargeDecodes(benchmark::State& state) {

@@ -114,11 +114,10 @@ class ProgressWatcher {
         if (!Window) Window = std::make_unique<TLoadingWnd>(nullptr);
         if (index == 1) {
             Window->LMessage->SetCaption("Trwa ładowanie miniatur...");
-            Window->show();
+            Window->Show();
         }
         Window->ProgressBar->SetPosition(int(double(index) / total * 100));
-        Window->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Window->RefreshNow();
     }
     double MaxGapMs() const { return std::chrono::duration<double, std::milli>(MaxGap).count(); }
 
@@ -142,8 +141,8 @@ LoadTimes LoadOnce(const fs::path& folder) {
     view.FrameColor = 0x808080;
     view.SelectedFrameColor = 0xFF0000;
     view.Spacing = 6;
-    view.resize(330, 560);
-    view.show();
+    view.SetBounds(0, 0, 330, 560);
+    view.Show();
     ProgressWatcher watcher;
     view.OnLoadProgress = [&](TImageView*, unsigned n, unsigned i) { watcher.Report(n, i); };
     LoadTimes times;

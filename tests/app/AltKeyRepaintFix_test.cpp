@@ -6,11 +6,10 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QTabWidget>
 #include <vector>
 
 #include "app/BaseForm.h"
+#include "platform/ControlWidget.h"
 #include "platform/Controls.h"
 #include "platform/ThemeServices.h"
 #include "support/PaintCounter.h"
@@ -58,31 +57,33 @@ class KeySink : public QWidget {
     }
 };
 
-// A window with a button, a label and a tab control whose two pages hold a button each; keys
+// A window with a button, a label and two panels holding a button each, one of them hidden; keys
 // are typed into a control that swallows them, so every paint counted comes from the work-around.
 struct Window {
     TBaseForm form{nullptr};
-    QPushButton* button = new QPushButton("OK", &form);
+    plat::TButton* button = new plat::TButton(&form);
     plat::TLabel* label = new plat::TLabel(&form);
-    QTabWidget* tabs = new QTabWidget(&form);
-    QPushButton* shownPage = new QPushButton("A");
-    QPushButton* hiddenPage = new QPushButton("B");
-    KeySink* sink = new KeySink(&form);
+    plat::TPanel* shownPanel = new plat::TPanel(&form);
+    plat::TPanel* hiddenPanel = new plat::TPanel(&form);
+    plat::TButton* shownPage = new plat::TButton(shownPanel);
+    plat::TButton* hiddenPage = new plat::TButton(hiddenPanel);
+    KeySink* sink = new KeySink(plat::WidgetOf(&form));
     PaintCounter onButton, onLabel, onShownPage, onHiddenPage;
 
     Window() {
-        tabs->setGeometry(0, 40, 200, 100);
-        tabs->addTab(shownPage, "1");
-        tabs->addTab(hiddenPage, "2");
+        button->SetCaption("OK");
+        shownPanel->SetBounds(0, 40, 200, 100);
+        hiddenPanel->SetBounds(0, 40, 200, 100);
+        hiddenPanel->Hide();
         label->SetCaption("Etykieta");
-        label->move(100, 0);
-        button->installEventFilter(&onButton);
-        label->installEventFilter(&onLabel);
-        shownPage->installEventFilter(&onShownPage);
-        hiddenPage->installEventFilter(&onHiddenPage);
-        form.show();
-        // The first paints of a new window (the tab pages' among them) may come in several rounds:
-        // wait for the visible buttons' first paint and deliver what follows, then count afresh.
+        label->SetLeft(100);
+        plat::WidgetOf(button)->installEventFilter(&onButton);
+        plat::WidgetOf(label)->installEventFilter(&onLabel);
+        plat::WidgetOf(shownPage)->installEventFilter(&onShownPage);
+        plat::WidgetOf(hiddenPage)->installEventFilter(&onHiddenPage);
+        form.Show();
+        // The first paints of a new window may come in several rounds: wait for the visible
+        // buttons' first paint and deliver what follows, then count afresh.
         WaitFor([this] { return onButton.Paints > 0 && onShownPage.Paints > 0; }, "the window never painted");
         DeliverPendingPaints({&onButton, &onLabel, &onShownPage, &onHiddenPage});
         for (PaintCounter* c : {&onButton, &onLabel, &onShownPage, &onHiddenPage}) c->Paints = 0;
@@ -107,7 +108,7 @@ TEST(AltKeyRepaintFix, AltRepaintsButtonsOfTheWindowAfterTheDelay) {
     w.Press(Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(w.onButton.Paints, 1);
     EXPECT_EQ(w.onShownPage.Paints, 1);
-    EXPECT_EQ(w.onHiddenPage.Paints, 0);  // not the page on view
+    EXPECT_EQ(w.onHiddenPage.Paints, 0);  // not on view
     EXPECT_EQ(w.onLabel.Paints, 0);       // drawn by its parent
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+
+#include "platform/ControlWidget.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -16,7 +20,7 @@ namespace {
 
 std::unique_ptr<TCheckBoxEx> MakeCheckBox(const std::string& caption, bool checked, int style) {
     auto box = std::make_unique<TCheckBoxEx>(nullptr);
-    box->resize(150, 17);
+    box->SetBounds(0, 0, 150, 17);
     box->SetCaption(caption);
     box->MarkStyle = std::uint8_t(style);
     box->SetChecked(checked);
@@ -67,17 +71,22 @@ TEST(CheckBoxEx, CheckMarkAndCrossEndBeforeTheirLastPoints) {
 
 TEST(CheckBoxEx, ClickRepaintsBeforeItsEventOnEveryChange) {
     auto box = MakeCheckBox("Zapamiętaj", true, 1);
-    box->show();
+    box->Show();
     QCoreApplication::processEvents();  // exposed, so that repaint paints at once
     PaintCounter counter;
-    box->installEventFilter(&counter);
+    plat::WidgetOf(box.get())->installEventFilter(&counter);
     std::vector<int> paintsAtClick;
     box->OnClick = [&](plat::TObject* sender) {
         EXPECT_EQ(sender, box.get());
         paintsAtClick.push_back(counter.Paints);
     };
     box->SetChecked(false);  // by code
-    box->click();            // as the user
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(plat::WidgetOf(box.get()), &down);  // as the user
+    QCoreApplication::sendEvent(plat::WidgetOf(box.get()), &up);
     box->SetChecked(true);   // no change, no event
     ASSERT_EQ(paintsAtClick.size(), 2u);
     EXPECT_GE(paintsAtClick[0], 1);
@@ -88,8 +97,8 @@ TEST(CheckBoxEx, ClickRepaintsBeforeItsEventOnEveryChange) {
 TEST(CheckBoxEx, LongCaptionEndsInAnEllipsis) {
     const std::string caption = "Zapamiętaj login i hasło do serwisu laboratorium";
     auto box = MakeCheckBox(caption, false, 0);
-    const int room = box->width() - 1 - (box->BoxWidth + 3);
-    const QString cut = QFontMetrics(plat::toQFont(box->Font))
+    const int room = box->Width() - 1 - (box->BoxWidth + 3);
+    const QString cut = QFontMetrics(plat::toQFont(box->Font()))
                             .elidedText(QString::fromStdString(caption), Qt::ElideRight, room);
     ASSERT_TRUE(cut.endsWith(QChar(0x2026)));
     const QImage full = testsupport::Render(*box);
@@ -105,7 +114,7 @@ TEST(CheckBoxEx, ClickAnywhereToggles) {
                       Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(100, 8), QPointF(100, 8), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box.get(), &press);
-    QCoreApplication::sendEvent(box.get(), &release);
+    QCoreApplication::sendEvent(plat::WidgetOf(box.get()), &press);
+    QCoreApplication::sendEvent(plat::WidgetOf(box.get()), &release);
     EXPECT_TRUE(box->Checked());
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
+
 #include "platform/Application.h"
+#include "platform/ControlWidget.h"
 #include "support/Render.h"
 
 using testsupport::PixelAt;
@@ -11,12 +14,12 @@ TEST(LoadingWindow, SizeFrameAndControls) {
     TLoadingWnd window(nullptr);
     EXPECT_EQ(window.ClientWidth(), 366);
     EXPECT_EQ(window.ClientHeight(), 95);
-    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(plat::WidgetOf(&window)->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window.LMessage->Caption(), "Trwa ładowanie miniatur...");
-    EXPECT_EQ(window.LMessage->geometry(), QRect(16, 16, 249, 25));
-    EXPECT_EQ(window.ProgressBar->geometry(), QRect(16, 48, 337, 25));
-    EXPECT_EQ(window.ProgressBar->minimum(), 0);
-    EXPECT_EQ(window.ProgressBar->maximum(), 100);
+    EXPECT_EQ(plat::WidgetOf(window.LMessage)->geometry(), QRect(16, 16, 249, 25));
+    EXPECT_EQ(plat::WidgetOf(window.ProgressBar)->geometry(), QRect(16, 48, 337, 25));
+    EXPECT_EQ(static_cast<QProgressBar*>(plat::WidgetOf(window.ProgressBar))->minimum(), 0);
+    EXPECT_EQ(static_cast<QProgressBar*>(plat::WidgetOf(window.ProgressBar))->maximum(), 100);
     const QImage picture = testsupport::Render(window);
     ASSERT_EQ(picture.size(), QSize(366, 95));
     struct Pixel {
@@ -35,8 +38,8 @@ TEST(LoadingWindow, MessageAndProgressAreShown) {
     window.LMessage->SetCaption("Trwa wysyłanie zdjęć...");
     window.ProgressBar->SetPosition(40);
     EXPECT_EQ(window.ProgressBar->Position(), 40);
-    EXPECT_EQ(window.LMessage->palette().color(QPalette::WindowText), plat::fromTColor(plat::clNavy));
-    EXPECT_EQ(window.LMessage->font().pixelSize(), 13);
+    EXPECT_EQ(plat::WidgetOf(window.LMessage)->palette().color(QPalette::WindowText), plat::fromTColor(plat::clNavy));
+    EXPECT_EQ(plat::WidgetOf(window.LMessage)->font().pixelSize(), 13);
     const QImage picture = testsupport::Render(window);
     int navyText = 0;
     for (int y = 16; y < 41; ++y)
@@ -48,7 +51,7 @@ TEST(LoadingWindow, GlobalPointerClearsWhenTheWindowIsFreed) {
     {
         auto window = std::make_unique<TLoadingWnd>(nullptr);
         LoadingWnd = window.get();
-        EXPECT_FALSE(LoadingWnd.isNull());
+        EXPECT_NE(LoadingWnd.get(), nullptr);
     }
-    EXPECT_TRUE(LoadingWnd.isNull());
+    EXPECT_EQ(LoadingWnd.get(), nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ControlWidget.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,7 +24,7 @@ struct Slider {
 
 std::unique_ptr<TTrackBarEx> MakeTrackBar(const Slider& s) {
     auto bar = std::make_unique<TTrackBarEx>(nullptr);
-    bar->resize(s.W, s.H);
+    bar->SetBounds(0, 0, s.W, s.H);
     bar->BackColor = kBack;
     bar->SetMin(s.Min);
     bar->SetMax(s.Max);
@@ -52,9 +54,9 @@ bool ThumbDrawnAt(const QImage& picture, const QImage& thumb, int x) {
     return true;
 }
 
-void SendKey(QWidget& w, int key) {
+void SendKey(plat::TControl& control, int key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &event);
+    QCoreApplication::sendEvent(plat::WidgetOf(&control), &event);
 }
 
 }  // namespace
@@ -74,7 +76,7 @@ TEST(TrackBarEx, ThumbStandsWhereThePositionSays) {
                      << c.slider.Min << ".." << c.slider.Max << " at " << c.slider.Position);
         auto bar = MakeTrackBar(c.slider);
         EXPECT_EQ(bar->ThumbX(), c.thumbX);
-        EXPECT_TRUE(ThumbDrawnAt(testsupport::Render(*bar), bar->ThumbBitmap, c.thumbX));
+        EXPECT_TRUE(ThumbDrawnAt(testsupport::Render(*bar), bar->ThumbBitmap.Image(), c.thumbX));
     }
 }
 
@@ -151,7 +153,7 @@ TEST(TrackBarEx, WheelAwayFromTheUserDecreases) {
     auto bar = MakeTrackBar({200, 30, 0, 100, 50, 100});
     QWheelEvent wheel(QPointF(100, 15), QPointF(100, 15), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(bar.get(), &wheel);
+    QCoreApplication::sendEvent(plat::WidgetOf(bar.get()), &wheel);
     EXPECT_EQ(bar->Position(), 49);
 }
 
@@ -160,7 +162,7 @@ TEST(TrackBarEx, ClickBesideTheThumbPagesAndDraggingFollowsTheMouse) {
     auto mouse = [&](QEvent::Type type, int x) {
         QMouseEvent event(type, QPointF(x, 25), QPointF(x, 25), Qt::LeftButton,
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(bar.get(), &event);
+        QCoreApplication::sendEvent(plat::WidgetOf(bar.get()), &event);
     };
     mouse(QEvent::MouseButtonPress, 150);
     mouse(QEvent::MouseButtonRelease, 150);

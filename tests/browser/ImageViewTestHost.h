@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "browser/ImageView.h"
+#include "platform/ControlWidget.h"
 #include "platform/Form.h"
 #include "platform/SystemMetrics.h"
 
@@ -34,7 +36,7 @@ inline void PaintPicture(TThumb& thumb, const QImage& picture) {
     const int c = int(thumb.View->FrameWidth + thumb.View->BorderWidth);
     const QRect box(c, c, int(thumb.View->ThumbWidth), int(thumb.View->ThumbHeight));
     const QImage scaled = picture.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPainter painter(&thumb.Picture->Bitmap());
+    QPainter painter(&thumb.Picture->Bitmap().Image());
     painter.fillRect(box, plat::fromTColor(thumb.View->CellColor));
     painter.drawImage(box.x() + (box.width() - scaled.width()) / 2,
                       box.y() + (box.height() - scaled.height()) / 2, scaled);
@@ -56,8 +58,8 @@ struct Host {
         window->SetClientSize(width, height);
         view = new TImageView(window.get());
         if (mainWindowSettings) ApplyMainWindowSettings(*view);
-        view->setGeometry(0, 0, width, height);
-        window->show();
+        view->SetBounds(0, 0, width, height);
+        window->Show();
         QApplication::processEvents();
     }
 
@@ -91,7 +93,7 @@ struct Host {
 };
 
 // The middle of a thumb's picture in the picture's own coordinates.
-inline QPoint Middle(const TThumb& thumb) { return thumb.Picture->rect().center(); }
+inline QPoint Middle(const TThumb& thumb) { return plat::WidgetOf(thumb.Picture.get())->rect().center(); }
 
 // Mouse events that also move the system cursor, as a real mouse does.
 inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
@@ -101,25 +103,36 @@ inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseB
     QApplication::sendEvent(widget, &event);
 }
 
-inline void Press(QWidget* widget, QPoint pos) {
-    SendMouse(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+// The widget that shows a control, to send it what a user does.
+inline QWidget* W(const plat::TControl* control) { return plat::WidgetOf(control); }
+inline QWidget* W(QWidget* widget) { return widget; }
+// The view's own client area (where presses between thumbs land).
+inline QWidget* Viewport(const TImageView* view) { return static_cast<QScrollArea*>(W(view))->viewport(); }
+
+template <class Target>
+void Press(Target target, QPoint pos) {
+    SendMouse(W(target), QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
 }
 
-inline void MoveTo(QWidget* widget, QPoint pos) {
-    SendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+template <class Target>
+void MoveTo(Target target, QPoint pos) {
+    SendMouse(W(target), QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
 }
 
-inline void Release(QWidget* widget, QPoint pos) {
-    SendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+template <class Target>
+void Release(Target target, QPoint pos) {
+    SendMouse(W(target), QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
 }
 
-inline void Click(QWidget* widget, QPoint pos) {
-    Press(widget, pos);
-    Release(widget, pos);
+template <class Target>
+void Click(Target target, QPoint pos) {
+    Press(target, pos);
+    Release(target, pos);
 }
 
-// A whole drag: press on one widget, move onto the other, release there.
-inline void DragAndDrop(QWidget* from, QPoint fromPos, QWidget* to, QPoint toPos) {
+// A whole drag: press on one control, move onto the other, release there.
+template <class From, class To>
+void DragAndDrop(From from, QPoint fromPos, To to, QPoint toPos) {
     Press(from, fromPos);
     MoveTo(to, toPos);
     Release(to, toPos);

@@ -33,7 +33,7 @@ void DragThumbOnto(TThumb& dragged, TThumb& target) {
 // A second window for the view that receives drops, below the first one.
 std::unique_ptr<Host> TargetHost() {
     auto host = std::make_unique<Host>(700, 300);
-    host->window->move(0, 400);
+    W(host->window.get())->move(0, 400);
     QApplication::processEvents();
     return host;
 }
@@ -87,8 +87,8 @@ TEST(ImageViewDragDrop, MainWindowSettingsRefuseEveryDropButThePressSelects) {
     EXPECT_TRUE(host.Thumb(4).Selected);
     EXPECT_EQ(TImageView::DragThumb, &host.Thumb(4));
     MoveTo(host.Thumb(1).Picture.get(), Middle(host.Thumb(1)));
-    EXPECT_EQ(host.Thumb(1).Picture->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(host.Thumb(4).Picture->cursor().shape(), Qt::ForbiddenCursor);
+    EXPECT_EQ(W(host.Thumb(1).Picture.get())->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(W(host.Thumb(4).Picture.get())->cursor().shape(), Qt::ForbiddenCursor);
     Release(host.Thumb(1).Picture.get(), Middle(host.Thumb(1)));
     EXPECT_EQ(Joined(host.Order()), "ABCDE");
     EXPECT_FALSE(host.Thumb(1).Selected);
@@ -130,7 +130,7 @@ TEST(ImageViewDragDrop, MultipleSelectionDroppedOnAFileListIsAppendedInOrder) {
     target.view->SetMode(1);
     std::vector<std::string> added;
     target.view->OnThumbAdded = [&](TImageView*, TThumb* t) { added.push_back(t->FileName); };
-    DragAndDrop(source.Thumb(2).Picture.get(), Middle(source.Thumb(2)), target.view->viewport(),
+    DragAndDrop(source.Thumb(2).Picture.get(), Middle(source.Thumb(2)), Viewport(target.view),
                 QPoint(50, 50));
     EXPECT_EQ(added, (std::vector<std::string>{"a.jpg", "c.jpg", "d.jpg"}));
     EXPECT_EQ(target.Order(), added);
@@ -146,7 +146,7 @@ TEST(ImageViewDragDrop, SingleSelectionDropAddsTheDraggedThumbOnly) {
     MakeFiles(source, dir);
     Host& target = *targetHost;
     target.view->SetMode(1);
-    DragAndDrop(source.Thumb(1).Picture.get(), Middle(source.Thumb(1)), target.view->viewport(),
+    DragAndDrop(source.Thumb(1).Picture.get(), Middle(source.Thumb(1)), Viewport(target.view),
                 QPoint(50, 50));
     EXPECT_EQ(target.Order(), std::vector<std::string>{"b.jpg"});
     // Dropped onto a thumb of the target view: the same.
@@ -169,7 +169,7 @@ TEST(ImageViewDragDrop, FolderViewWithOutsideDropsAddsNothingButFiresItsDropEven
     target.view->OnBeforeThumbDrop = [&](TImageView*, TImageView* from, int, int, bool&) {
         seenSource = from;
     };
-    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), target.view->viewport(),
+    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), Viewport(target.view),
                 QPoint(50, 50));
     EXPECT_EQ(drops, 1);
     EXPECT_EQ(seenSource, source.view);
@@ -187,7 +187,7 @@ TEST(ImageViewDragDrop, RefusedDropAddsNothing) {
     int drops = 0;
     target.view->OnDragDrop = [&](plat::TObject*, plat::TObject*, int, int) { ++drops; };
     target.view->OnBeforeThumbDrop = [](TImageView*, TImageView*, int, int, bool& accept) { accept = false; };
-    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), target.view->viewport(),
+    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), Viewport(target.view),
                 QPoint(50, 50));
     EXPECT_EQ(target.view->GetCount(), 0u);
     EXPECT_EQ(drops, 0);
@@ -216,7 +216,7 @@ TEST(ImageViewDragDrop, NoDragStartsWhenThePressOpenedAModalBox) {
     host.view->ReorderByDrag = true;
     host.AddThumbs(Split("ABC"));
     host.view->OnBeforeThumbSelect = [&](TThumb*, bool&) {
-        QDialog box(host.window.get());
+        QDialog box(W(host.window.get()));
         QTimer::singleShot(0, &box, &QDialog::accept);
         box.exec();
     };

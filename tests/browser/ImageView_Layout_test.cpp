@@ -1,6 +1,8 @@
 // The grid arithmetic, frames, captions, queries and removal of the thumbnail view.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "ImageViewTestHost.h"
 #include "support/Render.h"
 
@@ -66,8 +68,8 @@ TEST(ImageViewLayout, VerticalGridSpreadsColumnsEvenly) {
         EXPECT_EQ(BoundsOf(thumb).Top, c.top);
         EXPECT_EQ(BoundsOf(thumb).Right - BoundsOf(thumb).Left, 72);
         // The check box sits one ring's width below the picture, as wide as the picture.
-        EXPECT_EQ(thumb.CheckBox->geometry().top(), thumb.Picture->geometry().bottom() + 1 + 2);
-        EXPECT_EQ(thumb.CheckBox->width(), 72);
+        EXPECT_EQ(W(thumb.CheckBox.get())->geometry().top(), W(thumb.Picture.get())->geometry().bottom() + 1 + 2);
+        EXPECT_EQ(thumb.CheckBox->Width(), 72);
     }
 }
 
@@ -206,8 +208,8 @@ TEST(ImageViewLayout, CaptionRowShowsLabelOrCheckBox) {
         host.view->SetShowCheckBoxes(c.checkBoxes);
         host.view->SetShowCaptions(c.captions);
         for (const auto& thumb : host.view->Items) {
-            EXPECT_EQ(thumb->CaptionLabel->isVisible(), c.label);
-            EXPECT_EQ(thumb->CheckBox->isVisible(), c.checkBox);
+            EXPECT_EQ(thumb->CaptionLabel->Showing(), c.label);
+            EXPECT_EQ(thumb->CheckBox->Showing(), c.checkBox);
         }
     }
 }
@@ -216,7 +218,7 @@ TEST(ImageViewLayout, HidingCaptionsKeepsCellHeightUntilTheNextArrange) {
     Host host(400, 300);
     host.AddThumbs(1);
     host.view->SetShowCaptions(false);
-    EXPECT_FALSE(host.Thumb(0).CheckBox->isVisible());
+    EXPECT_FALSE(host.Thumb(0).CheckBox->Showing());
     EXPECT_EQ(host.view->CellHeight, 92u);
     host.view->Arrange(false);
     EXPECT_EQ(host.view->CellHeight, 72u);
@@ -235,13 +237,13 @@ TEST(ImageViewLayout, CaptionFollowsTheCaptionSource) {
     for (const Case& c : {Case{1, "Zamek"}, Case{2, "Lato"}, Case{0, "a.jpg"}}) {
         SCOPED_TRACE(int(c.source));
         host.view->SetCaptionSource(c.source);
-        EXPECT_EQ(thumb.CheckBox->text().toStdString(), c.caption);
-        EXPECT_EQ(thumb.CaptionLabel->text().toStdString(), c.caption);
+        EXPECT_EQ(QString::fromStdString(thumb.CheckBox->Caption()).toStdString(), c.caption);
+        EXPECT_EQ(static_cast<QLabel*>(W(thumb.CaptionLabel.get()))->text().toStdString(), c.caption);
     }
     // A caption wider than the label ends with an ellipsis there; the check box cuts its own.
     thumb.SetFileName("IMG_0001_bardzo_dluga_nazwa.JPG");
-    EXPECT_EQ(thumb.CheckBox->text().toStdString(), "IMG_0001_bardzo_dluga_nazwa.JPG");
-    EXPECT_TRUE(thumb.CaptionLabel->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(QString::fromStdString(thumb.CheckBox->Caption()).toStdString(), "IMG_0001_bardzo_dluga_nazwa.JPG");
+    EXPECT_TRUE(static_cast<QLabel*>(W(thumb.CaptionLabel.get()))->text().endsWith(QChar(0x2026)));
 }
 
 TEST(ImageViewLayout, TotalFileSizeIsSixtyFourBit) {

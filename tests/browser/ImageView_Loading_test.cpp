@@ -49,8 +49,8 @@ class ImageViewLoading : public ::testing::Test {
         View->FrameColor = 0x808080;
         View->SelectedFrameColor = 0xFF0000;
         View->Spacing = 6;
-        View->resize(700, 500);
-        View->show();  // pictures get their bitmaps when shown
+        View->SetBounds(0, 0, 700, 500);
+        View->Show();  // pictures get their bitmaps when shown
         View->OnLoadProgress = [this](TImageView*, unsigned total, unsigned index) {
             Reports.push_back({total, index, View->GetCount()});
         };
@@ -116,7 +116,7 @@ void ExpectColour(plat::TColor got, plat::TColor want) {
 }
 
 plat::TColor PictureAt(const TThumb& thumb, int x, int y) {
-    return testsupport::PixelAt(thumb.Picture->Bitmap(), x, y);
+    return testsupport::PixelAt(thumb.Picture->Bitmap().Image(), x, y);
 }
 
 }  // namespace
@@ -335,11 +335,11 @@ TEST_F(ImageViewLoading, ALoadStartedFromAProgressHandlerTakesOver) {
     const std::string second = Folder("second", {{"s0.jpg", "tall.jpg"}, {"s1.jpg", "plain.jpg"}});
     View->OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
         Reports.push_back({total, index, view->GetCount()});
-        EXPECT_FALSE(view->updatesEnabled());  // the growing pile of thumbs is not repainted
+        EXPECT_FALSE(view->UpdatesEnabled());  // the growing pile of thumbs is not repainted
         if (total == 5 && index == 1) view->LoadFolder(second);
     };
     View->LoadFolder(first);
-    EXPECT_TRUE(View->updatesEnabled());
+    EXPECT_TRUE(View->UpdatesEnabled());
     EXPECT_EQ(Reports, (std::vector<Progress>{{5, 0, 1}, {5, 1, 2}, {2, 0, 1}, {2, 1, 2}}));
     EXPECT_EQ(View->Folder, second);
     EXPECT_EQ(FileNames(), (std::vector<std::string>{"s0.jpg", "s1.jpg"}));
@@ -453,9 +453,9 @@ TEST_F(ImageViewLoading, AddImageKeepsAShrunkCopy) {
     EXPECT_EQ(thumb->KeptImage->GetHeight(), 44);
     EXPECT_EQ(PictureAt(*thumb, 35, 35), kGreen);
     EXPECT_EQ(PictureAt(*thumb, 35, 12), kWhite);
-    QImage copy;
+    plat::TBitmap copy;
     thumb->CopyToBitmap(copy);
-    EXPECT_EQ(copy.size(), QSize(67, 44));
+    EXPECT_EQ(copy.Image().size(), QSize(67, 44));
     EXPECT_TRUE(thumb->Reload());
     EXPECT_EQ(thumb->GetSidecarPath(), "pic.xml");
     EXPECT_FALSE(thumb->LoadSidecar());  // never in image mode
@@ -517,7 +517,7 @@ TEST_F(ImageViewLoading, DescriptionFilesAreReadAsDesigned) {
         EXPECT_EQ(thumb.Title, c.title);
         EXPECT_EQ(thumb.Description, c.description);
         if (c.read) {
-            EXPECT_EQ(thumb.CheckBox->text().toStdString(), c.title);
+            EXPECT_EQ(QString::fromStdString(thumb.CheckBox->Caption()).toStdString(), c.title);
         }
     }
     WriteFile(Root / "photo.xml", "<image><title>T</title></image>");
@@ -586,7 +586,7 @@ TEST_F(ImageViewLoading, RendersAGridOfTwelveRealPhotos) {
     for (const char* name : {"rose", "wizard", "logo", "granite", "netscape", "plasma"})
         fs::copy_file(Fixture(std::string("grid_") + name + ".jpg"), dir / (std::string(name) + ".jpg"));
 
-    View->resize(330, 420);
+    View->SetBounds(0, 0, 330, 420);
     ASSERT_EQ(View->LoadFolder(dir.string()), 12u);
     View->GetItem(1)->SetChecked(true);
     View->GetItem(6)->SetChecked(true);

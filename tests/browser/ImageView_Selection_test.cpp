@@ -17,7 +17,7 @@ namespace {
 
 void PressKey(TImageView* view, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(view, &event);
+    QApplication::sendEvent(imageviewtest::W(view), &event);
 }
 
 std::set<std::string> SelectedNames(const TImageView& view) {
@@ -343,7 +343,7 @@ TEST(ImageViewSelection, PressBetweenThumbsDeselectsAll) {
     // A press on a caption label belongs to the label, not to the empty area.
     Press(host.Thumb(1).CaptionLabel.get(), QPoint(3, 3));
     EXPECT_EQ(SelectedNames(*host.view), Names({1}));
-    Press(host.view->viewport(), QPoint(2, 2));
+    Press(Viewport(host.view), QPoint(2, 2));
     EXPECT_TRUE(SelectedNames(*host.view).empty());
     EXPECT_EQ(host.view->CurrentThumb, nullptr);
 }

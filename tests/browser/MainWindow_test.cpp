@@ -8,14 +8,15 @@
 #include "app/AppCommons.h"
 #include "app/MySettings.h"
 #include "platform/Application.h"
+#include "platform/ControlWidget.h"
 #include "support/TempPath.h"
 
 TEST(MainWindow, DesignedFrame) {
     TMainWnd window(nullptr);
     EXPECT_EQ(window.ClientWidth(), 1002);
     EXPECT_EQ(window.ClientHeight(), 660);
-    EXPECT_EQ(window.windowTitle(), "Orvelle 1.1");
-    EXPECT_EQ(window.font().pixelSize(), 13);
+    EXPECT_EQ(plat::WidgetOf(&window)->windowTitle(), "Orvelle 1.1");
+    EXPECT_EQ(plat::WidgetOf(&window)->font().pixelSize(), 13);
 }
 
 TEST(MainWindow, ClosingTheMainFormEndsTheMessageLoop) {
@@ -39,7 +40,7 @@ TEST(MainWindow, ClosingWritesTheSettingsFile) {
     AppSettings->LastUpdate = MyApp()->FVersionSign;
     {
         TMainWnd window(nullptr);
-        window.show();
+        window.Show();
         window.Close();
     }
     AppSettings.reset();

@@ -224,7 +224,8 @@ TEST_F(OrderUpload, EachFaultGivesItsMessageAndNoFalseSuccess) {
     const Case cases[] = {
         {"STOR refused", "refuse-stor 2", "552 Exceeded storage allocation.", "Udało się wysłać 1 z 3 plików."},
         {"order text refused", "refuse-stor 4", "552 Exceeded storage allocation.", "Udało się wysłać 3 z 3 plików."},
-        {"dropped after a CWD", "drop-after-cwd 3", "Serwer zamknął połączenie.", nothing},
+        // curl notices the closed connection either before the next command or while sending it.
+        {"dropped after a CWD", "drop-after-cwd 3", "*", nothing},
         {"dropped mid-file", "drop-mid-file 2", "*", "Udało się wysłać 1 z 3 plików."},
         {"stalled before the reply", "stall-reply 1", "*", nothing},
         {"stalled in the data", "stall-data 3", "*", "Udało się wysłać 2 z 3 plików.", true},

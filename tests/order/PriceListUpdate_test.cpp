@@ -11,6 +11,7 @@
 
 #include "LabServer.h"
 #include "app/AppCommons.h"
+#include "platform/ControlWidget.h"
 #include "platform/MessageBox.h"
 #include "platform/Screen.h"
 #include "platform/net/Curl.h"
@@ -228,13 +229,13 @@ TEST_F(PriceListUpdateTest, AListThatCannotBeSavedIsUsedAtOnceAndDownloadedAgain
 TEST_F(PriceListUpdateTest, TheWaitWindowStaysOnTopWhileWaitingAndClosesHalfASecondAfter) {
     TPriceListUpdateWnd window(nullptr);
     PriceListUpdateWnd = &window;
-    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(plat::WidgetOf(&window)->windowFlags() & Qt::WindowStaysOnTopHint);
     FServer.SetMode("file pricelist-lab.xml");
     Send();
-    EXPECT_TRUE(window.isVisible());  // the box-free outcome returns before the delayed close
+    EXPECT_TRUE(window.Showing());  // the box-free outcome returns before the delayed close
     EXPECT_TRUE(window.Timer->Enabled());
     EXPECT_EQ(window.Timer->Interval(), 500);
-    while (window.isVisible()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (window.Showing()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_FALSE(window.Timer->Enabled());
     PriceListUpdateWnd = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/Application.h"
+#include "platform/ControlWidget.h"
 #include "platform/MessageBox.h"
 #include "platform/Timer.h"
 
@@ -15,22 +16,25 @@ using namespace plat;
 
 TEST(Controls, PictureButtonClicksWithHintAndHandCursor) {
     TImage image(nullptr);
-    image.resize(33, 33);
+    image.SetBounds(0, 0, 33, 33);
     image.SetHint("Katalog");
     int clicks = 0;
     image.OnClick = [&](TObject* sender) {
         EXPECT_EQ(sender, &image);
         ++clicks;
     };
-    auto release = [&](QPointF at) {
+    auto click = [&](QPointF at) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(WidgetOf(&image), &press);
         QMouseEvent event(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&image, &event);
+        QCoreApplication::sendEvent(WidgetOf(&image), &event);
     };
-    release({10, 10});
-    release({40, 10});  // released outside: no click
+    click({10, 10});
+    click({40, 10});  // released outside: no click
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(image.toolTip(), "Katalog");
-    EXPECT_EQ(image.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(WidgetOf(&image)->toolTip(), "Katalog");
+    EXPECT_EQ(WidgetOf(&image)->cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST(Controls, TimerRepeatsUntilDisabledAndItsHandlerIsGuarded) {
@@ -57,10 +61,11 @@ TEST(Controls, TimerRepeatsUntilDisabledAndItsHandlerIsGuarded) {
 
 TEST(Controls, LabelAndPanel) {
     TPanel panel(nullptr);
-    panel.resize(40, 20);
+    panel.SetBounds(0, 0, 40, 20);
+    panel.SetBevelOuter(bvNone);
     panel.SetColor(0xF7F7F7);
     TLabel label(&panel);
     label.SetCaption("Ilość / rozmiar:");
     EXPECT_EQ(label.Caption(), "Ilość / rozmiar:");
-    EXPECT_EQ(panel.grab().toImage().pixelColor(39, 19), QColor(0xF7, 0xF7, 0xF7));
+    EXPECT_EQ(WidgetOf(&panel)->grab().toImage().pixelColor(39, 19), QColor(0xF7, 0xF7, 0xF7));
 }

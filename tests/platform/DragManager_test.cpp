@@ -9,28 +9,32 @@
 #include <string>
 
 #include "platform/BitmapImage.h"
+#include "platform/ControlWidget.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Form.h"
 
 using namespace plat;
 
 namespace {
 
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+void SendMouse(TControl* control, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+    QWidget* widget = WidgetOf(control);
     QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
-// A window with a picture that starts drags and a target panel holding a plain child widget.
+// A window with a picture that starts drags and a target panel holding a panel of its own.
 struct Scene {
     Scene() {
-        window->resize(300, 200);
+        window->SetClientSize(300, 200);
         source = new TBitmapImage(window.get());
-        source->setGeometry(10, 10, 50, 50);
+        source->SetBounds(10, 10, 50, 50);
         source->DragMode = dmAutomatic;
-        target = new QWidget(window.get());
-        target->setGeometry(100, 10, 150, 150);
-        inner = new QWidget(target);
-        inner->setGeometry(20, 30, 40, 40);
-        window->show();
+        target = new TPanel(window.get());
+        target->SetBounds(100, 10, 150, 150);
+        inner = new TPanel(target);
+        inner->SetBounds(20, 30, 40, 40);
+        window->Show();
         QApplication::processEvents();
 
         source->OnStartDrag = [this](TObject*, TDragObject*&) { log += "start;"; };
@@ -54,10 +58,10 @@ struct Scene {
         };
     }
 
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::unique_ptr<TForm> window = std::make_unique<TForm>();
     TBitmapImage* source;
-    QWidget* target;
-    QWidget* inner;
+    TPanel* target;
+    TPanel* inner;
     bool accepting = true;
     std::string log;
 };
@@ -80,11 +84,11 @@ TEST(DragManager, RefusedDropEndsWithoutTarget) {
     s.accepting = false;
     SendMouse(s.source, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
     SendMouse(s.target, QEvent::MouseMove, {5, 5}, Qt::LeftButton);
-    EXPECT_EQ(s.source->cursor().shape(), Qt::ForbiddenCursor);
+    EXPECT_EQ(WidgetOf(s.source)->cursor().shape(), Qt::ForbiddenCursor);
     SendMouse(s.source, QEvent::MouseMove, {5, 5}, Qt::LeftButton);  // leaves the target
     SendMouse(s.source, QEvent::MouseButtonRelease, {5, 5}, Qt::NoButton);
     EXPECT_EQ(s.log, "start;over0 5,5;over1 -85,5;end none 0,0;");
-    EXPECT_NE(s.source->cursor().shape(), Qt::ForbiddenCursor);
+    EXPECT_NE(WidgetOf(s.source)->cursor().shape(), Qt::ForbiddenCursor);
 }
 
 TEST(DragManager, EscapeCancelsTheDrag) {
@@ -92,7 +96,7 @@ TEST(DragManager, EscapeCancelsTheDrag) {
     SendMouse(s.source, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
     SendMouse(s.target, QEvent::MouseMove, {5, 5}, Qt::LeftButton);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(s.source, &esc);
+    QApplication::sendEvent(WidgetOf(s.source), &esc);
     EXPECT_FALSE(Dragging());
     SendMouse(s.target, QEvent::MouseButtonRelease, {5, 5}, Qt::NoButton);
     EXPECT_EQ(s.log, "start;over0 5,5;end none 0,0;");

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/Application.h"
+#include "platform/ControlWidget.h"
 #include "platform/MessageBox.h"
 
 using namespace plat;
@@ -38,14 +39,14 @@ TEST(Form, ShowModalReturnsTheResultSet) {
     TForm form;
     QTimer::singleShot(0, [&] { form.SetModalResult(mrOk); });
     EXPECT_EQ(form.ShowModal(), mrOk);
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(WidgetOf(&form)->isVisible());
 }
 
 TEST(Form, ClosingWithoutAResultGivesCancel) {
     TForm form;
     QTimer::singleShot(0, [&] { form.Close(); });
     EXPECT_EQ(form.ShowModal(), mrCancel);
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(WidgetOf(&form)->isVisible());
 }
 
 TEST(Form, CloseQueryCanRefuseAndCloseCanDoNothing) {
@@ -57,20 +58,20 @@ TEST(Form, CloseQueryCanRefuseAndCloseCanDoNothing) {
         ++closes;
         action = caNone;
     };
-    form.show();
-    EXPECT_FALSE(form.close());
+    WidgetOf(&form)->show();
+    EXPECT_FALSE(WidgetOf(&form)->close());
     EXPECT_EQ(closes, 0);
     allow = true;
-    EXPECT_FALSE(form.close());
+    EXPECT_FALSE(WidgetOf(&form)->close());
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(WidgetOf(&form)->isVisible());
     form.OnClose = nullptr;
-    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(WidgetOf(&form)->close());
 }
 
 TEST(Form, KeyPreviewSeesKeysFirstAndZeroConsumes) {
     TForm form;
-    auto* control = new KeyCounter(&form);
+    auto* control = new KeyCounter(WidgetOf(&form));
     std::vector<WORD> seen;
     form.OnKeyDown = [&](TObject*, WORD& key, TShiftState shift) {
         seen.push_back(key);
@@ -90,7 +91,7 @@ TEST(Form, KeyPreviewSeesKeysFirstAndZeroConsumes) {
 
 TEST(Form, KeysOfOtherWindowsAreNotPreviewed) {
     TForm form, other;
-    auto* control = new KeyCounter(&other);
+    auto* control = new KeyCounter(WidgetOf(&other));
     int previews = 0;
     form.SetKeyPreview(true);
     form.OnKeyDown = [&](TObject*, WORD&, TShiftState) { ++previews; };
@@ -105,10 +106,10 @@ TEST(Form, HandlerExceptionsEndInTheExceptionBox) {
     TForm form;
     form.OnShow = [](TObject*) { throw std::runtime_error("Brak pliku"); };
     SetScreenCursor(crHourGlass);
-    form.show();
-    form.hide();
+    WidgetOf(&form)->show();
+    WidgetOf(&form)->hide();
     form.OnShow = [](TObject*) { throw 42; };
-    form.show();
+    WidgetOf(&form)->show();
     ASSERT_EQ(script.Boxes().size(), 2u);
     EXPECT_EQ(script.Boxes()[0].Text, "Brak pliku.");  // the toolkit adds the full stop
     EXPECT_EQ(script.Boxes()[0].Caption, "Orvelle 1.1");
@@ -126,7 +127,7 @@ TEST(Form, ClientSizeColourAndPaintEvent) {
         form.Canvas()->Brush.Color = 0x0000FF;
         form.Canvas()->FillRect({0, 0, 10, 10});
     };
-    const QImage picture = form.grab().toImage();
+    const QImage picture = WidgetOf(&form)->grab().toImage();
     EXPECT_EQ(picture.size(), QSize(120, 50));
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(255, 0, 0));
     EXPECT_EQ(picture.pixelColor(50, 30), QColor(0, 255, 0));
@@ -137,10 +138,10 @@ TEST(Form, RefreshNowPaintsAtOnce) {
     TForm form;
     int paints = 0;
     form.OnPaint = [&](TObject*) { ++paints; };
-    form.show();
+    WidgetOf(&form)->show();
     QCoreApplication::processEvents();
     const int before = paints;
-    RefreshNow(form);
+    form.RefreshNow();
     EXPECT_EQ(paints, before + 1);
 }
 
@@ -148,24 +149,24 @@ TEST(Form, BorderAndFormStylesGiveTheWindowFlags) {
     TForm form;
     form.SetFormStyle(fsStayOnTop);
     form.SetBorderStyle(bsToolWindow);
-    EXPECT_EQ(form.windowType(), Qt::Tool);
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);  // kept across border changes
+    EXPECT_EQ(WidgetOf(&form)->windowType(), Qt::Tool);
+    EXPECT_TRUE(WidgetOf(&form)->windowFlags() & Qt::WindowStaysOnTopHint);  // kept across border changes
     form.SetBorderStyle(bsNone);
-    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(WidgetOf(&form)->windowFlags() & Qt::FramelessWindowHint);
     form.SetFormStyle(fsNormal);
-    EXPECT_FALSE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(WidgetOf(&form)->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 TEST(Form, PlacedBesideAnotherWindowOrCentred) {
     TForm main, chooser;
-    main.setGeometry(100, 50, 300, 200);
+    WidgetOf(&main)->setGeometry(100, 50, 300, 200);
     chooser.MoveBeside(main);
-    EXPECT_EQ(chooser.pos(), QPoint(main.frameGeometry().right() + 1, main.frameGeometry().top()));
+    EXPECT_EQ(WidgetOf(&chooser)->pos(), QPoint(WidgetOf(&main)->frameGeometry().right() + 1, WidgetOf(&main)->frameGeometry().top()));
     TForm centred;
     centred.SetClientSize(200, 100);
     centred.SetPosition(poScreenCenter);
-    centred.show();
+    WidgetOf(&centred)->show();
     const QPoint offCentre =
-        centred.frameGeometry().center() - centred.screen()->availableGeometry().center();
+        WidgetOf(&centred)->frameGeometry().center() - WidgetOf(&centred)->screen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 1);
 }

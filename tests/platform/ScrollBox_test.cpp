@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <memory>
 #include <string>
+
+#include "platform/ControlWidget.h"
+#include "platform/Form.h"
+#include "platform/StdCtrls.h"
 
 using namespace plat;
 
@@ -28,21 +32,21 @@ class RecordingBox : public TScrollBox {
 
 struct Window {
     Window() {
-        window->resize(200, 100);
+        window->SetClientSize(200, 100);
         box = new RecordingBox(window.get());
         box->SetBorderStyle(bsNoBorder);
-        box->setGeometry(0, 0, 200, 100);
-        window->show();
+        box->SetBounds(0, 0, 200, 100);
+        window->Show();
         QApplication::processEvents();
     }
-    QLabel* AddChild(int left, int top, int width, int height) {
-        auto* child = new QLabel(box->ClientParent());
-        child->resize(width, height);
+    TLabel* AddChild(int left, int top, int width, int height) {
+        auto* child = new TLabel(box);
+        child->SetBounds(0, 0, width, height);
         box->PlaceControl(child, left, top);
-        child->show();
         return child;
     }
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QWidget* Viewport() const { return static_cast<QScrollArea*>(WidgetOf(box))->viewport(); }
+    std::unique_ptr<TForm> window = std::make_unique<TForm>();
     RecordingBox* box;
 };
 
@@ -56,10 +60,10 @@ void Press(QWidget* widget, QPoint pos) {
 
 TEST(ScrollBox, RangeFollowsTheHeldControls) {
     Window w;
-    QLabel* child = w.AddChild(0, 300, 50, 50);
+    TLabel* child = w.AddChild(0, 300, 50, 50);
     w.box->VertScrollBar.SetPosition(1000);
     EXPECT_EQ(w.box->VertScrollBar.Position(), 350 - w.box->ClientHeight());
-    child->hide();
+    child->Hide();
     w.box->VertScrollBar.SetPosition(1000);
     EXPECT_EQ(w.box->VertScrollBar.Position(), 0);
 }
@@ -68,10 +72,14 @@ TEST(ScrollBox, ControlsArePlacedInClientCoordinates) {
     Window w;
     w.AddChild(0, 400, 10, 10);
     w.box->VertScrollBar.SetPosition(100);
-    QLabel* child = w.AddChild(10, 20, 30, 30);
-    EXPECT_EQ(w.box->ControlRect(child), QRect(10, 20, 30, 30));
+    TLabel* child = w.AddChild(10, 20, 30, 30);
+    const auto rect = [&] {
+        const TRect r = w.box->ControlRect(child);
+        return QRect(r.Left, r.Top, r.Width(), r.Height());
+    };
+    EXPECT_EQ(rect(), QRect(10, 20, 30, 30));
     w.box->VertScrollBar.SetPosition(0);
-    EXPECT_EQ(w.box->ControlRect(child), QRect(10, 120, 30, 30));
+    EXPECT_EQ(rect(), QRect(10, 120, 30, 30));
 }
 
 TEST(ScrollBox, ScrollInViewMovesAsLittleAsNeeded) {
@@ -85,7 +93,7 @@ TEST(ScrollBox, ScrollInViewMovesAsLittleAsNeeded) {
         SCOPED_TRACE(c.top);
         Window w;
         w.AddChild(0, 600, 10, 10);
-        QLabel* child = w.AddChild(0, c.top, 30, c.height);
+        TLabel* child = w.AddChild(0, c.top, 30, c.height);
         w.box->VertScrollBar.SetPosition(c.start);
         w.box->ScrollInView(child);
         EXPECT_EQ(w.box->VertScrollBar.Position(), c.expected);
@@ -94,10 +102,10 @@ TEST(ScrollBox, ScrollInViewMovesAsLittleAsNeeded) {
 
 TEST(ScrollBox, PressesOnTheEmptyAreaReachMouseDown) {
     Window w;
-    QLabel* child = w.AddChild(50, 10, 40, 20);
+    TLabel* child = w.AddChild(50, 10, 40, 20);
     w.box->VertScrollBar.SetPosition(0);
-    Press(w.box->viewport(), QPoint(5, 7));
-    Press(child, QPoint(3, 3));  // the label's press is the label's, not the empty area's
+    Press(w.Viewport(), QPoint(5, 7));
+    Press(WidgetOf(child), QPoint(3, 3));  // the label's press is the label's, not the empty area's
     EXPECT_EQ(w.box->Log, "down 5,7;");
 }
 
@@ -107,7 +115,7 @@ TEST(ScrollBox, ArrowsAndTabReachKeyDownInsteadOfScrollingOrMovingFocus) {
     w.box->SetFocus();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Tab}) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(w.box, &event);
+        QApplication::sendEvent(WidgetOf(w.box), &event);
     }
     EXPECT_EQ(w.box->Log, "key 40;key 35;key 9;");
     EXPECT_EQ(w.box->VertScrollBar.Position(), 0);

@@ -4,9 +4,13 @@
 
 #include <QDir>
 
+#include "platform/ControlWidget.h"
+
 namespace testsupport {
 
 QImage Render(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+QImage Render(const plat::TControl& control) { return Render(*plat::WidgetOf(&control)); }
 
 plat::TColor PixelAt(const QImage& picture, int x, int y) {
     return plat::toTColor(QColor(picture.pixel(x, y)));

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/Color.h"
+#include "platform/Control.h"
 
 namespace testsupport {
 
 // The widget as it paints itself, one pixel per pixel, without alpha.
 QImage Render(QWidget& widget);
+QImage Render(const plat::TControl& control);
 // The colour at (x, y) as 0x00BBGGRR.
 plat::TColor PixelAt(const QImage& picture, int x, int y);
 // Writes the picture to the build's renders/ folder as <name>.png and returns the path; a failed

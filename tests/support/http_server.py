@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The lab's web service as the tests need it, on 127.0.0.1.
 
-Usage: http_server.py CONTROL_DIR
-Binds a free port of 127.0.0.1 and prints it on the first line of stdout. Before answering each
+Usage: http_server.py CONTROL_DIR [PORT]
+Binds PORT of 127.0.0.1 (a free one when it is left out or 0) and prints it on the first line of stdout. Before answering each
 request it reads CONTROL_DIR/mode: the first line names how to answer, the rest of the file is
 the body for the "body" mode. Every request target is appended to CONTROL_DIR/requests, one per
 line, before the answer is sent. The server runs until it is killed.
@@ -10,6 +10,7 @@ line, before the answer is sent. The server runs until it is killed.
 Modes:
   file NAME     200 with the file tests/data/order/NAME
   body          200 with the rest of the mode file as the body
+  late          the same after half a second
   status CODE   that status with a short HTML body (404 Not Found, 500 Internal Server Error, ...)
   redirect      302 to another path of this server
   html          200 with an HTML page instead of a price list
@@ -29,6 +30,7 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 CONTROL_DIR = sys.argv[1]
+PORT = int(sys.argv[2]) if len(sys.argv) > 2 else 0
 DATA_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "order")
 REASONS = {404: "Not Found", 500: "Internal Server Error", 503: "Service Unavailable"}
 HTML_PAGE = b"<!DOCTYPE html>\n<html><head><title>Przerwa</title></head><body><p>Serwis chwilowo niedost\xc4\x99pny.</p></body></html>\n"
@@ -76,6 +78,9 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "file":
             self.send_body(200, data_file(words[1]))
         elif mode == "body":
+            self.send_body(200, rest, "text/plain; charset=utf-8")
+        elif mode == "late":
+            time.sleep(0.5)
             self.send_body(200, rest, "text/plain; charset=utf-8")
         elif mode == "status":
             code = int(words[1])
@@ -134,6 +139,6 @@ class Server(ThreadingHTTPServer):
         pass  # a client that went away is no news
 
 
-server = Server(("127.0.0.1", 0), Handler)
+server = Server(("127.0.0.1", PORT), Handler)
 print(server.server_address[1], flush=True)
 server.serve_forever()

@@ -20,25 +20,6 @@ SOURCE_SUFFIXES = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".inc", ".i
 # "folder/File.ext". A file listed here that has become clean fails the check too, so the list
 # only ever shrinks.
 ALLOWED = [
-    "app/AltKeyRepaintFix.cpp",
-    "app/AltKeyRepaintFix.h",
-    "app/BaseForm.cpp",
-    "app/BaseForm.h",
-    "app/CheckBoxEx.cpp",
-    "app/CheckBoxEx.h",
-    "app/LoadingWindow.cpp",
-    "app/LoadingWindow.h",
-    "app/TrackBarEx.cpp",
-    "app/TrackBarEx.h",
-    "browser/ImageView.cpp",
-    "browser/ImageView.h",
-    "browser/ImageView_DragDrop.cpp",
-    "browser/ImageView_Loading.cpp",
-    "browser/ImageView_Selection.cpp",
-    "browser/MainWindow.cpp",
-    "browser/MainWindow.h",
-    "order/PriceListUpdate.cpp",
-    "order/PriceListUpdate.h",
 ]
 
 CPP_HEADERS = """

@@ -1,7 +1,9 @@
 // Renders one window or control of the program to a PNG, as it paints itself off-screen:
 //   render_window LoadingWnd out.png [reference.png]
-// With a reference it fails (exit 1) when any pixel differs from it. Run without arguments it
-// lists the names it knows. Each later window adds one line below.
+// A name the list below does not know is looked up among the form descriptions compiled in
+// (forms/<name>.dfm) and the window is built from its description alone, without its class's
+// handlers. With a reference it fails (exit 1) when any pixel differs from it. Run without
+// arguments it lists the names it knows. Each later window adds one line below.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,15 +21,17 @@
 #include "app/TrackBarEx.h"
 #include "browser/MainWindow.h"
 #include "platform/Application.h"
+#include "platform/ControlWidget.h"
+#include "platform/Form.h"
 #include "tests/browser/ImageViewTestHost.h"
 
 namespace {
 
-using Factory = std::function<std::unique_ptr<QWidget>()>;
+using Factory = std::function<std::unique_ptr<plat::TControl>()>;
 
-std::unique_ptr<QWidget> MakeTrackBar() {
+std::unique_ptr<plat::TControl> MakeTrackBar() {
     auto bar = std::make_unique<TTrackBarEx>(nullptr);
-    bar->resize(200, 30);
+    bar->SetBounds(0, 0, 200, 30);
     bar->BackColor = 0xF7F7F7;
     bar->SetMin(-100);
     bar->SetMax(100);
@@ -36,9 +40,9 @@ std::unique_ptr<QWidget> MakeTrackBar() {
     return bar;
 }
 
-std::unique_ptr<QWidget> MakeCheckBox() {
+std::unique_ptr<plat::TControl> MakeCheckBox() {
     auto box = std::make_unique<TCheckBoxEx>(nullptr);
-    box->resize(150, 17);
+    box->SetBounds(0, 0, 150, 17);
     box->SetCaption("Zapamiętaj hasło");
     box->SetChecked(true);
     return box;
@@ -53,6 +57,14 @@ const std::map<std::string, Factory>& Registry() {
         {"ImageView", imageviewtest::MakeGridWindow},
     };
     return registry;
+}
+
+std::unique_ptr<plat::TControl> FromDescription(const std::string& formName) {
+    auto form = std::make_unique<plat::TForm>();
+    plat::TBindings bindings;
+    bindings.IgnoreUnboundHandlers = true;
+    plat::LoadForm(*form, formName, bindings);
+    return form;
 }
 
 int Usage() {
@@ -81,11 +93,18 @@ int main(int argc, char** argv) {
     plat::Application()->Initialize();  // the program's style, without its start-up
     if (argc != 3 && argc != 4) return Usage();
     const auto found = Registry().find(argv[1]);
-    if (found == Registry().end()) return Usage();
-    std::unique_ptr<QWidget> widget = found->second();
+    const bool described = found == Registry().end() && plat::HasFormDescription(argv[1]);
+    if (found == Registry().end() && !described) return Usage();
+    std::unique_ptr<plat::TControl> control;
+    try {
+        control = described ? FromDescription(argv[1]) : found->second();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(QFileInfo(out).path());
-    const QImage rendered = widget->grab().toImage();
+    const QImage rendered = plat::WidgetOf(control.get())->grab().toImage();
     if (!rendered.save(out)) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;

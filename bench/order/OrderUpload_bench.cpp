@@ -1,0 +1,134 @@
+// Sending an order of 50 photos (5 MB each, 250 MB) to the test FTP server (Debian's pyftpdlib on
+// 127.0.0.1, started here with a temporary home), timed beside curl's command-line tool uploading
+// the same files to the same server in the same run over one connection (`curl -T "{a,b,...}"`).
+// Both sides pay the same server; the ratio (ours / curl, wall clock, median of the runs) shows what
+// the order's own steps cost: a directory per order and per variant, CWD and CDUP around every photo,
+// the size check after every file and the order text.
+//
+// The photos are random bytes (the upload never looks inside a file), made once in
+// $ORVELLE_UPLOAD_BENCH_DIR (default <temp>/orvelle-uploadbench) and read from a warm page cache.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/AppCommons.h"
+#include "bench/support/BenchSupport.h"
+#include "order/OrderUpload.h"
+#include "platform/ServiceHosts.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kPhotos = 50;
+constexpr std::size_t kPhotoBytes = 5u << 20;
+
+fs::path PhotoFolder() { return bench::WorkFolder("ORVELLE_UPLOAD_BENCH_DIR", "orvelle-uploadbench"); }
+
+std::vector<fs::path> MakePhotos() {
+    std::vector<fs::path> paths;
+    std::mt19937 random(2012);
+    std::string bytes(kPhotoBytes, '\0');
+    for (int i = 0; i < kPhotos; ++i) {
+        const fs::path path = PhotoFolder() / ("photo" + std::to_string(i) + ".jpg");
+        if (!fs::exists(path) || fs::file_size(path) != kPhotoBytes) {
+            for (char& c : bytes) c = char(random());
+            std::ofstream(path, std::ios::binary) << bytes;
+        }
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+// The test FTP server of tests/support, for the life of this object.
+class FtpServer {
+  public:
+    FtpServer() {
+        FProcess.start("/usr/bin/python3", {QString(ORVELLE_BENCH_DIR "/../tests/support/ftp_server.py"), FControl.path(),
+                                            FHome.path()});
+        if (FProcess.waitForStarted() && FProcess.waitForReadyRead(20000)) FPort = FProcess.readLine().trimmed().toInt();
+    }
+    ~FtpServer() {
+        FProcess.kill();
+        FProcess.waitForFinished();
+    }
+    int Port() const { return FPort; }
+    fs::path Home() const { return FHome.path().toStdString(); }
+
+  private:
+    QTemporaryDir FControl, FHome;
+    QProcess FProcess;
+    int FPort = 0;
+};
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void BM_Order50PhotosBesideCurl(benchmark::State& state) {
+    int argc = 1;
+    char name[] = "OrderUpload_bench";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    const std::vector<fs::path> photos = MakePhotos();
+    FtpServer server;
+    if (server.Port() == 0) {
+        state.SkipWithError("the test FTP server did not start (package python3-pyftpdlib)");
+        return;
+    }
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    const plat::ScopedServiceHostsForTest hosts({"127.0.0.1:1", host});
+    InitSharedConstants();
+
+    TOrder order;
+    for (int i = 0; i < kPhotos; ++i) {
+        PhotoInfo info;
+        info.ProductCode = 1 + i % 3;  // three variants
+        order.Photos.push_back({photos[i].string(), photos[i].filename().string(), info});
+    }
+    order.Location = "Punkt odbioru";
+    std::string list;
+    for (const fs::path& photo : photos) list += (list.empty() ? "" : ",") + photo.string();
+    QTemporaryDir programDir;
+
+    std::vector<double> ours, curl;
+    int run = 0;
+    for (auto _ : state) {
+        plat::TFtpClient ftp;
+        ftp.Host = host;
+        ftp.Username = "jan";
+        ftp.Password = "tajne";
+        const Clock::time_point start = Clock::now();
+        const TUploadReport report =
+            UploadOrder(ftp, order, plat::Now(), programDir.path().toStdString() + "/", {});
+        ours.push_back(Ms(Clock::now() - start));
+        if (!report.Error.empty() || report.Sent != kPhotos) {
+            state.SkipWithError(("the upload failed: " + report.Error).c_str());
+            return;
+        }
+        const bench::Times peer = bench::TimesOf({"curl", "-s", "-S", "--user", "jan:tajne", "--ftp-create-dirs", "-T",
+                                                  "{" + list + "}", "ftp://" + host + "/curl" + std::to_string(run++) + "/"});
+        if (peer.Failed()) {
+            state.SkipWithError("curl failed");
+            return;
+        }
+        curl.push_back(peer.wall * 1000);
+        state.PauseTiming();
+        for (const fs::directory_entry& entry : fs::directory_iterator(server.Home())) fs::remove_all(entry.path());
+        state.ResumeTiming();
+    }
+    const double oursMs = bench::Summarize(ours, bench::Pick::Median);
+    state.counters["ours_median_ms"] = oursMs;
+    bench::SetPeerCounters(state, "curl_median_ms", "ratio_to_curl", oursMs, bench::Summarize(curl, bench::Pick::Median));
+    state.SetBytesProcessed(int64_t(state.iterations()) * kPhotos * int64_t(kPhotoBytes));
+}
+BENCHMARK(BM_Order50PhotosBesideCurl)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "order/ImageFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Geometry.h"
+#include "image/PxThumbnail.h"
+#include "order/Pricelist.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr RGBQUAD kBackground{0xEE, 0xEE, 0xEE, 0};
+constexpr RGBQUAD kPrintArea{0xFF, 0xFF, 0xFF, 0};
+
+int32_t Width(const TRect& r) { return r.Right - r.Left + 1; }
+int32_t Height(const TRect& r) { return r.Bottom - r.Top + 1; }
+
+// Rows of the pictures here count from the top; the image library's from the bottom.
+void FillRect(PxImage& image, const TRect& rect, RGBQUAD colour) {
+    const int32_t left = std::max(rect.Left, 0), right = std::min(rect.Right, image.GetWidth() - 1);
+    const int32_t top = std::max(rect.Top, 0), bottom = std::min(rect.Bottom, image.GetHeight() - 1);
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x) image.SetPixelColor(x, image.GetHeight() - 1 - y, colour);
+}
+
+// Draws the picture at its own size with its top-left corner at (x, y), clipped to the target.
+void DrawAt(const PxImage& picture, PxImage& target, int32_t x, int32_t y) {
+    const int32_t w = picture.GetWidth(), h = picture.GetHeight();
+    for (int32_t row = std::max(0, -y); row < h && y + row < target.GetHeight(); ++row)
+        for (int32_t column = std::max(0, -x); column < w && x + column < target.GetWidth(); ++column)
+            target.SetPixelColor(x + column, target.GetHeight() - 1 - (y + row),
+                                 picture.GetPixelColor(column, h - 1 - row, false));
+}
+
+// Selects the rows top..bottom and columns left..right (top-down, inclusive), clamped; nothing when empty.
+void SelectRect(PxImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image.GetWidth() - 1);
+    bottom = std::min(bottom, image.GetHeight() - 1);
+    if (left > right || top > bottom) return;
+    const int32_t h = image.GetHeight();
+    image.AddSelectionRect(left, h - 1 - bottom, right, h - 1 - top, 255);
+}
+
+// Lightens everything of the picture outside the area, and a band of the given width inside it.
+void LightenOutside(PxImage& picture, const TRect& area, int32_t band) {
+    const int32_t w = picture.GetWidth(), h = picture.GetHeight();
+    const int32_t left = area.Left + band, right = area.Right - band;
+    const int32_t top = area.Top + band, bottom = area.Bottom - band;
+    picture.DeleteSelection();
+    picture.CreateSelection();
+    SelectRect(picture, 0, 0, w - 1, top - 1);          // above
+    SelectRect(picture, 0, bottom + 1, w - 1, h - 1);   // below
+    SelectRect(picture, 0, top, left - 1, bottom);      // left of it
+    SelectRect(picture, right + 1, top, w - 1, bottom); // right of it
+    picture.AdjustBrightnessContrast(80, 0);
+    picture.DeleteSelection();
+}
+
+// The copy resampled to the size, in true colour.
+std::unique_ptr<PxImage> Resampled(const PxImage& copy, int32_t width, int32_t height) {
+    auto picture = std::make_unique<PxImage>();
+    PxImage source(copy);
+    if (!source.IsValid() || !EnsureTrueColor(&source)) return nullptr;
+    if (!source.ResampleTo(std::max(width, 1), std::max(height, 1), 0, picture.get())) return nullptr;
+    return picture;
+}
+
+}  // namespace
+
+TMoney GetFramePrice(const PhotoInfo* info) {
+    if (!info) return 0;
+    const TMoney unit = TMoney(std::nearbyint(PriceList().GetPrice(info->ProductCode) * 10000));
+    return unit * TMoney(info->Copies);
+}
+
+std::string FormatMoney(TMoney amount) {
+    const TMoney cents = (std::llabs(amount) + 50) / 100;
+    return plat::FormatNumber(double(amount < 0 ? -cents : cents) / 100.0, 2);
+}
+
+std::unique_ptr<PxImage> LoadPreviewPhoto(const std::string& path) {
+    PxThumbnailPicture made = MakeThumbnail(path, 4 * PreviewWidth, 4 * PreviewHeight);
+    return std::move(made.Picture);
+}
+
+std::unique_ptr<PxImage> PaintOrderPreview(const PxImage& photo, const PhotoInfo& info, int32_t width, int32_t height) {
+    auto box = std::make_unique<PxImage>(uint32_t(std::max(width, 1)), uint32_t(std::max(height, 1)), 24u, 0u);
+    if (!box->IsValid() || !photo.IsValid()) return nullptr;
+    auto [a, b] = GetProductSizeMM(info.ProductCode);
+    a = std::max(a, 1);
+    b = std::max(b, 1);
+    TRect area{0, 0, a * 100, b * 100};
+    if (info.CropMode == 2) {
+        area.Right = std::max(area.Right - 1000, 1);
+        area.Bottom = std::max(area.Bottom - 1000, 1);
+    }
+    if (photo.GetWidth() < photo.GetHeight()) {
+        std::swap(area.Right, area.Bottom);
+        std::swap(a, b);
+    }
+    TRect picture{0, 0, photo.GetWidth() * 10, photo.GetHeight() * 10};
+    FillRect(*box, {0, 0, width - 1, height - 1}, kBackground);
+
+    PxImage copy(photo);
+    if (!copy.IsValid() || (info.ColorMode == 1 && !copy.ConvertToGray())) return nullptr;
+    if (info.CropMode == 1) {
+        FitRectInBox(uint32_t(width), uint32_t(height), area, true);
+        FillRect(*box, area, kPrintArea);
+        FitRectInBox(uint32_t(area.Right - area.Left), uint32_t(area.Bottom - area.Top), picture, true);
+        const std::unique_ptr<PxImage> drawn = Resampled(copy, Width(picture), Height(picture));
+        if (!drawn) return nullptr;
+        DrawAt(*drawn, *box, area.Left + picture.Left, area.Top + picture.Top);
+        return box;
+    }
+    FitRectInBox(uint32_t(width), uint32_t(height), picture, true);
+    FitRectInBox(uint32_t(Width(picture)), uint32_t(Height(picture)), area, true);
+    const std::unique_ptr<PxImage> drawn = Resampled(copy, Width(picture), Height(picture));
+    if (!drawn) return nullptr;
+    const int32_t band = info.CropMode == 2 ? ((picture.Right - picture.Left) * 4 + 4) / a : 0;
+    LightenOutside(*drawn, area, band);
+    DrawAt(*drawn, *box, picture.Left, picture.Top);
+    return box;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The order frame's arithmetic and picture, shared by TImageFrm and its tests: the frame's price as a
+// fixed-point amount, amounts as the user reads them, the reduced copy of the photo a frame keeps and
+// the preview of the photo as it will be printed.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/PhotoInfo.h"
+#include "image/PxImage.h"
+
+// Money in the order: a signed count of ten-thousandths.
+using TMoney = int64_t;
+
+// The list price of the code rounded to four decimals (ties to even), times the copies; 0 without a record.
+TMoney GetFramePrice(const PhotoInfo* info);
+// The amount with two decimals and thousands separators in the user's locale; the two decimals are
+// rounded half away from zero (0.0050 shows 0.01, -0.0050 shows -0.01).
+std::string FormatMoney(TMoney amount);
+
+// The preview box of a frame.
+inline constexpr int32_t PreviewWidth = 113;
+inline constexpr int32_t PreviewHeight = 151;
+
+// The copy of the photo a frame keeps: made the way thumbnails are (DCT-scaled decoding where the
+// file allows), at most four times the preview box, in the photo's proportions. Null when the file
+// cannot be read as a photo. A frame never holds the whole decoded photo: a hundred 24-megapixel
+// photos would not fit in memory.
+std::unique_ptr<PxImage> LoadPreviewPhoto(const std::string& path);
+
+// The preview of the photo as it will be printed, width x height at 24 bits, on the 0xEEEEEE
+// background. Fit-in (crop mode 1) shows the whole photo inside the white print area; fill-in (0 and
+// 2) shows the photo filling the box with the parts outside the print area lightened (in mode 2 also a
+// band along the inside of the area, where the frame will be). Grey colour mode shows it grey; the
+// photo itself is not changed. Null when no picture could be made.
+std::unique_ptr<PxImage> PaintOrderPreview(const PxImage& photo, const PhotoInfo& info, int32_t width, int32_t height);
