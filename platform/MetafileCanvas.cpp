@@ -100,7 +100,10 @@ TMetafileCanvas::TMetafileCanvas(int width, int height, uint32_t background, uin
     D->Painter.setBackground(Qt::white);
 }
 
-TMetafileCanvas::~TMetafileCanvas() = default;
+TMetafileCanvas::~TMetafileCanvas() {
+    // States a metafile saved and never restored end with the picture.
+    for (; !D->Saved.empty(); D->Saved.pop_back()) D->Painter.restore();
+}
 
 bool TMetafileCanvas::IsValid() const { return D->Painter.isActive(); }
 
