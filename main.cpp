@@ -3,9 +3,16 @@
 
 #include "app/LoadingWindow.h"
 #include "app/Startup.h"
+#include "browser/FormatsForm.h"
+#include "browser/InfoWindow.h"
 #include "browser/MainWindow.h"
+#include "browser/SaveWindow.h"
+#include "order/AboutForm.h"
+#include "order/AppUpdateForm.h"
+#include "order/PriceListUpdate.h"
 #include "order/Pricelist.h"
 #include "platform/Application.h"
+#include "shell/BrowseFoldersForm.h"
 #include "platform/net/Curl.h"
 
 namespace {
@@ -17,7 +24,14 @@ namespace {
 void CreateForms() {
     plat::TApplication* application = plat::Application();
     application->CreateForm<TMainWnd>(MainWnd);
+    application->CreateForm<TAppUpdateWnd>(AppUpdateWnd);
+    application->CreateForm<TAboutWnd>(AboutWnd);
+    application->CreateForm<TFormatsWnd>(FormatsWnd);
+    application->CreateForm<TInfoWnd>(InfoWnd);
     application->CreateForm<TLoadingWnd>(LoadingWnd);
+    application->CreateForm<TSaveWnd>(SaveWnd);
+    application->CreateForm<TBrowseFoldersWnd>(BrowseFoldersWnd);
+    application->CreateForm<TPriceListUpdateWnd>(PriceListUpdateWnd);
 }
 
 }  // namespace

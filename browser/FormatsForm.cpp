@@ -21,3 +21,100 @@ std::optional<int> GiftIndexOf(int code) { return IndexOf(kGiftCodes, code); }
 std::optional<int> PrintIndexOf(int code) { return IndexOf(kPrintCodes, code); }
 
 bool HasExampleCode(int code) { return (code >= 14 && code <= 27) || code == 32 || code == 33; }
+
+// ---- the chooser window ----
+
+TFormatsWnd* FormatsWnd = nullptr;
+
+TFormatsWnd::TFormatsWnd(plat::TControl* owner) : TBaseForm(owner) {
+    LoadForm("FormatsWnd", plat::TBindings()
+                               .Field("StandardFormatsPanel", StandardFormatsPanel)
+                               .Field("RB1015", RB1015)
+                               .Field("RB1318", RB1318)
+                               .Field("RB1521", RB1521)
+                               .Field("RB2030", RB2030)
+                               .Field("RB3040", RB3040)
+                               .Field("RB3045", RB3045)
+                               .Field("GiftFormatsPanel", GiftFormatsPanel)
+                               .Field("CBGiftTypes", CBGiftTypes)
+                               .Field("BExample", BExample)
+                               .Field("ButtonPanel", ButtonPanel)
+                               .Field("CBCrop", CBCrop)
+                               .Field("BOK", BOK)
+                               .Field("BCancel", BCancel)
+                               .Handler("FormShow", this, &TFormatsWnd::FormShow)
+                               .Handler("FormClose", this, &TFormatsWnd::FormClose)
+                               .Handler("RB0913Click", this, &TFormatsWnd::RB0913Click)
+                               .Handler("CBGiftTypesSelect", this, &TFormatsWnd::CBGiftTypesSelect)
+                               .Handler("BExampleClick", this, &TFormatsWnd::BExampleClick)
+                               .Handler("BOKClick", this, &TFormatsWnd::BOKClick)
+                               .Handler("BCancelClick", this, &TFormatsWnd::BCancelClick));
+    SetMode(0);
+}
+
+std::array<plat::TRadioButton*, 6> TFormatsWnd::RadioButtons() const {
+    return {RB1015, RB1318, RB1521, RB2030, RB3040, RB3045};
+}
+
+int TFormatsWnd::GetSelectedCode() const {
+    if (Mode == 1) return GiftCodeAt(CBGiftTypes->ItemIndex());
+    const auto buttons = RadioButtons();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->Checked()) return kPrintCodes[i];
+    return 0;
+}
+
+void TFormatsWnd::SelectCode(int code) {
+    if (const auto print = PrintIndexOf(code))
+        RadioButtons()[size_t(*print)]->SetChecked(true);
+    else if (const auto gift = GiftIndexOf(code))
+        CBGiftTypes->SetItemIndex(*gift);
+}
+
+bool TFormatsWnd::HasExample() const { return HasExampleCode(GetSelectedCode()); }
+
+void TFormatsWnd::UpdateExampleButton() { BExample->SetEnabled(HasExample() && ShowExample != nullptr); }
+
+bool TFormatsWnd::IsCropChecked() const { return CBCrop->Checked(); }
+
+void TFormatsWnd::SetMode(uint8_t mode) {
+    Mode = mode;
+    StandardFormatsPanel->SetVisible(mode == 0);
+    GiftFormatsPanel->SetVisible(mode == 1);
+    ButtonPanel->SetTop(mode == 0 ? StandardFormatsPanel->Height() : GiftFormatsPanel->Height());
+    SetClientSize(ClientWidth(), ButtonPanel->Top() + ButtonPanel->Height());
+}
+
+void TFormatsWnd::FormShow(plat::TObject*) {
+    Accepted = false;
+    Cancelled = false;
+    UpdateExampleButton();
+}
+
+void TFormatsWnd::RB0913Click(plat::TObject*) { SelectionChanged(); }
+
+void TFormatsWnd::CBGiftTypesSelect(plat::TObject*) { SelectionChanged(); }
+
+void TFormatsWnd::SelectionChanged() {
+    UpdateExampleButton();
+    if (OnFormatChange) OnFormatChange(this);
+}
+
+void TFormatsWnd::BExampleClick(plat::TObject*) {
+    if (HasExample() && Photo && ShowExample) ShowExample(GetSelectedCode(), *Photo);
+}
+
+void TFormatsWnd::BOKClick(plat::TObject*) {
+    Accepted = true;
+    Close();
+}
+
+void TFormatsWnd::BCancelClick(plat::TObject*) {
+    Cancelled = true;
+    Close();
+}
+
+void TFormatsWnd::FormClose(plat::TObject*, plat::TCloseAction&) {
+    const plat::TNotifyEvent& event = Accepted ? OnAccept : OnCancel;
+    if (event) event(this);
+}

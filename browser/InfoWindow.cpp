@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/ReadFile.h"
@@ -32,7 +33,6 @@ constexpr const char* kUnknown = "???";
 }  // namespace
 
 std::string PhotoTypeText(const std::string& path) {
-    // Only a regular file is opened: a pipe or a device named like a photo would block the read.
     const plat::TOpenedFile file = plat::OpenForReading(path);
     if (!file.Stream) return kUnknown;
     std::array<char, 8> head{};
@@ -61,4 +61,34 @@ std::string CommentFilePath(const std::string& photoPath) { return photoPath + "
 
 bool WriteCommentFile(const std::string& photoPath, const std::string& comment) {
     return plat::ReplaceFileWith(CommentFilePath(photoPath), 0644, comment);
+}
+
+// ---- the information window ----
+
+TInfoWnd* InfoWnd = nullptr;
+
+TInfoWnd::TInfoWnd(plat::TControl* owner) : plat::TForm(owner) {
+    LoadForm("InfoWnd", plat::TBindings()
+                            .Field("LName", LName)
+                            .Field("LDirectory", LDirectory)
+                            .Field("LType", LType)
+                            .Field("LDimensions", LDimensions)
+                            .Field("LSize", LSize)
+                            .Field("LLastChange", LLastChange)
+                            .Field("MComment", MComment)
+                            .Field("IOK", IOK)
+                            .Field("ICancel", ICancel)
+                            .Handler("IOKClick", this, &TInfoWnd::IOKClick)
+                            .Handler("ICancelClick", this, &TInfoWnd::ICancelClick)
+                            .Handler("FormKeyDown", this, &TInfoWnd::FormKeyDown));
+}
+
+void TInfoWnd::IOKClick(plat::TObject*) { SetModalResult(plat::mrOk); }
+
+void TInfoWnd::ICancelClick(plat::TObject*) { SetModalResult(plat::mrCancel); }
+
+void TInfoWnd::FormKeyDown(plat::TObject*, plat::WORD& Key, plat::TShiftState) {
+    if (Key != plat::VK_ESCAPE) return;
+    Key = 0;
+    Close();
 }

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ExtCtrls.h"
+#include "platform/Form.h"
+#include "platform/StdCtrls.h"
+
 // The photo's type named from the file's first bytes: "Obraz JPEG", "Obraz PNG", "Obraz BMP",
 // "Obraz TIFF" (also "Obraz GIF"); "???" when the file cannot be read or is none of these.
 std::string PhotoTypeText(const std::string& path);
@@ -18,3 +22,24 @@ std::string CommentFilePath(const std::string& photoPath);
 bool WriteCommentFile(const std::string& photoPath, const std::string& comment);
 
 inline constexpr const char* kCommentNotSavedText = "Nie można było zapisać komentarza.";
+
+class TInfoWnd : public plat::TForm {
+  public:
+    explicit TInfoWnd(plat::TControl* owner);
+
+    plat::TLabel* LName = nullptr;
+    plat::TLabel* LDirectory = nullptr;
+    plat::TLabel* LType = nullptr;
+    plat::TLabel* LDimensions = nullptr;
+    plat::TLabel* LSize = nullptr;
+    plat::TLabel* LLastChange = nullptr;
+    plat::TMemo* MComment = nullptr;
+    plat::TImage* IOK = nullptr;
+    plat::TImage* ICancel = nullptr;
+
+    void IOKClick(plat::TObject* Sender);
+    void ICancelClick(plat::TObject* Sender);
+    void FormKeyDown(plat::TObject* Sender, plat::WORD& Key, plat::TShiftState Shift);
+};
+
+extern TInfoWnd* InfoWnd;

@@ -1,16 +1,237 @@
 #pragma once
-// The main window: the photo browser and editor. For now the designed frame: its size, size
-// limits, place, font, key preview and the program's short name as caption; closing it writes
-// the settings file.
+// The main window: the chosen folder's thumbnails on the left, the photo editor on the right.
+// Its parts, by family: MainWindow.cpp (construction, the folder, the thumbnails and the dormant
+// list, the labels, the guard against losing edits, Send, the keys, closing),
+// MainWindow_EditField.cpp (the edit field: layout, zoom, mouse modes, painting, the crop tool),
+// MainWindow_Edits.cpp (the edit commands and undo, saving, the photo information).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Geometry.h"
+#include "browser/EditField.h"
+#include "browser/PhotoEdits.h"
+#include "platform/ComCtrls.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Form.h"
+#include "platform/ScrollBox.h"
+#include "platform/StdCtrls.h"
+#include "platform/Timer.h"
+
+class TImageView;
+class TLoadingWnd;
+class TThumb;
+class PhotoInfo;
+namespace plat {
+class TDeviceContext;
+}
 
 class TMainWnd : public plat::TForm {
   public:
     explicit TMainWnd(plat::TControl* owner);
+    ~TMainWnd() override;
 
-    // The one moment the settings are written; a file that cannot be written is no reason to
-    // keep the window open.
+    // ---- controls of the form description ----
+    plat::TPanel* LeftPanel = nullptr;
+    plat::TImage* ITopLeft = nullptr;
+    plat::TImage* ILeftBottom = nullptr;
+    plat::TPanel* SelectPanel = nullptr;
+    plat::TImage* ISelectFolder = nullptr;
+    plat::TLabel* LDirectory = nullptr;
+    plat::TImage* ICheckAll = nullptr;
+    plat::TImage* IUncheckAll = nullptr;
+    plat::TImage* IThumbs = nullptr;
+    plat::TImage* IList = nullptr;
+    plat::TPanel* DirPanel = nullptr;
+    plat::TListView* DirList = nullptr;
+    plat::TPanel* SendPanel = nullptr;
+    plat::TImage* ISend = nullptr;
+    plat::TLabel* LCount = nullptr;
+    plat::TPanel* RightPanel = nullptr;
+    plat::TImage* ITopRight = nullptr;
+    plat::TImage* IRightEdge = nullptr;
+    plat::TImage* IBottomRight = nullptr;
+    plat::TImage* IDragHand = nullptr;
+    plat::TImage* ICadre = nullptr;
+    plat::TImage* IGifts = nullptr;
+    plat::TImage* ILeft = nullptr;
+    plat::TImage* IRight = nullptr;
+    plat::TImage* IMirrorVertical = nullptr;
+    plat::TImage* IMirrorHorizontal = nullptr;
+    plat::TImage* IGray = nullptr;
+    plat::TImage* IDuotone = nullptr;
+    plat::TImage* IRedEye = nullptr;
+    plat::TImage* IBlur = nullptr;
+    plat::TImage* ISharpen = nullptr;
+    plat::TImage* ILight = nullptr;
+    plat::TImage* IColors = nullptr;
+    plat::TImage* IUndo = nullptr;
+    plat::TImage* IUndoTotal = nullptr;
+    plat::TImage* ISave = nullptr;
+    plat::TImage* IHelp = nullptr;
+    plat::TScrollBox* EditScrollBox = nullptr;
+    plat::TPaintBox* EditField = nullptr;
+    plat::TImage* IPrevious = nullptr;
+    plat::TImage* IPhotoInfo = nullptr;
+    plat::TImage* INext = nullptr;
+    plat::TImage* IZoomingGlass = nullptr;
+    plat::TImage* IZoomIn = nullptr;
+    plat::TImage* IZoomOut = nullptr;
+    plat::TImage* IOriginalSize = nullptr;
+    plat::TImage* IFitToDesktop = nullptr;
+    plat::TLabel* LDimensions = nullptr;
+    plat::TLabel* LFileSize = nullptr;
+    plat::TLabel* LName = nullptr;
+    plat::TLabel* LScale = nullptr;
+    plat::TPanel* CadrePanel = nullptr;
+    plat::TImage* IAcceptCadre = nullptr;
+    plat::TImage* IUpdate = nullptr;
+    plat::TTimer* TRepainter = nullptr;
+
+    // ---- the window's own fields ----
+    uint8_t ListMode = 0;  // 0 thumbnails, 1 the list view
+    uint8_t EditMode = 0;  // the edit field's mode, 0 to 9
+    TPoint PressPoint;     // where the last drag began, view coordinates
+    TPoint PressScroll;    // the scroll positions then
+    TRect RubberBand;      // the red-eye band, field coordinates
+    TRect CropFrame;       // photo coordinates; right or bottom 0: none
+    TRect CropFrameAtPress;
+    uint8_t ResizeSide = 0;  // 0 top, 1 left, 2 bottom, 3 right
+    CPhotoEdits Edits;       // the open photo, its undo copies and its changed mark
+    bool FitMode = false;
+    int32_t ZoomPercent = 0;    // 0 while fitted
+    bool ListUpdating = false;  // the window changes the list or a tick itself: echoes do nothing
+    bool SavingBeforeLeave = false;
+    plat::TCursor MagnifierCursor = plat::crDefault;
+    TImageView* ImageView = nullptr;
+
+    PxImage* Photo() const { return Edits.Photo(); }
+    bool Changed() const { return Edits.Changed(); }
+    // The thumb of the open photo; null when it went away (a re-read folder) or none is open.
+    TThumb* OpenThumb() const;
+    void FreeLoadingWindow();
+
+    // ---- the folder and the thumbnails ----
+    void OpenFolder(const std::string& path, bool silent);
+    void ThumbSelected(TThumb* thumb);
+    void MayLeavePhoto(TThumb* thumb, bool& allow);
+    void ThumbLoadProgress(TImageView* view, unsigned total, unsigned index);
+    void ThumbChecked(TThumb* thumb);
+    void ShowPhotoLabels(TThumb* thumb);
+    void UpdateCountLabel();
+    void SetListMode(uint8_t mode);
+    void FillList();
+    void SpreadListColumns();
+    plat::TListItem* FindListItem(TThumb* thumb) const;
+    void SelectListItem(TThumb* thumb);
+    void SyncListCheck(TThumb* thumb);
+
+    // ---- the edit field ----
+    void LayoutPhoto(bool fit);
+    void Zoom(int x, int y, bool zoomIn);
+    TPoint GetViewCentre() const;
+    void SetEditMode(uint8_t mode);
+    void BeginDrag(int x, int y);
+    void EraseRubberBand();
+    virtual void StartCadre(uint8_t mode);
+    void CadreFormatChanged(plat::TObject* Sender);
+    void CadreCancelled(plat::TObject* Sender);
+
+    // ---- edits, undo, save ----
+    void ClosePhoto();
+    bool SavePhoto();
+
+    // ---- handlers ----
+    void FormShow(plat::TObject* Sender);
+    void FormCloseQuery(plat::TObject* Sender, bool& CanClose);
     void FormClose(plat::TObject* Sender, plat::TCloseAction& Action);
+    void FormKeyDown(plat::TObject* Sender, plat::WORD& Key, plat::TShiftState Shift);
+    void ISelectFolderClick(plat::TObject* Sender);
+    void IPreviousClick(plat::TObject* Sender);
+    void INextClick(plat::TObject* Sender);
+    void IThumbsClick(plat::TObject* Sender);
+    void IListClick(plat::TObject* Sender);
+    void DirListSelectItem(plat::TObject* Sender, plat::TListItem* Item, bool Selected);
+    void DirListClick(plat::TObject* Sender);
+    void LeftPanelResize(plat::TObject* Sender);
+    void ICheckAllClick(plat::TObject* Sender);
+    void IUncheckAllClick(plat::TObject* Sender);
+    void ISendClick(plat::TObject* Sender);
+    void IHelpClick(plat::TObject* Sender);
+    void TRepainterTimer(plat::TObject* Sender);
+    void RightPanelResize(plat::TObject* Sender);
+    void EditFieldPaint(plat::TObject* Sender);
+    void EditFieldMouseDown(plat::TObject* Sender, plat::TMouseButton Button, plat::TShiftState Shift, int X,
+                            int Y);
+    void EditFieldMouseMove(plat::TObject* Sender, plat::TShiftState Shift, int X, int Y);
+    void EditFieldMouseUp(plat::TObject* Sender, plat::TMouseButton Button, plat::TShiftState Shift, int X,
+                          int Y);
+    void IFitToDesktopClick(plat::TObject* Sender);
+    void IOriginalSizeClick(plat::TObject* Sender);
+    void IZoomInClick(plat::TObject* Sender);
+    void IZoomOutClick(plat::TObject* Sender);
+    void IZoomingGlassClick(plat::TObject* Sender);
+    void IDragHandClick(plat::TObject* Sender);
+    void IRedEyeClick(plat::TObject* Sender);
+    void ICadreClick(plat::TObject* Sender);
+    void IGiftsClick(plat::TObject* Sender);
+    void IAcceptCadreClick(plat::TObject* Sender);
+    void IGrayClick(plat::TObject* Sender);
+    void IDuotoneClick(plat::TObject* Sender);
+    void ILeftClick(plat::TObject* Sender);
+    void IRightClick(plat::TObject* Sender);
+    void IMirrorVerticalClick(plat::TObject* Sender);
+    void IMirrorHorizontalClick(plat::TObject* Sender);
+    void ISharpenClick(plat::TObject* Sender);
+    void IBlurClick(plat::TObject* Sender);
+    void ILightClick(plat::TObject* Sender);
+    void IColorsClick(plat::TObject* Sender);
+    void IUndoClick(plat::TObject* Sender);
+    void IUndoTotalClick(plat::TObject* Sender);
+    void ISaveClick(plat::TObject* Sender);
+    void IPhotoInfoClick(plat::TObject* Sender);
+
+    // Hooks for the windows that later issues bring: the About box behind Help, and the send
+    // window behind Send once its own checks have passed. Unset, they do nothing.
+    std::function<void()> OnHelp;
+    std::function<void(TImageView* view)> OnSendChecked;
+
+  private:
+    plat::TBindings Bindings();
+    void ConfigureImageView();
+    void ShowNewFolder();
+    void StepToNeighbour(int step);
+    bool SaveBeforeLeaving();
+    void WithListUpdating(const std::function<void()>& change);
+    void SetAllChecks(bool checked);
+    void DragView(int x, int y);
+    void StretchRubberBand(int x, int y);
+    void RemoveRedEyeInBand();
+    void PullPointerBack(int limit, int x, int y);
+    void RunEdit(bool (*edit)(PxImage&), bool relayout);
+    void TakeBack(bool (CPhotoEdits::*undo)());
+    void ReportEdit(CPhotoEdits::TEditResult result);
+    void PhotoReplaced(PxImage* photo);
+    void ShowSavedFile(const std::string& name, const std::string& current);
+    // The crop frame's lightened surround and the plain picture, both at the drawn size, made
+    // when crop mode starts and when the field's size or the photo changes.
+    void PrepareCropPictures();
+    // Draws through a surface of the exposed part only: draw gets the context and the offset of
+    // the field's origin on it.
+    void PaintExposed(const std::function<void(plat::TDeviceContext& dc, int dx, int dy)>& draw);
+    void PaintCropModes(plat::TDeviceContext& dc, int dx, int dy);
+    TRect FrameInField() const;
+    double Scale() const;
+    bool InCropModes() const { return EditMode >= 5 && EditMode <= 9; }
+    void SetFieldCursor(plat::TCursor cursor);
+
+    plat::TObjectPtr<TThumb> FOpenThumb;       // guarded: a re-read folder may free the thumb
+    std::unique_ptr<TLoadingWnd> FLoadingWnd;  // the progress window while a folder loads
+    TFrameCursor FFrameCursor = TFrameCursor::Default;
+    bool FAskedForStep = false;  // a previous/next step has asked about unsaved edits already
+    std::unique_ptr<PxImage> FDisplayPicture;
+    std::unique_ptr<PxImage> FLightPicture;
 };
 
 extern TMainWnd* MainWnd;

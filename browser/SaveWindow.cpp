@@ -5,6 +5,8 @@
 #include <new>
 #include <string_view>
 
+#include "app/Messageboxes.h"
+#include "app/TrackBarEx.h"
 #include "image/PxImage.h"
 #include "platform/AsciiCase.h"
 
@@ -50,4 +52,70 @@ bool SaveJpeg(PxImage& photo, const std::string& path, int quality) {
     } catch (const std::bad_alloc&) {
         return false;  // the encoder's buffers did not fit: the file is left as it was
     }
+}
+
+// ---- the save window ----
+
+TSaveWnd* SaveWnd = nullptr;
+
+namespace {
+
+constexpr int kStartQuality = 80;
+
+}  // namespace
+
+TSaveWnd::TSaveWnd(plat::TControl* owner) : plat::TForm(owner) {
+    LoadForm("SaveWnd", plat::TBindings()
+                            .Field("LDirectory", LDirectory)
+                            .Field("EFile", EFile)
+                            .Field("PQuality", PQuality)
+                            .Field("LQuality", LQuality)
+                            .Field("IOK", IOK)
+                            .Field("ICancel", ICancel)
+                            .Handler("IOKClick", this, &TSaveWnd::IOKClick)
+                            .Handler("ICancelClick", this, &TSaveWnd::ICancelClick)
+                            .Handler("FormKeyDown", this, &TSaveWnd::FormKeyDown));
+    QualityBar = new TTrackBarEx(PQuality);
+    QualityBar->SetBounds(0, 0, PQuality->Width(), PQuality->Height());
+    QualityBar->SetMin(0);
+    QualityBar->SetMax(100);
+    QualityBar->SetFrequency(100);
+    QualityBar->BackColor = 0xF7F7F7;
+    QualityBar->SetCursor(plat::crHandPoint);
+    QualityBar->SetPosition(kStartQuality);
+    QualityBar->OnChange = [this](plat::TObject* sender) { TBQualityChange(sender); };
+}
+
+void TSaveWnd::Prepare(const std::string& folder, const std::string& fileName) {
+    LDirectory->SetCaption(folder);
+    EFile->SetText(fileName);
+    QualityBar->SetPosition(kStartQuality);
+    TBQualityChange(QualityBar);
+}
+
+std::string TSaveWnd::FileName() const { return EFile->Text(); }
+
+int TSaveWnd::Quality() const { return QualityBar->Position(); }
+
+void TSaveWnd::TBQualityChange(plat::TObject*) {
+    LQuality->SetCaption(std::to_string(QualityBar->Position()));
+}
+
+void TSaveWnd::IOKClick(plat::TObject*) {
+    const std::string name = TrimName(EFile->Text());
+    EFile->SetText(name);
+    if (name.empty()) return;  // an empty name keeps the window open without a word
+    if (!IsValidFileName(name)) {
+        WarnMsg(kInvalidFileNameText);
+        return;
+    }
+    SetModalResult(plat::mrOk);
+}
+
+void TSaveWnd::ICancelClick(plat::TObject*) { SetModalResult(plat::mrCancel); }
+
+void TSaveWnd::FormKeyDown(plat::TObject*, plat::WORD& Key, plat::TShiftState) {
+    if (Key != plat::VK_ESCAPE) return;
+    Key = 0;
+    Close();
 }

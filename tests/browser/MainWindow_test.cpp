@@ -1,15 +1,153 @@
+// The main window driven as a user drives it, on real photos in a temporary folder: opening the
+// folder, the labels, the progress window, the unsaved-changes guard, zoom, the crop tool with its
+// chooser, the edits with undo, saving, the photo information and its comment file.
 #include "browser/MainWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/AppCommons.h"
+#include "app/LoadingWindow.h"
 #include "app/MySettings.h"
+#include "app/PhotoInfo.h"
+#include "app/Strconv.h"
+#include "app/TrackBarEx.h"
+#include "browser/FormatsForm.h"
+#include "browser/ImageView.h"
+#include "browser/InfoWindow.h"
+#include "browser/SaveWindow.h"
+#include "image/PxImage.h"
 #include "platform/Application.h"
 #include "platform/ControlWidget.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramDir.h"
+#include "shell/BrowseFoldersForm.h"
+#include "support/Render.h"
 #include "support/TempPath.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return std::string(ORVELLE_TEST_DATA_DIR) + "/browser/" + name;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// A photo written by the program's own encoder: colour gradients of the given size.
+void WritePhoto(const fs::path& path, int width, int height) {
+    PxImage photo(uint32_t(width), uint32_t(height), 24, PXIMAGE_FORMAT_JPG);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = photo.GetRowPointer(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = uint8_t(x * 255 / width);
+            row[3 * x + 1] = uint8_t(y * 255 / height);
+            row[3 * x + 2] = uint8_t(220 - (x / 8 + y / 8) % 2 * 60);
+        }
+    }
+    ASSERT_TRUE(SaveJpeg(photo, path.string(), 90));
+}
+
+bool SamePixels(const PxImage& a, const PxImage& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp())
+        return false;
+    for (int32_t y = 0; y < a.GetHeight(); ++y)
+        if (std::memcmp(a.GetRowPointer(y), b.GetRowPointer(y), size_t(a.GetRowBytes())) != 0) return false;
+    return true;
+}
+
+// Runs the action once the window is up (as a modal window, the modal loop runs it): it waits for
+// the window's showing, never for a time.
+void WhenShown(plat::TForm* window, std::function<void()> action, int tries = 100000) {
+    QTimer::singleShot(0, [=] {
+        if (window->Showing())
+            action();
+        else if (tries > 0)
+            WhenShown(window, action, tries - 1);
+        else
+            ADD_FAILURE() << "the window was never shown";
+    });
+}
+
+struct PolishLocale {
+    PolishLocale() { QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland)); }
+    ~PolishLocale() { QLocale::setDefault(QLocale::c()); }
+};
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InitStrConv(plat::ProgramDirectory() + StrConvLibraryName);
+        Folder =
+            TempPath("mainwnd_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        AppSettings = std::make_unique<MySettings>();
+        Formats = std::make_unique<TFormatsWnd>(nullptr);
+        Save = std::make_unique<TSaveWnd>(nullptr);
+        Info = std::make_unique<TInfoWnd>(nullptr);
+        Browse = std::make_unique<TBrowseFoldersWnd>(nullptr);
+        FormatsWnd = Formats.get();
+        SaveWnd = Save.get();
+        InfoWnd = Info.get();
+        BrowseFoldersWnd = Browse.get();
+        Window = std::make_unique<TMainWnd>(nullptr);
+        Window->Show();
+    }
+    void TearDown() override {
+        Window.reset();
+        FormatsWnd = nullptr;
+        SaveWnd = nullptr;
+        InfoWnd = nullptr;
+        BrowseFoldersWnd = nullptr;
+        AppSettings.reset();
+        fs::remove_all(Folder);
+        FreeStrConv();
+    }
+
+    TImageView& View() { return *Window->ImageView; }
+    TThumb* Thumb(const std::string& name) { return View().FindByName(name); }
+    // Opens the folder as the folder button does and the photo as a click on its thumb does.
+    void OpenFolder() { Window->OpenFolder(Folder.string(), false); }
+    void OpenPhoto(const std::string& name) {
+        ASSERT_NE(Thumb(name), nullptr) << name;
+        Thumb(name)->SetSelected(true);
+        ASSERT_NE(Window->Photo(), nullptr);
+    }
+    // The save window answered: the name typed, the quality set, OK pressed.
+    void AnswerSave(const std::string& name, int quality) {
+        WhenShown(SaveWnd, [=] {
+            EXPECT_EQ(SaveWnd->LQuality->Caption(), "80");  // 80 at every opening
+            SaveWnd->EFile->SetText(name);
+            SaveWnd->QualityBar->SetPosition(quality);
+            SaveWnd->IOKClick(SaveWnd->IOK);
+        });
+    }
+    // The photo's pixels now, as a copy.
+    std::unique_ptr<PxImage> PhotoCopy() { return std::make_unique<PxImage>(*Window->Photo()); }
+
+    fs::path Folder;
+    std::unique_ptr<TFormatsWnd> Formats;
+    std::unique_ptr<TSaveWnd> Save;
+    std::unique_ptr<TInfoWnd> Info;
+    std::unique_ptr<TBrowseFoldersWnd> Browse;
+    std::unique_ptr<TMainWnd> Window;
+};
+
+}  // namespace
 
 TEST(MainWindow, DesignedFrame) {
     TMainWnd window(nullptr);
@@ -40,16 +178,654 @@ TEST(MainWindow, ClosingWritesTheSettingsFile) {
     AppSettings->LastUpdate = MyApp()->FVersionSign;
     {
         TMainWnd window(nullptr);
-        window.Show();
+        window.Show();  // the folder is not there: nothing is opened, and the setting is kept
         window.Close();
     }
     AppSettings.reset();
     MyApp()->FIniFile = programIni;
-
-    std::ifstream in(iniFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(),
-              "[GENERAL]\nInitialPhotoDir=/home/ola/Zdjęcia/\nLogin=ola\nPassword=zażółć\nLastUpdate=KTW204ZEN77\n");
+    EXPECT_EQ(ReadAll(iniFile),
+              "[GENERAL]\nInitialPhotoDir=/home/ola/Zdjęcia/"
+              "\nLogin=ola\nPassword=zażółć\nLastUpdate=KTW204ZEN77\n");
     std::remove(iniFile.c_str());
+}
+
+TEST_F(MainWindowTest, CountAndPhotoLabelsInThePolishLocale) {
+    PolishLocale polish;
+    // Three photos of 524,288 bytes each (JPEG data, then bytes past its end that decoders ignore).
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        WritePhoto(Folder / name, 64, 48);
+        fs::resize_file(Folder / name, 524288);
+    }
+    OpenFolder();
+    EXPECT_EQ(Window->LCount->Caption(), "3 / 1,50 MB");
+    EXPECT_EQ(Window->LDirectory->Caption(), GetFolderTail(View().Folder));
+    OpenPhoto("b.jpg");
+    EXPECT_EQ(Window->LName->Caption(), "b.jpg");
+    EXPECT_EQ(Window->LFileSize->Caption(), "512KB");
+    EXPECT_EQ(Window->LDimensions->Caption(), "64x48");
+    EXPECT_EQ(Window->DirList->Count(), 3);
+    EXPECT_EQ(View().Width(), Window->DirPanel->Width());
+    EXPECT_EQ(View().Height(), Window->DirPanel->Height());
+    EXPECT_TRUE(Thumb("c.jpg")->Picture->Showing());  // the grid is on the screen after loading
+}
+
+TEST_F(MainWindowTest, ProgressWindowFromFivePhotosUp) {
+    for (int photos : {4, 5}) {
+        SCOPED_TRACE(photos);
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        for (int i = 0; i < photos; ++i) WritePhoto(Folder / ("p" + std::to_string(i) + ".jpg"), 40, 30);
+        struct Seen {
+            unsigned index;
+            bool shown, enabled;
+            int position;
+        };
+        std::vector<Seen> seen;
+        const TLoadProgressEvent designed = View().OnLoadProgress;
+        View().OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
+            designed(view, total, index);
+            seen.push_back({index, LoadingWnd && LoadingWnd->Showing(), Window->Enabled(),
+                            LoadingWnd ? LoadingWnd->ProgressBar->Position() : -1});
+        };
+        OpenFolder();
+        View().OnLoadProgress = designed;
+        ASSERT_EQ(seen.size(), size_t(photos));
+        for (const Seen& s : seen) {
+            const bool shows = photos >= 5 && s.index >= 1;
+            EXPECT_EQ(s.shown, shows) << s.index;
+            EXPECT_EQ(s.enabled, !shows) << s.index;
+            if (photos >= 5) {
+                EXPECT_EQ(s.position, int(double(s.index) / photos * 100));
+            }
+        }
+        EXPECT_FALSE(LoadingWnd);  // freed at the end
+        EXPECT_TRUE(Window->Enabled());
+        EXPECT_EQ(plat::ScreenCursor(), plat::crDefault);
+    }
+}
+
+// When loading a folder fails half-way, the window is usable again all the same.
+TEST_F(MainWindowTest, FailedFolderLoadLeavesTheWindowUsable) {
+    for (int i = 0; i < 6; ++i) WritePhoto(Folder / ("p" + std::to_string(i) + ".jpg"), 40, 30);
+    const TLoadProgressEvent designed = View().OnLoadProgress;
+    View().OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
+        designed(view, total, index);
+        if (index == 3) throw std::runtime_error("the disk went away");
+    };
+    EXPECT_THROW(OpenFolder(), std::runtime_error);
+    EXPECT_TRUE(Window->Enabled());
+    EXPECT_FALSE(LoadingWnd);
+    EXPECT_EQ(plat::ScreenCursor(), plat::crDefault);
+}
+
+// The guard before leaving an edited photo: one question, and its three answers.
+TEST_F(MainWindowTest, LeavingAnEditedPhotoAsksOnce) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) WritePhoto(Folder / name, 60, 40);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    const std::string question = "Zdjęcie zostało zmienione, czy chcesz je zapisać na dysku?";
+    {
+        plat::MessageBoxScript script({plat::IDCANCEL});
+        Window->IRightClick(nullptr);
+        Window->INextClick(nullptr);
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].Text, question);
+        EXPECT_EQ(script.Boxes()[0].Flags, 35u);
+        EXPECT_EQ(Window->LName->Caption(), "a.jpg");  // Cancel stays
+        EXPECT_TRUE(Window->Changed());
+    }
+    {
+        plat::MessageBoxScript script({plat::IDNO});
+        Window->INextClick(nullptr);
+        EXPECT_EQ(script.Boxes().size(), 1u);  // the selection does not ask a second time
+        EXPECT_EQ(Window->LName->Caption(), "b.jpg");
+        EXPECT_FALSE(Window->Changed());
+        EXPECT_EQ(Window->Photo()->GetWidth(), 60);
+    }
+    {
+        plat::MessageBoxScript script({plat::IDYES});
+        Window->ILeftClick(nullptr);
+        AnswerSave("b.jpg", 80);  // its own name: saved without another question
+        Window->IPreviousClick(nullptr);
+        EXPECT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(Window->LName->Caption(), "a.jpg");
+        PxImage saved;
+        ASSERT_TRUE(saved.Load((Folder / "b.jpg").string(), PXIMAGE_FORMAT_JPG));
+        EXPECT_EQ(saved.GetWidth(), 40);  // the turned photo went to disk first
+    }
+    {
+        // Yes, then Cancel in the save window: the move does not happen.
+        plat::MessageBoxScript script({plat::IDYES});
+        Window->IRightClick(nullptr);
+        WhenShown(SaveWnd, [] { SaveWnd->ICancelClick(SaveWnd->ICancel); });
+        Window->INextClick(nullptr);
+        EXPECT_EQ(Window->LName->Caption(), "a.jpg");
+        EXPECT_TRUE(Window->Changed());
+    }
+}
+
+TEST_F(MainWindowTest, OpeningAnotherFolderAsksAboutUnsavedEdits) {
+    WritePhoto(Folder / "a.jpg", 60, 40);
+    const fs::path other = Folder / "inne";
+    fs::create_directories(other);
+    WritePhoto(other / "x.jpg", 30, 20);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    Window->IGrayClick(nullptr);
+    const auto chooseOther = [other] {
+        EXPECT_EQ(BrowseFoldersWnd->EFolder->Text(), BrowseFoldersWnd->FolderPath);  // the open folder offered
+        BrowseFoldersWnd->EFolder->SetText(other.string());
+        BrowseFoldersWnd->IOKClick(BrowseFoldersWnd->IOK);
+    };
+    {
+        plat::MessageBoxScript script({plat::IDCANCEL});
+        WhenShown(BrowseFoldersWnd, chooseOther);
+        Window->ISelectFolderClick(nullptr);
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].Flags, 35u);
+        EXPECT_NE(Window->Photo(), nullptr);  // Cancel keeps everything
+        EXPECT_TRUE(Window->Changed());
+        EXPECT_EQ(View().Folder, Folder.string() + "/");
+    }
+    {
+        plat::MessageBoxScript script({plat::IDNO});
+        WhenShown(BrowseFoldersWnd, chooseOther);
+        Window->ISelectFolderClick(nullptr);
+        EXPECT_EQ(View().Folder, other.string() + "/");
+        EXPECT_EQ(Window->Photo(), nullptr);
+        EXPECT_EQ(View().GetCount(), 1u);
+    }
+}
+
+TEST_F(MainWindowTest, ClosingAsksOnlyAboutUnsavedEdits) {
+    WritePhoto(Folder / "a.jpg", 60, 40);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    bool canClose = false;
+    {
+        plat::MessageBoxScript script;
+        Window->FormCloseQuery(nullptr, canClose);
+        EXPECT_TRUE(canClose);
+        EXPECT_TRUE(script.Boxes().empty());
+    }
+    Window->IBlurClick(nullptr);
+    plat::MessageBoxScript script({plat::IDCANCEL, plat::IDNO});
+    Window->FormCloseQuery(nullptr, canClose);
+    EXPECT_FALSE(canClose);
+    Window->FormCloseQuery(nullptr, canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_EQ(script.Boxes().size(), 2u);
+}
+
+TEST_F(MainWindowTest, SendChecksBeforeItGoesOn) {
+    WritePhoto(Folder / "a.jpg", 60, 40);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    const auto loaded = PhotoCopy();
+    int sent = 0;
+    Window->OnSendChecked = [&](TImageView*) { ++sent; };
+    {
+        plat::MessageBoxScript script;
+        Window->ISendClick(nullptr);
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].Text, "Nie zaznaczyłeś żadnego zdjęcia do wstawienia do albumu.");
+        EXPECT_EQ(sent, 0);
+    }
+    Window->ICheckAllClick(nullptr);
+    EXPECT_TRUE(Thumb("a.jpg")->IsChecked());
+    EXPECT_TRUE(Window->DirList->Item(0)->Checked());
+    Window->ISharpenClick(nullptr);
+    {
+        plat::MessageBoxScript script({plat::IDNO});
+        Window->ISendClick(nullptr);
+        EXPECT_EQ(sent, 1);
+        EXPECT_FALSE(Window->Changed());
+        EXPECT_TRUE(SamePixels(*Window->Photo(), *loaded));  // the photo as stored goes to the lab
+    }
+}
+
+TEST_F(MainWindowTest, ZoomFiguresAndSteps) {
+    WritePhoto(Folder / "big.jpg", 3000, 2000);
+    WritePhoto(Folder / "mid.jpg", 1303, 800);
+    // A view of 700 x 500: the window grows by the difference to the designed scroll box.
+    Window->SetClientSize(1002 + (700 - Window->EditScrollBox->ClientWidth()),
+                          660 + (500 - Window->EditScrollBox->ClientHeight()));
+    ASSERT_EQ(Window->EditScrollBox->ClientWidth(), 700);
+    ASSERT_EQ(Window->EditScrollBox->ClientHeight(), 500);
+    OpenFolder();
+    OpenPhoto("big.jpg");
+    EXPECT_EQ(Window->LScale->Caption(), "23%");
+    EXPECT_EQ(Window->EditField->Width(), 699);
+    EXPECT_EQ(Window->EditField->Height(), 466);
+    EXPECT_EQ(Window->EditField->Top(), 17);
+    Window->IOriginalSizeClick(nullptr);
+    EXPECT_EQ(Window->LScale->Caption(), "100%");
+    EXPECT_EQ(Window->EditField->Width(), 3001);
+    OpenPhoto("mid.jpg");  // fitted at 699 / 1303 = 0.536
+    Window->IZoomInClick(nullptr);
+    EXPECT_EQ(Window->ZoomPercent, 60);
+    EXPECT_EQ(Window->LScale->Caption(), "60%");
+    Window->IFitToDesktopClick(nullptr);
+    Window->IZoomOutClick(nullptr);
+    EXPECT_EQ(Window->ZoomPercent, 40);
+    Window->ZoomPercent = 500;
+    Window->IZoomInClick(nullptr);
+    EXPECT_EQ(Window->ZoomPercent, 500);
+    // The keys: numeric-pad + zooms, F fits, Shift+F does nothing.
+    Window->IFitToDesktopClick(nullptr);
+    plat::WORD key = plat::VK_ADD;
+    Window->FormKeyDown(nullptr, key, plat::TShiftState{});
+    EXPECT_EQ(Window->ZoomPercent, 60);
+    key = 'F';
+    Window->FormKeyDown(nullptr, key, plat::TShiftState{plat::ssShift});
+    EXPECT_EQ(Window->ZoomPercent, 60);
+    key = 'F';
+    Window->FormKeyDown(nullptr, key, plat::TShiftState{});
+    EXPECT_EQ(Window->ZoomPercent, 0);
+}
+
+// The crop frame for every print format and gift has the product's proportions and is the
+// largest that fits the photo.
+TEST_F(MainWindowTest, CropFrameForEveryFormatAndGift) {
+    WritePhoto(Folder / "tall.jpg", 400, 600);
+    OpenFolder();
+    OpenPhoto("tall.jpg");
+    Window->ICadreClick(nullptr);
+    EXPECT_TRUE(FormatsWnd->Showing());
+    EXPECT_EQ(FormatsWnd->ClientHeight(), 182);
+    const plat::TRadioButton* radios[] = {FormatsWnd->RB1015, FormatsWnd->RB1318, FormatsWnd->RB1521,
+                                          FormatsWnd->RB2030, FormatsWnd->RB3040, FormatsWnd->RB3045};
+    for (size_t i = 0; i < 6; ++i) {
+        const_cast<plat::TRadioButton*>(radios[i])->SetChecked(true);
+        const ProductCode code = kPrintCodes[i];
+        SCOPED_TRACE(int(code));
+        ASSERT_EQ(Window->EditMode, 5);
+        const TRect f = Window->CropFrame;
+        auto [a, b] = GetProductSizeMM(code);
+        const int w = f.Right - f.Left + 1, h = f.Bottom - f.Top + 1;
+        EXPECT_LT(w, h);  // turned to the portrait photo
+        EXPECT_NEAR(double(w) / h, double(b) / a, 0.005);
+        EXPECT_TRUE(w == 400 || h == 600);
+    }
+    FormatsWnd->BCancelClick(nullptr);
+    EXPECT_EQ(Window->EditMode, 0);
+    EXPECT_FALSE(HasFrame(Window->CropFrame));
+    Window->IGiftsClick(nullptr);
+    EXPECT_EQ(FormatsWnd->ClientHeight(), 152);
+    for (int i = 0; i < int(kGiftCodes.size()); ++i) {
+        FormatsWnd->CBGiftTypes->SetItemIndex(i);
+        FormatsWnd->CBGiftTypesSelect(FormatsWnd->CBGiftTypes);
+        const ProductCode code = kGiftCodes[size_t(i)];
+        SCOPED_TRACE(int(code));
+        const TRect f = Window->CropFrame;
+        auto [a, b] = GetProductSizeMM(code);
+        const int w = f.Right - f.Left + 1, h = f.Bottom - f.Top + 1;
+        EXPECT_NEAR(double(w) / h, double(a) / b, 0.01);  // as stored, whatever the photo
+        EXPECT_TRUE(w == 400 || h == 600);
+        EXPECT_EQ(FormatsWnd->BExample->Enabled(), false);  // until the gift preview exists
+    }
+    FormatsWnd->Close();  // the window's close button counts as cancel
+    EXPECT_EQ(Window->EditMode, 0);
+}
+
+// OK in the chooser writes the product into the photo's record, and cuts the photo only when
+// "Przytnij zdjęcie" is ticked; "no choice" changes nothing.
+TEST_F(MainWindowTest, AcceptingTheChooserWritesTheProductAndCropsWhenAsked) {
+    WritePhoto(Folder / "a.jpg", 600, 400);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    Window->ICadreClick(nullptr);
+    FormatsWnd->RB1318->SetChecked(true);
+    FormatsWnd->CBCrop->SetChecked(false);
+    FormatsWnd->BOKClick(nullptr);
+    EXPECT_EQ(Thumb("a.jpg")->UserData->ProductCode, 2);
+    EXPECT_EQ(Window->Photo()->GetWidth(), 600);
+    EXPECT_FALSE(Window->Changed());
+    Window->IGiftsClick(nullptr);
+    FormatsWnd->CBGiftTypes->SetItemIndex(*GiftIndexOf(23));  // the tie: square
+    FormatsWnd->CBGiftTypesSelect(nullptr);
+    FormatsWnd->CBCrop->SetChecked(true);
+    const TRect frame = Window->CropFrame;
+    FormatsWnd->BOKClick(nullptr);
+    EXPECT_EQ(Thumb("a.jpg")->UserData->ProductCode, 23);
+    EXPECT_EQ(Window->Photo()->GetWidth(), frame.Right - frame.Left + 1);
+    EXPECT_EQ(Window->Photo()->GetHeight(), 400);
+    EXPECT_EQ(Window->Photo()->GetWidth(), 400);
+    EXPECT_TRUE(Window->Changed());
+    // Nothing chosen in the gift list: the frame stays, and OK writes no product.
+    Window->IGiftsClick(nullptr);
+    FormatsWnd->CBGiftTypes->SetItemIndex(-1);
+    FormatsWnd->CBGiftTypesSelect(nullptr);
+    FormatsWnd->BOKClick(nullptr);
+    EXPECT_EQ(Thumb("a.jpg")->UserData->ProductCode, 23);
+}
+
+// The chooser works on the photo that is open now, whatever happened since it was opened.
+TEST_F(MainWindowTest, ChooserFollowsTheOpenPhoto) {
+    WritePhoto(Folder / "a.jpg", 60, 40);
+    WritePhoto(Folder / "b.jpg", 50, 70);
+    fs::copy_file(Fixture("not_image.jpg"), Folder / "c.jpg");
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    Window->ICadreClick(nullptr);
+    EXPECT_EQ(FormatsWnd->Photo, Window->Photo());
+    Window->IRightClick(nullptr);
+    EXPECT_EQ(FormatsWnd->Photo, Window->Photo());
+    Window->IUndoClick(nullptr);
+    EXPECT_EQ(FormatsWnd->Photo, Window->Photo());
+    OpenPhoto("b.jpg");
+    EXPECT_EQ(FormatsWnd->Photo, Window->Photo());
+    plat::MessageBoxScript script;
+    Thumb("c.jpg")->SetSelected(true);  // a file that does not load
+    EXPECT_EQ(Window->Photo(), nullptr);
+    EXPECT_EQ(FormatsWnd->Photo, nullptr);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].Text, "Nie można było załadować obrazu; być może plik jest niedostępny?");
+    FormatsWnd->BOKClick(nullptr);  // nothing open: nothing written
+}
+
+TEST_F(MainWindowTest, RotateUndoAndUndoAllRestorePixels) {
+    WritePhoto(Folder / "a.jpg", 90, 60);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    const auto loaded = PhotoCopy();
+    const int fittedWidth = Window->EditField->Width();
+    Window->IRightClick(nullptr);
+    EXPECT_EQ(Window->Photo()->GetWidth(), 60);
+    plat::WORD key = 'Z';
+    Window->FormKeyDown(nullptr, key, plat::TShiftState{plat::ssCtrl});
+    EXPECT_TRUE(SamePixels(*Window->Photo(), *loaded));
+    EXPECT_EQ(Window->EditField->Width(), fittedWidth);
+    EXPECT_FALSE(Window->Changed());
+    Window->IGrayClick(nullptr);
+    Window->IDuotoneClick(nullptr);
+    Window->IMirrorVerticalClick(nullptr);
+    Window->IMirrorHorizontalClick(nullptr);
+    Window->IBlurClick(nullptr);
+    EXPECT_TRUE(Window->Changed());
+    Window->IUndoTotalClick(nullptr);
+    EXPECT_TRUE(SamePixels(*Window->Photo(), *loaded));
+    EXPECT_FALSE(Window->Changed());
+}
+
+TEST_F(MainWindowTest, AnEditRemovesTheCropFrame) {
+    WritePhoto(Folder / "a.jpg", 90, 60);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    Window->ICadreClick(nullptr);
+    ASSERT_TRUE(HasFrame(Window->CropFrame));
+    Window->ISharpenClick(nullptr);
+    EXPECT_FALSE(HasFrame(Window->CropFrame));
+    EXPECT_EQ(Window->EditMode, 0);
+}
+
+TEST_F(MainWindowTest, SaveUnderANewNameWithTheQuality) {
+    WritePhoto(Folder / "a.jpg", 300, 200);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    Thumb("a.jpg")->UserData->ProductCode = 4;
+    Thumb("a.jpg")->UserData->Copies = 3;
+    Window->ILeftClick(nullptr);
+    AnswerSave("nowe.png", 35);  // JPEG data never goes out under another extension
+    Window->ISaveClick(nullptr);
+    ASSERT_TRUE(fs::exists(Folder / "nowe.jpg"));
+    EXPECT_FALSE(fs::exists(Folder / "nowe.png"));
+    EXPECT_FALSE(Window->Changed());
+    TThumb* added = Thumb("nowe.jpg");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->UserData->ProductCode, 4);
+    EXPECT_EQ(added->UserData->Copies, 3);
+    EXPECT_TRUE(added->Selected);  // the view moved to it
+    EXPECT_EQ(Window->LName->Caption(), "nowe.jpg");
+    EXPECT_EQ(Window->Photo()->GetWidth(), 200);
+    // The quality reached the file: the same photo at 95 is larger.
+    AnswerSave("wysoka.jpg", 95);
+    Window->ISaveClick(nullptr);
+    EXPECT_LT(fs::file_size(Folder / "nowe.jpg"), fs::file_size(Folder / "wysoka.jpg"));
+    EXPECT_EQ(Window->LCount->Caption().substr(0, 1), "3");
+}
+
+TEST_F(MainWindowTest, OverwriteQuestionForAnotherExistingFile) {
+    WritePhoto(Folder / "a.jpg", 60, 40);
+    WritePhoto(Folder / "b.jpg", 30, 20);
+    const std::string before = ReadAll(Folder / "b.jpg");
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    Window->IGrayClick(nullptr);
+    {
+        plat::MessageBoxScript script({plat::IDNO});
+        AnswerSave("b.jpg", 80);
+        EXPECT_FALSE(Window->SavePhoto());
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].Text, "Plik o wybranej nazwie już istnieje - zastąpić go?");
+        EXPECT_EQ(script.Boxes()[0].Flags, 36u);
+        EXPECT_EQ(ReadAll(Folder / "b.jpg"), before);
+        EXPECT_TRUE(Window->Changed());
+    }
+    {
+        plat::MessageBoxScript script({plat::IDYES});
+        AnswerSave("b.jpg", 80);
+        EXPECT_TRUE(Window->SavePhoto());
+        EXPECT_NE(ReadAll(Folder / "b.jpg"), before);
+        EXPECT_EQ(Thumb("b.jpg")->DimensionText, "60x40");  // its thumb reloaded
+    }
+}
+
+TEST_F(MainWindowTest, InvalidNamesAreRefusedAndTheWindowStaysOpen) {
+    WritePhoto(Folder / "a.jpg", 60, 40);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    plat::MessageBoxScript script;
+    std::vector<bool> stillOpen;
+    WhenShown(SaveWnd, [&] {
+        for (const char* bad : {"../x.jpg", "sub/x.jpg", "a\\b.jpg", "..", "."}) {
+            SaveWnd->EFile->SetText(bad);
+            SaveWnd->IOKClick(nullptr);
+            stillOpen.push_back(SaveWnd->ModalResult() == plat::mrNone);
+        }
+        SaveWnd->ICancelClick(nullptr);
+    });
+    EXPECT_FALSE(Window->SavePhoto());
+    EXPECT_EQ(stillOpen, std::vector<bool>(5, true));
+    ASSERT_EQ(script.Boxes().size(), 5u);
+    EXPECT_EQ(script.Boxes()[0].Text, "Nieprawidłowa nazwa pliku.");
+    EXPECT_FALSE(fs::exists(Folder.parent_path() / "x.jpg"));
+}
+
+// A save that fails shows its error, keeps the photo marked as changed and leaves the file on disk
+// as it was.
+TEST_F(MainWindowTest, FailedSaveKeepsTheEditsAndTheOriginal) {
+    WritePhoto(Folder / "a.jpg", 60, 40);
+    fs::create_directories(Folder / "zajete.jpg");  // a folder where the file should go
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    const std::string original = ReadAll(Folder / "a.jpg");
+    Window->IRightClick(nullptr);
+    plat::MessageBoxScript script({plat::IDYES});
+    AnswerSave("zajete.jpg", 80);
+    EXPECT_FALSE(Window->SavePhoto());
+    ASSERT_EQ(script.Boxes().size(), 2u);  // the overwrite question, then the error
+    EXPECT_EQ(script.Boxes()[1].Text, "Zapis do pliku nie powiódł się.");
+    EXPECT_TRUE(Window->Changed());
+    EXPECT_EQ(ReadAll(Folder / "a.jpg"), original);
+    EXPECT_TRUE(fs::is_directory(Folder / "zajete.jpg"));
+}
+
+TEST_F(MainWindowTest, PhotoInformationAndTheCommentFile) {
+    fs::copy_file(Fixture("photo.png"), Folder / "zdjecie.png");
+    OpenFolder();
+    OpenPhoto("zdjecie.png");
+    WhenShown(InfoWnd, [] {
+        EXPECT_EQ(InfoWnd->LType->Caption(), "Obraz PNG");
+        EXPECT_EQ(InfoWnd->LName->Caption(), "zdjecie.png");
+        EXPECT_EQ(InfoWnd->LLastChange->Caption().size(), 17u);  // dd-mm-yyyy, hh:mm
+        InfoWnd->MComment->SetText("Zażółć gęślą jaźń");
+        InfoWnd->IOKClick(nullptr);
+    });
+    Window->IPhotoInfoClick(nullptr);
+    EXPECT_EQ(ReadAll(Folder / "zdjecie.png.txt"), "Zażółć gęślą jaźń");
+    EXPECT_EQ(Thumb("zdjecie.png")->Description, "Zażółć gęślą jaźń");
+    WhenShown(InfoWnd, [] {
+        EXPECT_EQ(InfoWnd->MComment->Text(), "Zażółć gęślą jaźń");  // shown again
+        InfoWnd->ICancelClick(nullptr);
+    });
+    Window->IPhotoInfoClick(nullptr);
+}
+
+// With no current thumb in the view (a click between thumbs deselects all), saving, the photo
+// information and the crop tool still work on the open photo's own thumb.
+TEST_F(MainWindowTest, TheOpenPhotosThumbServesWhenTheViewHasNoCurrentThumb) {
+    WritePhoto(Folder / "a.jpg", 90, 60);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    View().DeselectAll();
+    ASSERT_EQ(View().CurrentThumb, nullptr);
+    Window->ICadreClick(nullptr);
+    FormatsWnd->RB1521->SetChecked(true);
+    FormatsWnd->CBCrop->SetChecked(false);
+    FormatsWnd->BOKClick(nullptr);
+    EXPECT_EQ(Thumb("a.jpg")->UserData->ProductCode, 3);
+    WhenShown(InfoWnd, [] {
+        EXPECT_EQ(InfoWnd->LName->Caption(), "a.jpg");
+        InfoWnd->ICancelClick(nullptr);
+    });
+    Window->IPhotoInfoClick(nullptr);
+    Window->IRightClick(nullptr);
+    AnswerSave("a.jpg", 80);
+    EXPECT_TRUE(Window->SavePhoto());
+    EXPECT_FALSE(Window->Changed());
+}
+
+// The overwrite question is asked for the name the file really gets.
+TEST_F(MainWindowTest, OverwriteQuestionForTheJpegName) {
+    WritePhoto(Folder / "a.jpg", 60, 40);
+    WritePhoto(Folder / "b.jpg", 30, 20);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    plat::MessageBoxScript script({plat::IDNO});
+    AnswerSave("b.png", 80);
+    EXPECT_FALSE(Window->SavePhoto());
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].Flags, 36u);
+    EXPECT_FALSE(fs::exists(Folder / "b.png"));
+}
+
+// A red-eye band drawn on a zoomed and scrolled photo lands under the pointer: the pixels at its
+// centre lose their red, those outside keep it.
+TEST_F(MainWindowTest, RedEyeBandOnAZoomedScrolledPhoto) {
+    {
+        PxImage red(400, 300, 24, PXIMAGE_FORMAT_JPG);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) red.SetPixelColor(x, y, RGBQUAD{40, 40, 220, 0});
+        ASSERT_TRUE(SaveJpeg(red, (Folder / "red.jpg").string(), 95));
+    }
+    OpenFolder();
+    OpenPhoto("red.jpg");
+    Window->ZoomPercent = 200;
+    Window->FitMode = false;
+    Window->LayoutPhoto(false);
+    Window->EditScrollBox->HorzScrollBar.SetPosition(100);
+    Window->EditScrollBox->VertScrollBar.SetPosition(50);
+    Window->IRedEyeClick(nullptr);
+    const plat::TShiftState none{};
+    Window->EditFieldMouseDown(nullptr, plat::mbLeft, none, 300, 200);
+    Window->EditFieldMouseMove(nullptr, none, 320, 220);
+    Window->EditFieldMouseMove(nullptr, none, 340, 240);
+    Window->EditFieldMouseUp(nullptr, plat::mbLeft, none, 340, 240);
+    EXPECT_EQ(Window->EditMode, 1);
+    EXPECT_TRUE(Window->Changed());
+    // Field (300..340, 200..240) at 200 % is photo (150..170, 100..120), rows counted from the top.
+    auto redAt = [&](int x, int yFromTop) {
+        return Window->Photo()->GetPixelColor(x, 299 - yFromTop, false).rgbRed;
+    };
+    EXPECT_LT(redAt(160, 110), 120);
+    EXPECT_GT(redAt(100, 110), 200);
+    EXPECT_GT(redAt(160, 60), 200);
+    EXPECT_GT(redAt(230, 110), 200);
+}
+
+// The crop frame moved with the mouse stops at the photo's edge and is re-anchored there, so
+// moving back moves it at once.
+TEST_F(MainWindowTest, CropFrameMovedWithTheMouse) {
+    WritePhoto(Folder / "a.jpg", 600, 400);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    Window->IGiftsClick(nullptr);
+    FormatsWnd->CBGiftTypes->SetItemIndex(*GiftIndexOf(23));  // the tie: 400 x 400 in the middle
+    FormatsWnd->CBGiftTypesSelect(nullptr);
+    const TRect start = Window->CropFrame;
+    const int w = start.Right - start.Left;
+    const plat::TShiftState none{};
+    const double s = 600.0 / Window->EditField->Width();
+    const int cx = int((start.Left + start.Right) / 2 / s), cy = int((start.Top + start.Bottom) / 2 / s);
+    Window->EditFieldMouseMove(nullptr, none, cx, cy);
+    Window->EditFieldMouseDown(nullptr, plat::mbLeft, none, cx, cy);
+    ASSERT_EQ(Window->EditMode, 9);
+    Window->EditFieldMouseMove(nullptr, none, cx + 400, cy);
+    EXPECT_EQ(Window->CropFrame.Left, 600 - w - 1);
+    Window->EditFieldMouseMove(nullptr, none, cx + 380, cy);
+    EXPECT_LT(Window->CropFrame.Left, 600 - w - 1);
+    Window->EditFieldMouseUp(nullptr, plat::mbLeft, none, cx + 380, cy);
+    EXPECT_EQ(Window->EditMode, 5);
+    EXPECT_EQ(Window->CropFrame.Right - Window->CropFrame.Left, w);
+}
+
+// ---- renders for people to look at (build-test/renders/) ----
+
+namespace {
+
+// The photos of the rendered folder: ImageMagick's pictures, and a landscape photo to edit.
+void FillRenderFolder(const fs::path& folder) {
+    for (const char* name : {"grid_rose.jpg", "grid_wizard.jpg", "grid_logo.jpg", "grid_granite.jpg",
+                             "grid_netscape.jpg", "grid_plasma.jpg"})
+        fs::copy_file(Fixture(name), folder / name);
+    fs::copy_file(Fixture("photo_landscape.jpg"), folder / "wakacje.jpg");
+}
+
+// Two windows side by side on one picture, as they stand on the screen.
+QImage SideBySide(const QImage& left, const QImage& right) {
+    QImage both(left.width() + 12 + right.width(), std::max(left.height(), right.height()),
+                QImage::Format_RGB32);
+    both.fill(QColor(0x50, 0x58, 0x60));
+    QPainter painter(&both);
+    painter.drawImage(0, 0, left);
+    painter.drawImage(left.width() + 12, 0, right);
+    return both;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, RendersOfTheWindowAndItsDialogs) {
+    PolishLocale polish;
+    Folder /= "Wakacje 2026";
+    fs::create_directories(Folder);
+    FillRenderFolder(Folder);
+    OpenFolder();
+    OpenPhoto("wakacje.jpg");
+    Thumb("grid_rose.jpg")->SetChecked(true);
+    Thumb("grid_plasma.jpg")->SetChecked(true);
+    testsupport::SaveRender(testsupport::Render(*Window), "MainWnd_photo");
+    Window->IOriginalSizeClick(nullptr);
+    Window->EditScrollBox->HorzScrollBar.SetPosition(300);
+    Window->EditScrollBox->VertScrollBar.SetPosition(150);
+    testsupport::SaveRender(testsupport::Render(*Window), "MainWnd_drag");
+    Window->ICadreClick(nullptr);
+    FormatsWnd->RB1318->SetChecked(true);  // 13 x 18 on a 3 : 2 photo leaves strips to lighten
+    testsupport::SaveRender(SideBySide(testsupport::Render(*Window), testsupport::Render(*FormatsWnd)),
+                            "MainWnd_crop_with_chooser");
+    Window->IGiftsClick(nullptr);
+    testsupport::SaveRender(testsupport::Render(*FormatsWnd), "FormatsWnd_gifts");
+    FormatsWnd->BCancelClick(nullptr);
+    WhenShown(SaveWnd, [] {
+        SaveWnd->QualityBar->SetPosition(92);
+        testsupport::SaveRender(testsupport::Render(*SaveWnd), "SaveWnd");
+        SaveWnd->ICancelClick(nullptr);
+    });
+    Window->ISaveClick(nullptr);
+    WhenShown(InfoWnd, [] {
+        InfoWnd->MComment->SetText("Wakacje nad morzem, sierpień.");
+        testsupport::SaveRender(testsupport::Render(*InfoWnd), "InfoWnd");
+        InfoWnd->ICancelClick(nullptr);
+    });
+    Window->IPhotoInfoClick(nullptr);
 }

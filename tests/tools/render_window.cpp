@@ -19,8 +19,15 @@
 #include "app/CheckBoxEx.h"
 #include "app/LoadingWindow.h"
 #include "app/TrackBarEx.h"
+#include "browser/FormatsForm.h"
+#include "browser/InfoWindow.h"
+#include "order/AboutForm.h"
+#include "order/AppUpdateForm.h"
+#include "order/PriceListUpdate.h"
 #include "browser/MainWindow.h"
+#include "browser/SaveWindow.h"
 #include "platform/Application.h"
+#include "shell/BrowseFoldersForm.h"
 #include "platform/ControlWidget.h"
 #include "platform/Form.h"
 #include "tests/browser/ImageViewTestHost.h"
@@ -48,10 +55,26 @@ std::unique_ptr<plat::TControl> MakeCheckBox() {
     return box;
 }
 
+// The update notice's found face, with a Polish version name and a link too long for the line.
+std::unique_ptr<plat::TControl> MakeUpdateNotice() {
+    auto notice = std::make_unique<TAppUpdateWnd>(nullptr);
+    notice->Version = "1.2 (zażółć gęślą jaźń)";
+    notice->DownloadUrl = "https://zdjecia.orvelle.pl/brellisk/pobierz/Orvelle-1.2-instalator-dla-systemu-Linux-x86_64.tar.gz";
+    notice->SetFound(true);
+    return notice;
+}
+
 const std::map<std::string, Factory>& Registry() {
     static const std::map<std::string, Factory> registry = {
         {"MainWnd", [] { return std::make_unique<TMainWnd>(nullptr); }},
         {"LoadingWnd", [] { return std::make_unique<TLoadingWnd>(nullptr); }},
+        {"FormatsWnd", [] { return std::make_unique<TFormatsWnd>(nullptr); }},
+        {"InfoWnd", [] { return std::make_unique<TInfoWnd>(nullptr); }},
+        {"SaveWnd", [] { return std::make_unique<TSaveWnd>(nullptr); }},
+        {"BrowseFoldersWnd", [] { return std::make_unique<TBrowseFoldersWnd>(nullptr); }},
+        {"AboutWnd", [] { return std::make_unique<TAboutWnd>(nullptr); }},
+        {"PriceListUpdateWnd", [] { return std::make_unique<TPriceListUpdateWnd>(nullptr); }},
+        {"AppUpdateWnd", MakeUpdateNotice},
         {"TrackBarEx", MakeTrackBar},
         {"CheckBoxEx", MakeCheckBox},
         {"ImageView", imageviewtest::MakeGridWindow},

@@ -1,0 +1,461 @@
+// The edit field: where the photo goes and at what size, zoom, the mouse modes, painting, and the
+// crop tool with its chooser.
+#include <algorithm>
+
+#include "app/PhotoInfo.h"
+#include "browser/FormatsForm.h"
+#include "browser/ImageView.h"
+#include "browser/MainWindow.h"
+#include "platform/Bitmap.h"
+#include "platform/DeviceContext.h"
+#include "platform/SystemMetrics.h"
+
+namespace {
+
+struct THourglass {
+    THourglass() { plat::SetScreenCursor(plat::crHourGlass); }
+    ~THourglass() { plat::SetScreenCursor(plat::crDefault); }
+};
+
+plat::TCursor CursorOf(TFrameCursor cursor) {
+    switch (cursor) {
+        case TFrameCursor::Move:
+            return plat::crSizeAll;
+        case TFrameCursor::SizeNS:
+            return plat::crSizeNS;
+        case TFrameCursor::SizeWE:
+            return plat::crSizeWE;
+        case TFrameCursor::SizeNWSE:
+            return plat::crSizeNWSE;
+        case TFrameCursor::SizeNESW:
+            return plat::crSizeNESW;
+        default:
+            return plat::crDefault;
+    }
+}
+
+// The crop modes' surround is drawn this much lighter.
+constexpr int32_t kSurroundBrightness = 70;
+
+}  // namespace
+
+// ---- layout ----
+
+void TMainWnd::RightPanelResize(plat::TObject*) {
+    EditScrollBox->SetBounds(16, ITopRight->Height() + 8,
+                             RightPanel->ClientWidth() - IRightEdge->Width() - 24,
+                             RightPanel->ClientHeight() - ITopRight->Height() - IBottomRight->Height() - 16);
+    EditScrollBox->HorzScrollBar.SetPosition(0);
+    EditScrollBox->VertScrollBar.SetPosition(0);
+    if (Photo()) LayoutPhoto(FitMode);
+}
+
+void TMainWnd::LayoutPhoto(bool fit) {
+    if (!Photo()) return;
+    EditScrollBox->HorzScrollBar.SetPosition(0);
+    EditScrollBox->VertScrollBar.SetPosition(0);
+    const int clientWidth = EditScrollBox->ClientWidth(), clientHeight = EditScrollBox->ClientHeight();
+    TFieldPlace place;
+    if (fit) {
+        place = FitField(Photo()->GetWidth(), Photo()->GetHeight(), clientWidth, clientHeight);
+        ZoomPercent = 0;
+    } else {
+        place = ZoomField(Photo()->GetWidth(), Photo()->GetHeight(), clientWidth, clientHeight, ZoomPercent);
+    }
+    EditScrollBox->PlaceControl(EditField, place.Left, place.Top);
+    EditField->SetWidth(place.Width);
+    EditField->SetHeight(place.Height);
+    EditScrollBox->UpdateScrollRange();
+    if (InCropModes()) PrepareCropPictures();
+    EditField->Invalidate();
+    LScale->SetCaption(ScaleText(place.Width, Photo()->GetWidth()));
+}
+
+double TMainWnd::Scale() const { return FieldScale(Photo()->GetWidth(), EditField->Width()); }
+
+TPoint TMainWnd::GetViewCentre() const {
+    return {EditScrollBox->ClientWidth() / 2 + EditScrollBox->HorzScrollBar.Position(),
+            EditScrollBox->ClientHeight() / 2 + EditScrollBox->VertScrollBar.Position()};
+}
+
+void TMainWnd::Zoom(int x, int y, bool zoomIn) {
+    if (!Photo() || !CanZoom(ZoomPercent, zoomIn)) return;
+    if (EditMode != 4) SetEditMode(0);
+    THourglass hourglass;
+    if (ZoomPercent == 0) {
+        ZoomPercent = ZoomFromFitted(EditField->Width(), Photo()->GetWidth(), zoomIn);
+        FitMode = false;
+        LayoutPhoto(false);
+        return;
+    }
+    if (x == -1 && y == -1) {
+        const TPoint centre = GetViewCentre();
+        x = centre.x;
+        y = centre.y;
+    }
+    const int32_t old = ZoomPercent;
+    ZoomPercent += zoomIn ? kZoomStep : -kZoomStep;
+    const TPoint scaled = ScalePoint(x, y, old, ZoomPercent);
+    LayoutPhoto(false);
+    EditScrollBox->HorzScrollBar.SetPosition(scaled.x - EditScrollBox->ClientWidth() / 2);
+    EditScrollBox->VertScrollBar.SetPosition(scaled.y - EditScrollBox->ClientHeight() / 2);
+}
+
+void TMainWnd::IZoomInClick(plat::TObject*) { Zoom(-1, -1, true); }
+
+void TMainWnd::IZoomOutClick(plat::TObject*) { Zoom(-1, -1, false); }
+
+void TMainWnd::IFitToDesktopClick(plat::TObject*) {
+    if (!Photo()) return;
+    SetEditMode(0);
+    THourglass hourglass;
+    FitMode = true;
+    ZoomPercent = 0;
+    LayoutPhoto(true);
+}
+
+void TMainWnd::IOriginalSizeClick(plat::TObject*) {
+    if (!Photo()) return;
+    SetEditMode(0);
+    THourglass hourglass;
+    FitMode = false;
+    ZoomPercent = 100;
+    LayoutPhoto(false);
+}
+
+// ---- modes ----
+
+void TMainWnd::SetEditMode(uint8_t mode) {
+    if (HasFrame(CropFrame)) EditField->Invalidate();
+    const bool enteringCrop = mode >= 5 && !InCropModes();
+    EditMode = mode;
+    switch (mode) {
+        case 0:
+        case 2:
+            SetFieldCursor(plat::crHandPoint);
+            break;
+        case 1:
+        case 3:
+        case 6:
+        case 7:
+            SetFieldCursor(plat::crCross);
+            break;
+        case 4:
+            SetFieldCursor(MagnifierCursor);
+            break;
+        case 8:
+        case 9:
+            break;
+        default:
+            SetFieldCursor(plat::crDefault);
+            break;
+    }
+    CadrePanel->Hide();
+    if (InCropModes()) {
+        if (enteringCrop) PrepareCropPictures();
+        return;
+    }
+    CropFrame = {};
+    FDisplayPicture.reset();
+    FLightPicture.reset();
+}
+
+void TMainWnd::SetFieldCursor(plat::TCursor cursor) { EditField->SetCursor(cursor); }
+
+void TMainWnd::IDragHandClick(plat::TObject*) { SetEditMode(0); }
+
+void TMainWnd::IRedEyeClick(plat::TObject*) { SetEditMode(1); }
+
+void TMainWnd::IZoomingGlassClick(plat::TObject*) {
+    if (Photo()) SetEditMode(4);
+}
+
+void TMainWnd::BeginDrag(int x, int y) {
+    PressScroll = {EditScrollBox->HorzScrollBar.Position(), EditScrollBox->VertScrollBar.Position()};
+    PressPoint = {std::max(x - PressScroll.x, 0), std::max(y - PressScroll.y, 0)};
+    CropFrameAtPress = CropFrame;
+}
+
+void TMainWnd::EraseRubberBand() {
+    if (RubberBand.Right != RubberBand.Left && RubberBand.Bottom != RubberBand.Top) EditField->Invalidate();
+    RubberBand = {};
+}
+
+// ---- mouse ----
+
+void TMainWnd::EditFieldMouseDown(plat::TObject*, plat::TMouseButton Button, plat::TShiftState, int X,
+                                  int Y) {
+    if (!Photo()) return;
+    const bool left = Button == plat::mbLeft;
+    switch (EditMode) {
+        case 0:
+            if (!left || FitMode) return;
+            if (EditScrollBox->ClientWidth() >= EditField->Width() &&
+                EditScrollBox->ClientHeight() >= EditField->Height())
+                return;
+            SetEditMode(2);
+            BeginDrag(X, Y);
+            return;
+        case 1:
+            if (!left) return;
+            EraseRubberBand();
+            RubberBand = {X, Y, X, Y};
+            SetEditMode(3);
+            BeginDrag(X, Y);
+            return;
+        case 5: {
+            const TFrameHit hit = HitTestFrame(ViewToImage(X, Y, Scale()), CropFrame, Scale());
+            if (hit.Move) {
+                SetEditMode(9);
+            } else if (hit.Side) {
+                ResizeSide = *hit.Side;
+                SetEditMode(8);
+            } else {
+                return;
+            }
+            BeginDrag(X, Y);
+            return;
+        }
+        case 6: {
+            if (!left) return;
+            const TPoint p = ViewToImage(X, Y, Scale());
+            CropFrame = {p.x, p.y, p.x, p.y};
+            SetEditMode(7);
+            BeginDrag(X, Y);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void TMainWnd::EditFieldMouseMove(plat::TObject*, plat::TShiftState, int X, int Y) {
+    if (!Photo()) return;
+    X = std::max(X, 0);
+    Y = std::max(Y, 0);
+    switch (EditMode) {
+        case 2:
+            DragView(X, Y);
+            return;
+        case 3:
+            StretchRubberBand(X, Y);
+            return;
+        case 5:
+            FFrameCursor = FrameCursor(ViewToImage(X, Y, Scale()), CropFrame, Scale());
+            SetFieldCursor(CursorOf(FFrameCursor));
+            return;
+        case 7: {
+            const TPoint pointer{std::min(X, EditField->Width()), std::min(Y, EditField->Height())};
+            const TPoint press{PressPoint.x + PressScroll.x, PressPoint.y + PressScroll.y};
+            CropFrame = DrawnFrame(press, pointer, Scale());
+            TRepainter->SetEnabled(true);
+            return;
+        }
+        case 8: {
+            const TResizeStep step = ResizeFrame(CropFrame, TFrameSide(ResizeSide), FFrameCursor,
+                                                 ViewToImage(X, Y, Scale()), Scale());
+            if (step.PullBack)
+                PullPointerBack(*step.PullBack, X, Y);
+            else
+                CropFrame = step.Frame;
+            EditField->Invalidate();
+            return;
+        }
+        case 9: {
+            const TMoveStep step = MoveFrame(CropFrameAtPress, ViewToImage(X, Y, Scale()),
+                                             ViewToImage(PressPoint.x, PressPoint.y, Scale()),
+                                             Photo()->GetWidth(), Photo()->GetHeight());
+            CropFrame = step.Frame;
+            if (step.Touches) BeginDrag(X, Y);
+            TRepainter->SetEnabled(true);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void TMainWnd::DragView(int x, int y) {
+    plat::TControlScrollBar& horz = EditScrollBox->HorzScrollBar;
+    plat::TControlScrollBar& vert = EditScrollBox->VertScrollBar;
+    const int viewX = std::max(x - horz.Position(), 0), viewY = std::max(y - vert.Position(), 0);
+    const int rangeX = std::max(EditField->Width() - EditScrollBox->ClientWidth(), 0);
+    const int rangeY = std::max(EditField->Height() - EditScrollBox->ClientHeight(), 0);
+    const int wantX = std::clamp(PressScroll.x + PressPoint.x - viewX, 0, rangeX);
+    const int wantY = std::clamp(PressScroll.y + PressPoint.y - viewY, 0, rangeY);
+    horz.SetPosition(wantX);
+    vert.SetPosition(wantY);
+    if (wantX <= 0 || wantY <= 0 || wantX >= rangeX || wantY >= rangeY) BeginDrag(x, y);
+}
+
+void TMainWnd::StretchRubberBand(int x, int y) {
+    const TPoint pointer{std::min(x, EditField->Width()), std::min(y, EditField->Height())};
+    const TPoint press{PressPoint.x + PressScroll.x, PressPoint.y + PressScroll.y};
+    RubberBand = SpanRect(press, pointer);
+    EditField->Invalidate();
+}
+
+void TMainWnd::PullPointerBack(int limit, int x, int y) {
+    const bool across = ResizeSide == fsTop || ResizeSide == fsBottom;
+    const TPoint field = across ? TPoint{x, limit} : TPoint{limit, y};
+    const TPoint screen = EditField->ClientToScreen(field);
+    plat::SetCursorPos({screen.x, screen.y});
+}
+
+void TMainWnd::EditFieldMouseUp(plat::TObject*, plat::TMouseButton Button, plat::TShiftState, int X, int Y) {
+    if (!Photo()) return;
+    switch (EditMode) {
+        case 2:
+            SetEditMode(0);
+            return;
+        case 3:
+            EditMode = 1;
+            RemoveRedEyeInBand();
+            return;
+        case 4:
+            Zoom(X, Y, Button == plat::mbLeft);
+            return;
+        case 7:
+        case 8:
+        case 9:
+            SetEditMode(5);
+            TRepainter->SetEnabled(false);
+            EditField->Invalidate();
+            return;
+        default:
+            return;
+    }
+}
+
+void TMainWnd::RemoveRedEyeInBand() {
+    if (RubberBand.Right == RubberBand.Left || RubberBand.Bottom == RubberBand.Top) return;
+    const TRect r = RedEyeRect(RubberBand, Scale(), EditField->Height());
+    ReportEdit(Edits.Apply([&r](PxImage& photo) {
+        if (!photo.CreateSelection()) return false;
+        photo.AddSelectionRect(r.Left, r.Top, r.Right, r.Bottom, 255);
+        const bool done = photo.RemoveRedEye(0.8f);
+        photo.DeleteSelection();
+        return done;
+    }));
+    EraseRubberBand();
+    EditField->Invalidate();
+}
+
+// ---- painting ----
+
+void TMainWnd::EditFieldPaint(plat::TObject*) {
+    if (!Photo()) return;
+    if (InCropModes() && HasFrame(CropFrame) && FLightPicture) {
+        PaintExposed([this](plat::TDeviceContext& dc, int dx, int dy) { PaintCropModes(dc, dx, dy); });
+    } else {
+        PaintExposed([this](plat::TDeviceContext& dc, int dx, int dy) {
+            Photo()->StretchTo(&dc, dx, dy, EditField->Width() - 1, EditField->Height() - 1);
+        });
+    }
+    if (EditMode == 3 && RubberBand.Right != RubberBand.Left && RubberBand.Bottom != RubberBand.Top)
+        EditField->Canvas()->DrawFocusRect(RubberBand);
+}
+
+// However large the field (a zoomed 24-megapixel photo), a repaint costs the exposed area only.
+void TMainWnd::PaintExposed(const std::function<void(plat::TDeviceContext& dc, int dx, int dy)>& draw) {
+    plat::TCanvas& canvas = *EditField->Canvas();
+    const TRect exposed = canvas.ClipRect();
+    if (exposed.Width() <= 0 || exposed.Height() <= 0) return;
+    plat::TBitmap surface(exposed.Width(), exposed.Height());
+    {
+        plat::TDeviceContext dc(surface);
+        dc.Canvas().Brush.Color = 0xFFF8F2;
+        dc.Canvas().FillRect({0, 0, exposed.Width(), exposed.Height()});
+        draw(dc, -exposed.Left, -exposed.Top);
+    }
+    canvas.Draw(exposed.Left, exposed.Top, surface);
+}
+
+// Both pictures are the photo at the drawn size (the field less one pixel each way), so painting
+// in crop mode copies pixels and filters nothing, however large the photo.
+void TMainWnd::PrepareCropPictures() {
+    FDisplayPicture.reset();
+    FLightPicture.reset();
+    const int w = EditField->Width() - 1, h = EditField->Height() - 1;
+    if (!Photo() || w < 1 || h < 1) return;
+    auto display = std::make_unique<PxImage>();
+    if (!Photo()->ResampleTrueColor(w, h, 1, display.get())) return;
+    auto light = std::make_unique<PxImage>(*display);
+    if (!light->IsValid() || !light->AdjustBrightnessContrast(kSurroundBrightness, 0)) return;
+    FDisplayPicture = std::move(display);
+    FLightPicture = std::move(light);
+}
+
+TRect TMainWnd::FrameInField() const {
+    const TRect f = ClampFrame(CropFrame, Photo()->GetWidth(), Photo()->GetHeight());
+    const double sx = double(FDisplayPicture->GetWidth()) / Photo()->GetWidth();
+    const double sy = double(FDisplayPicture->GetHeight()) / Photo()->GetHeight();
+    return {int(f.Left * sx + 0.5), int(f.Top * sy + 0.5), int((f.Right + 1) * sx + 0.5),
+            int((f.Bottom + 1) * sy + 0.5)};
+}
+
+void TMainWnd::PaintCropModes(plat::TDeviceContext& dc, int dx, int dy) {
+    FLightPicture->DrawTo(&dc, dx, dy);
+    TRect inside = FrameInField();
+    inside = {inside.Left + dx, inside.Top + dy, inside.Right + dx, inside.Bottom + dy};
+    FDisplayPicture->DrawTo(&dc, dx, dy, -1, -1, &inside);
+}
+
+// ---- the crop tool ----
+
+void TMainWnd::ICadreClick(plat::TObject*) { StartCadre(0); }
+
+void TMainWnd::IGiftsClick(plat::TObject*) { StartCadre(1); }
+
+void TMainWnd::StartCadre(uint8_t mode) {
+    if (!Photo()) return;
+    CropFrame = {};
+    SetEditMode(6);
+    FitMode = true;
+    LayoutPhoto(true);
+    EditField->Invalidate();
+    FormatsWnd->OnFormatChange = [this](plat::TObject* sender) { CadreFormatChanged(sender); };
+    FormatsWnd->OnAccept = [this](plat::TObject* sender) { IAcceptCadreClick(sender); };
+    FormatsWnd->OnCancel = [this](plat::TObject* sender) { CadreCancelled(sender); };
+    FormatsWnd->Photo = Photo();
+    FormatsWnd->SetMode(mode);
+    if (TThumb* thumb = OpenThumb(); thumb && thumb->UserData)
+        FormatsWnd->SelectCode(thumb->UserData->ProductCode);
+    FormatsWnd->MoveBeside(*this);
+    FormatsWnd->Show();
+    CadreFormatChanged(FormatsWnd);
+}
+
+void TMainWnd::CadreFormatChanged(plat::TObject*) {
+    if (!Photo()) return;
+    const auto frame = ProductFrame(FormatsWnd->GetSelectedCode(), Photo()->GetWidth(), Photo()->GetHeight());
+    if (!frame) return;  // nothing chosen: the frame stays as it is
+    CropFrame = *frame;
+    FitMode = true;
+    SetEditMode(5);
+    LayoutPhoto(true);
+    EditField->Invalidate();
+}
+
+void TMainWnd::IAcceptCadreClick(plat::TObject*) {
+    if (!Photo() || !HasFrame(CropFrame)) return;
+    const int code = FormatsWnd->GetSelectedCode();
+    if (code < 0 || code >= ProductCodeCount) return;  // no choice: nothing changes
+    if (FormatsWnd->IsCropChecked()) {
+        const TRect frame = CropFrame;
+        // The frame's right and bottom are its last column and row, so the cut ends after them.
+        ReportEdit(Edits.Apply([&frame](PxImage& photo) {
+            return photo.CropRect(frame.Left, frame.Top, frame.Right + 1, frame.Bottom + 1);
+        }));
+        LayoutPhoto(FitMode);
+    }
+    if (TThumb* thumb = OpenThumb(); thumb && thumb->UserData)
+        thumb->UserData->ProductCode = ProductCode(code);
+    SetEditMode(0);
+    EditField->Invalidate();
+}
+
+void TMainWnd::CadreCancelled(plat::TObject*) {
+    SetEditMode(0);
+    EditField->Invalidate();
+}
