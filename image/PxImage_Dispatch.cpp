@@ -15,6 +15,7 @@
 #include "image/PxImageTGA.h"
 #include "image/PxImageTIF.h"
 #include "image/PxImageWBMP.h"
+#include "image/PxImageWMF.h"
 #include "platform/ReadFile.h"
 #include "platform/ReplaceFile.h"
 
@@ -23,7 +24,7 @@ namespace {
 struct CodecRow {
     uint32_t code;
     const char* name;
-    std::unique_ptr<PxImage> (*make)();  // null while the codec is not available
+    std::unique_ptr<PxImage> (*make)();
     bool (*decode)(PxImage& codec, PxFile* stream);
     bool (*encode)(PxImage& codec, PxFile* stream);
     bool reportsPages;  // a failed decode still tells how many frames or pages the file holds
@@ -45,9 +46,6 @@ template <class Codec>
 constexpr CodecRow Row(uint32_t code, const char* name, bool reportsPages = false) {
     return CodecRow{code, name, &MakeCodec<Codec>, &DecodeWith<Codec>, &EncodeWith<Codec>, reportsPages};
 }
-constexpr CodecRow NotAvailable(uint32_t code, const char* name) {
-    return CodecRow{code, name, nullptr, nullptr, nullptr, false};
-}
 
 // Every format once, in detection order. A codec joins with Row<Class>(code, name); GIF, ICO and
 // TIFF pass true as a third argument, because a failed decode of theirs still reports the number
@@ -62,7 +60,7 @@ const CodecRow kCodecs[] = {
     Row<PxImageTGA>(PXIMAGE_FORMAT_TGA, "TGA"),   // 7
     Row<PxImagePCX>(PXIMAGE_FORMAT_PCX, "PCX"),   // 8
     Row<PxImageWBMP>(PXIMAGE_FORMAT_WBMP, "WBMP"),  // 9
-    NotAvailable(PXIMAGE_FORMAT_WMF, "WMF/EMF"),  // 10
+    Row<PxImageWMF>(PXIMAGE_FORMAT_WMF, "WMF/EMF"),  // 10
 };
 
 const CodecRow* FindCodec(uint32_t format) {
@@ -70,8 +68,6 @@ const CodecRow* FindCodec(uint32_t format) {
         if (row.code == format) return &row;
     return nullptr;
 }
-
-std::string NotAvailableText(const CodecRow& row) { return std::string(row.name) + " codec not available"; }
 
 }  // namespace
 
@@ -93,10 +89,6 @@ bool PxImage::Encode(PxFile* stream, uint32_t format) {
         SetLastError("Encode: Unknown format");
         return false;
     }
-    if (row->make == nullptr) {
-        SetLastError(NotAvailableText(*row).c_str());
-        return false;
-    }
     // The codec object borrows this image, so nothing of it is freed and no setting flows back.
     std::unique_ptr<PxImage> codec = row->make();
     codec->BorrowFrom(this);
@@ -111,10 +103,6 @@ namespace {
 // the image takes the result over, on failure the codec's text (and, for codecs that report them,
 // the pages found, through pagesFound).
 bool DecodeWithRow(PxImage& image, PxFile* stream, const CodecRow& row, int32_t& pagesFound) {
-    if (row.make == nullptr) {
-        image.SetLastError(NotAvailableText(row).c_str());
-        return false;
-    }
     std::unique_ptr<PxImage> codec = row.make();
     codec->CopyPropsFrom(image);
     if (row.decode(*codec, stream)) return image.MoveFrom(*codec, true);

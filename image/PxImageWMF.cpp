@@ -1,0 +1,171 @@
+#include "image/PxImageWMF.h"
+
+#include <cstring>
+
+#include "image/MetafilePlayer.h"
+#include "image/PxCodecKit.h"
+#include "image/PxFile.h"
+#include "platform/MetafileCanvas.h"
+
+namespace {
+
+constexpr char kCorrupted[] = "corrupted WMF";
+constexpr char kEmpty[] = "empty WMF";
+constexpr char kCancelled[] = "Cancelled";
+
+// Pictures are drawn at the fixed resolution of the program's pictures, never the screen's.
+constexpr int64_t kPixelsPerInch = 96;
+// The largest picture a metafile may ask for (4096 x 4096 or the same area), and the pixels its
+// records may paint in all: a small file must not cost much memory or seconds of drawing.
+constexpr int64_t kLargestPicture = int64_t{1} << 24;
+constexpr int64_t kLongestSide = 32767;
+constexpr uint64_t kDrawingBudget = uint64_t{1} << 28;
+constexpr uint32_t kMagenta = 0xFF00FF;
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableBytes = 22;
+constexpr size_t kWmfHeaderBytes = 18;
+constexpr size_t kEmfHeaderBytes = 88;
+constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+
+}  // namespace
+
+PxImageWMF::PxImageWMF() : PxImage(PXIMAGE_FORMAT_WMF) {}
+
+bool PxImageWMF::CheckPlaceableHeader(const uint8_t* header) {
+    uint16_t checksum = 0;
+    for (size_t i = 0; i < 10; ++i) checksum ^= pxkit::Le16(header + i * 2);
+    const uint16_t unitsPerInch = pxkit::Le16(header + 14);
+    return pxkit::Le32(header) == kPlaceableKey && checksum == pxkit::Le16(header + 20) && unitsPerInch >= 1 &&
+           unitsPerInch <= 2540;
+}
+
+bool PxImageWMF::ReadPlaceableWmf(PxFile* stream, int64_t start, Metafile& metafile) {
+    uint8_t placeable[kPlaceableBytes];
+    if (!pxkit::ReadExact(stream, placeable, sizeof placeable) || !CheckPlaceableHeader(placeable)) return false;
+    uint8_t header[kWmfHeaderBytes];
+    if (!pxkit::ReadExact(stream, header, sizeof header)) return false;
+    const uint16_t type = pxkit::Le16(header);
+    // The size counts 16-bit words of the whole metafile, its header included; weighed in 64 bits
+    // against what follows the placeable header, wherever in the stream that was read.
+    const uint64_t bytes = uint64_t{pxkit::Le32(header + 6)} * 2;
+    const int64_t left = pxkit::BytesLeft(stream);
+    if ((type != 1 && type != 2) || bytes < kWmfHeaderBytes || left < 0 ||
+        bytes > static_cast<uint64_t>(left) + kWmfHeaderBytes)
+        return false;
+    metafile.records.resize(static_cast<size_t>(bytes - kWmfHeaderBytes));
+    if (!stream->Seek(start + static_cast<int64_t>(kPlaceableBytes + kWmfHeaderBytes), 0) ||
+        !pxkit::ReadExact(stream, metafile.records.data(), metafile.records.size()))
+        return false;
+    const int16_t boxLeft = static_cast<int16_t>(pxkit::Le16(placeable + 6));
+    const int16_t boxTop = static_cast<int16_t>(pxkit::Le16(placeable + 8));
+    const int16_t boxRight = static_cast<int16_t>(pxkit::Le16(placeable + 10));
+    const int16_t boxBottom = static_cast<int16_t>(pxkit::Le16(placeable + 12));
+    const int64_t unitsPerInch = pxkit::Le16(placeable + 14);
+    metafile.enhanced = false;
+    metafile.objectCount = pxkit::Le16(header + 10);
+    metafile.left = boxLeft;
+    metafile.top = boxTop;
+    metafile.width = int64_t{boxRight} - boxLeft;
+    metafile.height = int64_t{boxBottom} - boxTop;
+    metafile.pictureWidth = (int64_t{boxRight} - boxLeft) * kPixelsPerInch / unitsPerInch;
+    metafile.pictureHeight = (int64_t{boxBottom} - boxTop) * kPixelsPerInch / unitsPerInch;
+    return true;
+}
+
+bool PxImageWMF::ReadEmf(PxFile* stream, int64_t start, Metafile& metafile) {
+    uint8_t header[kEmfHeaderBytes];
+    if (!stream->Seek(start, 0) || !pxkit::ReadExact(stream, header, sizeof header)) return false;
+    const uint64_t bytes = pxkit::Le32(header + 48);
+    const int64_t left = pxkit::BytesLeft(stream);
+    if (pxkit::Le32(header) != 1 || pxkit::Le32(header + 40) != kEmfSignature || bytes < kEmfHeaderBytes ||
+        left < 0 || bytes > static_cast<uint64_t>(left) + kEmfHeaderBytes)
+        return false;
+    metafile.records.assign(header, header + kEmfHeaderBytes);
+    metafile.records.resize(static_cast<size_t>(bytes));
+    if (!pxkit::ReadExact(stream, metafile.records.data() + kEmfHeaderBytes, metafile.records.size() - kEmfHeaderBytes))
+        return false;
+    const auto field = [&](size_t at) { return int64_t{static_cast<int32_t>(pxkit::Le32(header + at))}; };
+    metafile.enhanced = true;
+    metafile.objectCount = pxkit::Le16(header + 56);
+    metafile.pictureWidth = field(16) - field(8);
+    metafile.pictureHeight = field(20) - field(12);
+    // The frame (hundredths of a millimetre) in the reference device's pixels covers the picture;
+    // without a usable frame, the bounds do.
+    const double frameWidth = double(field(32) - field(24)), frameHeight = double(field(36) - field(28));
+    const double deviceX = double(field(72)), deviceY = double(field(76));
+    const double millimetresX = double(field(80)), millimetresY = double(field(84));
+    if (frameWidth > 0 && frameHeight > 0 && deviceX > 0 && deviceY > 0 && millimetresX > 0 && millimetresY > 0) {
+        const double sx = deviceX / (millimetresX * 100), sy = deviceY / (millimetresY * 100);
+        metafile.left = double(field(24)) * sx;
+        metafile.top = double(field(28)) * sy;
+        metafile.width = frameWidth * sx;
+        metafile.height = frameHeight * sy;
+    } else {
+        metafile.left = double(field(8));
+        metafile.top = double(field(12));
+        metafile.width = double(metafile.pictureWidth);
+        metafile.height = double(metafile.pictureHeight);
+    }
+    return true;
+}
+
+bool PxImageWMF::Decode(PxFile* stream, int32_t forcedWidth, int32_t forcedHeight) {
+    if (stream == nullptr) {
+        SetLastError("null file handler");
+        return false;
+    }
+    const int64_t start = stream->Tell();
+    Metafile metafile;
+    if (!ReadPlaceableWmf(stream, start, metafile) && !ReadEmf(stream, start, metafile)) {
+        SetLastError(kCorrupted);
+        return false;
+    }
+    const int64_t width = forcedWidth != 0 ? forcedWidth : metafile.pictureWidth;
+    const int64_t height = forcedHeight != 0 ? forcedHeight : metafile.pictureHeight;
+    if (width <= 0 || height <= 0 || metafile.width == 0 || metafile.height == 0) {
+        SetLastError(kEmpty);
+        return false;
+    }
+    if (width > kLongestSide || height > kLongestSide || width * height > kLargestPicture) {
+        SetLastError(kCorrupted);
+        return false;
+    }
+    if (Props.StopRequest == -1) {
+        Head.biWidth = static_cast<int32_t>(width);
+        Head.biHeight = static_cast<int32_t>(height);
+        SetFormat(PXIMAGE_FORMAT_WMF);
+        return true;
+    }
+    if (StopRequested()) {
+        SetLastError(kCancelled);
+        return false;
+    }
+    Draw(metafile, static_cast<int32_t>(width), static_cast<int32_t>(height));
+    return IsValid();
+}
+
+void PxImageWMF::Draw(const Metafile& metafile, int32_t width, int32_t height) {
+    plat::TMetafileCanvas canvas(width, height, kMagenta, kDrawingBudget);
+    if (!canvas.IsValid()) {
+        SetLastError(pxkit::kNoMemory);
+        return;
+    }
+    const TMetafileBox box{metafile.left, metafile.top, metafile.width, metafile.height};
+    if (metafile.enhanced)
+        PlayEmfRecords(metafile.records.data(), metafile.records.size(), metafile.objectCount, box, canvas, width, height);
+    else
+        PlayWmfRecords(metafile.records.data(), metafile.records.size(), metafile.objectCount, box, canvas, width, height);
+    if (StopRequested()) {
+        SetLastError(kCancelled);
+        return;
+    }
+    if (Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, PXIMAGE_FORMAT_WMF) == nullptr) return;
+    for (int32_t y = 0; y < height; ++y) canvas.ReadRow(y, GetRowPointer(height - 1 - y));
+    SetTransparentColor(RGBQUAD{0xFF, 0x00, 0xFF, 0});
+}
+
+bool PxImageWMF::Encode(PxFile* stream) {
+    if (stream != nullptr) SetLastError("Save WMF not supported");
+    return false;
+}

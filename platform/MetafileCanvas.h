@@ -1,0 +1,113 @@
+#pragma once
+// The drawing surface a metafile is played onto: a true-colour picture with the pen, brush, font
+// and clip state of a device context and a transform from the metafile's logical units to the
+// picture's pixels. The metafile player (in the image library) reads the records; this surface
+// only draws. It reads nothing from the screen (fonts and pixels are the picture's own), so it
+// may be used on a worker thread.
+//
+// Every drawing call is charged with the pixels it may touch; once the budget is spent the
+// surface draws nothing more, so a small hostile file cannot keep a worker busy for long.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct TMetaPoint {
+    double x = 0;
+    double y = 0;
+};
+
+// Pen styles as metafiles number them.
+enum class TMetaPenStyle { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Null = 5, InsideFrame = 6 };
+
+struct TMetaPen {
+    TMetaPenStyle style = TMetaPenStyle::Solid;
+    double width = 0;     // logical units; 0 is one pixel whatever the transform
+    uint32_t colour = 0;  // 0x00BBGGRR
+};
+
+// Brush styles: solid, hollow (nothing filled), hatched (hatch 0-5 as metafiles number them).
+enum class TMetaBrushStyle { Solid = 0, Null = 1, Hatched = 2 };
+
+struct TMetaBrush {
+    TMetaBrushStyle style = TMetaBrushStyle::Solid;
+    uint32_t colour = 0xFFFFFF;
+    int hatch = 0;
+};
+
+struct TMetaFont {
+    double height = 16;      // logical units; the cell height when negative in the file is passed positive
+    double escapement = 0;   // tenths of a degree, counter-clockwise
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    std::string face;        // UTF-8
+};
+
+// Text alignment bits as metafiles give them.
+constexpr uint32_t kMetaAlignRight = 2;
+constexpr uint32_t kMetaAlignCentre = 6;
+constexpr uint32_t kMetaAlignBottom = 8;
+constexpr uint32_t kMetaAlignBaseline = 24;
+
+class TMetafileCanvas {
+  public:
+    // A width x height picture painted in one colour (0x00BBGGRR); IsValid is false when its memory
+    // cannot be had or a side is not positive.
+    TMetafileCanvas(int width, int height, uint32_t background, uint64_t workBudget);
+    ~TMetafileCanvas();
+    TMetafileCanvas(const TMetafileCanvas&) = delete;
+    TMetafileCanvas& operator=(const TMetafileCanvas&) = delete;
+
+    bool IsValid() const;
+    // True once the drawing budget is spent: later calls draw nothing.
+    bool Exhausted() const;
+
+    // Logical to pixel: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy. A transform that is not
+    // finite or not invertible is ignored (the former one stays).
+    void SetTransform(double m11, double m12, double m21, double m22, double dx, double dy);
+    void SetPen(const TMetaPen& pen);
+    void SetBrush(const TMetaBrush& brush);
+    void SetFont(const TMetaFont& font);
+    void SetTextColour(uint32_t colour);
+    // Opaque: text cells and hatch gaps are painted in the background colour.
+    void SetBackground(bool opaque, uint32_t colour);
+    void SetWindingFill(bool winding);
+    void SetTextAlign(uint32_t align);
+
+    void Polyline(const std::vector<TMetaPoint>& points);
+    // Each polygon closed, filled with the brush (by the fill mode) and outlined with the pen.
+    void Polygons(const std::vector<std::vector<TMetaPoint>>& polygons);
+    void Rectangle(TMetaPoint a, TMetaPoint b);
+    void RoundRect(TMetaPoint a, TMetaPoint b, double cornerWidth, double cornerHeight);
+    void Ellipse(TMetaPoint a, TMetaPoint b);
+    // The part of the ellipse in the box from the ray through start to the ray through end,
+    // counter-clockwise: an open arc, a chord (closed by a line) or a pie (closed through the centre).
+    enum class TArcKind { Arc, Chord, Pie };
+    void Arc(TArcKind kind, TMetaPoint a, TMetaPoint b, TMetaPoint start, TMetaPoint end);
+    // Cubic Bézier segments: the first point, then three points per segment.
+    void Bezier(const std::vector<TMetaPoint>& points);
+    void Text(TMetaPoint at, const std::string& utf8);
+    // Draws a picture (top-down rows of 0xAARRGGBB values, alpha ignored) stretched over the
+    // logical rectangle.
+    void Pixels(TMetaPoint a, TMetaPoint b, int width, int height, const std::vector<uint32_t>& argb);
+
+    // Narrows the clip region to the logical rectangle (under the current transform).
+    void IntersectClip(TMetaPoint a, TMetaPoint b);
+    // Saves and restores the whole drawing state (pen, brush, font, colours, transform, clip);
+    // restoring with nothing saved changes nothing.
+    void Save();
+    void Restore();
+
+    // The pixel row y (from the top) as blue, green, red bytes: 3 x width bytes.
+    void ReadRow(int y, uint8_t* bgr) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> D;
+};
+
+}  // namespace plat

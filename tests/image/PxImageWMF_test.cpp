@@ -1,0 +1,192 @@
+#include "image/PxImageWMF.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ImageTestFiles.h"
+#include "image/PxFile.h"
+
+using imagetest::DataPath;
+using imagetest::ReadBytes;
+
+namespace {
+
+// Fixtures written by tests/data/image/wmf/make-wmf.py, which works out the pixels expected below.
+std::vector<uint8_t> Fixture(const std::string& name) { return ReadBytes(DataPath("wmf/" + name)); }
+
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0x000000;
+constexpr uint32_t kYellow = 0xFFFF00, kMagenta = 0xFF00FF;
+
+// The pixel at column x, row y counted from the top, as 0xRRGGBB.
+uint32_t Rgb(const PxImage& img, int x, int y) {
+    const RGBQUAD c = img.GetPixelColor(x, img.GetHeight() - 1 - y, false);
+    return uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
+}
+
+bool DecodeWmf(PxImageWMF& img, std::vector<uint8_t> bytes, int64_t at = 0) {
+    PxMemFile file(bytes.data(), static_cast<int32_t>(bytes.size()));
+    file.Seek(at, 0);
+    return img.Decode(&file);
+}
+
+struct PixelCase {
+    const char* file;
+    int width, height;
+    int x, y;
+    uint32_t rgb;
+    friend void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.file << " at " << c.x << "," << c.y; }
+};
+
+class MetafilePixels : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(MetafilePixels, DrawsTheRecordsWhereTheirCoordinatesSay) {
+    const PixelCase& c = GetParam();
+    PxImage img;
+    ASSERT_TRUE(imagetest::DecodeBytes(img, Fixture(c.file), PXIMAGE_FORMAT_UNKNOWN)) << img.GetLastErrorText();
+    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_WMF);
+    ASSERT_EQ(img.GetWidth(), c.width);
+    ASSERT_EQ(img.GetHeight(), c.height);
+    EXPECT_EQ(Rgb(img, c.x, c.y), c.rgb) << c.file << " at " << c.x << "," << c.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandWorked, MetafilePixels,
+    ::testing::Values(
+        // Red rectangle (10,10)-(50,40), blue ellipse (60,6)-(90,42), black line on row 45.
+        PixelCase{"shapes.wmf", 96, 48, 11, 11, kRed}, PixelCase{"shapes.wmf", 96, 48, 48, 38, kRed},
+        PixelCase{"shapes.wmf", 96, 48, 30, 5, kMagenta}, PixelCase{"shapes.wmf", 96, 48, 52, 20, kMagenta},
+        PixelCase{"shapes.wmf", 96, 48, 75, 24, kBlue}, PixelCase{"shapes.wmf", 96, 48, 61, 7, kMagenta},
+        PixelCase{"shapes.wmf", 96, 48, 89, 24, kBlue}, PixelCase{"shapes.wmf", 96, 48, 30, 45, kBlack},
+        PixelCase{"shapes.wmf", 96, 48, 30, 44, kMagenta}, PixelCase{"shapes.wmf", 96, 48, 30, 46, kMagenta},
+        // Green triangle (0,0) (40,0) (0,40), a yellow bitmap stretched over (24,24)-(40,40).
+        PixelCase{"polygon.wmf", 40, 40, 5, 5, kGreen}, PixelCase{"polygon.wmf", 40, 40, 30, 12, kMagenta},
+        PixelCase{"polygon.wmf", 40, 40, 25, 25, kYellow}, PixelCase{"polygon.wmf", 40, 40, 39, 39, kYellow},
+        PixelCase{"polygon.wmf", 40, 40, 22, 30, kMagenta},
+        // Green rectangle (10,10)-(40,40), blue (60,10)-(80,30) through a world transform, red triangle.
+        PixelCase{"shapes.emf", 100, 50, 11, 11, kGreen}, PixelCase{"shapes.emf", 100, 50, 38, 38, kGreen},
+        PixelCase{"shapes.emf", 100, 50, 8, 25, kMagenta}, PixelCase{"shapes.emf", 100, 50, 61, 11, kBlue},
+        PixelCase{"shapes.emf", 100, 50, 78, 28, kBlue}, PixelCase{"shapes.emf", 100, 50, 70, 33, kMagenta},
+        PixelCase{"shapes.emf", 100, 50, 50, 43, kRed}, PixelCase{"shapes.emf", 100, 50, 46, 47, kMagenta}));
+
+// Counts the pixels of one colour inside a box (right and bottom excluded).
+int CountColour(const PxImage& img, int left, int top, int right, int bottom, uint32_t rgb) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) n += Rgb(img, x, y) == rgb;
+    return n;
+}
+
+TEST(PxImageWMF, DrawsTextInItsCellAndNowhereElse) {
+    PxImageWMF img;
+    ASSERT_TRUE(DecodeWmf(img, Fixture("text.wmf"))) << img.GetLastErrorText();
+    ASSERT_EQ(img.GetWidth(), 60);
+    // "Ab" 20 pixels high from (5, 5): ink inside its cell, none far right of it or above it.
+    EXPECT_GT(CountColour(img, 5, 5, 40, 27, kBlack), 20);
+    EXPECT_EQ(CountColour(img, 45, 0, 60, 30, kBlack), 0);
+    EXPECT_EQ(CountColour(img, 0, 0, 60, 4, kBlack), 0);
+
+    PxImageWMF emf;
+    ASSERT_TRUE(DecodeWmf(emf, Fixture("shapes.emf"))) << emf.GetLastErrorText();
+    EXPECT_GT(CountColour(emf, 85, 35, 100, 50, kBlack), 5);  // "Hi" at (85, 35)
+}
+
+TEST(PxImageWMF, PicturesAreTrueColourWithMagentaTransparent) {
+    PxImageWMF img;
+    ASSERT_TRUE(DecodeWmf(img, Fixture("shapes.wmf")));
+    EXPECT_EQ(img.GetBpp(), 24);
+    EXPECT_EQ(img.GetTransparentColor(), (RGBQUAD{0xFF, 0x00, 0xFF, 0}));
+}
+
+TEST(PxImageWMF, SizeOnlyQueryAnswersWithoutDrawing) {
+    PxImageWMF img;
+    img.SetStopRequest(-1);
+    ASSERT_TRUE(DecodeWmf(img, Fixture("shapes.wmf")));
+    EXPECT_EQ(img.GetWidth(), 96);
+    EXPECT_EQ(img.GetHeight(), 48);
+    EXPECT_FALSE(img.IsValid());
+}
+
+TEST(PxImageWMF, AStopRequestCancels) {
+    PxImageWMF img;
+    img.SetStopRequest(1);
+    EXPECT_FALSE(DecodeWmf(img, Fixture("shapes.emf")));
+    EXPECT_STREQ(img.GetLastErrorText(), "Cancelled");
+}
+
+TEST(PxImageWMF, HeaderIsReadWhereTheStreamStands) {
+    // The same metafile after seven bytes of something else: its records are found relative to
+    // where its header was read, not at the start of the stream.
+    std::vector<uint8_t> bytes(7, 0xAB);
+    const std::vector<uint8_t> wmf = Fixture("shapes.wmf");
+    bytes.insert(bytes.end(), wmf.begin(), wmf.end());
+    PxImageWMF img;
+    ASSERT_TRUE(DecodeWmf(img, bytes, 7)) << img.GetLastErrorText();
+    EXPECT_EQ(Rgb(img, 30, 20), kRed);
+    EXPECT_EQ(Rgb(img, 75, 24), kBlue);
+}
+
+struct FailureCase {
+    const char* file;
+    const char* text;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class MetafileFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(MetafileFailures, RefusedBeforeAnyPictureIsMade) {
+    PxImageWMF img;
+    EXPECT_FALSE(DecodeWmf(img, Fixture(GetParam().file)));
+    EXPECT_STREQ(img.GetLastErrorText(), GetParam().text);
+    EXPECT_FALSE(img.IsValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MetafileFailures,
+    ::testing::Values(FailureCase{"wrapped-size.wmf", "corrupted WMF"},  // 2^31 words do not wrap to 0 bytes
+                      FailureCase{"negative-box.wmf", "empty WMF"},      // right edge left of the left one
+                      FailureCase{"huge-box.wmf", "corrupted WMF"},      // 3 million pixels a side
+                      FailureCase{"huge-bounds.emf", "corrupted WMF"}));  // width past 32 bits
+
+TEST(PxImageWMF, GarbageIsNotAMetafile) {
+    PxImageWMF img;
+    std::vector<uint8_t> text(200, 'x');
+    EXPECT_FALSE(DecodeWmf(img, text));
+    EXPECT_STREQ(img.GetLastErrorText(), "corrupted WMF");
+    // Every header with a record cut short: never read past the data.
+    const std::vector<uint8_t> emf = Fixture("shapes.emf");
+    for (size_t n = 0; n < emf.size(); n += 13) {
+        PxImageWMF cut;
+        (void)DecodeWmf(cut, std::vector<uint8_t>(emf.begin(), emf.begin() + static_cast<ptrdiff_t>(n)));
+    }
+}
+
+TEST(PxImageWMF, ObjectIndexPastTheTableIsIgnored) {
+    // polygon.wmf selects object 500 of a two-object table before drawing its triangle.
+    PxImageWMF img;
+    ASSERT_TRUE(DecodeWmf(img, Fixture("polygon.wmf")));
+    EXPECT_EQ(Rgb(img, 5, 5), kGreen);
+}
+
+TEST(PxImageWMF, DrawingStopsWhenItsBudgetIsSpent) {
+    // Forty fills of a 4096 x 4096 picture, then a small blue one: the budget ends the fills, so
+    // a small file cannot keep a worker drawing for long; what was drawn stays.
+    PxImageWMF img;
+    ASSERT_TRUE(DecodeWmf(img, Fixture("many-fills.emf"))) << img.GetLastErrorText();
+    ASSERT_EQ(img.GetWidth(), 4096);
+    EXPECT_EQ(Rgb(img, 2000, 2000), kRed);
+    EXPECT_EQ(Rgb(img, 5, 5), kRed);
+}
+
+TEST(PxImageWMF, SavingIsNotSupported) {
+    PxImageWMF img;
+    PxMemFile out;
+    ASSERT_TRUE(out.Open());
+    EXPECT_FALSE(img.Encode(&out));
+    EXPECT_STREQ(img.GetLastErrorText(), "Save WMF not supported");
+}
+
+}  // namespace
