@@ -17,6 +17,15 @@
 
 namespace {
 
+// The browser does not link the ordering subsystem, so the main window's Help and Send reach it
+// through hooks set here. Send refreshes the price list once a day; the send window follows it.
+void ConnectMainWindowToOrdering() {
+    MainWnd->OnHelp = ShowAboutBox;
+    MainWnd->OnSendChecked = [](TImageView*) {
+        if (!IsPriceListUpdatedToday()) UpdatePriceList();
+    };
+}
+
 // The windows, owned by the application, in the order the program creates them: TMainWnd (the
 // main form), TAppUpdateWnd, TAboutWnd, TColorsWnd, TCommentWnd, TFormatsWnd, TGiftPreviewWnd,
 // TInfoWnd, TLightWnd, TLoadingWnd, TLoginWnd, TSaveWnd, TSendWnd, TBrowseFoldersWnd,
@@ -32,6 +41,7 @@ void CreateForms() {
     application->CreateForm<TSaveWnd>(SaveWnd);
     application->CreateForm<TBrowseFoldersWnd>(BrowseFoldersWnd);
     application->CreateForm<TPriceListUpdateWnd>(PriceListUpdateWnd);
+    ConnectMainWindowToOrdering();
 }
 
 }  // namespace
