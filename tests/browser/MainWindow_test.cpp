@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "app/AppCommons.h"
 #include "app/LoadingWindow.h"
@@ -31,6 +30,7 @@
 #include "shell/BrowseFoldersForm.h"
 #include "support/Render.h"
 #include "support/TempPath.h"
+#include "support/ReadAll.h"
 
 namespace fs = std::filesystem;
 
@@ -38,13 +38,6 @@ namespace {
 
 std::string Fixture(const std::string& name) {
     return std::string(ORVELLE_TEST_DATA_DIR) + "/browser/" + name;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 // A photo written by the program's own encoder: colour gradients of the given size.

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "image/PxImage.h"
 #include "support/TempPath.h"
+#include "support/ReadAll.h"
 
 TEST(SaveWindow, JpegDataGetsAJpegExtension) {
     const std::pair<const char*, const char*> cases[] = {
@@ -34,13 +34,6 @@ TEST(SaveWindow, TrimRemovesBlanksAndControlCharacters) {
 }
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 }  // namespace
 

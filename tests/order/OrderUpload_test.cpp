@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ServiceHosts.h"
 #include "support/FtpTestServer.h"
+#include "support/ReadAll.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 
 const char kOrder[] = "07-03-2012_143502017";
 const char kLocation[] = "Orvelle, ul. Łąkowa 5, Kraków";
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 plat::TWallTime LocalMoment(int year, int month, int day, int hour, int minute, int second, int millisecond) {
     std::tm local{};

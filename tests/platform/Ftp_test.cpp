@@ -11,13 +11,9 @@
 #include "platform/Exception.h"
 #include "support/FtpTestServer.h"
 #include "support/TempPath.h"
+#include "support/ReadAll.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string WriteTemp(const std::string& name, const std::string& bytes) {
     const std::string path = TempPath(name);
