@@ -388,6 +388,9 @@ class TreeWidget : public TWidget<QTreeWidget> {
   public:
     explicit TreeWidget(TTreeView* view) : TWidget<QTreeWidget>(view), FView(view) {}
     QTreeWidgetItem* RowOf(const QModelIndex& index) const { return itemFromIndex(index); }
+    // A widget put on a visible parent is shown while its control is still being made: the
+    // control hears of showing only once it is whole.
+    void SetMade() { FMade = true; }
     bool Editing() const { return state() == EditingState; }
 
   protected:
@@ -400,7 +403,7 @@ class TreeWidget : public TWidget<QTreeWidget> {
     }
     void showEvent(QShowEvent* e) override {
         QTreeWidget::showEvent(e);
-        if (Owned()) TTreeView::Events::Shown(FView);
+        if (Owned() && FMade) TTreeView::Events::Shown(FView);
     }
     void startDrag(Qt::DropActions) override {
         if (!Owned()) return;
@@ -410,6 +413,7 @@ class TreeWidget : public TWidget<QTreeWidget> {
 
   private:
     TTreeView* FView;
+    bool FMade = false;
 };
 
 QTreeWidgetItem* TreeDelegate::TreeWidgetRow(QTreeWidget* tree, const QModelIndex& index) {
@@ -594,11 +598,12 @@ TTreeView::TTreeView(TControl* parent) : TControl(parent, new TreeWidget(this)),
         else
             Guarded([&] { Change(node); });
     });
+    tree->SetMade();
 }
 
 TTreeView::~TTreeView() {
     // The nodes go before the view's own fields: they forget themselves in it.
-    if (QTreeWidget* tree = Tree(this)) tree->clear();
+    Clear();
 }
 
 std::unique_ptr<TTreeNode> TTreeView::CreateNode() { return std::unique_ptr<TTreeNode>(new TTreeNode); }
@@ -631,7 +636,10 @@ TTreeNode* TTreeView::AddChild(TTreeNode* parent, const std::string& text) {
     return node;
 }
 
-void TTreeView::Clear() { Tree(this)->clear(); }
+void TTreeView::Clear() {
+    // The widget may have gone with its parent's before this control.
+    if (QTreeWidget* tree = Tree(this)) tree->clear();
+}
 
 std::vector<TTreeNode*> TTreeView::AllNodes() const {
     std::vector<TTreeNode*> nodes;

@@ -85,7 +85,6 @@ TKitShellTree::TKitShellTree(plat::TControl* parent) : plat::TTreeView(parent) {
 TKitShellTree::~TKitShellTree() {
     *FAlive = false;
     if (FShellFolder) FShellFolder->UnRegisterView(this);
-    Clear();
 }
 
 void TKitShellTree::SetFolder(TKitShellFolder* Value) {
@@ -290,6 +289,8 @@ TKitShellTreeNode* TKitShellTree::FindNode(PCIDL aPIDL, bool CanExpand) {
             break;
         }
     while (node && position < chain.size()) {
+        // A folder found empty before may have gained the subfolder looked for.
+        if (CanExpand && node->Count() == 0 && node->ShellItem()) node->SetHasChildren(HasChildrenButton(node->ShellItem()));
         if (CanExpand) node->Expand(false);
         TKitShellTreeNode* next = nullptr;
         for (int i = 0; i < node->Count() && !next; ++i) {
@@ -340,6 +341,7 @@ void TKitShellTree::DoFolderRename(PCIDL oldPidl, PCIDL newPidl) {
 // ---- refreshing ----
 
 void TKitShellTree::QueueBranchRefresh(plat::TTreeNode* Node) {
+    if (!Node) return;
     if (!FRefreshTimer) {
         FRefreshTimer = std::make_unique<plat::TTimer>(nullptr);
         FRefreshTimer->SetEnabled(false);
@@ -386,6 +388,10 @@ void TKitShellTree::RefreshBranches(const std::vector<plat::TTreeNode*>& Nodes) 
         };
         for (std::uint64_t handle : given)
             if (plat::TTreeNode* node = NodeFromHandle(handle)) collect(node);
+        // A closed branch shows no children, only whether it has any.
+        for (std::uint64_t handle : given)
+            if (auto* node = NodeOf(NodeFromHandle(handle)); node && !node->Expanded() && node->ShellItem())
+                node->SetHasChildren(HasChildrenButton(node->ShellItem()));
 
         if (!collected.empty()) {
             std::vector<UniquePidl> open;
