@@ -365,8 +365,9 @@ class TreeDelegate : public QStyledItemDelegate {
 
     // The shortcut arrow in the icon's lower left corner.
     static void PaintLinkArrow(QPainter* painter, const QStyleOptionViewItem& option) {
-        const QRect icon = option.widget->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option,
-                                                                  option.widget);
+        // The icon sits at the row's left edge, centred in its height.
+        const int size = option.decorationSize.height();
+        const QRect icon(option.rect.left() + 3, option.rect.center().y() - size / 2, size, size);
         const QRect box(icon.left(), icon.bottom() - 6, 7, 7);
         painter->save();
         painter->fillRect(box, Qt::white);
