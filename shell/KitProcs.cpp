@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/ProgramDir.h"
-#include "platform/SystemFolders.h"
+#include "platform/Directory.h"
 #include "platform/shell/ShellTypes.h"
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
@@ -69,19 +68,6 @@ int MinIntValue(const std::vector<int>& values) {
 }
 
 bool IsWinNT() { return plat::GetVersionEx().dwPlatformId == plat::VER_PLATFORM_WIN32_NT; }
-
-std::string PathOfPrefix(TKitPathPrefix prefix, bool withBackslash) {
-    std::string path;
-    switch (prefix) {
-        case ppWindows: path = plat::UserConfigFolder(); break;
-        case ppSystem: path = plat::SystemConfigFolder(); break;
-        case ppProgram: path = ProgramFolder(); break;
-        case ppFixed: break;
-    }
-    return withBackslash ? IncludeTrailingBackslash(path) : ExcludeTrailingBackslash(path);
-}
-
-std::string ProgramFolder() { return plat::ProgramDirectory(); }
 
 const char* PWideCharOrNil(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 

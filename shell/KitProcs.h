@@ -34,15 +34,6 @@ int MinIntValue(const std::vector<int>& values);
 // The platform is of the NT family (it is, as far as the components are concerned).
 bool IsWinNT();
 
-// Where the component library keeps things: ppWindows the user's configuration folder (what the
-// Windows folder was for settings), ppSystem the system's configuration folder, ppProgram the
-// program's own folder; ppFixed names no folder.
-enum TKitPathPrefix { ppWindows, ppSystem, ppProgram, ppFixed };
-// The folder of prefix with the trailing delimiter added (withBackslash) or removed; ppFixed gives
-// an empty text before that rule is applied.
-std::string PathOfPrefix(TKitPathPrefix prefix, bool withBackslash);
-// The folder of the program's own file, with the trailing delimiter.
-std::string ProgramFolder();
 // The text's characters, or null for an empty text (for calls that take "no text" as null).
 const char* PWideCharOrNil(const std::string& text);
 // The trimmed text of a NUL-terminated string; empty for null.

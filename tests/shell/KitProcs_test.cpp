@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -70,18 +69,10 @@ TEST(KitProcs, JoinPosAndCharHelpers) {
     EXPECT_EQ(MinIntValue({}), std::numeric_limits<int>::max());
 }
 
-TEST(KitProcs, PathsOfPrefixesAndPointers) {
-    const std::string config = TempPath("config");
+TEST(KitProcs, PointersAndFolders) {
+    const std::string config = TempPath("folders");
+    std::filesystem::remove_all(config);
     std::filesystem::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    EXPECT_EQ(PathOfPrefix(ppWindows, true), config + "/");
-    EXPECT_EQ(PathOfPrefix(ppWindows, false), config);
-    EXPECT_EQ(PathOfPrefix(ppSystem, true), "/etc/");
-    EXPECT_EQ(PathOfPrefix(ppProgram, true), ProgramFolder());
-    EXPECT_EQ(ProgramFolder().back(), '/');
-    EXPECT_EQ(PathOfPrefix(ppFixed, true), "/");
-    EXPECT_EQ(PathOfPrefix(ppFixed, false), "");
-
     EXPECT_EQ(PWideCharOrNil(""), nullptr);
     const std::string text = "abc";
     EXPECT_EQ(PWideCharOrNil(text), text.c_str());
