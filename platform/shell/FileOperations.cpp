@@ -72,8 +72,13 @@ bool IsSelfOrInside(const std::string& path, const std::string& folder) {
 // One renameat2 that fails on a taken name. Where the file system does not know the flag, a file
 // gets a hard link (which fails on a taken name) before its old name goes, and a folder is moved
 // onto an empty folder made for it (which fails on a taken name too).
+bool gRenameFlagMissing = false;
+
 int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (gRenameFlagMissing)
+        errno = EINVAL;
+    else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
     struct stat info;
     if (::lstat(from.c_str(), &info) != 0) return errno;
@@ -500,5 +505,10 @@ HRESULT SHSetNameOf(IShellFolder& folder, PCIDL relative, const std::string& nam
     if (newRelative) *newRelative = ILClone(ILFindLastID(newPidl.get()));
     return S_OK;
 }
+
+#ifdef ORVELLE_TEST_SEAMS
+RenameFlagMissingForTests::RenameFlagMissingForTests() { gRenameFlagMissing = true; }
+RenameFlagMissingForTests::~RenameFlagMissingForTests() { gRenameFlagMissing = false; }
+#endif
 
 }  // namespace plat

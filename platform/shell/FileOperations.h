@@ -77,4 +77,14 @@ std::string TrashFolder();
 // Moves one entry to the trash; 0 or the errno of the failure (the entry then stays where it was).
 int MoveToTrash(const std::string& path);
 
+// Test seam: while one exists, renames go the way they go on a file system without
+// RENAME_NOREPLACE. Tests only; it exists only in the test build.
+class RenameFlagMissingForTests {
+  public:
+    RenameFlagMissingForTests();
+    ~RenameFlagMissingForTests();
+    RenameFlagMissingForTests(const RenameFlagMissingForTests&) = delete;
+    RenameFlagMissingForTests& operator=(const RenameFlagMissingForTests&) = delete;
+};
+
 }  // namespace plat

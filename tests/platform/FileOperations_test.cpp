@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/MessageBox.h"
@@ -119,7 +120,16 @@ int Operate(unsigned function, const std::string& from, const std::string& to, u
 
 }  // namespace
 
-TEST(FileOperations, RenameAndMoveNeverReplaceAnExistingEntry) {
+// Both ways of renaming: renameat2 with RENAME_NOREPLACE, and the way of file systems without it.
+class NoReplace : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(FileOperations, NoReplace, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithoutTheFlag" : "WithTheFlag";
+                         });
+
+TEST_P(NoReplace, RenameAndMoveNeverReplaceAnExistingEntry) {
+    std::optional<RenameFlagMissingForTests> flagMissing;
+    if (GetParam()) flagMissing.emplace();
     struct Case {
         const char* name;
         unsigned function;
@@ -133,6 +143,7 @@ TEST(FileOperations, RenameAndMoveNeverReplaceAnExistingEntry) {
         {"file renamed onto a folder", FO_RENAME, "a.txt", "dir2"},
         {"file moved onto a file", FO_MOVE, "a.txt", "b.txt"},
         {"file moved into a folder holding its name", FO_MOVE, "a.txt", "dir2"},
+        {"folder moved into a folder holding its name", FO_MOVE, "dir2", "dir3"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +155,7 @@ TEST(FileOperations, RenameAndMoveNeverReplaceAnExistingEntry) {
         fs::create_directories(folder / "empty");
         Write(folder / "dir2/a.txt", "old A");
         Write(folder / "dir2/keep.txt", "K");
+        fs::create_directories(folder / "dir3/dir2");
         const std::string before = Snapshot(folder.Path());
         MessageBoxScript boxes;
         EXPECT_EQ(Operate(c.function, folder / c.from, folder / c.to, 0), EEXIST);
@@ -151,6 +163,20 @@ TEST(FileOperations, RenameAndMoveNeverReplaceAnExistingEntry) {
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_NE(boxes.Boxes()[0].Text.find("już istnieje"), std::string::npos) << boxes.Boxes()[0].Text;
     }
+}
+
+TEST_P(NoReplace, RenameToAFreeNameMovesTheEntry) {
+    std::optional<RenameFlagMissingForTests> flagMissing;
+    if (GetParam()) flagMissing.emplace();
+    TempFolder folder(TempPath("renamefree"));
+    MakeTree(folder.Path());
+    const std::string contents = Snapshot(folder / "zdjęcia_日本");
+    EXPECT_EQ(Operate(FO_RENAME, folder / "zdjęcia_日本", "Źdźbło", 0), 0);
+    EXPECT_EQ(Snapshot(folder / "Źdźbło"), contents);
+    EXPECT_EQ(Operate(FO_RENAME, folder / "Źdźbło/a.jpg", "b.jpg", 0), 0);
+    EXPECT_EQ(ReadAll(folder / "Źdźbło/b.jpg"), "jpeg bytes");
+    EXPECT_FALSE(fs::exists(folder / "zdjęcia_日本"));
+    EXPECT_FALSE(fs::exists(folder / "Źdźbło/a.jpg"));
 }
 
 TEST(FileOperations, RenameOnCollisionTakesTheFirstFreeNumberedName) {
