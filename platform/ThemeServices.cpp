@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QWidget>
+#include <algorithm>
 
 namespace plat {
 
@@ -78,6 +79,30 @@ void BroadcastThemeChange(bool toForms) {
     }
 }
 
+class ThemeChangeListener::Filter : public QObject {
+  public:
+    explicit Filter(std::function<void()> handler) : FHandler(std::move(handler)) {
+        if (qApp) qApp->installEventFilter(this);
+    }
+    ~Filter() override {
+        if (qApp) qApp->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool themeChanged = event->type() == QEvent::ApplicationPaletteChange ||
+                                  (event->type() == QEvent::StyleChange && watched == qApp);
+        if (themeChanged && FHandler) FHandler();
+        return false;
+    }
+
+  private:
+    std::function<void()> FHandler;
+};
+
+ThemeChangeListener::ThemeChangeListener(std::function<void()> handler)
+    : FFilter(std::make_unique<Filter>(std::move(handler))) {}
+
+ThemeChangeListener::~ThemeChangeListener() = default;
+
 TPoint CheckBoxesBitmapSize() {
     return {4 * Metric(QStyle::PM_IndicatorWidth, 13), 3 * Metric(QStyle::PM_IndicatorHeight, 13)};
 }
@@ -95,7 +120,7 @@ HRESULT DrawThemeBackground(HTHEME theme, TCanvas& canvas, int part, int state, 
         area.Bottom = std::min(rect.Bottom, clip->Bottom);
     }
     const int element = Element(theme);
-    QStyleOption option;
+    QStyleOptionButton option;  // the button options: styles draw check boxes and buttons only from these
     option.state = ButtonState(state);
     option.palette = Palette();
     QStyle::PrimitiveElement primitive;

@@ -3,6 +3,8 @@
 // Linux desktops have no Windows visual themes, so it is false; tests switch it on to exercise
 // the code that only runs under themes. When on, themed parts are drawn and measured by the Qt
 // style, standing in for the Windows visual-style functions (one theme handle per element kind).
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Canvas.h"
@@ -22,6 +24,20 @@ unsigned GetThemeAppProperties();
 void BroadcastThemeChange(bool toForms);
 // Size of the system's check-box picture strip: 4 cells across, 3 down.
 TPoint CheckBoxesBitmapSize();
+
+// Runs its handler whenever the application's style or palette changes (the theme-changed
+// message of this platform), for as long as it lives.
+class ThemeChangeListener {
+  public:
+    explicit ThemeChangeListener(std::function<void()> handler);
+    ~ThemeChangeListener();
+    ThemeChangeListener(const ThemeChangeListener&) = delete;
+    ThemeChangeListener& operator=(const ThemeChangeListener&) = delete;
+
+  private:
+    class Filter;
+    std::unique_ptr<Filter> FFilter;
+};
 
 // A theme handle: the element kind plus one, 0 for none.
 using HTHEME = unsigned;

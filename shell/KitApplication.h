@@ -160,6 +160,14 @@ TKitApplication* KitApplication();
 // freed before it goes.
 void CreateKitApplication();
 void FreeKitApplication();
+// Holds the library's application object for the program's run: declared right after the
+// toolkit's application object, so it goes first.
+struct TKitApplicationScope {
+    TKitApplicationScope() { CreateKitApplication(); }
+    ~TKitApplicationScope() { FreeKitApplication(); }
+    TKitApplicationScope(const TKitApplicationScope&) = delete;
+    TKitApplicationScope& operator=(const TKitApplicationScope&) = delete;
+};
 
 // The registry path that settings default to: the application object's, or, before it exists,
 // one made from the program's title.
