@@ -47,8 +47,6 @@ std::string PathOfPrefix(TKitPathPrefix prefix, bool withBackslash) {
 
 std::string ProgramFileName() { return plat::ProgramFileName(); }
 
-std::string ProgramFolder() { return plat::ProgramDirectory(); }
-
 std::string ExtractFileName(const std::string& path) { return path.substr(path.rfind(PathDelimiter) + 1); }
 
 std::string ChangeFileExt(const std::string& path, const std::string& extension) {

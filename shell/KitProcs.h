@@ -22,9 +22,8 @@ void SplitText(const std::string& text, char separator, std::vector<std::string>
 enum TKitPathPrefix { ppWindows = 0, ppSystem = 1, ppProgram = 2, ppFixed = 3 };
 // The prefix's folder with or without its trailing delimiter; empty for ppFixed.
 std::string PathOfPrefix(TKitPathPrefix prefix, bool withBackslash);
-// The running program's file name, with and without its folder.
+// The running program's file name with its folder.
 std::string ProgramFileName();
-std::string ProgramFolder();
 // The file-name part of a path, and the path with its extension (the part after the last "."
 // of the file-name part) replaced; an empty extension removes it.
 std::string ExtractFileName(const std::string& path);

@@ -23,7 +23,6 @@ class InstanceMapping {
     InstanceMapping(const InstanceMapping&) = delete;
     InstanceMapping& operator=(const InstanceMapping&) = delete;
 
-    bool IsOpen() const { return FHandle >= 0; }
     // Another holder had the block open first.
     bool AlreadyExists() const { return FAlreadyExists; }
     // The block's four 32-bit values: what the first holder wrote (zeros when it wrote nothing).

@@ -38,8 +38,68 @@ std::string NormalPath(const std::string& path) {
     return result;
 }
 
+// Names are written with "%XX" in place of the characters an ini line gives a meaning to, so any
+// key or value name reads back as it was given.
+bool NeedsEscape(const std::string& name, std::size_t i) {
+    const char c = name[i];
+    const bool edge = i == 0 || i + 1 == name.size();
+    return c == '%' || c == '=' || c == '[' || c == ']' || c == ';' || c == '#' || c == '\n' || c == '\r' ||
+           c == '\0' || (edge && (c == ' ' || c == '\t'));
+}
+
+std::string EncodedName(const std::string& name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string result;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (!NeedsEscape(name, i)) {
+            result += name[i];
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(name[i]);
+        result += '%';
+        result += kHex[c >> 4];
+        result += kHex[c & 15];
+    }
+    return result;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string DecodedName(const std::string& text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '%' && i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+        if (low < 0) {
+            result += text[i];
+            continue;
+        }
+        result += static_cast<char>(high << 4 | low);
+        i += 2;
+    }
+    return result;
+}
+
+// The section that holds a key's values: the key's path with each part's name encoded.
+std::string SectionOf(const std::string& path) {
+    std::string section;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string::npos) end = path.size();
+        section += (section.empty() ? "" : "\\") + EncodedName(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return section;
+}
+
 // Sections of the keys below path start with this.
-std::string ChildPrefix(const std::string& path) { return path.empty() ? std::string() : path + "\\"; }
+std::string ChildPrefix(const std::string& path) { return path.empty() ? std::string() : SectionOf(path) + "\\"; }
 
 std::string Unescaped(const std::string& text) {
     std::string result;
@@ -124,7 +184,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     const std::string path = FullPath(key);
     if (!PathExists(path)) {
         if (!canCreate || !Writable()) return false;
-        File().AddSection(path);
+        File().AddSection(SectionOf(path));
         if (!Changed()) return false;
     }
     FCurrentPath = path;
@@ -157,7 +217,7 @@ bool TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
 bool TRegistry::DeleteKey(const std::string& key) {
     const std::string path = FullPath(key);
     if (!Writable() || path.empty() || !PathExists(path)) return false;
-    File().EraseSection(path);
+    File().EraseSection(SectionOf(path));
     for (const std::string& section : File().ReadSections())
         if (StartsWithIgnoringCase(section, ChildPrefix(path))) File().EraseSection(section);
     return Changed();
@@ -169,14 +229,14 @@ std::string TRegistry::FullPath(const std::string& key) const {
 }
 
 bool TRegistry::PathExists(const std::string& path) const {
-    if (path.empty() || File().SectionExists(path)) return true;
+    if (path.empty() || File().SectionExists(SectionOf(path))) return true;
     for (const std::string& section : File().ReadSections())
         if (StartsWithIgnoringCase(section, ChildPrefix(path))) return true;
     return false;
 }
 
 bool TRegistry::ValueExistsAt(const std::string& path, const std::string& name) const {
-    return File().ValueExists(path, name);
+    return File().ValueExists(SectionOf(path), EncodedName(name));
 }
 
 std::vector<std::string> TRegistry::KeyNamesAt(const std::string& path) const {
@@ -185,7 +245,7 @@ std::vector<std::string> TRegistry::KeyNamesAt(const std::string& path) const {
     for (const std::string& section : File().ReadSections()) {
         if (section.empty() || !StartsWithIgnoringCase(section, prefix)) continue;
         const std::string rest = section.substr(prefix.size());
-        const std::string name = rest.substr(0, rest.find('\\'));
+        const std::string name = DecodedName(rest.substr(0, rest.find('\\')));
         bool known = false;
         for (const std::string& seen : names) known = known || EqualsIgnoringCase(seen, name);
         if (!known && !name.empty()) names.push_back(name);
@@ -193,32 +253,36 @@ std::vector<std::string> TRegistry::KeyNamesAt(const std::string& path) const {
     return names;
 }
 
-std::vector<std::string> TRegistry::ValueNamesAt(const std::string& path) const { return File().ReadSection(path); }
+std::vector<std::string> TRegistry::ValueNamesAt(const std::string& path) const {
+    std::vector<std::string> names = File().ReadSection(SectionOf(path));
+    for (std::string& name : names) name = DecodedName(name);
+    return names;
+}
 
 bool TRegistry::ReadStringAt(const std::string& path, const std::string& name, std::string& value) const {
-    if (!File().ValueExists(path, name)) return false;
-    const std::string stored = File().ReadString(path, name, "");
+    if (!ValueExistsAt(path, name)) return false;
+    const std::string stored = File().ReadString(SectionOf(path), EncodedName(name), "");
     if (!StartsWith(stored, kStringPrefix)) return false;
     value = Unescaped(stored.substr(3));
     return true;
 }
 
 bool TRegistry::ReadIntegerAt(const std::string& path, const std::string& name, std::int32_t& value) const {
-    if (!File().ValueExists(path, name)) return false;
-    const std::string stored = File().ReadString(path, name, "");
+    if (!ValueExistsAt(path, name)) return false;
+    const std::string stored = File().ReadString(SectionOf(path), EncodedName(name), "");
     if (StartsWith(stored, kDwordPrefix)) return ParseDword(stored.substr(6), value);
     return false;
 }
 
 bool TRegistry::WriteAt(const std::string& path, const std::string& name, const std::string& stored) {
     if (!Writable()) return false;
-    File().WriteString(path, name, stored);
+    File().WriteString(SectionOf(path), EncodedName(name), stored);
     return Changed();
 }
 
 bool TRegistry::DeleteValueAt(const std::string& path, const std::string& name) {
-    if (!Writable() || !File().ValueExists(path, name)) return false;
-    File().DeleteKey(path, name);
+    if (!Writable() || !ValueExistsAt(path, name)) return false;
+    File().DeleteKey(SectionOf(path), EncodedName(name));
     return Changed();
 }
 

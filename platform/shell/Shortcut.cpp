@@ -64,9 +64,12 @@ std::string TargetOfUrl(const std::string& url) {
     return parsed.isLocalFile() ? parsed.toLocalFile().toStdString() : url;
 }
 
+// A local path as a file URL; anything that would not come back unchanged (a web address, bytes
+// that are not UTF-8) is written as it stands, which reads back as itself.
 std::string UrlOfTarget(const std::string& path) {
     if (path.empty() || path[0] != '/') return path;
-    return QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString();
+    const std::string url = QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString();
+    return TargetOfUrl(url) == path ? url : path;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <fstream>
 
+#include "platform/ThemeServices.h"
 #include "support/ReadAll.h"
 #include "support/TempUserFolders.h"
 
@@ -83,6 +85,22 @@ TEST(KitApplication, OversizedLogIsBackedUp) {
     application.LogWrite("nie zapisany");
     EXPECT_TRUE(asked);
     EXPECT_EQ(ReadAll(application.LogName()), before);
+}
+
+TEST(KitApplication, ThemeSwitchesFollowTheThemesAnswer) {
+    TempUserFolders folders("kitapp_themes");
+    TKitApplication application;
+    EXPECT_FALSE(application.XPThemesSupported());  // no visual themes on Linux desktops
+    EXPECT_FALSE(application.UseXPThemes());
+    plat::SetThemesEnabledForTest(true);
+    EXPECT_TRUE(application.UseXPThemes());
+    application.SetUseXPThemes(false);
+    EXPECT_FALSE(application.UseXPThemes());
+    EXPECT_EQ(plat::GetThemeAppProperties(), 0u);
+    application.SetUseXPThemes(true);
+    EXPECT_EQ(plat::GetThemeAppProperties(), 3u);
+    plat::SetThemesEnabledForTest(false);
+    EXPECT_FALSE(application.UseXPThemes());
 }
 
 TEST(KitApplication, DefaultRegistryPathNamesCompanyTitleAndVersion) {
