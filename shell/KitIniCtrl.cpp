@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr char kListSeparator = ',';
-
 [[noreturn]] void ConvertError(const std::string& text, const char* what) {
     throw plat::Exception("'" + text + "' is not a valid " + what);
 }
@@ -176,13 +174,13 @@ int FontHeight(int size) { return -static_cast<int>(std::lround(size * 96.0 / 72
 
 std::string FontToText(const plat::TFont& font) {
     const auto flag = [&](unsigned style) { return (font.Style & style) ? ",1" : ",0"; };
-    return font.Name + kListSeparator + IntToStr(FontSize(font)) + kListSeparator + ColorToString(font.Color) +
+    return font.Name + ListSeparator + IntToStr(FontSize(font)) + ListSeparator + ColorToString(font.Color) +
            flag(plat::fsBold) + flag(plat::fsItalic) + flag(plat::fsUnderline) + flag(plat::fsStrikeOut);
 }
 
 void TextToFont(const std::string& text, plat::TFont& font) {
     std::vector<std::string> parts;
-    SplitText(text, kListSeparator, parts);
+    SplitText(text, ListSeparator, parts);
     if (parts.size() != 7) return;
     const plat::TColor color = StringToColor(parts[2]);
     const unsigned styles[4] = {plat::fsBold, plat::fsItalic, plat::fsUnderline, plat::fsStrikeOut};
@@ -195,22 +193,22 @@ void TextToFont(const std::string& text, plat::TFont& font) {
     font.Style = style;
 }
 
-std::string PointToText(const plat::TPoint& point) { return IntToStr(point.x) + kListSeparator + IntToStr(point.y); }
+std::string PointToText(const plat::TPoint& point) { return IntToStr(point.x) + ListSeparator + IntToStr(point.y); }
 
 plat::TPoint TextToPoint(const std::string& text) {
-    const std::size_t comma = text.find(kListSeparator);
+    const std::size_t comma = text.find(ListSeparator);
     if (comma == std::string::npos || comma + 1 >= text.size()) return {};
     return {StrToIntDef(TrimText(text.substr(0, comma)), 0), StrToIntDef(TrimText(text.substr(comma + 1)), 0)};
 }
 
 std::string RectToText(const plat::TRect& rect) {
-    return IntToStr(rect.Left) + kListSeparator + IntToStr(rect.Top) + kListSeparator + IntToStr(rect.Right) +
-           kListSeparator + IntToStr(rect.Bottom);
+    return IntToStr(rect.Left) + ListSeparator + IntToStr(rect.Top) + ListSeparator + IntToStr(rect.Right) +
+           ListSeparator + IntToStr(rect.Bottom);
 }
 
 plat::TRect TextToRect(const std::string& text) {
     std::vector<std::string> parts;
-    SplitText(text, kListSeparator, parts);
+    SplitText(text, ListSeparator, parts);
     if (parts.size() != 4) return {};
     return {StrToIntDef(parts[0], 0), StrToIntDef(parts[1], 0), StrToIntDef(parts[2], 0), StrToIntDef(parts[3], 0)};
 }
