@@ -4,7 +4,8 @@
 // "orvelle/registry/": HKCU.ini, HKLM.ini and so on. A key is a "[Software\Orvelle\Main]"
 // section named by its full path ("\" between the parts, letter case ignored as on Windows); a
 // value is a line under it, typed by a prefix: "sz:" for text, "dword:%08x" for a 32-bit number.
-// Text values keep any byte: "\", line breaks and NUL are written as "\\", "\n", "\r" and "\0".
+// Text values keep any byte: "\", line breaks and NUL are written as "\\", "\n", "\r" and "\0";
+// key and value names keep any character: those an ini line gives a meaning to are written "%XX".
 // A remote computer cannot be reached; every key is on this one.
 #include <cstdint>
 #include <memory>

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QWidget>
 #include <fstream>
 
 #include "platform/ThemeServices.h"
@@ -101,6 +103,36 @@ TEST(KitApplication, ThemeSwitchesFollowTheThemesAnswer) {
     EXPECT_EQ(plat::GetThemeAppProperties(), 3u);
     plat::SetThemesEnabledForTest(false);
     EXPECT_FALSE(application.UseXPThemes());
+}
+
+// Counts the style-change events (the theme-changed message) a widget receives.
+class StyleChanges : public QObject {
+  public:
+    explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        Count += event->type() == QEvent::StyleChange ? 1 : 0;
+        return false;
+    }
+    int Count = 0;
+};
+
+TEST(KitApplication, ThemeChangeReachesTheControlsOfVisibleForms) {
+    TempUserFolders folders("kitapp_themechange");
+    TKitApplication application;
+    QWidget form;
+    auto* control = new QWidget(&form);
+    form.show();
+    QWidget hidden;
+    auto* hiddenControl = new QWidget(&hidden);
+    StyleChanges formChanges(&form), controlChanges(control), hiddenChanges(hiddenControl);
+    application.DoThemeChange();
+    EXPECT_EQ(formChanges.Count, 1);
+    EXPECT_EQ(controlChanges.Count, 1);
+    EXPECT_EQ(hiddenChanges.Count, 0);
+    application.SetUseXPThemesKitOnly(true);  // the library's controls only: the form is left alone
+    application.DoThemeChange();
+    EXPECT_EQ(formChanges.Count, 1);
+    EXPECT_EQ(controlChanges.Count, 2);
 }
 
 TEST(KitApplication, DefaultRegistryPathNamesCompanyTitleAndVersion) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 
 #include "platform/Exception.h"
 #include "platform/ThemeServices.h"
@@ -126,6 +128,26 @@ TEST(KitThemeServices, PlatformThemesDrawThroughTheStyle) {
     EXPECT_TRUE(changed);
     EXPECT_NE(services.GetThemeColor(ttmPlatform, {teButton, 1, 1}, 3803), clNone);
     EXPECT_GT(services.GetThemeSysSize(ttmPlatform, teScrollBar, 2), 0);
+}
+
+TEST(KitThemeServices, PlatformThemeChangeIsSpreadWhileMarkedAsChanging) {
+    ThemesOn on;
+    TKitThemeServices services;
+    std::vector<bool> changing;
+    services.OnThemeChange = [&](TKitThemeServices* sender) { changing.push_back(sender->SystemThemeIsChanging()); };
+    const QPalette original = QApplication::palette();
+    QPalette changed = original;
+    changed.setColor(QPalette::Window, Qt::darkBlue);
+    QApplication::setPalette(changed);
+    QApplication::setPalette(original);
+    ASSERT_FALSE(changing.empty());
+    EXPECT_TRUE(changing.front());
+    EXPECT_FALSE(services.SystemThemeIsChanging());
+    plat::SetThemesEnabledForTest(false);  // without visual styles the change is ignored
+    changing.clear();
+    QApplication::setPalette(changed);
+    QApplication::setPalette(original);
+    EXPECT_TRUE(changing.empty());
 }
 
 TEST(KitThemeServices, FirstRegisteredRendererBecomesCurrent) {
