@@ -7,7 +7,6 @@
 
 #include <QLocale>
 #include <QTimer>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +25,7 @@
 #include "platform/Application.h"
 #include "platform/ControlWidget.h"
 #include "platform/MessageBox.h"
+#include "tests/support/SameImage.h"
 #include "platform/ProgramDir.h"
 #include "shell/BrowseFoldersForm.h"
 #include "support/Render.h"
@@ -52,14 +52,6 @@ void WritePhoto(const fs::path& path, int width, int height) {
         }
     }
     ASSERT_TRUE(SaveJpeg(photo, path.string(), 90));
-}
-
-bool SamePixels(const PxImage& a, const PxImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp())
-        return false;
-    for (int32_t y = 0; y < a.GetHeight(); ++y)
-        if (std::memcmp(a.GetRowPointer(y), b.GetRowPointer(y), size_t(a.GetRowBytes())) != 0) return false;
-    return true;
 }
 
 // Runs the action once the window is up (as a modal window, the modal loop runs it): it waits for
@@ -375,7 +367,7 @@ TEST_F(MainWindowTest, SendChecksBeforeItGoesOn) {
         Window->ISendClick(nullptr);
         EXPECT_EQ(sent, 1);
         EXPECT_FALSE(Window->Changed());
-        EXPECT_TRUE(SamePixels(*Window->Photo(), *loaded));  // the photo as stored goes to the lab
+        EXPECT_TRUE(imagetest::SameImage(*Window->Photo(), *loaded));  // the photo as stored goes to the lab
     }
 }
 
@@ -529,7 +521,7 @@ TEST_F(MainWindowTest, RotateUndoAndUndoAllRestorePixels) {
     EXPECT_EQ(Window->Photo()->GetWidth(), 60);
     plat::WORD key = 'Z';
     Window->FormKeyDown(nullptr, key, plat::TShiftState{plat::ssCtrl});
-    EXPECT_TRUE(SamePixels(*Window->Photo(), *loaded));
+    EXPECT_TRUE(imagetest::SameImage(*Window->Photo(), *loaded));
     EXPECT_EQ(Window->EditField->Width(), fittedWidth);
     EXPECT_FALSE(Window->Changed());
     Window->IGrayClick(nullptr);
@@ -539,7 +531,7 @@ TEST_F(MainWindowTest, RotateUndoAndUndoAllRestorePixels) {
     Window->IBlurClick(nullptr);
     EXPECT_TRUE(Window->Changed());
     Window->IUndoTotalClick(nullptr);
-    EXPECT_TRUE(SamePixels(*Window->Photo(), *loaded));
+    EXPECT_TRUE(imagetest::SameImage(*Window->Photo(), *loaded));
     EXPECT_FALSE(Window->Changed());
 }
 
