@@ -17,7 +17,6 @@ TThumb::~TThumb() {
 void TThumb::Init() {
     CreateControls();
     UpdateCaptionVisibility();
-    UpdateDragMode();
     DrawFrame();
 }
 
@@ -98,9 +97,6 @@ void TThumb::UpdateCaptionVisibility() {
     CheckBoxVisible = View->ShowCheckBoxes && View->ShowCaptions;
     Changed();
 }
-
-// A press on the picture starts a drag while the view's DragEnabled is set (the grid asks it).
-void TThumb::UpdateDragMode() {}
 
 // Captions follow a new source at once.
 void TThumb::CaptionSourceChanged() { UpdateCaption(); }
@@ -240,6 +236,7 @@ TThumb* TImageView::GetItemUnderCursor() const {
 void TImageView::SetMode(uint8_t mode) {
     if (mode == Mode) return;
     Clear();
+    UpdateGridExtent();  // nothing left to scroll to
     Names.clear();
     Mode = mode;
 }
@@ -250,11 +247,8 @@ void TImageView::SetShowCheckBoxes(bool value) {
     for (auto& thumb : Items) thumb->UpdateCaptionVisibility();
 }
 
-void TImageView::SetDragEnabled(bool value) {
-    if (value == DragEnabled) return;
-    DragEnabled = value;
-    for (auto& thumb : Items) thumb->UpdateDragMode();
-}
+// The grid asks it at each press on a picture.
+void TImageView::SetDragEnabled(bool value) { DragEnabled = value; }
 
 void TImageView::SetShowCaptions(bool value) {
     ShowCaptions = value;

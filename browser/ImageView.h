@@ -117,7 +117,6 @@ class TThumb : public plat::TObject {
     // Image mode: empty; else GetFolder (with "/") and FileName.
     std::string GetFullPath() const;
     void UpdateCaptionVisibility();
-    void UpdateDragMode();
     void CaptionSourceChanged();
     void DrawFrame();
     void Init();

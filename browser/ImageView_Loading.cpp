@@ -217,7 +217,6 @@ void TThumb::DrawPendingIfVisible() {
 bool TThumb::Reload() {
     CreateControls();
     UpdateCaptionVisibility();
-    UpdateDragMode();
     DrawFrame();
     if (View->Mode == 2) {
         if (!KeptImage) return false;
