@@ -32,9 +32,13 @@ void TThumb::CreateControls() {
 // The picture box and the caption row take their sizes from the view's fields when drawn.
 void TThumb::LayoutControls() { Changed(); }
 
-int TThumb::PictureWidth() const { return int(View->ThumbWidth + 2 * (View->FrameWidth + View->BorderWidth)); }
+int TThumb::PictureWidth() const {
+    return int(View->ThumbWidth + 2 * (View->FrameWidth + View->BorderWidth));
+}
 
-int TThumb::PictureHeight() const { return int(View->ThumbHeight + 2 * (View->FrameWidth + View->BorderWidth)); }
+int TThumb::PictureHeight() const {
+    return int(View->ThumbHeight + 2 * (View->FrameWidth + View->BorderWidth));
+}
 
 void TThumb::SetPosition(uint32_t top, uint32_t left, uint32_t row, uint32_t column) {
     Top = int32_t(top);
@@ -155,7 +159,8 @@ void TThumb::ScrollIntoView() {
 
 void TThumb::GetBounds(plat::TRect& rect) const {
     const plat::TRect grid = View->ControlRect(View->Grid.get());
-    rect = {grid.Left + Left, grid.Top + Top, grid.Left + Left + PictureWidth(), grid.Top + Top + PictureHeight()};
+    rect = {grid.Left + Left, grid.Top + Top, grid.Left + Left + PictureWidth(),
+            grid.Top + Top + PictureHeight()};
 }
 
 bool TThumb::IsVisible() const {

@@ -28,11 +28,11 @@
 #include "browser/ThumbnailLoader.h"
 #include "image/PxImage.h"
 #include "platform/Bitmap.h"
+#include "platform/DragManager.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Form.h"
-#include "platform/StdCtrls.h"
-#include "platform/DragManager.h"
 #include "platform/ScrollBox.h"
+#include "platform/StdCtrls.h"
 #include "platform/TickCount.h"
 
 class TImageView;
@@ -55,8 +55,8 @@ using TBeforeThumbDropEvent =
 // last (its last row and column may then cover the innermost ring on the right and at the bottom).
 struct TThumbPicture {
     int Left = 0, Top = 0, Width = 0, Height = 0, RowBytes = 0;  // in the box's own coordinates
-    std::vector<uint8_t> Bits;                                     // empty: no photo
-    plat::TColor Fill = plat::clWhite;                             // a new box is white inside
+    std::vector<uint8_t> Bits;                                   // empty: no photo
+    plat::TColor Fill = plat::clWhite;                           // a new box is white inside
     bool RingsOnTop = false;
     bool ShowsPlaceholder = false;  // the view's placeholder is drawn over the box
 

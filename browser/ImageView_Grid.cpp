@@ -84,15 +84,14 @@ void TThumb::DrawPicture(plat::TCanvas& canvas, int x, int y) const {
 void TImageView::MakeGrid() {
     RegisterCheckBoxEx();
     ThumbFrame = std::make_unique<plat::TFrame>(this);
-    ThumbFrame->LoadForm("ThumbFrame", plat::TBindings()
-                                           .Field("CheckBox", FrameCheckBox)
-                                           .Field("CaptionLabel", FrameCaptionLabel));
+    ThumbFrame->LoadForm(
+        "ThumbFrame",
+        plat::TBindings().Field("CheckBox", FrameCheckBox).Field("CaptionLabel", FrameCaptionLabel));
     Grid = std::make_unique<plat::TPaintBox>(this);
     UpdateGridExtent();  // no cells yet
     Grid->OnPaint = [this](plat::TObject*) { PaintGrid(); };
-    Grid->OnMouseDown = [this](plat::TObject*, plat::TMouseButton button, plat::TShiftState shift, int x, int y) {
-        GridMouseDown(button, shift, x, y);
-    };
+    Grid->OnMouseDown = [this](plat::TObject*, plat::TMouseButton button, plat::TShiftState shift, int x,
+                               int y) { GridMouseDown(button, shift, x, y); };
     Grid->OnMouseUp = [this](plat::TObject*, plat::TMouseButton button, plat::TShiftState, int x, int y) {
         GridMouseUp(button, x, y);
     };
@@ -107,8 +106,8 @@ void TImageView::MakeGrid() {
     drag.OnEndDrag = [](plat::TObject* sender, plat::TObject* target, int x, int y) {
         if (TThumb* dragged = DragThumb) dragged->ImageEndDrag(sender, target, x, y);
     };
-    drag.OnDragOver = [this](plat::TObject* sender, plat::TObject* source, int x, int y, plat::TDragState state,
-                             bool& accept) {
+    drag.OnDragOver = [this](plat::TObject* sender, plat::TObject* source, int x, int y,
+                             plat::TDragState state, bool& accept) {
         const plat::TPoint p = DragPoint(x, y);
         if (TThumb* thumb = HitAt(x, y).Thumb)
             thumb->ImageDragOver(sender, source, p.x, p.y, state, accept);
@@ -145,7 +144,8 @@ TImageView::THit TImageView::HitAt(int gridX, int gridY) const {
         if (x < 0 || x >= w || y < 0) continue;
         if (y < h) return {thumb.get(), TThumbPart::Picture};
         const bool captioned = thumb->CheckBoxVisible || thumb->LabelVisible;
-        if (captioned && y >= h + a && y < h + a + int(CaptionHeight)) return {thumb.get(), TThumbPart::Caption};
+        if (captioned && y >= h + a && y < h + a + int(CaptionHeight))
+            return {thumb.get(), TThumbPart::Caption};
     }
     return {};
 }
@@ -190,8 +190,9 @@ void TImageView::PaintGrid() {
         thumb->DrawPicture(canvas, thumb->Left, thumb->Top);
         if (!captioned) continue;
         plat::TBitmap row(w, int(CaptionHeight));
-        plat::TControl& control = thumb->CheckBoxVisible ? static_cast<plat::TControl&>(CaptionCheckBoxOf(*thumb))
-                                                          : CaptionLabelOf(*thumb);
+        plat::TControl& control = thumb->CheckBoxVisible
+                                      ? static_cast<plat::TControl&>(CaptionCheckBoxOf(*thumb))
+                                      : CaptionLabelOf(*thumb);
         control.PaintTo(row, 0, 0);
         canvas.Draw(thumb->Left, thumb->Top + h + a, row);
     }

@@ -55,8 +55,8 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 // empty picture for any other depth, whose rows would be read past their end.
 plat::TBitmap ToBitmap(const PxImage& picture) {
     if (!picture.IsValid()) return plat::TBitmap();
-    return plat::TBitmap::FromDib({picture.GetWidth(), picture.GetHeight(), picture.GetBpp(), picture.GetRowBytes(),
-                                   picture.GetBits()});
+    return plat::TBitmap::FromDib({picture.GetWidth(), picture.GetHeight(), picture.GetBpp(),
+                                   picture.GetRowBytes(), picture.GetBits()});
 }
 
 // The text of the first child element of that name when it holds exactly one text content; else empty.

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -44,10 +45,13 @@ fs::path Tile(int i) { return Work() / "tiles" / ("tile_" + std::to_string(i) + 
 bool MakeTiles() {
     fs::create_directories(Work() / "tiles");
     for (int scene = 0; scene < 4; ++scene) {
-        const std::string out = bench::Quoted(Work() / "tiles" / ("scene" + std::to_string(scene) + "_%02d.jpg"));
-        const std::string command = "/usr/bin/convert -seed " + std::to_string(scene + 1) +
-                                    " -size 800x600 plasma:fractal -blur 0x1 -resize 3200x2400! -attenuate 0.3"
-                                    " +noise Gaussian -crop 640x480 +repage -quality 90 " + out;
+        const std::string out =
+            bench::Quoted(Work() / "tiles" / ("scene" + std::to_string(scene) + "_%02d.jpg"));
+        const std::string command =
+            "/usr/bin/convert -seed " + std::to_string(scene + 1) +
+            " -size 800x600 plasma:fractal -blur 0x1 -resize 3200x2400! -attenuate 0.3"
+            " +noise Gaussian -crop 640x480 +repage -quality 90 " +
+            out;
         const fs::path last = Work() / "tiles" / ("scene" + std::to_string(scene) + "_24.jpg");
         if (!bench::MakeOnce(last, command)) return false;
         for (int i = 0; i < 25; ++i) {
@@ -83,14 +87,14 @@ Run PeakOf(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const auto start = bench::ProgressWatcher::Clock::now();
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return Run{};
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return Run{};
     const double ms =
-        std::chrono::duration<double, std::milli>(bench::ProgressWatcher::Clock::now() - start).count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return Run{true, double(usage.ru_maxrss) / 1024.0, ms};
 }
 
@@ -115,7 +119,9 @@ void BM_GridMemory(benchmark::State& state) {
         double maxGapMs = 0;
         std::ifstream(result) >> loaded >> maxGapMs >> maxGapIndex;
         if (!ours.ok || !peer.ok || loaded != unsigned(count)) {
-            state.SkipWithError(!ours.ok ? "the load failed" : !peer.ok ? "vipsthumbnail failed" : "not every photo loaded");
+            state.SkipWithError(!ours.ok   ? "the load failed"
+                                : !peer.ok ? "vipsthumbnail failed"
+                                           : "not every photo loaded");
             break;
         }
         state.SetIterationTime(ours.wallMs / 1000);
@@ -128,7 +134,12 @@ void BM_GridMemory(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
-BENCHMARK(BM_GridMemory)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridMemory)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The loading process: the folder into the grid, then the thumbs loaded and the longest wait.
 int LoadAndReport(const std::string& folder, const std::string& resultFile) {

@@ -72,7 +72,8 @@ bool PrepareFolders() {
     if (!bench::MakeOnce(PhotoFolder() / ".complete",
                          "bash " + bench::Quoted(script) + " " + bench::Quoted(PhotoFolder())))
         return false;
-    for (const fs::path& folder : {LargeFolder(), ExifFolder(), PlainFolder()}) fs::create_directories(folder);
+    for (const fs::path& folder : {LargeFolder(), ExifFolder(), PlainFolder()})
+        fs::create_directories(folder);
     for (int i = 0; i < kLargeFolder; ++i) LinkPhoto(i % kPhotos, LargeFolder(), i);
     for (int i = 0; i < kPhotos / 2; ++i) {
         LinkPhoto(i, ExifFolder(), i);
@@ -132,7 +133,8 @@ bench::Command VipsThumbnails(const std::vector<fs::path>& files, const fs::path
         std::ofstream names(list);
         for (const fs::path& file : files) names << file.string() << '\n';
     }
-    const std::string box = std::to_string(bench::kMainWindowBox + 1) + "x" + std::to_string(bench::kMainWindowBox + 1);
+    const std::string box =
+        std::to_string(bench::kMainWindowBox + 1) + "x" + std::to_string(bench::kMainWindowBox + 1);
     return bench::Shell("VIPS_CONCURRENCY=1 xargs -a " + bench::Quoted(list) + " -d '\\n' -P " +
                         std::to_string(Cores()) + " -n 10 vipsthumbnail -s " + box + " -o " +
                         bench::Quoted(out / "%s.jpg"));

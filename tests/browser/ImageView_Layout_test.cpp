@@ -255,7 +255,8 @@ TEST(ImageViewLayout, CaptionRowComesFromTheThumbDescription) {
     const QImage ticked = testsupport::Render(*host.window);
     bool markDrawn = false;
     for (int y = row.Top; y < row.Top + 13; ++y)
-        for (int x = row.Left; x < row.Left + 13; ++x) markDrawn |= testsupport::PixelAt(ticked, x, y) == plat::clBlue;
+        for (int x = row.Left; x < row.Left + 13; ++x)
+            markDrawn |= testsupport::PixelAt(ticked, x, y) == plat::clBlue;
     EXPECT_TRUE(markDrawn);
 }
 
@@ -283,7 +284,8 @@ TEST(ImageViewLayout, CaptionFollowsTheCaptionSource) {
         SCOPED_TRACE(int(c.source));
         host.view->SetCaptionSource(c.source);
         EXPECT_EQ(host.view->CaptionCheckBoxOf(thumb).Caption(), c.caption);
-        EXPECT_EQ(static_cast<QLabel*>(W(&host.view->CaptionLabelOf(thumb)))->text().toStdString(), c.caption);
+        EXPECT_EQ(static_cast<QLabel*>(W(&host.view->CaptionLabelOf(thumb)))->text().toStdString(),
+                  c.caption);
     }
     // A caption wider than the label ends with an ellipsis there; the check box cuts its own.
     thumb.SetFileName("IMG_0001_bardzo_dluga_nazwa.JPG");
