@@ -9,8 +9,10 @@
 #include "browser/SaveWindow.h"
 #include "order/AboutForm.h"
 #include "order/AppUpdateForm.h"
-#include "order/PriceListUpdate.h"
+#include "order/CommentWindow.h"
+#include "order/LoginWindow.h"
 #include "order/Pricelist.h"
+#include "order/SendWindow.h"
 #include "platform/Application.h"
 #include "shell/BrowseFoldersForm.h"
 #include "platform/net/Curl.h"
@@ -18,12 +20,11 @@
 namespace {
 
 // The browser does not link the ordering subsystem, so the main window's Help and Send reach it
-// through hooks set here. Send refreshes the price list once a day; the send window follows it.
+// through hooks set here. Send, past the main window's own checks and its guard for unsaved
+// edits, refreshes the price list once a day and then shows the send window.
 void ConnectMainWindowToOrdering() {
     MainWnd->OnHelp = ShowAboutBox;
-    MainWnd->OnSendChecked = [](TImageView*) {
-        if (!IsPriceListUpdatedToday()) UpdatePriceList();
-    };
+    MainWnd->OnSendChecked = ShowSendWindow;
 }
 
 // The windows, owned by the application, in the order the program creates them: TMainWnd (the
@@ -35,10 +36,13 @@ void CreateForms() {
     application->CreateForm<TMainWnd>(MainWnd);
     application->CreateForm<TAppUpdateWnd>(AppUpdateWnd);
     application->CreateForm<TAboutWnd>(AboutWnd);
+    application->CreateForm<TCommentWnd>(CommentWnd);
     application->CreateForm<TFormatsWnd>(FormatsWnd);
     application->CreateForm<TInfoWnd>(InfoWnd);
     application->CreateForm<TLoadingWnd>(LoadingWnd);
+    application->CreateForm<TLoginWnd>(LoginWnd);
     application->CreateForm<TSaveWnd>(SaveWnd);
+    application->CreateForm<TSendWnd>(SendWnd);
     application->CreateForm<TBrowseFoldersWnd>(BrowseFoldersWnd);
     application->CreateForm<TPriceListUpdateWnd>(PriceListUpdateWnd);
     ConnectMainWindowToOrdering();

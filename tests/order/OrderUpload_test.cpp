@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "LabServer.h"
 #include "app/AppCommons.h"
 #include "platform/MessageBox.h"
 #include "platform/ServiceHosts.h"
@@ -42,20 +43,6 @@ PhotoInfo Info(ProductCode code, uint8_t paper, uint8_t colour, uint8_t crop, in
     info.Copies = copies;
     return info;
 }
-
-// The FTP host pointed at a server of the test (or at a port where nothing listens).
-class FtpHostForTest {
-  public:
-    explicit FtpHostForTest(const std::string& hostAndPort) : FHosts(plat::ServiceHosts{"127.0.0.1:1", hostAndPort}) {
-        InitSharedConstants();
-    }
-
-  private:
-    struct RebuildConstants {
-        ~RebuildConstants() { InitSharedConstants(); }
-    } FRebuild;
-    plat::ScopedServiceHostsForTest FHosts;
-};
 
 // Real photos in a folder of their own, under the names the order gives them.
 class PhotoFolder {
