@@ -11,6 +11,7 @@
 #include "order/AppUpdateForm.h"
 #include "order/CommentWindow.h"
 #include "order/LoginWindow.h"
+#include "order/PriceListUpdate.h"
 #include "order/Pricelist.h"
 #include "order/SendWindow.h"
 #include "platform/Application.h"
