@@ -1,6 +1,7 @@
 #include "platform/ScrollBox.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -119,6 +120,9 @@ void TScrollBox::UpdateScrollRange() {
         extent = extent.expandedTo(QSize(w->x() + w->width(), w->y() + w->height()));
     }
     FClient->resize(extent);
+    // Qt shows or hides the scroll bars for a new range only when the event loop next runs; the
+    // toolkit shows them at once, and the client size the program reads next depends on them.
+    QCoreApplication::sendPostedEvents(Widget(), QEvent::MetaCall);
 }
 
 bool TScrollBox::eventFilter(QObject* watched, QEvent* event) {

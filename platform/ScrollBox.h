@@ -54,7 +54,8 @@ class TScrollBox : public TControl, public TDragControl {
     int ClientHeight() const override;
     void SetBorderStyle(TBorderStyle style);
     void SetColor(TColor color) override;
-    // Brings the scroll range up to date with the held controls now.
+    // Brings the scroll range, and with it the scroll bars shown, up to date with the held
+    // controls now.
     void UpdateScrollRange();
 
     bool SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) override;
