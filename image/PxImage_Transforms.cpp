@@ -3,6 +3,7 @@
 // MoveFrom, so a failure leaves the image as it was.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -89,9 +90,24 @@ PX_VECTORISE void ReverseBytesAndPixels(uint8_t* row, size_t count) {
     if (count % 2 != 0) row[half] = ReversedPixels<Bpp>(row[half]);
 }
 
-// Moves a row of bytes towards its start by pad bits (1 to 7); zeros come in at the end.
-PX_VECTORISE void ShiftBitsToStart(uint8_t* bytes, size_t count, unsigned pad) {
-    for (size_t i = 0; i + 1 < count; ++i) bytes[i] = uint8_t((bytes[i] << pad) | (bytes[i + 1] >> (8 - pad)));
+// Eight bytes as one number whose most significant byte is the first: the order of a packed row's
+// pixels, so that a shift of the number moves whole runs of pixels.
+uint64_t SwapToBigEndian(uint64_t bytes) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(bytes);
+    return bytes;
+}
+
+// Moves a row of bytes towards its start by pad bits (1 to 7), eight bytes at a time; zeros come in
+// at the end.
+void ShiftBitsToStart(uint8_t* bytes, size_t count, unsigned pad) {
+    size_t i = 0;
+    for (; i + 8 < count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        word = SwapToBigEndian((SwapToBigEndian(word) << pad) | (bytes[i + 8] >> (8 - pad)));
+        std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i + 1 < count; ++i) bytes[i] = uint8_t((bytes[i] << pad) | (bytes[i + 1] >> (8 - pad)));
     bytes[count - 1] = uint8_t(bytes[count - 1] << pad);
 }
 

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "platform/Directory.h"
+#include "platform/ProgramDir.h"
+#include "platform/shell/Registry.h"
 #include "platform/shell/ShellTypes.h"
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
@@ -68,6 +70,26 @@ int MinIntValue(const std::vector<int>& values) {
 }
 
 bool IsWinNT() { return plat::GetVersionEx().dwPlatformId == plat::VER_PLATFORM_WIN32_NT; }
+
+std::string PathOfPrefix(TKitPathPrefix prefix, bool withBackslash) {
+    std::string folder;
+    if (prefix == ppWindows) folder = plat::UserConfigFolder();
+    else if (prefix == ppSystem) folder = "/etc/";
+    else if (prefix == ppProgram) folder = plat::ProgramDirectory();
+    else return folder;
+    return withBackslash ? IncludeTrailingBackslash(folder) : ExcludeTrailingBackslash(folder);
+}
+
+std::string ProgramFileName() { return plat::ProgramFileName(); }
+
+std::string ExtractFileName(const std::string& path) { return path.substr(path.rfind(PathDelimiter) + 1); }
+
+std::string ChangeFileExt(const std::string& path, const std::string& extension) {
+    const std::size_t nameStart = path.rfind(PathDelimiter) + 1;
+    const std::size_t dot = path.rfind('.');
+    const std::size_t end = dot != std::string::npos && dot >= nameStart ? dot : path.size();
+    return path.substr(0, end) + extension;
+}
 
 const char* PWideCharOrNil(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 

@@ -20,6 +20,18 @@ std::string ExcludeTrailingBackslash(const std::string& text);
 // The parts between separators; empty parts between two separators are kept, a part after the
 // last separator only when not empty. An empty text leaves list untouched.
 void SplitText(const std::string& text, char separator, std::vector<std::string>& list);
+// Folders that settings and logs are kept in: ppWindows the user's config folder (where a
+// Windows program kept its ini files in the Windows folder), ppSystem the system-wide "/etc",
+// ppProgram the program's folder; ppFixed means the name is used as given.
+enum TKitPathPrefix { ppWindows = 0, ppSystem = 1, ppProgram = 2, ppFixed = 3 };
+// The prefix's folder with or without its trailing delimiter; empty for ppFixed.
+std::string PathOfPrefix(TKitPathPrefix prefix, bool withBackslash);
+// The running program's file name with its folder.
+std::string ProgramFileName();
+// The file-name part of a path, and the path with its extension (the part after the last "."
+// of the file-name part) replaced; an empty extension removes it.
+std::string ExtractFileName(const std::string& path);
+std::string ChangeFileExt(const std::string& path, const std::string& extension);
 // count copies of character; empty for count 0 or less.
 std::string RepeatChar(int count, char character);
 std::string JoinTexts(const std::vector<std::string>& texts, char separator);
