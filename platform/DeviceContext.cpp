@@ -208,8 +208,8 @@ void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TCo
         std::vector<uint32_t> keyed(keyColour ? columns.size() : 0);
         for (int y = first; y < last; ++y) {
             const int sourceRow = dib.Height - 1 - SourceIndex(int64_t(y) - rect.Top, dib.Height, height);
-            uint32_t* line =
-                reinterpret_cast<uint32_t*>(surface + (y - FOrigin.y) * bytesPerLine) + (visible.Left - FOrigin.x);
+            uint32_t* line = reinterpret_cast<uint32_t*>(surface + (y - FOrigin.y) * bytesPerLine) +
+                             (visible.Left - FOrigin.x);
             if (!keyColour) {
                 reader.Read(sourceRow, line);
                 continue;

@@ -5,6 +5,7 @@
 // answer as well as a True one.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ inline TKitShellBoolExt BoolToBoolExt(bool value) { return value ? boolTrue : bo
 inline bool IsBoolTrue(TKitShellBoolExt value) { return value == boolTrue; }
 
 class TKitShellController;
+namespace plat {
+class IDropTarget;
+}
 class TKitCustomShellItem;
 using TKitCustomShellItemCheckedEvent = std::function<void(TKitCustomShellItem* Sender)>;
 
@@ -126,6 +130,8 @@ class TKitCustomShellItem {
     virtual bool IsHidden() = 0;
     virtual bool IsReadOnly() = 0;
     virtual ShellFolderPtr ParentShellFolderIntf() = 0;
+    // The shell's drop target of the item; null when it takes no drops.
+    virtual std::shared_ptr<plat::IDropTarget> DropTargetIntf() = 0;
     // The 13 detail lines in the order of TKitShellItemDetailsColumn without cdCustom, filled once.
     virtual const std::vector<std::string>& Details() = 0;
     // The item's text in one of its folder's columns; false (text as it was) when no column answers.

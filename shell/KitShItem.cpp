@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/shell/ShellDragDrop.h"
 #include "shell/KitShExceptions.h"
 
 namespace {
@@ -388,4 +389,11 @@ bool TKitShellItem::FillDetailsEx(plat::IShellDetails* details, const std::vecto
 void TKitShellItem::Assign(TKitCustomShellItem& aSource) {
     TKitCustomShellItem::Assign(aSource);
     if (auto* source = dynamic_cast<TKitShellItem*>(&aSource)) FParentFolder = source->FParentFolder;
+}
+
+std::shared_ptr<plat::IDropTarget> TKitShellItem::DropTargetIntf() {
+    std::shared_ptr<plat::IDropTarget> target;
+    if (FParentFolder) plat::GetUIObjectOf(*FParentFolder, FRelativeID.get(), &target);
+    else if (FAbsoluteID) plat::GetUIObjectOf(*DesktopFolder(), FAbsoluteID.get(), &target);
+    return target;
 }

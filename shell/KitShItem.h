@@ -65,6 +65,7 @@ class TKitShellItem : public TKitCustomShellItem {
     bool IsHidden() override { return HasShellAttribute(plat::SFGAO_HIDDEN); }
     bool IsReadOnly() override { return HasShellAttribute(plat::SFGAO_READONLY); }
     ShellFolderPtr ParentShellFolderIntf() override { return FParentFolder; }
+    std::shared_ptr<plat::IDropTarget> DropTargetIntf() override;
     const std::vector<std::string>& Details() override;
     bool GetColumnText(int column, std::string& text) override;
     // Reads again only when the columns differ from those of the lines held (not merely their

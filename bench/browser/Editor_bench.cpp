@@ -214,8 +214,9 @@ struct MirrorCost {
         const double cpuStart = bench::OwnCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(picture.MirrorLeftRight(false, true));
-        wall.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                       bytes);
+        wall.push_back(
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+            bytes);
         cpu.push_back((bench::OwnCpuSeconds() - cpuStart) * 1e9 / bytes);
     }
     double Wall() const { return bench::Summarize(wall, bench::Pick::Median); }

@@ -387,6 +387,12 @@ TEST_F(MainWindowTest, ZoomFiguresAndSteps) {
     Window->IOriginalSizeClick(nullptr);
     EXPECT_EQ(Window->LScale->Caption(), "100%");
     EXPECT_EQ(Window->EditField->Width(), 3001);
+    EXPECT_LT(Window->EditScrollBox->ClientWidth(), 700);  // the scroll bars are shown at once
+    // Fitting again gives the whole view back: the photo is not fitted between the bars of 100 %.
+    Window->IFitToDesktopClick(nullptr);
+    EXPECT_EQ(Window->EditScrollBox->ClientWidth(), 700);
+    EXPECT_EQ(Window->EditField->Width(), 699);
+    EXPECT_EQ(Window->EditField->Top(), 17);
     OpenPhoto("mid.jpg");  // fitted at 699 / 1303 = 0.536
     Window->IZoomInClick(nullptr);
     EXPECT_EQ(Window->ZoomPercent, 60);

@@ -1,7 +1,6 @@
 // Drawing images into device contexts, checked pixel by pixel on the surfaces drawn into.
 #include <gtest/gtest.h>
 
-
 #include "image/PxImage.h"
 #include "platform/Bitmap.h"
 #include "platform/DeviceContext.h"

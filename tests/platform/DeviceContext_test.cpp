@@ -144,7 +144,8 @@ struct PaintedBox {
             TDeviceContext dc(Box);
             Surfaces.push_back(dc.Surface().size());
             Clips.push_back(dc.GetClipBox());
-            EXPECT_EQ(PixelAt(dc.Surface(), dc.Surface().width() - 1, dc.Surface().height() - 1), kBackground);
+            EXPECT_EQ(PixelAt(dc.Surface(), dc.Surface().width() - 1, dc.Surface().height() - 1),
+                      kBackground);
             Indexed dib({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
             dc.SetDIBitsToDevice(1, 1, dib.Dib);
             dc.Canvas().Brush.Color = 0x0000FF;

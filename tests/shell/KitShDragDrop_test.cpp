@@ -10,6 +10,7 @@
 #include "platform/ControlWidget.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Form.h"
+#include "shell/KitShItem.h"
 #include "support/TempNamespace.h"
 
 namespace fs = std::filesystem;
@@ -256,4 +257,28 @@ TEST(KitShellDataObject, OwnDragReachesTheTargetAsTheSameObject) {
     }
     EXPECT_EQ(RevokeDragDrop(panel), S_OK);
     EXPECT_EQ(RevokeDragDrop(panel), E_FAIL);
+}
+
+// The shell item's drop target takes the drop the way the tree hands it on: enter, drop, leave.
+TEST(KitShellItem, DropTargetOfAFolderTakesADroppedFolder) {
+    TempNamespace space("item_droptarget");
+    TKitShellController controller;
+    const UniquePidl gammaList = PathToPidl(space.Desktop("gamma"), nullptr);
+    const UniquePidl fileList = PathToPidl(space.Desktop("a2.txt"), nullptr);
+    const auto gamma = TKitShellItem::CreateFromPIDL(gammaList.get(), &controller);
+    EXPECT_EQ(TKitShellItem::CreateFromPIDL(fileList.get(), &controller)->DropTargetIntf(), nullptr);
+    EXPECT_NE(TKitShellItem::CreateFromPIDL(DesktopPidl(), &controller)->DropTargetIntf(), nullptr);
+    const std::shared_ptr<IDropTarget> target = gamma->DropTargetIntf();
+    ASSERT_NE(target, nullptr);
+
+    auto data = std::make_shared<TKitShellDataObject>(ItemLists(space.Desktop("Beta")));
+    unsigned effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragEnter(data, MK_LBUTTON, {}, &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->Drop(data, MK_LBUTTON, {}, &effect), S_OK);
+    EXPECT_EQ(target->DragLeave(), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    EXPECT_TRUE(fs::is_directory(space.Desktop("gamma/Beta")));
+    EXPECT_FALSE(fs::exists(space.Desktop("Beta")));
 }
