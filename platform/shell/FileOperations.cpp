@@ -199,6 +199,14 @@ int CopyEntry(const std::string& from, const std::string& to) {
     return CopyWhole(from, to);
 }
 
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char* here = ::getcwd(nullptr, 0);
+    const std::string absolute = Join(here ? here : "/", path);
+    std::free(here);
+    return absolute;
+}
+
 // The name with " (n)" before a file's extension, or at the end of a folder's name.
 std::string NumberedName(const std::string& name, bool folder, int number) {
     const std::string suffix = " (" + std::to_string(number) + ")";
@@ -260,6 +268,8 @@ std::string ErrorReason(int error) {
             return "element nie istnieje.";
         case EINVAL:
             return "folder docelowy leży wewnątrz folderu źródłowego.";
+        case EDESTADDRREQ:
+            return "nie podano miejsca docelowego.";
         case EFBIG:
             return "plik jest za duży.";
         default:
@@ -314,18 +324,21 @@ int DeleteOne(const SHFILEOPSTRUCT& operation, const std::string& path) {
     return error;
 }
 
-// The target of one entry of a copy or a move.
+// The target of one entry of a copy, a move or a rename; empty when none is given.
 std::string TargetOf(const SHFILEOPSTRUCT& operation, const std::string& from, std::size_t count) {
     const std::vector<std::string> targets = SplitList(operation.pTo);
-    const std::string to = targets.empty() ? std::string() : targets[0];
-    if (operation.wFunc == FO_RENAME) return to.find('/') == std::string::npos ? Join(DirName(from), to) : to;
-    if (IsDirectory(to) || count > 1) return Join(to, BaseName(from));
+    if (targets.empty()) return {};
+    if (operation.wFunc == FO_RENAME && targets[0].find('/') == std::string::npos)
+        return Join(DirName(from), targets[0]);
+    const std::string to = AbsolutePath(targets[0]);
+    if (operation.wFunc != FO_RENAME && (IsDirectory(to) || count > 1)) return Join(to, BaseName(from));
     return to;
 }
 
 int TransferOne(const SHFILEOPSTRUCT& operation, const std::string& from, std::size_t count) {
     const bool folder = IsDirectory(from);
     const std::string target = TargetOf(operation, from, count);
+    if (target.empty()) return EDESTADDRREQ;
     const OwnedIdList oldPidl = PathIdList(from);
     std::string used;
     const bool copying = operation.wFunc == FO_COPY;
@@ -383,14 +396,6 @@ int WriteTrashInfo(const std::string& infoPath, const std::string& path) {
     if (::close(fd) != 0 && !error) error = errno;
     if (error) ::unlink(infoPath.c_str());
     return error;
-}
-
-std::string AbsolutePath(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char* here = ::getcwd(nullptr, 0);
-    const std::string absolute = Join(here ? here : "/", path);
-    std::free(here);
-    return absolute;
 }
 
 int LinkEntry(const std::string& from, const std::string& to) {

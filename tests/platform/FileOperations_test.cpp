@@ -254,6 +254,27 @@ TEST(FileOperations, CopyIntoItselfIsRefused) {
     }
 }
 
+TEST(FileOperations, CopyMoveOrRenameWithoutATargetIsRefused) {
+    TempFolder folder(TempPath("notarget"));
+    MakeTree(folder.Path());
+    const std::string before = Snapshot(folder.Path());
+    const std::string cwd = fs::current_path();
+    fs::current_path(folder / "zdjęcia_日本/sub");  // a relative target would land here
+    for (unsigned function : {FO_COPY, FO_MOVE, FO_RENAME}) {
+        SCOPED_TRACE(function);
+        MessageBoxScript boxes;
+        EXPECT_EQ(Operate(function, folder / "zdjęcia_日本/a.jpg", "", 0), EDESTADDRREQ);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].Text, "Nie można " +
+                                             std::string(function == FO_COPY   ? "skopiować"
+                                                         : function == FO_MOVE ? "przenieść"
+                                                                               : "zmienić nazwy") +
+                                             " „a.jpg”: nie podano miejsca docelowego.");
+    }
+    fs::current_path(cwd);
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
 TEST(FileOperations, DeleteAsksThenMovesToTheTrashWithItsRecord) {
     TempFolder folder(TempPath("trash_src"));
     TempTrash trash("trash_data");
