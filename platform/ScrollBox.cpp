@@ -80,7 +80,10 @@ TRect TScrollBox::ControlRect(const TControl* control) const {
 
 void TScrollBox::ScrollInView(const TControl* control) {
     if (!control || !control->Visible() || control->Parent() != this) return;
-    const TRect r = ControlRect(control);
+    ScrollInView(ControlRect(control));
+}
+
+void TScrollBox::ScrollInView(const TRect& r) {
     if (r.Left < 0)
         HorzScrollBar.SetPosition(HorzScrollBar.Position() + r.Left);
     else if (r.Right > ClientWidth())

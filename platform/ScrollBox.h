@@ -47,8 +47,9 @@ class TScrollBox : public TControl, public TDragControl {
     void PlaceControl(TControl* control, int left, int top);
     // A held control's rectangle in client coordinates (right and bottom exclusive).
     TRect ControlRect(const TControl* control) const;
-    // Scrolls as little as needed to show the whole control.
+    // Scrolls as little as needed to show the whole control, or a rectangle in client coordinates.
     void ScrollInView(const TControl* control);
+    void ScrollInView(const TRect& rect);
 
     int ClientWidth() const override;
     int ClientHeight() const override;

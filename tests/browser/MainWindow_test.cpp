@@ -192,7 +192,9 @@ TEST_F(MainWindowTest, CountAndPhotoLabelsInThePolishLocale) {
     EXPECT_EQ(Window->DirList->Count(), 3);
     EXPECT_EQ(View().Width(), Window->DirPanel->Width());
     EXPECT_EQ(View().Height(), Window->DirPanel->Height());
-    EXPECT_TRUE(Thumb("c.jpg")->Picture->Showing());  // the grid is on the screen after loading
+    // The grid is on the screen after loading, with the thumb in it.
+    EXPECT_TRUE(View().GridControl()->Showing());
+    EXPECT_TRUE(Thumb("c.jpg")->IsVisible());
 }
 
 TEST_F(MainWindowTest, ProgressWindowFromFivePhotosUp) {
