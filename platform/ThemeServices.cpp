@@ -131,7 +131,8 @@ HRESULT DrawThemeBackground(HTHEME theme, TCanvas& canvas, int part, int state, 
     else if (element == kThemeTreeview && part == 2) {
         primitive = QStyle::PE_IndicatorBranch;
         option.state = QStyle::State_Children | (state == 2 ? QStyle::State_Open : QStyle::State_None);
-    } else if (element == kThemeHeader || element == kThemeTab || element == kThemeProgress)
+    } else if (element == kThemeHeader || element == kThemeTab || element == kThemeProgress ||
+               element == kThemeScrollBar || element == kThemeTrackBar)
         primitive = QStyle::PE_FrameButtonBevel;
     else
         return E_FAIL;

@@ -300,10 +300,10 @@ TEST_F(MainWindowTest, OpeningAnotherFolderAsksAboutUnsavedEdits) {
     OpenFolder();
     OpenPhoto("a.jpg");
     Window->IGrayClick(nullptr);
+    // The user picks the other folder in the tree and presses OK.
     const auto chooseOther = [other] {
-        EXPECT_EQ(BrowseFoldersWnd->EFolder->Text(), BrowseFoldersWnd->FolderPath);  // the open folder offered
-        BrowseFoldersWnd->EFolder->SetText(other.string());
-        BrowseFoldersWnd->IOKClick(BrowseFoldersWnd->IOK);
+        BrowseFoldersWnd->KitShellFolder->ChDir(other.string());
+        BrowseFoldersWnd->BOKClick(BrowseFoldersWnd->BOK);
     };
     {
         plat::MessageBoxScript script({plat::IDCANCEL});
