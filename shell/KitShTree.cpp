@@ -225,6 +225,9 @@ void TKitShellTree::BeginEnumeration() {
 
 void TKitShellTree::AddItem(std::unique_ptr<TKitCustomShellItem> item) {
     if (!item || !FItemsCache) return;
+    bool accept = true;
+    FilterItem(item.get(), accept);
+    if (!accept) return;  // a refused item is freed at once
     FItemsCache->Add(item.get());
     FEnumerated.push_back(std::move(item));
 }

@@ -46,8 +46,9 @@ class TKitShellTreeNode : public plat::TTreeNode {
 
 class TKitShellTree;
 using TKitShellItemEvent = std::function<void(TKitShellTree* Sender, TKitCustomShellItem* Item)>;
+using TKitShellItemFilter = std::function<void(TKitShellTree* Sender, TKitCustomShellItem* Item, bool& Accept)>;
 
-class TKitShellTree : public plat::TTreeView, public IKitShellView {
+class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitShellEdit {
   public:
     static constexpr int kRefreshPeriod = 1000;
 
@@ -77,6 +78,46 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView {
 
     TKitShellItemEvent OnItemSelected;
 
+    // The filter (KitShTreeFilter.cpp): while Filtered, an item is shown when its display name
+    // matches one of the masks ("*" and "?", letter case ignored), or, without masks, when
+    // OnFilterItem accepts it (everything when no handler is set).
+    std::string FileFilter() const;
+    // Masks separated by commas or blanks; a mask in double quotes may hold either.
+    void SetFileFilter(const std::string& Value);
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool Value) { FFiltered = Value; }
+    TKitShellItemFilter OnFilterItem;
+
+    // Opens the user's mail program on a new message when an item is selected.
+    void MailTo();
+    // Kept for other views of the component; the tree does not use them.
+    bool AutoContextMenus = false;
+    bool AutoSortSupport = false;
+    TKitShellInfoEvent OnSelectionInfo;
+
+    // IKitShellEdit (KitShTreeEdit.cpp)
+    bool Editable() override;
+    bool CanCut() override;
+    bool CanCopy() override;
+    bool CanDelete() override;
+    bool CanPaste() override;
+    bool CanRename() override;
+    bool CanAccessItem() override;
+    void CopyToClipboard() override;
+    void CutToClipboard() override;
+    void PasteFromClipboard() override;
+    void DeleteItems() override;
+    void ShowProperties() override;
+    void CopyFileNameAsText() override;
+    void CopyPathAsText() override;
+    bool NewFolder() override;
+    void Open() override;
+    void OpenWith() override { Open(); }
+    bool Rename() override;
+    bool CopyItems(const std::string& target) override;
+    bool MoveItems(const std::string& target) override;
+    void ExecuteCommand(const std::string& verb, bool& handled) override;
+
     // IKitShellView
     void BeginUpdate() override;
     void EndUpdate() override;
@@ -99,6 +140,8 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView {
                      const plat::TBindings& bindings) override;
 
   protected:
+    // Clears accept for an item the filter refuses.
+    virtual void FilterItem(TKitCustomShellItem* Item, bool& Accept);
     std::unique_ptr<plat::TTreeNode> CreateNode() override;
     bool CanExpand(plat::TTreeNode* Node) override;
     void Collapsed(plat::TTreeNode* Node) override;
@@ -118,6 +161,10 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView {
     void ReExpand(plat::TTreeNode* Node, std::vector<UniquePidl>& Open);
     friend class TKitShellTreeNode;
 
+    bool InvokeOnSelected(const std::string& verb);
+
+    std::vector<std::string> FFileFilter;
+    bool FFiltered = false;
     TKitShellFolder* FShellFolder = nullptr;
     TKitShellTreeOptions FOptions;
     TKitShellEnumOptions FEnumOptions;
