@@ -63,9 +63,15 @@ UniquePidl CopyOfItemPidl(const plat::TTreeNode* node, const TKitShellTree& tree
 
 // ---- TKitShellTreeNode ----
 
+TKitShellTreeNode::~TKitShellTreeNode() { ForgetChecked(); }
+
 void TKitShellTreeNode::SetShellItem(std::unique_ptr<TKitCustomShellItem> item) {
+    ForgetChecked();
     FShellItem = std::move(item);
     if (!FShellItem) return;
+    auto* tree = static_cast<TKitShellTree*>(TreeView());
+    FCheckedItems = tree->FCheckedItems;
+    SetStateIndex(tree->StateIndexOf(FShellItem.get()));
     SetText(FShellItem->DisplayName());
     SetImageIndex(FShellItem->IconIndex());
     SetSelectedIndex(FShellItem->OpenIconIndex());

@@ -40,8 +40,15 @@ class TKitShellTreeNode : public plat::TTreeNode {
     // Frees the item held before and shows the new one (text, icons, expand button).
     void SetShellItem(std::unique_ptr<TKitCustomShellItem> item);
 
+    ~TKitShellTreeNode() override;
+
   private:
+    // A ticked item leaves the tree's list of ticked items with its node or when it is replaced,
+    // so the list never holds a freed item.
+    void ForgetChecked();
+
     std::unique_ptr<TKitCustomShellItem> FShellItem;
+    std::weak_ptr<TKitShellItemsList> FCheckedItems;
 };
 
 class TKitShellTree;
@@ -87,6 +94,18 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
     bool Filtered() const { return FFiltered; }
     void SetFiltered(bool Value) { FFiltered = Value; }
     TKitShellItemFilter OnFilterItem;
+
+    // Check boxes (KitShTreeChecks.cpp): a click just left of a node's label ticks or unticks
+    // its item.
+    bool ShowCheckBoxes() const { return FShowCheckBoxes; }
+    void SetShowCheckBoxes(bool Value);
+    int CheckedCount() const { return FCheckedItems->Count(); }
+    // The ticked items, in the order they were ticked; the nodes own them.
+    const TKitShellItemsList& CheckedItems() const { return *FCheckedItems; }
+    void ClearCheckboxes();
+    // Compressed items are drawn in CompressedColor while toColorCompressed is set.
+    plat::TColor CompressedColor() const { return FCompressedColor; }
+    void SetCompressedColor(plat::TColor Value);
 
     // Opens the user's mail program on a new message when an item is selected.
     void MailTo();
@@ -142,6 +161,10 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
   protected:
     // Clears accept for an item the filter refuses.
     virtual void FilterItem(TKitCustomShellItem* Item, bool& Accept);
+    // Sets the label colour of a compressed item that is not selected and not on a removable drive.
+    virtual bool HighlightCompressed(plat::TTreeNode* Node, plat::TColor& Color);
+    bool NodeTextColor(plat::TTreeNode* Node, plat::TColor& Color) override { return HighlightCompressed(Node, Color); }
+    void MouseUp(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
     std::unique_ptr<plat::TTreeNode> CreateNode() override;
     bool CanExpand(plat::TTreeNode* Node) override;
     void Collapsed(plat::TTreeNode* Node) override;
@@ -162,6 +185,14 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
     friend class TKitShellTreeNode;
 
     bool InvokeOnSelected(const std::string& verb);
+    void ItemCheckChanged(TKitCustomShellItem* Item);
+    int StateIndexOf(TKitCustomShellItem* Item) const;
+    TKitShellTreeNode* FindNodeByItem(TKitCustomShellItem* Item) const;
+
+    bool FShowCheckBoxes = false;
+    std::shared_ptr<TKitShellItemsList> FCheckedItems = std::make_shared<TKitShellItemsList>();
+    plat::TColor FCompressedColor = plat::clBlue;
+    plat::TPoint FClickPoint;
 
     std::vector<std::string> FFileFilter;
     bool FFiltered = false;

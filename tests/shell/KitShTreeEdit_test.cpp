@@ -1,7 +1,9 @@
 // The folder tree's filter, edit commands and mail command.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QMouseEvent>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -185,4 +187,88 @@ TEST_F(KitShTreeEditTest, EditingNeedsTheFocusAndTheRights) {
     Tree->SetReadOnly(true);
     EXPECT_FALSE(Tree->CanRename());
     EXPECT_FALSE(Tree->Rename());
+}
+
+namespace {
+
+// A left click at the client point x, y of the tree, as the user makes it.
+void ClickAt(TKitShellTree* tree, int x, int y) {
+    auto* view = static_cast<QAbstractScrollArea*>(plat::WidgetOf(tree))->viewport();
+    const QPoint at = view->mapFrom(plat::WidgetOf(tree), QPoint(x, y));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    testsupport::PumpPosted();
+}
+
+}  // namespace
+
+// Ticked items leave the list with their nodes: closing a branch frees them, and nothing keeps
+// a freed item.
+TEST_F(KitShTreeEditTest, CheckBoxesTickItemsAndForgetFreedOnes) {
+    Show();
+    Tree->SetShowCheckBoxes(true);
+    plat::TTreeNode* root = Tree->Item(0);
+    plat::TTreeNode* alpha = Tree->FindNode(PathToPidl(Ns.Desktop("alpha"), nullptr).get(), false);
+    ASSERT_TRUE(alpha);
+    EXPECT_EQ(alpha->StateIndex(), 1);
+    const plat::TRect label = alpha->DisplayRect(true);
+    const int middle = (label.Top + label.Bottom) / 2;
+    ClickAt(Tree, label.Left + 5, middle);  // on the label: no tick
+    EXPECT_EQ(Tree->CheckedCount(), 0);
+    ClickAt(Tree, label.Left - 26, middle);  // on the box
+    ASSERT_EQ(Tree->CheckedCount(), 1);
+    EXPECT_EQ(alpha->StateIndex(), 2);
+    EXPECT_EQ(Tree->CheckedItems().Items(0)->DisplayName(), "alpha");
+    ClickAt(Tree, label.Left - 26, middle);
+    EXPECT_EQ(Tree->CheckedCount(), 0);
+    EXPECT_EQ(alpha->StateIndex(), 1);
+
+    ClickAt(Tree, label.Left - 26, middle);
+    ASSERT_EQ(Tree->CheckedCount(), 1);
+    root->Collapse(false);  // frees alpha's node and item
+    testsupport::PumpPosted();
+    EXPECT_EQ(Tree->CheckedCount(), 0);
+    root->Expand(false);
+    alpha = Tree->FindNode(PathToPidl(Ns.Desktop("alpha"), nullptr).get(), false);
+    EXPECT_EQ(alpha->StateIndex(), 1);  // a new item, not ticked
+
+    const plat::TRect again = alpha->DisplayRect(true);
+    ClickAt(Tree, again.Left - 26, (again.Top + again.Bottom) / 2);
+    ASSERT_EQ(Tree->CheckedCount(), 1);
+    Tree->ClearCheckboxes();
+    EXPECT_EQ(Tree->CheckedCount(), 0);
+    EXPECT_EQ(alpha->StateIndex(), 1);
+    Tree->SetShowCheckBoxes(false);
+    EXPECT_EQ(alpha->StateIndex(), -1);
+    ClickAt(Tree, again.Left - 26, (again.Top + again.Bottom) / 2);
+    EXPECT_EQ(Tree->CheckedCount(), 0);
+}
+
+// A renamed folder's node gets a new item; the ticked old one leaves the list.
+TEST_F(KitShTreeEditTest, RenameInPlaceUnticksTheItem) {
+    Show();
+    Tree->SetShowCheckBoxes(true);
+    plat::TTreeNode* gamma = Tree->FindNode(PathToPidl(Ns.Desktop("gamma"), nullptr).get(), false);
+    ASSERT_TRUE(gamma);
+    const plat::TRect label = gamma->DisplayRect(true);
+    ClickAt(Tree, label.Left - 26, (label.Top + label.Bottom) / 2);
+    ASSERT_EQ(Tree->CheckedCount(), 1);
+    const UniquePidl oldPidl = PathToPidl(Ns.Desktop("gamma"), nullptr);
+    fs::rename(Ns.Desktop("gamma"), Ns.Desktop("delta"));
+    const UniquePidl newPidl = PathToPidl(Ns.Desktop("delta"), nullptr);
+    Tree->DoFolderRename(oldPidl.get(), newPidl.get());
+    EXPECT_EQ(Tree->CheckedCount(), 0);
+    EXPECT_EQ(gamma->Text(), "delta");
+}
+
+TEST_F(KitShTreeEditTest, CompressedColourIsKeptAndNothingHereIsCompressed) {
+    Show();
+    Tree->SetOptions({toShowFolders, toColorCompressed});
+    EXPECT_EQ(Tree->CompressedColor(), plat::clBlue);
+    Tree->SetCompressedColor(plat::clNavy);
+    EXPECT_EQ(Tree->CompressedColor(), plat::clNavy);
+    for (plat::TTreeNode* node : Tree->AllNodes()) EXPECT_FALSE(Tree->NodeOf(node)->ShellItem()->IsCompressed());
 }
