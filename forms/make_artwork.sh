@@ -63,3 +63,4 @@ convert TBEX_BEG.png -flop -define png:color-type=2 PNG24:TBEX_END.png
 
 # The windows' buttons, backgrounds and the magnifier cursor, drawn with Python PIL.
 /usr/bin/python3 make_artwork.py
+/usr/bin/python3 make_order_artwork.py
