@@ -320,6 +320,11 @@ struct TTreeView::Events {
     }
     static void StartDrag(TTreeView* view, TTreeNode* node) { view->StartDrag(node); }
     static ShellImageList* Images(TTreeView* view) { return view->FImages; }
+    static bool TextColor(TTreeView* view, TTreeNode* node, TColor& color) {
+        bool custom = false;
+        Guarded([&] { custom = view->NodeTextColor(node, color); });
+        return custom;
+    }
 };
 
 namespace {
@@ -331,9 +336,11 @@ class TreeDelegate : public QStyledItemDelegate {
     TreeDelegate(TTreeView* view, QObject* parent) : QStyledItemDelegate(parent), FView(view) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const TTreeNode* node = Node(index);
+        TTreeNode* node = Node(index);
         QStyleOptionViewItem look(option);
         if (node && node->DropTarget()) look.state |= QStyle::State_Selected;
+        TColor color = 0;
+        if (node && TTreeView::Events::TextColor(FView, node, color)) look.palette.setColor(QPalette::Text, fromTColor(color));
         painter->save();
         if (node && node->Cut()) painter->setOpacity(0.5);
         QStyledItemDelegate::paint(painter, look, index);
@@ -480,6 +487,18 @@ void TTreeNode::SetOverlayIndex(int index) {
     FView->Invalidate();
 }
 
+void TTreeNode::SetStateIndex(int index) {
+    FStateIndex = index;
+    // The style draws the box before the icon; the row is not checkable, so only the view's
+    // click handling changes it.
+    QTreeWidgetItem* row = TreeRow(FItem);
+    row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
+    if (index < 1)
+        row->setData(0, Qt::CheckStateRole, QVariant());
+    else
+        row->setData(0, Qt::CheckStateRole, index == 2 ? Qt::Checked : Qt::Unchecked);
+}
+
 void TTreeNode::SetCut(bool cut) {
     FCut = cut;
     FView->Invalidate();
@@ -548,7 +567,8 @@ TRect TTreeNode::DisplayRect(bool textOnly) const {
     TreeWidget* tree = Tree(FView);
     QRect rect = tree->visualItemRect(TreeRow(FItem));
     if (textOnly) {
-        const int icon = FImageIndex >= 0 ? tree->iconSize().width() + 4 : 0;
+        int icon = FImageIndex >= 0 ? tree->iconSize().width() + 4 : 0;
+        if (FStateIndex >= 1) icon += tree->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
         const int width = tree->fontMetrics().horizontalAdvance(TreeRow(FItem)->text(0)) + 6;
         rect = QRect(rect.left() + icon, rect.top(), width, rect.height());
     }

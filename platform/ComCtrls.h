@@ -176,6 +176,9 @@ class TTreeNode {
     // Drawn ghosted (half transparent), as a cut item.
     void SetCut(bool cut);
     bool Cut() const { return FCut; }
+    // The check-box image before the icon: -1 none, 1 an empty box, 2 a ticked box.
+    void SetStateIndex(int index);
+    int StateIndex() const { return FStateIndex; }
 
     // Whether the node shows an expand button, whatever children it has now.
     bool HasChildren() const { return FHasChildren; }
@@ -207,6 +210,7 @@ class TTreeNode {
     int FImageIndex = -1;
     int FSelectedIndex = -1;
     int FOverlayIndex = -1;
+    int FStateIndex = -1;
     bool FCut = false;
     bool FHasChildren = false;
     bool FDropTarget = false;
@@ -284,6 +288,8 @@ class TTreeView : public TControl {
     virtual void StartDrag(TTreeNode*) {}
     // The control was shown.
     virtual void Shown() {}
+    // The colour to draw node's label in, when it is not the usual one.
+    virtual bool NodeTextColor(TTreeNode*, TColor& /*color*/) { return false; }
 
   private:
     friend class TTreeNode;

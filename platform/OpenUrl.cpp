@@ -42,6 +42,14 @@ bool OpenUrl(const std::string& url) {
     return QDesktopServices::openUrl(link);
 }
 
+bool OpenMailComposer() {
+    if (gRecorder != nullptr) {
+        gRecorder->Add("mailto:");
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:")));
+}
+
 OpenedUrls::OpenedUrls() { gRecorder = this; }
 
 OpenedUrls::~OpenedUrls() { gRecorder = nullptr; }

@@ -14,11 +14,13 @@ namespace plat {
 
 // True when the link was accepted and handed to the browser.
 bool OpenUrl(const std::string& url);
+// Opens the user's mail program on a new, empty message ("mailto:"); true when handed over.
+bool OpenMailComposer();
 // Whether OpenUrl would accept the link: for checking a link from a server before it is offered.
 bool IsWebLink(const std::string& url);
 
-// Test seam: while one exists, accepted links are recorded here instead of being opened, and
-// OpenUrl answers true for them.
+// Test seam: while one exists, accepted links (and "mailto:" for the mail program) are recorded
+// here instead of being opened, and the calls answer true for them.
 class OpenedUrls {
   public:
     OpenedUrls();

@@ -117,6 +117,8 @@ class TKitCustomShellItem {
     virtual bool IsLink() = 0;
     virtual bool IsShared() = 0;
     virtual bool CanCopy() = 0;
+    // The clipboard holds shell items and the item is a file-system folder to paste them into.
+    virtual bool CanPaste() = 0;
     virtual bool CanLink() = 0;
     virtual bool CanRename() = 0;
     virtual bool HasPropSheet() = 0;

@@ -4,6 +4,8 @@
 // for the views, renaming, and the change observer whose events it passes on to the views.
 // Every failed shell call gives a null list, an empty text, False or 0, and never raises.
 // TKitShellFolder is the component a window places: the controller with a root folder.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,17 @@ struct TKitPathEntry {
     UniquePidl Pidl;
 };
 using TKitPathList = std::vector<TKitPathEntry>;
+
+enum TKitShellSortType {
+    stNone, stName, stTypeName, stSize, stAttributes, stCreateDate, stCreateTime, stCreateDateTime, stAccessDate,
+    stAccessTime, stAccessDateTime, stWriteDate, stWriteTime, stWriteDateTime
+};
+enum TKitShellSortOrder { soAsc, soDesc };
+using TKitShellFilterEvent = std::function<void(TKitCustomShellController* Sender, TKitCustomShellItem* Item, bool& Accept)>;
+// A view's summary of what it shows: the number of items and their size in bytes.
+using TKitShellInfoEvent = std::function<void(void* Sender, int Count, std::int64_t Size)>;
+using TKitShellDriveInfoEvent =
+    std::function<void(TKitCustomShellController* Sender, const std::string& Drive, std::int64_t TotalSpace, std::int64_t FreeSpace)>;
 
 class TKitShellController : public TKitCustomShellController {
   public:
@@ -74,6 +87,36 @@ class TKitShellController : public TKitCustomShellController {
     const TKitPathList& BackwardPathList() const { return FBackwardPathList; }
     const TKitPathList& ForwardPathList() const { return FForwardPathList; }
 
+    // Moving through the history (KitShHistory.cpp). Up one level; nothing at the desktop.
+    void LevelUp();
+    // To the backward entry index (a negative index counts from the end: -1 is the folder before
+    // the active one); the entries after it move to the forward list. Nothing out of range.
+    void GoBack(int index);
+    // To the forward entry index (-1 is the next folder); it and the entries after it move back to
+    // the backward list. Nothing out of range.
+    void GoForward(int index);
+
+    // Commands on items (KitShVerbs.cpp); each is false for a null item.
+    // A shortcut to an existing folder changes to that folder (and answers false); anything else
+    // is opened by the desktop's default program.
+    bool ExecuteDefault(TKitCustomShellItem* aItem);
+    // True when the item has a property sheet, which is then shown.
+    bool ShowPropertySheet(TKitCustomShellItem* aItem);
+    bool CopyToClipboard(TKitCustomShellItem* aItem);
+    bool CutToClipboard(TKitCustomShellItem* aItem);
+    // Copies or moves the clipboard's entries into the item's folder.
+    bool PasteFromClipboard(TKitCustomShellItem* aItem);
+    // Moves the item to the trash after asking.
+    bool DeleteItem(TKitCustomShellItem* aItem);
+    // Makes "NewFolder", or the first free "NewFolder (2)" .. "NewFolder (100)", in the active
+    // folder and answers its path; empty when the active folder is not in the file system, when
+    // the folder could not be made, and when all hundred names are taken.
+    std::string NewFolder();
+    // Copy or move aSource (a path, or NUL-ended paths) into aDestination; an entry whose name is
+    // taken there is never replaced. True when everything was done.
+    bool CopyFiles(const std::string& aSource, const std::string& aDestination);
+    bool MoveFiles(const std::string& aSource, const std::string& aDestination);
+
   protected:
     bool FStopPathLog = false;
     TKitPathList FForwardPathList;
@@ -87,6 +130,7 @@ class TKitShellController : public TKitCustomShellController {
     void ObservedFolderRename(PCIDL aOldPIDL, PCIDL aNewPIDL);
     // aPIDL is the active folder or one of its ancestors.
     bool IsActiveOrAncestor(PCIDL aPIDL);
+    void ChDirToEntry(const TKitPathList& list, std::size_t index);
 
     std::unique_ptr<TKitShellNotify> FObserver;
     bool FObserveChanges = false;
@@ -110,6 +154,17 @@ class TKitShellFolder : public TKitShellController {
     void SetRootFolder(const std::string& Value);
     void RefreshControls() { NotifyViewsFolderChanged(); }
     void DoChange() override;
+
+    // Kept for views that read them; nothing here does.
+    TKitShellFolderOptions Options;
+    std::uint32_t CompressedColor = 0;
+    std::string Filter;
+    bool Filtered = false;
+    TKitShellSortType SortType = stNone;
+    TKitShellSortOrder SortOrder = soAsc;
+    TKitShellFilterEvent OnFilter;
+    TKitShellInfoEvent OnFolderInfoEvent;
+    TKitShellDriveInfoEvent OnDriveInfoEvent;
 
   private:
     std::string FRootFolder;

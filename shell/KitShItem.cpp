@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/shell/ShellDataFormats.h"
 #include "platform/shell/ShellDragDrop.h"
 #include "shell/KitShExceptions.h"
 
@@ -289,6 +290,10 @@ bool TKitShellItem::IsFolder() {
 bool TKitShellItem::IsFile() {
     if (FIsFile == boolUnknown) FIsFile = BoolToBoolExt(IsFileSystem() && !IsFileFolder());
     return IsBoolTrue(FIsFile);
+}
+
+bool TKitShellItem::CanPaste() {
+    return plat::IsClipboardFormatAvailable(plat::RegisterClipboardFormat(plat::CFSTR_SHELLIDLIST)) && IsFileFolder();
 }
 
 bool TKitShellItem::IsShared() { return FController && ControllerAttribute(plat::SFGAO_SHARE); }

@@ -52,6 +52,7 @@ class TKitShellItem : public TKitCustomShellItem {
     bool IsLink() override;
     bool IsShared() override;
     bool CanCopy() override { return HasShellAttribute(plat::SFGAO_CANCOPY); }
+    bool CanPaste() override;
     bool CanLink() override { return HasShellAttribute(plat::SFGAO_CANLINK); }
     bool CanRename() override { return HasShellAttribute(plat::SFGAO_CANRENAME); }
     bool HasPropSheet() override { return HasShellAttribute(plat::SFGAO_HASPROPSHEET); }

@@ -67,9 +67,15 @@ UniquePidl CopyOfItemPidl(const plat::TTreeNode* node, const TKitShellTree& tree
 
 // ---- TKitShellTreeNode ----
 
+TKitShellTreeNode::~TKitShellTreeNode() { ForgetChecked(); }
+
 void TKitShellTreeNode::SetShellItem(std::unique_ptr<TKitCustomShellItem> item) {
+    ForgetChecked();
     FShellItem = std::move(item);
     if (!FShellItem) return;
+    auto* tree = static_cast<TKitShellTree*>(TreeView());
+    FCheckedItems = tree->FCheckedItems;
+    SetStateIndex(tree->StateIndexOf(FShellItem.get()));
     SetText(FShellItem->DisplayName());
     SetImageIndex(FShellItem->IconIndex());
     SetSelectedIndex(FShellItem->OpenIconIndex());
@@ -257,6 +263,9 @@ void TKitShellTree::BeginEnumeration() {
 
 void TKitShellTree::AddItem(std::unique_ptr<TKitCustomShellItem> item) {
     if (!item || !FItemsCache) return;
+    bool accept = true;
+    FilterItem(item.get(), accept);
+    if (!accept) return;  // a refused item is freed at once
     FItemsCache->Add(item.get());
     FEnumerated.push_back(std::move(item));
 }

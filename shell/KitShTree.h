@@ -41,14 +41,22 @@ class TKitShellTreeNode : public plat::TTreeNode {
     // Frees the item held before and shows the new one (text, icons, expand button).
     void SetShellItem(std::unique_ptr<TKitCustomShellItem> item);
 
+    ~TKitShellTreeNode() override;
+
   private:
+    // A ticked item leaves the tree's list of ticked items with its node or when it is replaced,
+    // so the list never holds a freed item.
+    void ForgetChecked();
+
     std::unique_ptr<TKitCustomShellItem> FShellItem;
+    std::weak_ptr<TKitShellItemsList> FCheckedItems;
 };
 
 class TKitShellTree;
 using TKitShellItemEvent = std::function<void(TKitShellTree* Sender, TKitCustomShellItem* Item)>;
+using TKitShellItemFilter = std::function<void(TKitShellTree* Sender, TKitCustomShellItem* Item, bool& Accept)>;
 
-class TKitShellTree : public plat::TTreeView, public IKitShellView {
+class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitShellEdit {
   public:
     static constexpr int kRefreshPeriod = 1000;
 
@@ -78,6 +86,58 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView {
 
     TKitShellItemEvent OnItemSelected;
 
+    // The filter (KitShTreeFilter.cpp): while Filtered, an item is shown when its display name
+    // matches one of the masks ("*" and "?", letter case ignored), or, without masks, when
+    // OnFilterItem accepts it (everything when no handler is set).
+    std::string FileFilter() const;
+    // Masks separated by commas or blanks; a mask in double quotes may hold either.
+    void SetFileFilter(const std::string& Value);
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool Value) { FFiltered = Value; }
+    TKitShellItemFilter OnFilterItem;
+
+    // Check boxes (KitShTreeChecks.cpp): a click just left of a node's label ticks or unticks
+    // its item.
+    bool ShowCheckBoxes() const { return FShowCheckBoxes; }
+    void SetShowCheckBoxes(bool Value);
+    int CheckedCount() const { return FCheckedItems->Count(); }
+    // The ticked items, in the order they were ticked; the nodes own them.
+    const TKitShellItemsList& CheckedItems() const { return *FCheckedItems; }
+    void ClearCheckboxes();
+    // Compressed items are drawn in CompressedColor while toColorCompressed is set.
+    plat::TColor CompressedColor() const { return FCompressedColor; }
+    void SetCompressedColor(plat::TColor Value);
+
+    // Opens the user's mail program on a new message when an item is selected.
+    void MailTo();
+    // Kept for other views of the component; the tree does not use them.
+    bool AutoContextMenus = false;
+    bool AutoSortSupport = false;
+    TKitShellInfoEvent OnSelectionInfo;
+
+    // IKitShellEdit (KitShTreeEdit.cpp)
+    bool Editable() override;
+    bool CanCut() override;
+    bool CanCopy() override;
+    bool CanDelete() override;
+    bool CanPaste() override;
+    bool CanRename() override;
+    bool CanAccessItem() override;
+    void CopyToClipboard() override;
+    void CutToClipboard() override;
+    void PasteFromClipboard() override;
+    void DeleteItems() override;
+    void ShowProperties() override;
+    void CopyFileNameAsText() override;
+    void CopyPathAsText() override;
+    bool NewFolder() override;
+    void Open() override;
+    void OpenWith() override { Open(); }
+    bool Rename() override;
+    bool CopyItems(const std::string& target) override;
+    bool MoveItems(const std::string& target) override;
+    void ExecuteCommand(const std::string& verb, bool& handled) override;
+
     // IKitShellView
     void BeginUpdate() override;
     void EndUpdate() override;
@@ -100,6 +160,12 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView {
                      const plat::TBindings& bindings) override;
 
   protected:
+    // Clears accept for an item the filter refuses.
+    virtual void FilterItem(TKitCustomShellItem* Item, bool& Accept);
+    // Sets the label colour of a compressed item that is not selected and not on a removable drive.
+    virtual bool HighlightCompressed(plat::TTreeNode* Node, plat::TColor& Color);
+    bool NodeTextColor(plat::TTreeNode* Node, plat::TColor& Color) override { return HighlightCompressed(Node, Color); }
+    void MouseUp(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
     std::unique_ptr<plat::TTreeNode> CreateNode() override;
     bool CanExpand(plat::TTreeNode* Node) override;
     void Collapsed(plat::TTreeNode* Node) override;
@@ -133,6 +199,18 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView {
     void MarkDropTarget(plat::TTreeNode* Node);
     friend class TKitShellTreeNode;
 
+    bool InvokeOnSelected(const std::string& verb);
+    void ItemCheckChanged(TKitCustomShellItem* Item);
+    int StateIndexOf(TKitCustomShellItem* Item) const;
+    TKitShellTreeNode* FindNodeByItem(TKitCustomShellItem* Item) const;
+
+    bool FShowCheckBoxes = false;
+    std::shared_ptr<TKitShellItemsList> FCheckedItems = std::make_shared<TKitShellItemsList>();
+    plat::TColor FCompressedColor = plat::clBlue;
+    plat::TPoint FClickPoint;
+
+    std::vector<std::string> FFileFilter;
+    bool FFiltered = false;
     TKitShellFolder* FShellFolder = nullptr;
     TKitShellTreeOptions FOptions;
     TKitShellEnumOptions FEnumOptions;
