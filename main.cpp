@@ -16,6 +16,7 @@
 #include "order/Pricelist.h"
 #include "platform/Application.h"
 #include "shell/BrowseFoldersForm.h"
+#include "shell/KitApplication.h"
 #include "platform/net/Curl.h"
 
 namespace {
@@ -55,5 +56,6 @@ void CreateForms() {
 int main(int argc, char** argv) {
     const plat::CurlLibrary network;  // before any thread, and gone only after every transfer ended
     QApplication application(argc, argv);
+    const TKitApplicationScope componentLibrary;
     return WinMain(CreateForms, LoadCachedPriceList);
 }

@@ -17,75 +17,60 @@ TThumb::~TThumb() {
 void TThumb::Init() {
     CreateControls();
     UpdateCaptionVisibility();
-    UpdateDragMode();
     DrawFrame();
 }
 
+// The caption row takes the view's colour of this moment; a new row is unticked and without caption.
 void TThumb::CreateControls() {
-    CaptionLabel.reset();
-    CheckBox.reset();
-    Picture.reset();
-    TImageView* parent = View;
-
-    Picture = std::make_unique<plat::TBitmapImage>(parent);
-    Picture->OnClick = [this](plat::TObject* sender) { ImageClick(sender); };
-    Picture->OnStartDrag = [this](plat::TObject* sender, plat::TDragObject*& drag) {
-        ImageStartDrag(sender, drag);
-    };
-    Picture->OnEndDrag = [this](plat::TObject* sender, plat::TObject* target, int x, int y) {
-        ImageEndDrag(sender, target, x, y);
-    };
-    const auto dragOver = [this](plat::TObject* sender, plat::TObject* source, int x, int y,
-                                 plat::TDragState state,
-                                 bool& accept) { ImageDragOver(sender, source, x, y, state, accept); };
-    const auto dragDrop = [this](plat::TObject* sender, plat::TObject* source, int x, int y) {
-        ImageDragDrop(sender, source, x, y);
-    };
-    Picture->OnDragOver = dragOver;
-    Picture->OnDragDrop = dragDrop;
-
-    CheckBox = std::make_unique<TCheckBoxEx>(parent);
-    CheckBox->OnClick = [this](plat::TObject* sender) { CheckBoxClick(sender); };
-    CheckBox->SetColor(View->Color());
-    plat::DragControlOf(CheckBox.get()).OnDragOver = dragOver;
-    plat::DragControlOf(CheckBox.get()).OnDragDrop = dragDrop;
-
-    CaptionLabel = std::make_unique<plat::TLabel>(parent);
-    CaptionLabel->SetColor(CheckBox->Color());
-    CaptionLabel->SetFont({"Arial", -((8 * plat::PixelsPerInch() + 36) / 72)});
-    CaptionLabel->SetAlignment(plat::taCenter);
-    CaptionLabel->SetEllipsisPosition(plat::epEndEllipsis);
-    plat::DragControlOf(CaptionLabel.get()).OnDragOver = dragOver;
-    plat::DragControlOf(CaptionLabel.get()).OnDragDrop = dragDrop;
-
+    Caption.clear();
+    Checked = false;
+    CaptionColor = View->Color();
+    Picture = TThumbPicture();
     LayoutControls();
 }
 
-void TThumb::LayoutControls() {
-    const int a = int(View->FrameWidth + View->BorderWidth);
-    Picture->SetBounds(0, 0, int(View->ThumbWidth) + 2 * a, int(View->ThumbHeight) + 2 * a);
-    CheckBox->SetBounds(0, Picture->Top() + Picture->Height() + a, Picture->Width(), int(View->CaptionHeight));
-    CaptionLabel->SetBounds(Picture->Left(), CheckBox->Top(), Picture->Width(), CheckBox->Height());
+// The picture box and the caption row take their sizes from the view's fields when drawn.
+void TThumb::LayoutControls() { Changed(); }
+
+int TThumb::PictureWidth() const {
+    return int(View->ThumbWidth + 2 * (View->FrameWidth + View->BorderWidth));
+}
+
+int TThumb::PictureHeight() const {
+    return int(View->ThumbHeight + 2 * (View->FrameWidth + View->BorderWidth));
 }
 
 void TThumb::SetPosition(uint32_t top, uint32_t left, uint32_t row, uint32_t column) {
-    const int a = int(View->FrameWidth + View->BorderWidth);
-    View->PlaceControl(Picture.get(), int(left), int(top));
-    View->PlaceControl(CheckBox.get(), int(left), int(top) + Picture->Height() + a);
-    CaptionLabel->SetBounds(CheckBox->Left(), CheckBox->Top(), CaptionLabel->Width(), CaptionLabel->Height());
+    Top = int32_t(top);
+    Left = int32_t(left);
     Row = row;
     Column = column;
 }
 
+void TThumb::GetCaptionBounds(plat::TRect& rect) const {
+    GetBounds(rect);
+    rect.Top = rect.Bottom + int(View->FrameWidth + View->BorderWidth);
+    rect.Bottom = rect.Top + int(View->CaptionHeight);
+}
+
 void TThumb::DrawFrame() {
-    plat::TCanvas canvas(Picture->Bitmap());
-    const int W = Picture->Width(), H = Picture->Height();
-    const int frame = int(View->FrameWidth), border = int(View->BorderWidth);
-    canvas.Brush.Color = Selected ? View->SelectedFrameColor : View->FrameColor;
-    for (int i = 0; i < frame; ++i) canvas.FrameRect({i, i, W - i, H - i});
-    canvas.Brush.Color = Selected ? View->SelectedBorderColor : View->CellColor;
-    for (int i = frame; i < frame + border; ++i) canvas.FrameRect({i, i, W - i, H - i});
-    Picture->Changed();
+    Picture.RingsOnTop = true;
+    Changed();
+}
+
+void TThumb::ShowPicture(const PxImage* picture, int left, int top) {
+    Picture.Fill = View->CellColor;
+    if (picture)
+        Picture.Keep(*picture, left, top);
+    else
+        Picture.Bits.clear();
+    Picture.RingsOnTop = false;
+    Picture.ShowsPlaceholder = false;
+    Changed();
+}
+
+void TThumb::Changed() {
+    if (View->Grid) View->Grid->Invalidate();
 }
 
 void TThumb::SetFileName(const std::string& name) {
@@ -107,26 +92,33 @@ void TThumb::UpdateCaption() {
     const std::string& caption = View->CaptionSource == 1   ? Title
                                  : View->CaptionSource == 2 ? Description
                                                             : FileName;
-    CheckBox->SetCaption(caption);
-    CaptionLabel->SetCaption(caption);
+    Caption = caption;
+    Changed();
 }
 
 void TThumb::UpdateCaptionVisibility() {
-    CaptionLabel->SetVisible(!View->ShowCheckBoxes && View->ShowCaptions);
-    CheckBox->SetVisible(View->ShowCheckBoxes && View->ShowCaptions);
+    LabelVisible = !View->ShowCheckBoxes && View->ShowCaptions;
+    CheckBoxVisible = View->ShowCheckBoxes && View->ShowCaptions;
+    Changed();
 }
-
-void TThumb::UpdateDragMode() { Picture->DragMode = View->DragEnabled ? plat::dmAutomatic : plat::dmManual; }
 
 // Captions follow a new source at once.
 void TThumb::CaptionSourceChanged() { UpdateCaption(); }
 
+// A check box reports every change of its state, by code too, through its click notification; then
+// SetChecked fires the event itself.
 void TThumb::SetChecked(bool checked) {
-    CheckBox->SetChecked(checked);
+    plat::TObjectPtr<TThumb> self(this);
+    if (checked != Checked) {
+        Checked = checked;
+        Changed();
+        CheckBoxClick(nullptr);
+        if (!self) return;
+    }
     if (View->OnThumbCheck) View->OnThumbCheck(this);
 }
 
-bool TThumb::IsChecked() const { return CheckBox->Checked(); }
+bool TThumb::IsChecked() const { return Checked; }
 
 void TThumb::CheckBoxClick(plat::TObject*) {
     if (View->OnThumbCheck) View->OnThumbCheck(this);
@@ -159,10 +151,16 @@ std::string TThumb::GetFullPath() const {
 
 void TThumb::RemoveFromView() { View->RemoveItem(this); }
 
-void TThumb::ScrollIntoView() { View->ScrollInView(Picture.get()); }
+void TThumb::ScrollIntoView() {
+    plat::TRect r;
+    GetBounds(r);
+    View->ScrollInView(r);
+}
 
 void TThumb::GetBounds(plat::TRect& rect) const {
-    rect = View->ControlRect(Picture.get());
+    const plat::TRect grid = View->ControlRect(View->Grid.get());
+    rect = {grid.Left + Left, grid.Top + Top, grid.Left + Left + PictureWidth(),
+            grid.Top + Top + PictureHeight()};
 }
 
 bool TThumb::IsVisible() const {
@@ -181,6 +179,7 @@ TImageView::TImageView(plat::TControl* owner) : plat::TScrollBox(owner) {
     CellHeight = uint32_t(CaptionHeight * 1.25 + (ThumbHeight + 2 * FrameWidth + 2 * BorderWidth));
     Spacing = uint32_t(CellWidth * 0.25 * (ppi * (1.0 / 120)));
     SetColor(clWindow);
+    MakeGrid();
     if (owner) Arrange(false);
     HorzScrollBar.SetTracking(true);
     VertScrollBar.SetTracking(true);
@@ -242,6 +241,7 @@ TThumb* TImageView::GetItemUnderCursor() const {
 void TImageView::SetMode(uint8_t mode) {
     if (mode == Mode) return;
     Clear();
+    UpdateGridExtent();  // nothing left to scroll to
     Names.clear();
     Mode = mode;
 }
@@ -252,15 +252,13 @@ void TImageView::SetShowCheckBoxes(bool value) {
     for (auto& thumb : Items) thumb->UpdateCaptionVisibility();
 }
 
-void TImageView::SetDragEnabled(bool value) {
-    if (value == DragEnabled) return;
-    DragEnabled = value;
-    for (auto& thumb : Items) thumb->UpdateDragMode();
-}
+// The grid asks it at each press on a picture.
+void TImageView::SetDragEnabled(bool value) { DragEnabled = value; }
 
 void TImageView::SetShowCaptions(bool value) {
     ShowCaptions = value;
     for (auto& thumb : Items) thumb->UpdateCaptionVisibility();
+    UpdateGridExtent();
 }
 
 void TImageView::SetOrientation(uint8_t value) {
@@ -345,12 +343,14 @@ void TImageView::Arrange(bool keep) {
     VertScrollBar.SetPosition(0);
     if (Items.empty()) {
         Columns = Rows = 0;
+        UpdateGridExtent();
         return;
     }
     if (Orientation == 0)
         ArrangeVertical();
     else
         ArrangeHorizontal();
+    UpdateGridExtent();
     UpdateScrollRange();
     if (!keep) return;
     HorzScrollBar.SetPosition(horz);

@@ -1,15 +1,18 @@
 #pragma once
 // The thumbnail grid: TImageView, a scroll box holding one TThumb per photo in equal cells, and
-// TThumb, the picture, check box and caption label of one photo.
+// TThumb, the picture box, check box and caption label of one photo.
 // Definitions are split by responsibility:
 //   ImageView.cpp            construction, layout, frames, captions, queries, removal
+//   ImageView_Grid.cpp       the grid control: painting the thumbs, the mouse on them
 //   ImageView_Selection.cpp  selection, clicks, double clicks, keyboard
 //   ImageView_DragDrop.cpp   dragging thumbs inside and between views
 //   ImageView_Loading*.cpp   listing and loading folders and files, description files (the
 //                            "Loading family" blocks below)
-// Drawing on a thumb: Picture->Bitmap() is the picture's canvas (a bitmap of the picture control's
-// size, frame rings drawn by DrawFrame); the photo goes inside the rings, at FrameWidth +
-// BorderWidth from each edge; call Picture->Changed() after drawing.
+// A thumb owns no control: a folder of ten thousand photos would otherwise cost three widgets and
+// a 32-bit bitmap each. It keeps its picture as compact 24-bit rows (TThumbPicture) and the state of
+// its check box and caption; one control of the view (the grid, as large as the cells it holds)
+// draws the visible thumbs on each paint and takes the mouse. The caption row is drawn with a check
+// box and a label built once per view from the form description "ThumbFrame".
 // Everything runs on the user-interface thread.
 #include <chrono>
 #include <cstdint>
@@ -24,10 +27,12 @@
 #include "app/PhotoInfo.h"
 #include "browser/ThumbnailLoader.h"
 #include "image/PxImage.h"
-#include "platform/BitmapImage.h"
-#include "platform/StdCtrls.h"
+#include "platform/Bitmap.h"
 #include "platform/DragManager.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Form.h"
 #include "platform/ScrollBox.h"
+#include "platform/StdCtrls.h"
 #include "platform/TickCount.h"
 
 class TImageView;
@@ -44,7 +49,23 @@ using TBeforeAddFileEvent = std::function<void(TImageView* view, std::string& pa
 using TBeforeThumbDropEvent =
     std::function<void(TImageView* view, TImageView* source, int x, int y, bool& accept)>;
 
-// One photo of the grid. Not a control: it owns three controls whose parent is the view.
+// What a thumb's picture box shows: the photo as 24-bit rows (bottom-up, blue first, as the image
+// library keeps them) at its place in the box, on the cell colour filled behind it, inside the frame
+// rings. The rings are drawn over the photo after a selection change, under it when the photo came
+// last (its last row and column may then cover the innermost ring on the right and at the bottom).
+struct TThumbPicture {
+    int Left = 0, Top = 0, Width = 0, Height = 0, RowBytes = 0;  // in the box's own coordinates
+    std::vector<uint8_t> Bits;                                   // empty: no photo
+    plat::TColor Fill = plat::clWhite;                           // a new box is white inside
+    bool RingsOnTop = false;
+    bool ShowsPlaceholder = false;  // the view's placeholder is drawn over the box
+
+    // Keeps a 24-bit picture's rows (any other depth keeps none).
+    void Keep(const PxImage& picture, int left, int top);
+    plat::TDib Dib() const;
+};
+
+// One photo of the grid. Not a control: the view's grid draws it and takes its mouse events.
 // Destroying a thumb clears the view's references to it (current, anchor, last clicked).
 // A thumb is a QObject so that code holding it across a call that may destroy it (a handler
 // that opens a box or re-reads the folder) can hold a plat::TObjectPtr.
@@ -61,9 +82,13 @@ class TThumb : public plat::TObject {
     std::string DimensionText;  // "3000x2000"
     int32_t ImageWidth = 0;
     int32_t ImageHeight = 0;
-    std::unique_ptr<plat::TBitmapImage> Picture;
-    std::unique_ptr<TCheckBoxEx> CheckBox;
-    std::unique_ptr<plat::TLabel> CaptionLabel;
+    TThumbPicture Picture;
+    std::string Caption;  // the caption row's text (check box and label)
+    bool Checked = false;
+    bool CheckBoxVisible = false;
+    bool LabelVisible = false;
+    plat::TColor CaptionColor = plat::clWhite;  // the view's colour when the caption row was made
+    int32_t Left = 0, Top = 0;                  // the picture box in the grid (unscrolled client coordinates)
     bool Selected = false;
     // The caller's record for this photo (the main window's order options). Freed with the thumb
     // when the view's OwnsUserData is set; otherwise released for the caller to free.
@@ -92,17 +117,28 @@ class TThumb : public plat::TObject {
     // Image mode: empty; else GetFolder (with "/") and FileName.
     std::string GetFullPath() const;
     void UpdateCaptionVisibility();
-    void UpdateDragMode();
     void CaptionSourceChanged();
     void DrawFrame();
     void Init();
     void LayoutControls();
     void CreateControls();
+    // The picture box's size (the view's box with its frame rings).
+    int PictureWidth() const;
+    int PictureHeight() const;
+    // The caption row's rectangle in the view's client coordinates.
+    void GetCaptionBounds(plat::TRect& rect) const;
+    // Draws the picture box with its top-left corner at (x, y).
+    void DrawPicture(plat::TCanvas& canvas, int x, int y) const;
+    // Fills the box with the cell colour and shows a 24-bit picture (none: the empty box) at
+    // (left, top) of the box.
+    void ShowPicture(const PxImage* picture, int left, int top);
     void UpdateCaption();
     void SetTitle(const std::string& title);
     void SetDescription(const std::string& description);
     void RemoveFromView();
     void ScrollIntoView();
+    // Repaints the thumb's cell.
+    void Changed();
     // The picture rectangle meets the view's client area.
     bool IsVisible() const;
     // The picture's rectangle in the view's client coordinates (right and bottom exclusive).
@@ -128,7 +164,7 @@ class TThumb : public plat::TObject {
     void CopyToBitmap(plat::TBitmap& bitmap) const;
     // What the loader made of the file at path: false, changing nothing, when it could not be opened.
     bool LoadFromResult(const std::string& path, const PxThumbnailPicture& photo);
-    // Fills the picture box and draws the loader's picture fitted into it (nothing when not decoded).
+    // Fills the picture box and shows the loader's picture fitted into it (nothing when not decoded).
     void DrawGdiplusImage(const PxThumbnailPicture& photo);
     // ---- end of the loading family ----
 };
@@ -232,6 +268,12 @@ class TImageView : public plat::TScrollBox {
     TThumb* GetItemAt(int x, int y) const;
     void Arrange(bool keep);
 
+    // The control that draws the thumbs and takes their mouse events, as large as the cells it
+    // holds; the caption row's check box and label set up as the thumb's (hidden, lent for drawing).
+    plat::TControl* GridControl() const { return Grid.get(); }
+    TCheckBoxEx& CaptionCheckBoxOf(const TThumb& thumb);
+    plat::TLabel& CaptionLabelOf(const TThumb& thumb);
+
     // Drag-and-drop of thumbs (the toolkit's dynamic drag handlers of the view).
     void DragOver(plat::TObject* Source, int X, int Y, plat::TDragState State, bool& Accept) override;
     void DragDrop(plat::TObject* Source, int X, int Y) override;
@@ -262,6 +304,29 @@ class TImageView : public plat::TScrollBox {
 
   private:
     friend class TThumb;
+    // Where a point of the grid lies: on a thumb's picture, on its caption row, or on neither.
+    enum class TThumbPart { None, Picture, Caption };
+    struct THit {
+        TThumb* Thumb = nullptr;
+        TThumbPart Part = TThumbPart::None;
+    };
+    THit HitAt(int gridX, int gridY) const;
+    void MakeGrid();
+    void UpdateGridExtent();
+    void PaintGrid();
+    void GridMouseDown(plat::TMouseButton button, plat::TShiftState shift, int x, int y);
+    void GridMouseUp(plat::TMouseButton button, int x, int y);
+    // A grid point in the coordinates the toolkit gives a drag event: the picture's or the caption
+    // row's own over a thumb, the view's client coordinates elsewhere.
+    plat::TPoint DragPoint(int gridX, int gridY) const;
+
+    std::unique_ptr<plat::TPaintBox> Grid;
+    std::unique_ptr<plat::TFrame> ThumbFrame;  // the caption row's controls, from "ThumbFrame"
+    TCheckBoxEx* FrameCheckBox = nullptr;
+    plat::TLabel* FrameCaptionLabel = nullptr;
+    plat::TObjectPtr<TThumb> PressedThumb;  // a picture pressed without a drag, clicked on release
+    TThumbPart PressedPart = TThumbPart::None;
+
     void ApplyCellSizes();
     void ArrangeVertical();
     void ArrangeHorizontal();

@@ -8,7 +8,7 @@
 void TThumb::ImageStartDrag(plat::TObject* Sender, plat::TDragObject*& DragObject) {
     plat::TObjectPtr<TThumb> self(this);
     // The press that starts a drag is delivered as no click: it selects the thumb here.
-    if (Sender == Picture.get()) ImageClick(Sender);
+    ImageClick(Sender);
     if (!self) return;  // what the click ran re-read the folder and destroyed this thumb
     TImageView::DragThumb = this;
     TImageView::DragSourceView = View;

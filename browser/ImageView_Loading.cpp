@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Geometry.h"
 #include "app/Strconv.h"
 #include "app/XML.h"
 #include "browser/ImageView.h"
 #include "browser/ThumbnailLoader.h"
 #include "image/PxThumbnail.h"
-#include "platform/Canvas.h"
 #include "platform/FolderList.h"
 #include "platform/ReplaceFile.h"
 
@@ -57,8 +55,8 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 // empty picture for any other depth, whose rows would be read past their end.
 plat::TBitmap ToBitmap(const PxImage& picture) {
     if (!picture.IsValid()) return plat::TBitmap();
-    return plat::TBitmap::FromDib({picture.GetWidth(), picture.GetHeight(), picture.GetBpp(), picture.GetRowBytes(),
-                                   picture.GetBits()});
+    return plat::TBitmap::FromDib({picture.GetWidth(), picture.GetHeight(), picture.GetBpp(),
+                                   picture.GetRowBytes(), picture.GetBits()});
 }
 
 // The text of the first child element of that name when it holds exactly one text content; else empty.
@@ -114,39 +112,27 @@ bool TThumb::LoadFromResult(const std::string& path, const PxThumbnailPicture& p
     FileName = FileNamePart(path);
     OwnFolder = FolderPart(path);
     // The file name, whatever the caption source: a description file read next sets the caption again.
-    CheckBox->SetCaption(FileName);
-    CaptionLabel->SetCaption(FileName);
+    Caption = FileName;
     DrawGdiplusImage(photo);
     return true;
 }
 
 void TThumb::DrawGdiplusImage(const PxThumbnailPicture& photo) {
     const int c = int(View->FrameWidth + View->BorderWidth);
-    plat::TCanvas canvas(Picture->Bitmap());
-    canvas.Brush.Color = View->CellColor;
-    canvas.FillRect({c, c, c + int(View->ThumbWidth), c + int(View->ThumbHeight)});
+    plat::TRect rect{c, c, c, c};
+    FitSize(photo.ImageWidth, photo.ImageHeight, rect);
     // A file that opened but did not decode shows the empty picture box.
-    if (photo.Picture) {
-        plat::TRect rect{c, c, c, c};
-        FitSize(photo.ImageWidth, photo.ImageHeight, rect);
-        canvas.Draw(rect.Left, rect.Top, ToBitmap(*photo.Picture));
-    }
-    Picture->Changed();
+    ShowPicture(photo.Picture.get(), rect.Left, rect.Top);
 }
 
 void TThumb::DrawImage(PxImage& image) {
     const int c = int(View->FrameWidth + View->BorderWidth);
-    {
-        plat::TCanvas canvas(Picture->Bitmap());
-        canvas.Brush.Color = View->CellColor;
-        canvas.FillRect({c, c, c + int(View->ThumbWidth), c + int(View->ThumbHeight)});
-        plat::TRect rect{c, c, c, c};
-        FitSize(image.GetWidth(), image.GetHeight(), rect);
-        const int tw = std::max(1, rect.Width() - 1), th = std::max(1, rect.Height() - 1);
-        const bool resampled = View->SmoothResample ? ResampleThumbnailSmooth(&image, tw, th)
-                                                    : ResampleThumbnailFast(&image, tw, th);
-        if (resampled) canvas.Draw(rect.Left, rect.Top, ToBitmap(image));
-    }
+    plat::TRect rect{c, c, c, c};
+    FitSize(image.GetWidth(), image.GetHeight(), rect);
+    const int tw = std::max(1, rect.Width() - 1), th = std::max(1, rect.Height() - 1);
+    const bool resampled = View->SmoothResample ? ResampleThumbnailSmooth(&image, tw, th)
+                                                : ResampleThumbnailFast(&image, tw, th);
+    ShowPicture(resampled ? &image : nullptr, rect.Left, rect.Top);
     DrawFrame();
 }
 
@@ -208,18 +194,15 @@ bool TThumb::SaveSidecar() {
     return plat::ReplaceFileWith(path, 0666, UnicodeToUTF8(text));
 }
 
+// The placeholder is drawn over the box until a picture is shown (TThumb::DrawPicture).
 void TThumb::DrawPlaceholder() {
-    const plat::TBitmap& placeholder = View->Placeholder;
-    if (placeholder.Width() <= 0 || placeholder.Height() <= 0) return;
-    plat::TRect inner{0, 0, placeholder.Width() - 1, placeholder.Height() - 1};
-    FitRectInto({0, 0, Picture->Width() - 1, Picture->Height() - 1}, inner, true);
-    plat::TCanvas(Picture->Bitmap()).Draw(inner.Left, inner.Top, placeholder);
-    Picture->Changed();
+    Picture.ShowsPlaceholder = true;
+    Changed();
 }
 
 bool TThumb::LoadPendingIfVisible() {
     if (PendingPath.empty() || !IsVisible()) return true;
-    Picture->Repaint();
+    View->Grid->Repaint();
     if (!LoadFromFile(PendingPath)) return false;
     PendingPath.clear();
     return true;
@@ -234,7 +217,6 @@ void TThumb::DrawPendingIfVisible() {
 bool TThumb::Reload() {
     CreateControls();
     UpdateCaptionVisibility();
-    UpdateDragMode();
     DrawFrame();
     if (View->Mode == 2) {
         if (!KeptImage) return false;

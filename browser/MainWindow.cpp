@@ -221,8 +221,8 @@ void TMainWnd::FormShow(plat::TObject*) {
 }
 
 void TMainWnd::ISelectFolderClick(plat::TObject*) {
+    // The picker starts from the folder chosen last, which it keeps itself.
     BrowseFoldersWnd->CaptionText = "Wybierz folder...";
-    if (!ImageView->Folder.empty()) BrowseFoldersWnd->FolderPath = ImageView->Folder;
     if (BrowseFoldersWnd->ShowModal() != plat::mrOk) return;
     // Opening another folder closes the photo: its unsaved edits are asked about first.
     bool allow = true;

@@ -219,10 +219,7 @@ class TMainWnd : public plat::TForm {
     // The crop frame's lightened surround and the plain picture, both at the drawn size, made
     // when crop mode starts and when the field's size or the photo changes.
     void PrepareCropPictures();
-    // Draws through a surface of the exposed part only: draw gets the context and the offset of
-    // the field's origin on it.
-    void PaintExposed(const std::function<void(plat::TDeviceContext& dc, int dx, int dy)>& draw);
-    void PaintCropModes(plat::TDeviceContext& dc, int dx, int dy);
+    void PaintCropModes(plat::TDeviceContext& dc);
     TRect FrameInField() const;
     double Scale() const;
     bool InCropModes() const { return EditMode >= 5 && EditMode <= 9; }

@@ -6,7 +6,6 @@
 #include "browser/FormatsForm.h"
 #include "browser/ImageView.h"
 #include "browser/MainWindow.h"
-#include "platform/Bitmap.h"
 #include "platform/DeviceContext.h"
 #include "platform/SystemMetrics.h"
 
@@ -54,6 +53,10 @@ void TMainWnd::LayoutPhoto(bool fit) {
     if (!Photo()) return;
     EditScrollBox->HorzScrollBar.SetPosition(0);
     EditScrollBox->VertScrollBar.SetPosition(0);
+    // The scroll bars of the old size go first: a photo is fitted into the whole view, and a zoomed
+    // one gets its scroll bars from its new size below.
+    EditField->SetBounds(0, 0, 0, 0);
+    EditScrollBox->UpdateScrollRange();
     const int clientWidth = EditScrollBox->ClientWidth(), clientHeight = EditScrollBox->ClientHeight();
     TFieldPlace place;
     if (fit) {
@@ -343,32 +346,19 @@ void TMainWnd::RemoveRedEyeInBand() {
 
 // ---- painting ----
 
+// However large the field (a zoomed 24-megapixel photo), the context covers the exposed part only,
+// so a repaint costs that part.
 void TMainWnd::EditFieldPaint(plat::TObject*) {
     if (!Photo()) return;
-    if (InCropModes() && HasFrame(CropFrame) && FLightPicture) {
-        PaintExposed([this](plat::TDeviceContext& dc, int dx, int dy) { PaintCropModes(dc, dx, dy); });
-    } else {
-        PaintExposed([this](plat::TDeviceContext& dc, int dx, int dy) {
-            Photo()->StretchTo(&dc, dx, dy, EditField->Width() - 1, EditField->Height() - 1);
-        });
+    {
+        plat::TDeviceContext dc(*EditField);
+        if (InCropModes() && HasFrame(CropFrame) && FLightPicture)
+            PaintCropModes(dc);
+        else
+            Photo()->StretchToRect(&dc, {0, 0, EditField->Width() - 1, EditField->Height() - 1});
     }
     if (EditMode == 3 && RubberBand.Right != RubberBand.Left && RubberBand.Bottom != RubberBand.Top)
         EditField->Canvas()->DrawFocusRect(RubberBand);
-}
-
-// However large the field (a zoomed 24-megapixel photo), a repaint costs the exposed area only.
-void TMainWnd::PaintExposed(const std::function<void(plat::TDeviceContext& dc, int dx, int dy)>& draw) {
-    plat::TCanvas& canvas = *EditField->Canvas();
-    const TRect exposed = canvas.ClipRect();
-    if (exposed.Width() <= 0 || exposed.Height() <= 0) return;
-    plat::TBitmap surface(exposed.Width(), exposed.Height());
-    {
-        plat::TDeviceContext dc(surface);
-        dc.Canvas().Brush.Color = 0xFFF8F2;
-        dc.Canvas().FillRect({0, 0, exposed.Width(), exposed.Height()});
-        draw(dc, -exposed.Left, -exposed.Top);
-    }
-    canvas.Draw(exposed.Left, exposed.Top, surface);
 }
 
 // Both pictures are the photo at the drawn size (the field less one pixel each way), so painting
@@ -394,11 +384,10 @@ TRect TMainWnd::FrameInField() const {
             int((f.Bottom + 1) * sy + 0.5)};
 }
 
-void TMainWnd::PaintCropModes(plat::TDeviceContext& dc, int dx, int dy) {
-    FLightPicture->DrawTo(&dc, dx, dy);
-    TRect inside = FrameInField();
-    inside = {inside.Left + dx, inside.Top + dy, inside.Right + dx, inside.Bottom + dy};
-    FDisplayPicture->DrawTo(&dc, dx, dy, -1, -1, &inside);
+void TMainWnd::PaintCropModes(plat::TDeviceContext& dc) {
+    FLightPicture->DrawTo(&dc, 0, 0);
+    const TRect inside = FrameInField();
+    FDisplayPicture->DrawTo(&dc, 0, 0, -1, -1, &inside);
 }
 
 // ---- the crop tool ----

@@ -1,48 +1,61 @@
-// The folder picker: the folder to open, typed or corrected by the user.
+// The folder picker: the shell's folder tree with OK and Cancel. The tree's folder controller
+// (KitShellFolder, on the desktop, observing changes) is made by the window itself.
 object BrowseFoldersWnd: TBrowseFoldersWnd
-  Caption = 'Wybierz folder...'
-  ClientWidth = 420
-  ClientHeight = 132
-  BorderStyle = bsToolWindow
+  Caption = 'Przeglądanie w poszukiwaniu folderu'
+  ClientWidth = 383
+  ClientHeight = 352
+  BorderStyle = bsDialog
   Position = poScreenCenter
-  KeyPreview = True
-  Color = $00FFF8F2
-  Font.Name = 'Arial'
+  Font.Name = 'Tahoma'
   Font.Height = -13
-  Font.Charset = EASTEUROPE_CHARSET
   OnShow = FormShow
-  OnKeyDown = FormKeyDown
-  object LFolder: TLabel
-    Left = 20
-    Top = 18
-    Width = 58
-    Height = 17
-    Caption = 'Folder:'
-    Transparent = True
+  object LCaption: TLabel
+    Left = 8
+    Top = 16
+    Width = 367
+    Height = 25
+    AutoSize = False
+    Caption = 'LCaption'
+    Font.Name = 'Arial'
+    Font.Height = -13
+    Font.Charset = EASTEUROPE_CHARSET
   end
-  object EFolder: TEdit
-    Left = 20
-    Top = 38
-    Width = 380
-    Height = 23
+  object DirTree: TKitShellTree
+    Left = 8
+    Top = 40
+    Width = 369
+    Height = 249
+    Anchors = [akLeft, akTop, akRight, akBottom]
+    Font.Name = 'Arial'
+    Font.Height = -13
+    Font.Charset = EASTEUROPE_CHARSET
+    HideSelection = False
+    Indent = 23
+    Options = [toShowFolders, toAllowRename, toAllowDrag, toAllowDrop, toExpandTopNode, toShellMenu]
+    TabOrder = 2
+  end
+  object BOK: TButton
+    Left = 166
+    Top = 304
+    Width = 97
+    Height = 33
+    Caption = 'OK'
+    Font.Name = 'Arial'
+    Font.Height = -13
+    Font.Charset = EASTEUROPE_CHARSET
+    TabOrder = 1
+    OnClick = BOKClick
+  end
+  object BCancel: TButton
+    Left = 280
+    Top = 304
+    Width = 97
+    Height = 33
+    Caption = 'Anuluj'
+    Font.Name = 'Arial'
+    Font.Height = -13
+    Font.Charset = EASTEUROPE_CHARSET
     TabOrder = 0
-  end
-  object IOK: TImage
-    Left = 200
-    Top = 86
-    Width = 96
-    Height = 30
-    Cursor = crHandPoint
-    Picture = 'IOK'
-    OnClick = IOKClick
-  end
-  object ICancel: TImage
-    Left = 304
-    Top = 86
-    Width = 96
-    Height = 30
-    Cursor = crHandPoint
-    Picture = 'ICancel'
-    OnClick = ICancelClick
+    OnClick = BCancelClick
   end
 end

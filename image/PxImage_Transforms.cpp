@@ -3,6 +3,7 @@
 // MoveFrom, so a failure leaves the image as it was.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -62,24 +63,51 @@ PX_VECTORISE void MirrorRow(uint8_t* row, int32_t width, int32_t bytesPerPixel) 
     }
 }
 
-// Reverses the order of the pixels inside each byte: the bits for 1 bit per pixel, the two
-// halves for 4.
-PX_VECTORISE void ReversePixelsInBytes(uint8_t* bytes, size_t count, int32_t bpp) {
-    if (bpp == 1) {
-        for (size_t i = 0; i < count; ++i) {
-            unsigned v = bytes[i];
-            v = ((v >> 1) & 0x55u) | ((v & 0x55u) << 1);
-            v = ((v >> 2) & 0x33u) | ((v & 0x33u) << 2);
-            bytes[i] = uint8_t((v >> 4) | (v << 4));
-        }
-        return;
+// A byte with the order of its pixels reversed: its eight bits at 1 bit per pixel, its two halves
+// at 4. Plain shifts and masks rather than a lookup table, so the loops below vectorise.
+template <int32_t Bpp>
+inline uint8_t ReversedPixels(unsigned v) {
+    if constexpr (Bpp == 1) {
+        v = ((v >> 1) & 0x55u) | ((v & 0x55u) << 1);
+        v = ((v >> 2) & 0x33u) | ((v & 0x33u) << 2);
     }
-    for (size_t i = 0; i < count; ++i) bytes[i] = uint8_t((bytes[i] >> 4) | (bytes[i] << 4));
+    return uint8_t((v >> 4) | (v << 4));
 }
 
-// Moves a row of bytes towards its start by pad bits (1 to 7); zeros come in at the end.
-PX_VECTORISE void ShiftBitsToStart(uint8_t* bytes, size_t count, unsigned pad) {
-    for (size_t i = 0; i + 1 < count; ++i) bytes[i] = uint8_t((bytes[i] << pad) | (bytes[i + 1] >> (8 - pad)));
+// Reverses the order of the bytes and of the pixels inside each byte in one pass, the front half
+// trading places with the back half. The halves never overlap, which lets the compiler work on
+// many bytes at a time from both ends.
+template <int32_t Bpp>
+PX_VECTORISE void ReverseBytesAndPixels(uint8_t* row, size_t count) {
+    const size_t half = count / 2;
+    uint8_t* __restrict front = row;
+    uint8_t* __restrict back = row + (count - half);
+    for (size_t i = 0; i < half; ++i) {
+        const uint8_t a = front[i], b = back[half - 1 - i];
+        front[i] = ReversedPixels<Bpp>(b);
+        back[half - 1 - i] = ReversedPixels<Bpp>(a);
+    }
+    if (count % 2 != 0) row[half] = ReversedPixels<Bpp>(row[half]);
+}
+
+// Eight bytes as one number whose most significant byte is the first: the order of a packed row's
+// pixels, so that a shift of the number moves whole runs of pixels.
+uint64_t SwapToBigEndian(uint64_t bytes) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(bytes);
+    return bytes;
+}
+
+// Moves a row of bytes towards its start by pad bits (1 to 7), eight bytes at a time; zeros come in
+// at the end.
+void ShiftBitsToStart(uint8_t* bytes, size_t count, unsigned pad) {
+    size_t i = 0;
+    for (; i + 8 < count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        word = SwapToBigEndian((SwapToBigEndian(word) << pad) | (bytes[i + 8] >> (8 - pad)));
+        std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i + 1 < count; ++i) bytes[i] = uint8_t((bytes[i] << pad) | (bytes[i + 1] >> (8 - pad)));
     bytes[count - 1] = uint8_t(bytes[count - 1] << pad);
 }
 
@@ -90,8 +118,10 @@ void MirrorPackedRow(uint8_t* row, int32_t width, int32_t bpp) {
     const size_t bits = size_t(width) * size_t(bpp);
     const size_t used = (bits + 7) / 8;
     const unsigned pad = unsigned(used * 8 - bits);
-    std::reverse(row, row + used);
-    ReversePixelsInBytes(row, used, bpp);
+    if (bpp == 1)
+        ReverseBytesAndPixels<1>(row, used);
+    else
+        ReverseBytesAndPixels<4>(row, used);
     if (pad != 0) ShiftBitsToStart(row, used, pad);
 }
 

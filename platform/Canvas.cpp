@@ -115,6 +115,12 @@ TCanvas::TCanvas(QPaintDevice* device, const TRect& clip) : FPainter(device), FC
     FPainter.setClipRect(clip.toQRect());
 }
 
+TCanvas::TCanvas(QPaintDevice* device, TPoint origin)
+    : FPainter(device),
+      FClipRect{origin.x, origin.y, origin.x + device->width(), origin.y + device->height()} {
+    FPainter.translate(-origin.x, -origin.y);
+}
+
 void TCanvas::MoveTo(int x, int y) { FPenPos = {x, y}; }
 
 void TCanvas::LineTo(int x, int y) {

@@ -75,6 +75,9 @@ class TCanvas {
     explicit TCanvas(TBitmap& bitmap) : TCanvas(&bitmap.Image()) {}
     // Paints on the device inside the clip rectangle only (a paint event's exposed area).
     TCanvas(QPaintDevice* device, const TRect& clip);
+    // Paints on a device that shows part of a larger area: the device's top-left pixel is the
+    // point origin of the canvas's coordinates (a control's exposed part, painted off-screen).
+    TCanvas(QPaintDevice* device, TPoint origin);
 
     TPen Pen;
     TBrush Brush;

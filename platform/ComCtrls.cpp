@@ -1,15 +1,22 @@
 #include "platform/ComCtrls.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 
 #include "platform/ControlWidget.h"
 #include "platform/Guard.h"
 #include "platform/StdCtrls.h"
+#include "platform/shell/ShellIcons.h"
 
 namespace plat {
 
@@ -266,6 +273,467 @@ bool TListView::SetProperty(const std::string& name, const TPropertyValue& value
     else if (name == "RowSelect" || name == "ReadOnly" || name == "HideSelection") (void)value.AsBool();
     else if (name == "ViewStyle") (void)value.AsEnum({{"vsReport", 0}});  // the only style the layouts use
     else if (name == "OnSelectItem") AssignHandler(OnSelectItem, value, bindings);
+    else return TControl::SetProperty(name, value, bindings);
+    return true;
+}
+
+}  // namespace plat
+
+// ---- TTreeView ----
+
+namespace plat {
+
+namespace {
+
+// A row of the tree widget; it owns its node, so Qt freeing a row frees the node with it.
+class TreeItem : public QTreeWidgetItem {
+  public:
+    explicit TreeItem(std::unique_ptr<TTreeNode> node) : FNode(std::move(node)) {}
+    TTreeNode* Node() const { return FNode.get(); }
+
+  private:
+    std::unique_ptr<TTreeNode> FNode;
+};
+
+QTreeWidgetItem* TreeRow(void* item) { return static_cast<QTreeWidgetItem*>(item); }
+TTreeNode* NodeOfRow(QTreeWidgetItem* row) { return row ? static_cast<TreeItem*>(row)->Node() : nullptr; }
+
+}  // namespace
+
+struct TTreeView::Events {
+    static TTreeNode* Node(TTreeView* view, QTreeWidgetItem* row) { return view->NodeOf(row); }
+    static bool CanEdit(TTreeView* view, TTreeNode* node) { return view->CanEdit(node); }
+    // The label edited in place goes to the view once the editor is gone.
+    static void Edited(TTreeView* view, std::uint64_t handle, std::string text) {
+        QTimer::singleShot(0, view, [view, handle, text]() mutable {
+            TTreeNode* node = view->NodeFromHandle(handle);
+            if (!node) return;
+            bool accept = true;
+            const QPointer<TTreeView> alive(view);
+            Guarded([&] { view->Edit(node, text, accept); });
+            if (accept && alive && (node = view->NodeFromHandle(handle))) node->SetText(text);
+        });
+    }
+    static void Shown(TTreeView* view) { Guarded([view] { view->Shown(); }); }
+    static bool ContextPopup(TTreeView* view, TPoint screen, bool keyboard) {
+        return view->ContextPopup(screen, keyboard);
+    }
+    static void StartDrag(TTreeView* view, TTreeNode* node) { view->StartDrag(node); }
+    static ShellImageList* Images(TTreeView* view) { return view->FImages; }
+};
+
+namespace {
+
+// Draws the ghosted look, the link overlay and the drop-target mark, and hands edited labels to
+// the view before they are applied.
+class TreeDelegate : public QStyledItemDelegate {
+  public:
+    TreeDelegate(TTreeView* view, QObject* parent) : QStyledItemDelegate(parent), FView(view) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const TTreeNode* node = Node(index);
+        QStyleOptionViewItem look(option);
+        if (node && node->DropTarget()) look.state |= QStyle::State_Selected;
+        painter->save();
+        if (node && node->Cut()) painter->setOpacity(0.5);
+        QStyledItemDelegate::paint(painter, look, index);
+        painter->restore();
+        if (node && node->OverlayIndex() >= 0) PaintLinkArrow(painter, look);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        FEditor = editor;
+        return editor;
+    }
+
+    // The label is not set here: the view decides once the editor has closed.
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        TTreeNode* node = Node(index);
+        if (line && node) TTreeView::Events::Edited(FView, node->Handle(), line->text().toStdString());
+    }
+
+    QWidget* Editor() const { return FEditor; }
+
+  private:
+    TTreeNode* Node(const QModelIndex& index) const {
+        auto* tree = static_cast<QTreeWidget*>(WidgetOf(FView));
+        return TTreeView::Events::Node(FView, tree ? TreeWidgetRow(tree, index) : nullptr);
+    }
+    static QTreeWidgetItem* TreeWidgetRow(QTreeWidget* tree, const QModelIndex& index);
+
+    // The shortcut arrow in the icon's lower left corner.
+    static void PaintLinkArrow(QPainter* painter, const QStyleOptionViewItem& option) {
+        // The icon sits at the row's left edge, centred in its height.
+        const int size = option.decorationSize.height();
+        const QRect icon(option.rect.left() + 3, option.rect.center().y() - size / 2, size, size);
+        const QRect box(icon.left(), icon.bottom() - 6, 7, 7);
+        painter->save();
+        painter->fillRect(box, Qt::white);
+        painter->setPen(QPen(Qt::black, 1));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->drawLine(box.left() + 2, box.bottom() - 2, box.right() - 2, box.top() + 2);
+        painter->drawLine(box.right() - 2, box.top() + 2, box.right() - 4, box.top() + 2);
+        painter->drawLine(box.right() - 2, box.top() + 2, box.right() - 2, box.top() + 4);
+        painter->restore();
+    }
+
+    TTreeView* FView;
+    mutable QPointer<QWidget> FEditor;
+};
+
+// The tree widget: itemFromIndex is protected in Qt, and the context-menu and drag requests go
+// to the view.
+class TreeWidget : public TWidget<QTreeWidget> {
+  public:
+    explicit TreeWidget(TTreeView* view) : TWidget<QTreeWidget>(view), FView(view) {}
+    QTreeWidgetItem* RowOf(const QModelIndex& index) const { return itemFromIndex(index); }
+    // A widget put on a visible parent is shown while its control is still being made: the
+    // control hears of showing only once it is whole.
+    void SetMade() { FMade = true; }
+    bool Editing() const { return state() == EditingState; }
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        if (!Owned()) return QTreeWidget::contextMenuEvent(e);
+        bool handled = false;
+        const bool keyboard = e->reason() == QContextMenuEvent::Keyboard;
+        Guarded([&] { handled = TTreeView::Events::ContextPopup(FView, {e->globalPos().x(), e->globalPos().y()}, keyboard); });
+        if (!handled) TWidget<QTreeWidget>::contextMenuEvent(e);
+    }
+    void showEvent(QShowEvent* e) override {
+        QTreeWidget::showEvent(e);
+        if (Owned() && FMade) TTreeView::Events::Shown(FView);
+    }
+    void startDrag(Qt::DropActions) override {
+        if (!Owned()) return;
+        TTreeNode* node = TTreeView::Events::Node(FView, currentItem());
+        if (node) Guarded([&] { TTreeView::Events::StartDrag(FView, node); });
+    }
+
+  private:
+    TTreeView* FView;
+    bool FMade = false;
+};
+
+QTreeWidgetItem* TreeDelegate::TreeWidgetRow(QTreeWidget* tree, const QModelIndex& index) {
+    return static_cast<TreeWidget*>(tree)->RowOf(index);
+}
+
+TreeWidget* Tree(const TTreeView* view) { return static_cast<TreeWidget*>(WidgetOf(view)); }
+TreeDelegate* DelegateOf(const TTreeView* view) { return static_cast<TreeDelegate*>(Tree(view)->itemDelegate()); }
+
+std::uint64_t NextNodeHandle() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
+// ---- TTreeNode ----
+
+TTreeNode::~TTreeNode() {
+    if (FView) FView->Forget(this);
+}
+
+TTreeNode* TTreeNode::Parent() const { return NodeOfRow(TreeRow(FItem)->parent()); }
+int TTreeNode::Count() const { return TreeRow(FItem)->childCount(); }
+TTreeNode* TTreeNode::Item(int index) const { return NodeOfRow(TreeRow(FItem)->child(index)); }
+
+int TTreeNode::Index() const {
+    QTreeWidgetItem* row = TreeRow(FItem);
+    return row->parent() ? row->parent()->indexOfChild(row) : row->treeWidget()->indexOfTopLevelItem(row);
+}
+
+TTreeNode* TTreeNode::GetNextSibling() const {
+    const TTreeNode* parent = Parent();
+    const int next = Index() + 1;
+    if (parent) return next < parent->Count() ? parent->Item(next) : nullptr;
+    return next < FView->Count() ? FView->Item(next) : nullptr;
+}
+
+TTreeNode* TTreeNode::GetPrevVisible() const { return NodeOfRow(Tree(FView)->itemAbove(TreeRow(FItem))); }
+TTreeNode* TTreeNode::GetNextVisible() const { return NodeOfRow(Tree(FView)->itemBelow(TreeRow(FItem))); }
+
+int TTreeNode::Level() const {
+    int level = 0;
+    for (const QTreeWidgetItem* row = TreeRow(FItem)->parent(); row; row = row->parent()) ++level;
+    return level;
+}
+
+std::string TTreeNode::Text() const { return TreeRow(FItem)->text(0).toStdString(); }
+void TTreeNode::SetText(const std::string& text) { TreeRow(FItem)->setText(0, QString::fromStdString(text)); }
+
+void TTreeNode::SetImageIndex(int index) {
+    FImageIndex = index;
+    FView->ShowImage(this);
+}
+
+void TTreeNode::SetSelectedIndex(int index) {
+    FSelectedIndex = index;
+    FView->ShowImage(this);
+}
+
+void TTreeNode::SetOverlayIndex(int index) {
+    FOverlayIndex = index;
+    FView->Invalidate();
+}
+
+void TTreeNode::SetCut(bool cut) {
+    FCut = cut;
+    FView->Invalidate();
+}
+
+void TTreeNode::SetHasChildren(bool hasChildren) {
+    FHasChildren = hasChildren;
+    TreeRow(FItem)->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
+                                                        : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+bool TTreeNode::Expanded() const { return TreeRow(FItem)->isExpanded(); }
+
+void TTreeNode::Expand(bool recurse) {
+    if (!Expanded()) {
+        if (!FView->CanExpand(this)) return;
+        const bool was = FView->FExpanding;
+        FView->FExpanding = true;
+        TreeRow(FItem)->setExpanded(true);
+        FView->FExpanding = was;
+    }
+    if (!recurse) return;
+    for (int i = 0; i < Count(); ++i) Item(i)->Expand(true);
+}
+
+void TTreeNode::Collapse(bool recurse) {
+    if (recurse)
+        for (int i = Count() - 1; i >= 0; --i) Item(i)->Collapse(true);
+    if (Expanded()) TreeRow(FItem)->setExpanded(false);
+}
+
+bool TTreeNode::Selected() const { return Tree(FView)->currentItem() == TreeRow(FItem); }
+
+void TTreeNode::SetSelected(bool selected) {
+    if (selected)
+        FView->SetSelected(this);
+    else if (Selected())
+        FView->SetSelected(nullptr);
+}
+
+void TTreeNode::SetDropTarget(bool dropTarget) {
+    FDropTarget = dropTarget;
+    FView->Invalidate();
+}
+
+void TTreeNode::MakeVisible() { Tree(FView)->scrollToItem(TreeRow(FItem)); }
+
+bool TTreeNode::EditText() {
+    bool allowed = false;
+    Guarded([&] { allowed = FView->CanEdit(this); });
+    if (!allowed) return false;
+    QTreeWidgetItem* row = TreeRow(FItem);
+    row->setFlags(row->flags() | Qt::ItemIsEditable);
+    Tree(FView)->editItem(row);
+    row->setFlags(row->flags() & ~Qt::ItemIsEditable);
+    return FView->IsEditing();
+}
+
+void TTreeNode::DeleteChildren() {
+    FView->BeginUpdate();
+    for (QTreeWidgetItem* child : TreeRow(FItem)->takeChildren()) delete child;
+    FView->EndUpdate();
+}
+
+TRect TTreeNode::DisplayRect(bool textOnly) const {
+    TreeWidget* tree = Tree(FView);
+    QRect rect = tree->visualItemRect(TreeRow(FItem));
+    if (textOnly) {
+        const int icon = FImageIndex >= 0 ? tree->iconSize().width() + 4 : 0;
+        const int width = tree->fontMetrics().horizontalAdvance(TreeRow(FItem)->text(0)) + 6;
+        rect = QRect(rect.left() + icon, rect.top(), width, rect.height());
+    }
+    const QPoint topLeft = tree->viewport()->mapTo(tree, rect.topLeft());
+    return {topLeft.x(), topLeft.y(), topLeft.x() + rect.width(), topLeft.y() + rect.height()};
+}
+
+// ---- TTreeView ----
+
+TTreeView::TTreeView(TControl* parent) : TControl(parent, new TreeWidget(this)), FChangeTimer(std::make_unique<QTimer>()) {
+    SetWidgetClicks(true);
+    auto* tree = Tree(this);
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setItemDelegate(new TreeDelegate(this, tree));
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setIconSize(QSize(16, 16));
+    tree->setAutoScroll(false);
+    tree->setExpandsOnDoubleClick(true);
+    auto* timer = static_cast<QTimer*>(FChangeTimer.get());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, this, [this] {
+        TTreeNode* node = NodeFromHandle(FChangeNode);
+        if (node && node == Selected()) Guarded([&] { Change(node); });
+    });
+    QObject::connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
+        if (FExpanding) return;
+        // The user opened the node: it is asked afterwards, and a refusal closes it again.
+        TTreeNode* node = NodeOf(row);
+        bool allowed = true;
+        Guarded([&] { allowed = CanExpand(node); });
+        if (!allowed && NodeFromHandle(node->Handle())) row->setExpanded(false);
+    });
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* row) {
+        TTreeNode* node = NodeOf(row);
+        Guarded([&] { Collapsed(node); });
+    });
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem* was) {
+        if (TTreeNode* old = NodeOf(was)) ShowImage(old);
+        TTreeNode* node = NodeOf(now);
+        if (!node) return;
+        ShowImage(node);
+        FChangeNode = node->Handle();
+        auto* changeTimer = static_cast<QTimer*>(FChangeTimer.get());
+        changeTimer->stop();
+        if (FChangeDelay > 0)
+            changeTimer->start(FChangeDelay);
+        else
+            Guarded([&] { Change(node); });
+    });
+    tree->SetMade();
+}
+
+TTreeView::~TTreeView() {
+    // The nodes go before the view's own fields: they forget themselves in it.
+    Clear();
+}
+
+std::unique_ptr<TTreeNode> TTreeView::CreateNode() { return std::unique_ptr<TTreeNode>(new TTreeNode); }
+
+TTreeNode* TTreeView::NodeOf(void* item) const { return NodeOfRow(TreeRow(item)); }
+
+void TTreeView::Forget(TTreeNode* node) {
+    FNodes.erase(node->FHandle);
+    if (FChangeNode == node->FHandle) FChangeNode = 0;
+}
+
+int TTreeView::Count() const { return Tree(this)->topLevelItemCount(); }
+TTreeNode* TTreeView::Item(int index) const { return NodeOfRow(Tree(this)->topLevelItem(index)); }
+
+TTreeNode* TTreeView::AddChild(TTreeNode* parent, const std::string& text) {
+    std::unique_ptr<TTreeNode> made = CreateNode();
+    TTreeNode* node = made.get();
+    node->FView = this;
+    node->FHandle = NextNodeHandle();
+    auto* row = new TreeItem(std::move(made));
+    node->FItem = row;
+    row->setText(0, QString::fromStdString(text));
+    row->setFlags(row->flags() & ~Qt::ItemIsEditable);
+    FNodes[node->FHandle] = node;
+    if (parent)
+        TreeRow(parent->FItem)->addChild(row);
+    else
+        Tree(this)->addTopLevelItem(row);
+    node->SetHasChildren(false);
+    return node;
+}
+
+void TTreeView::Clear() {
+    // The widget may have gone with its parent's before this control.
+    if (QTreeWidget* tree = Tree(this)) tree->clear();
+}
+
+std::vector<TTreeNode*> TTreeView::AllNodes() const {
+    std::vector<TTreeNode*> nodes;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* row) {
+        nodes.push_back(NodeOfRow(row));
+        for (int i = 0; i < row->childCount(); ++i) walk(row->child(i));
+    };
+    for (int i = 0; i < Tree(this)->topLevelItemCount(); ++i) walk(Tree(this)->topLevelItem(i));
+    return nodes;
+}
+
+TTreeNode* TTreeView::NodeFromHandle(std::uint64_t handle) const {
+    const auto found = FNodes.find(handle);
+    return found == FNodes.end() ? nullptr : found->second;
+}
+
+TTreeNode* TTreeView::Selected() const { return NodeOfRow(Tree(this)->currentItem()); }
+
+void TTreeView::SetSelected(TTreeNode* node) {
+    Tree(this)->setCurrentItem(node ? TreeRow(node->FItem) : nullptr);
+}
+
+TTreeNode* TTreeView::TopItem() const { return NodeOfRow(Tree(this)->itemAt(0, 0)); }
+
+void TTreeView::SetTopItem(TTreeNode* node) {
+    if (node) Tree(this)->scrollToItem(TreeRow(node->FItem), QAbstractItemView::PositionAtTop);
+}
+
+TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
+    TreeWidget* tree = Tree(this);
+    return NodeOfRow(tree->itemAt(tree->viewport()->mapFrom(tree, QPoint(x, y))));
+}
+
+bool TTreeView::IsEditing() const { return Tree(this)->Editing(); }
+
+void TTreeView::CancelEdit() {
+    TreeDelegate* delegate = DelegateOf(this);
+    if (QWidget* editor = delegate->Editor(); editor && IsEditing())
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void TTreeView::BeginUpdate() {
+    if (FUpdateCount++ == 0) SetUpdatesEnabled(false);
+}
+
+void TTreeView::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0) SetUpdatesEnabled(true);
+}
+
+void TTreeView::SetImages(ShellImageList* images) {
+    FImages = images;
+    for (TTreeNode* node : AllNodes()) ShowImage(node);
+}
+
+void TTreeView::ShowImage(TTreeNode* node) const {
+    const int index = node->Selected() && node->FSelectedIndex >= 0 ? node->FSelectedIndex : node->FImageIndex;
+    TreeRow(node->FItem)->setIcon(0, FImages && index >= 0 ? FImages->IconAt(index, true).ToQIcon() : QIcon());
+}
+
+int TTreeView::Indent() const { return Tree(this)->indentation(); }
+void TTreeView::SetIndent(int indent) { Tree(this)->setIndentation(indent); }
+
+void TTreeView::SetHideSelection(bool hide) {
+    FHideSelection = hide;
+    // A kept selection looks the same with and without the focus.
+    QPalette palette = Tree(this)->palette();
+    const QPalette defaults = QApplication::palette(Tree(this));
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, defaults.color(hide ? QPalette::Inactive : QPalette::Active, role));
+    Tree(this)->setPalette(palette);
+}
+
+bool TTreeView::ChangePending() const { return static_cast<QTimer*>(FChangeTimer.get())->isActive(); }
+
+void TTreeView::RestartChangeTimer() {
+    TTreeNode* node = Selected();
+    if (!node || FChangeDelay <= 0) return;
+    FChangeNode = node->Handle();
+    static_cast<QTimer*>(FChangeTimer.get())->start(FChangeDelay);
+}
+
+void TTreeView::SetDragEnabled(bool enabled) {
+    Tree(this)->setDragEnabled(enabled);
+    Tree(this)->setDragDropMode(enabled ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+}
+
+void TTreeView::SetDropEnabled(bool enabled) { Tree(this)->viewport()->setAcceptDrops(enabled); }
+
+bool TTreeView::SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) {
+    if (name == "Indent") SetIndent(value.AsInt());
+    else if (name == "HideSelection") SetHideSelection(value.AsBool());
+    else if (name == "ReadOnly") SetReadOnly(value.AsBool());
+    else if (name == "ChangeDelay") SetChangeDelay(value.AsInt());
     else return TControl::SetProperty(name, value, bindings);
     return true;
 }

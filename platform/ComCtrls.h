@@ -1,7 +1,10 @@
 #pragma once
-// The common controls the layouts place: progress bar, track bar, up-down and the report-style
-// list view.
+// The common controls the layouts place: progress bar, track bar, up-down, the report-style
+// list view and the tree view.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Control.h"
@@ -134,6 +137,170 @@ class TListView : public TControl {
     friend class TListItem;
     std::vector<std::unique_ptr<TListItem>> FItems;
     bool FCheckBoxes = false;
+};
+
+class TTreeView;
+class ShellImageList;
+
+// One node of a tree view. The view owns its nodes: deleting a node, collapsing a parent that
+// frees its children or clearing the view destroys them, so code that keeps a node across a call
+// which may free it keeps its Handle and asks the view again (NodeFromHandle).
+class TTreeNode {
+  public:
+    virtual ~TTreeNode();
+    TTreeNode(const TTreeNode&) = delete;
+    TTreeNode& operator=(const TTreeNode&) = delete;
+
+    TTreeView* TreeView() const { return FView; }
+    // A number never given to another node of this run.
+    std::uint64_t Handle() const { return FHandle; }
+    TTreeNode* Parent() const;
+    int Count() const;
+    TTreeNode* Item(int index) const;
+    // The position among its siblings.
+    int Index() const;
+    TTreeNode* GetNextSibling() const;
+    TTreeNode* GetPrevVisible() const;
+    TTreeNode* GetNextVisible() const;
+    int Level() const;
+
+    std::string Text() const;
+    void SetText(const std::string& text);
+    // Indexes into the view's image list; -1 shows none.
+    void SetImageIndex(int index);
+    int ImageIndex() const { return FImageIndex; }
+    void SetSelectedIndex(int index);
+    int SelectedIndex() const { return FSelectedIndex; }
+    void SetOverlayIndex(int index);
+    int OverlayIndex() const { return FOverlayIndex; }
+    // Drawn ghosted (half transparent), as a cut item.
+    void SetCut(bool cut);
+    bool Cut() const { return FCut; }
+
+    // Whether the node shows an expand button, whatever children it has now.
+    bool HasChildren() const { return FHasChildren; }
+    void SetHasChildren(bool hasChildren);
+    bool Expanded() const;
+    // Asks the view (CanExpand) first; a refused expansion leaves the node collapsed.
+    void Expand(bool recurse);
+    void Collapse(bool recurse);
+    bool Selected() const;
+    void SetSelected(bool selected);
+    bool Focused() const { return Selected(); }
+    bool DropTarget() const { return FDropTarget; }
+    void SetDropTarget(bool dropTarget);
+    void MakeVisible();
+    // Starts editing the label in place; false when the view refuses (CanEdit).
+    bool EditText();
+    void DeleteChildren();
+    // The node's row in the view's client coordinates; textOnly gives the label's part.
+    TRect DisplayRect(bool textOnly) const;
+
+  protected:
+    TTreeNode() = default;
+
+  private:
+    friend class TTreeView;
+    TTreeView* FView = nullptr;
+    void* FItem = nullptr;
+    std::uint64_t FHandle = 0;
+    int FImageIndex = -1;
+    int FSelectedIndex = -1;
+    int FOverlayIndex = -1;
+    bool FCut = false;
+    bool FHasChildren = false;
+    bool FDropTarget = false;
+};
+
+// A tree view in the style of the toolkit's: nodes made by the view's node factory (CreateNode),
+// icons from a shell image list, an expand button a node shows until it is known to be empty,
+// expansion that asks CanExpand first (so children can be made on demand), a selection change
+// reported after ChangeDelay milliseconds, labels edited in place, the context-menu request, and
+// the drag-and-drop entry points. Every handler runs in the exception guard.
+class TTreeView : public TControl {
+  public:
+    explicit TTreeView(TControl* parent);
+    ~TTreeView() override;
+
+    // The top-level nodes.
+    int Count() const;
+    TTreeNode* Item(int index) const;
+    // A new last child of parent (a top-level node for null).
+    TTreeNode* AddChild(TTreeNode* parent, const std::string& text);
+    void Clear();
+    // Every node in view order (a parent before its children), expanded or not.
+    std::vector<TTreeNode*> AllNodes() const;
+    TTreeNode* NodeFromHandle(std::uint64_t handle) const;
+    TTreeNode* Selected() const;
+    void SetSelected(TTreeNode* node);
+    TTreeNode* TopItem() const;
+    void SetTopItem(TTreeNode* node);
+    TTreeNode* GetNodeAt(int x, int y) const;
+    bool IsEditing() const;
+    // Ends the label edit in progress without applying it.
+    void CancelEdit();
+    void BeginUpdate();
+    void EndUpdate();
+
+    void SetImages(ShellImageList* images);
+    int Indent() const;
+    void SetIndent(int indent);
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool hide);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+    int ChangeDelay() const { return FChangeDelay; }
+    void SetChangeDelay(int delay) { FChangeDelay = delay; }
+    // True while a delayed selection change waits for its node.
+    bool ChangePending() const;
+    // Restarts the wait of a delayed selection change for the selected node.
+    void RestartChangeTimer();
+    // Lets the user start drags from the nodes and drop onto them.
+    void SetDragEnabled(bool enabled);
+    void SetDropEnabled(bool enabled);
+
+    bool SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) override;
+
+    // The layer's entry points for the widget.
+    struct Events;
+
+  protected:
+    // Makes every node; a program's tree returns its own node class.
+    virtual std::unique_ptr<TTreeNode> CreateNode();
+    // Asked before a node opens; false keeps it closed.
+    virtual bool CanExpand(TTreeNode*) { return true; }
+    // After a node closed.
+    virtual void Collapsed(TTreeNode*) {}
+    // The selection moved to node (after ChangeDelay).
+    virtual void Change(TTreeNode*) {}
+    // Asked before a label edit starts.
+    virtual bool CanEdit(TTreeNode*) { return !FReadOnly; }
+    // The edited text, handed over after the editor has closed (so the handler may run message
+    // loops); clearing accept keeps the old label.
+    virtual void Edit(TTreeNode*, std::string& /*text*/, bool& /*accept*/) {}
+    // A context menu was asked for at a screen point (by the keyboard when keyboard is set);
+    // false lets the toolkit handle it.
+    virtual bool ContextPopup(TPoint /*screen*/, bool /*keyboard*/) { return false; }
+    // The user started dragging node.
+    virtual void StartDrag(TTreeNode*) {}
+    // The control was shown.
+    virtual void Shown() {}
+
+  private:
+    friend class TTreeNode;
+    TTreeNode* NodeOf(void* item) const;
+    void Forget(TTreeNode* node);
+    void ShowImage(TTreeNode* node) const;
+
+    std::unordered_map<std::uint64_t, TTreeNode*> FNodes;
+    ShellImageList* FImages = nullptr;
+    bool FHideSelection = true;
+    bool FReadOnly = false;
+    int FChangeDelay = 0;
+    int FUpdateCount = 0;
+    bool FExpanding = false;
+    std::unique_ptr<QObject> FChangeTimer;
+    std::uint64_t FChangeNode = 0;
 };
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/Control.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <algorithm>
 
 #include "platform/ControlWidget.h"
@@ -225,6 +226,11 @@ bool TControl::Focused() const { return FWidget->hasFocus(); }
 bool TControl::CanFocus() const { return FWidget->isVisible() && FWidget->isEnabled(); }
 void TControl::Invalidate() { FWidget->update(); }
 void TControl::Repaint() { FWidget->repaint(); }
+
+void TControl::PaintTo(TBitmap& bitmap, int x, int y) const {
+    QPainter painter(&bitmap.Image());
+    FWidget->render(&painter, QPoint(x, y), QRegion(), QWidget::DrawWindowBackground);
+}
 void TControl::BringToFront() { FWidget->raise(); }
 void TControl::SendToBack() { FWidget->lower(); }
 bool TControl::UpdatesEnabled() const { return FWidget->updatesEnabled(); }

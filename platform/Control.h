@@ -139,6 +139,9 @@ class TControl : public TObject, public TPropertyTarget {
     void Invalidate();
     // Paints the control now.
     void Repaint();
+    // Paints the control as it shows itself into the bitmap at (x, y), even while hidden: a
+    // control that lends its look to many places of another one (the caption row of every thumb).
+    void PaintTo(TBitmap& bitmap, int x, int y) const;
     void BringToFront();
     void SendToBack();
     // Holds painting off (false) while many changes are made, as the toolkit's update lock does.

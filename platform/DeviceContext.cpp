@@ -1,11 +1,13 @@
 #include "platform/DeviceContext.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <system_error>
 #include <thread>
+
+#include "platform/Control.h"
 
 namespace plat {
 
@@ -111,6 +113,15 @@ uint32_t SurfacePixel(TColor colour) {
     return kOpaque | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
 }
 
+std::atomic<int64_t> gLargestControlSurface{0};
+
+void WatchControlSurface(const QImage& surface) {
+    const int64_t pixels = int64_t(surface.width()) * surface.height();
+    int64_t largest = gLargestControlSurface.load();
+    while (pixels > largest && !gLargestControlSurface.compare_exchange_weak(largest, pixels)) {
+    }
+}
+
 }  // namespace
 
 TRect IntersectRect(const TRect& a, const TRect& b) {
@@ -124,26 +135,36 @@ bool IsRectEmpty(const TRect& rect) { return rect.Left >= rect.Right || rect.Top
 TDeviceContext::TDeviceContext(QImage& surface) : FSurface(&surface) {
     if (!surface.isNull() && surface.format() != QImage::Format_RGB32)
         surface.convertTo(QImage::Format_RGB32);
-    FClip = {0, 0, surface.width(), surface.height()};
+    FClip = SurfaceRect();
 }
 
-TDeviceContext::TDeviceContext(QWidget* window) : FSurface(&FOwnSurface), FWindow(window) {
-    if (window->width() > 0 && window->height() > 0)
-        FOwnSurface = QImage(window->size(), QImage::Format_RGB32);
-    FClip = {0, 0, FOwnSurface.width(), FOwnSurface.height()};
-    // What the window shows under the program's drawing: its background, as Windows erases it.
-    if (!FOwnSurface.isNull()) FOwnSurface.fill(window->palette().color(window->backgroundRole()).rgb());
+TDeviceContext::TDeviceContext(TControl& control) : FSurface(&FOwnSurface) {
+    const TCanvas* painting = control.Canvas();
+    const TRect exposed =
+        painting ? IntersectRect(painting->ClipRect(), {0, 0, control.Width(), control.Height()}) : TRect{};
+    if (!IsRectEmpty(exposed)) {
+        FControl = &control;
+        FOrigin = {exposed.Left, exposed.Top};
+        FOwnSurface = QImage(exposed.Width(), exposed.Height(), QImage::Format_RGB32);
+        // What the control shows under the program's drawing: its background, as Windows erases it.
+        FOwnSurface.fill(SurfacePixel(control.Color()));
+        WatchControlSurface(FOwnSurface);
+    }
+    FClip = SurfaceRect();
 }
 
 TDeviceContext::~TDeviceContext() {
     FCanvas.reset();
-    if (FWindow == nullptr || FOwnSurface.isNull()) return;
-    QPainter painter(FWindow);
-    painter.drawImage(0, 0, FOwnSurface);
+    if (FControl == nullptr || FOwnSurface.isNull() || FControl->Canvas() == nullptr) return;
+    FControl->Canvas()->Draw(FOrigin.x, FOrigin.y, FOwnSurface);
+}
+
+TRect TDeviceContext::SurfaceRect() const {
+    return {FOrigin.x, FOrigin.y, FOrigin.x + FSurface->width(), FOrigin.y + FSurface->height()};
 }
 
 TCanvas& TDeviceContext::Canvas() {
-    if (!FCanvas) FCanvas = std::make_unique<TCanvas>(FSurface);
+    if (!FCanvas) FCanvas = std::make_unique<TCanvas>(FSurface, FOrigin);
     return *FCanvas;
 }
 
@@ -162,9 +183,7 @@ bool TDeviceContext::RestoreDC(int savedDC) {
 
 void TDeviceContext::IntersectClipRect(const TRect& rect) { FClip = IntersectRect(FClip, rect); }
 
-TRect TDeviceContext::GetClipBox() const {
-    return IntersectRect(FClip, {0, 0, FSurface->width(), FSurface->height()});
-}
+TRect TDeviceContext::GetClipBox() const { return IntersectRect(FClip, SurfaceRect()); }
 
 void TDeviceContext::SetDIBitsToDevice(int x, int y, const TDib& dib) {
     StretchDIBits({x, y, int(std::min<int64_t>(int64_t(x) + dib.Width, INT32_MAX)),
@@ -189,7 +208,8 @@ void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TCo
         std::vector<uint32_t> keyed(keyColour ? columns.size() : 0);
         for (int y = first; y < last; ++y) {
             const int sourceRow = dib.Height - 1 - SourceIndex(int64_t(y) - rect.Top, dib.Height, height);
-            uint32_t* line = reinterpret_cast<uint32_t*>(surface + y * bytesPerLine) + visible.Left;
+            uint32_t* line = reinterpret_cast<uint32_t*>(surface + (y - FOrigin.y) * bytesPerLine) +
+                             (visible.Left - FOrigin.x);
             if (!keyColour) {
                 reader.Read(sourceRow, line);
                 continue;
@@ -201,5 +221,9 @@ void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TCo
     };
     ForEachRowBand(visible.Top, visible.Bottom, int64_t(columns.size()), drawRows);
 }
+
+int64_t LargestControlSurface() { return gLargestControlSurface.load(); }
+
+void ResetLargestControlSurface() { gLargestControlSurface.store(0); }
 
 }  // namespace plat

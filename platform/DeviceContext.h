@@ -1,24 +1,27 @@
 #pragma once
 // The device context the image library draws into: a bitmap's surface (a memory context) or a
-// window's, with the few GDI calls the library makes, done by our own code on the surface's pixels.
+// control's, with the few GDI calls the library makes, done by our own code on the surface's pixels.
 // Doing them ourselves keeps them pixel-exact (COLORONCOLOR picks whole source pixels, never a
 // blend) and lets the library read back what is already drawn, which alpha blending needs and a
-// painter on a window cannot give. A window therefore paints into an off-screen surface of its
-// size, filled with its background first, and that surface is put on the window in one blit when
-// the context goes away (meant for windows of about screen size, which is all the program paints).
+// painter on a window cannot give. A control therefore paints into an off-screen surface, filled
+// with its background colour first, that is put on the control in one blit when the context goes
+// away. That surface covers only the part of the control that its paint event exposes, whatever
+// the control's size: a zoomed 24-megapixel photo or a scrolled large field costs a repaint of the
+// exposed rectangle, never a surface of the whole picture or control.
 //
-// The context's clip box limits its own drawing calls (SetDIBitsToDevice, StretchDIBits); the
-// canvas draws unclipped. Coordinates are the surface's (the window's client area).
+// Coordinates are the control's client coordinates in every call (drawing, clip box, read-back
+// and the canvas): the surface's top-left pixel is the exposed rectangle's top-left corner, the
+// context's origin. The context's clip box starts as the exposed rectangle and limits its own
+// drawing calls (SetDIBitsToDevice, StretchDIBits); the canvas draws unclipped on the surface.
 //
-//     void TEditField::paintEvent(QPaintEvent*) {          // a window paints itself
-//         plat::TDeviceContext dc(this);
-//         Photo->StretchToRect(&dc, {0, 0, width() - 1, height() - 1});
+//     void TMainWnd::EditFieldPaint(TObject*) {          // inside a control's paint event
+//         plat::TDeviceContext dc(*EditField);
+//         Photo()->StretchToRect(&dc, {0, 0, EditField->Width() - 1, EditField->Height() - 1});
 //     }
 //     plat::TDeviceContext dc(Picture->Bitmap());           // a picture a control keeps
 //     dc.Canvas().FillRect(cell);
 //     Thumbnail->DrawTo(&dc, left, top);
 #include <QImage>
-#include <QWidget>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,8 @@
 #include "platform/Rect.h"
 
 namespace plat {
+
+class TControl;
 
 // The overlap of two rectangles, or the all-zero rectangle when they do not overlap.
 TRect IntersectRect(const TRect& a, const TRect& b);
@@ -43,18 +48,21 @@ class TDeviceContext {
     // Paint on it either through Canvas() or through a TCanvas of your own, never both at once (a
     // picture takes one painter at a time).
     explicit TDeviceContext(QImage& surface);
-    // A window's context inside its paint event: drawing collects in an off-screen bitmap of the
-    // window's size, blitted onto the window when the context goes away.
-    explicit TDeviceContext(QWidget* window);
+    // A control's context, made inside its Paint or OnPaint: drawing collects in an off-screen
+    // bitmap of the exposed rectangle, blitted onto the control's canvas when the context goes
+    // away. Outside a paint event the context has no surface and draws nothing.
+    explicit TDeviceContext(TControl& control);
     TDeviceContext(const TDeviceContext&) = delete;
     TDeviceContext& operator=(const TDeviceContext&) = delete;
     ~TDeviceContext();
 
-    // A canvas on the same surface (frames, text, fills), made on first use and ended with the
-    // context. Only while the surface is not empty.
+    // A canvas on the same surface and in the same coordinates (frames, text, fills), made on
+    // first use and ended with the context. Only while the surface is not empty.
     TCanvas& Canvas();
-    // The picture drawn into (the window's off-screen surface for a window context).
+    // The picture drawn into (the exposed part's off-screen surface for a control's context); its
+    // pixel (0, 0) is the point Origin() of the context's coordinates.
     QImage& Surface() { return *FSurface; }
+    TPoint Origin() const { return FOrigin; }
 
     // Saves the drawing state (the clip box) and returns its level, 1 for the first save.
     int SaveDC();
@@ -77,17 +85,26 @@ class TDeviceContext {
     // Copies what the context holds at (x, y) into the 24-bit section (BitBlt into a DIB
     // section); returns the rows copied (see plat::GetDIBits).
     int GetDIBits(int x, int y, const TDib& section) const {
-        return plat::GetDIBits(*FSurface, x, y, section);
+        return plat::GetDIBits(*FSurface, x - FOrigin.x, y - FOrigin.y, section);
     }
 
   private:
-    QImage FOwnSurface;  // the window's off-screen surface
+    // The surface's own rectangle in the context's coordinates.
+    TRect SurfaceRect() const;
+
+    QImage FOwnSurface;  // a control's off-screen surface
     QImage* FSurface;
-    QWidget* FWindow = nullptr;
+    TControl* FControl = nullptr;
+    TPoint FOrigin;
     // Declared after the surfaces: its painter ends before they go.
     std::unique_ptr<TCanvas> FCanvas;
     TRect FClip;  // cut to the surface when used, so a resized bitmap is never overrun
     std::vector<TRect> FSaved;
 };
+
+// A test seam: the largest surface, in pixels, that controls' contexts have made since the last
+// reset, so a test can see that a repaint paid for the exposed part only.
+int64_t LargestControlSurface();
+void ResetLargestControlSurface();
 
 }  // namespace plat

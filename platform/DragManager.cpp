@@ -231,13 +231,14 @@ void TDragControl::BeginDrag() {
     QPointer<QWidget> self = FWidget;
     TDragObject* dragObject = nullptr;
     bool interrupted = false;
+    FRefused = false;
     {
         StartWatch watch;
         Guarded([&] { DoStartDrag(dragObject); });
         interrupted = watch.Interrupted;
     }
     if (!self) return;  // the handler destroyed the control: there is nothing left to drag
-    if (interrupted) {
+    if (interrupted || FRefused) {
         Guarded([&] { DoEndDrag(nullptr, 0, 0); });
         return;
     }

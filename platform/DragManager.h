@@ -8,8 +8,8 @@
 // - on release DragDrop runs on that control when it accepted; the source's end-drag handling
 //   always runs, with the target (null when refused or cancelled) and the target's coordinates;
 // - Esc cancels the drag.
-// No drag starts when the start-drag handling opened a modal window or the button was released
-// meanwhile: the end-drag handling then runs at once with no target.
+// No drag starts when the start-drag handling opened a modal window, refused the drag (RefuseDrag)
+// or the button was released meanwhile: the end-drag handling then runs at once with no target.
 // Every handler runs inside the exception guard.
 #include <QObject>
 #include <QPointer>
@@ -63,11 +63,15 @@ class TDragControl {
 
     // Starts a drag from this control now (what a press does in automatic mode).
     void BeginDrag();
+    // Called by the start-drag handling: this press starts no drag (what the control would drag
+    // went away); the end-drag handling runs at once with no target.
+    void RefuseDrag() { FRefused = true; }
 
   private:
     TObject* FSender;
     QWidget* FWidget;
     std::unique_ptr<QObject> FPressFilter;
+    bool FRefused = false;
 };
 
 // The drag control of a control: the control itself when its class derives from TDragControl,

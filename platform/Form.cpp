@@ -130,7 +130,10 @@ int TForm::ShowModal() {
     Widget()->show();
     QEventLoop loop;
     FModalLoop = &loop;
-    loop.exec(QEventLoop::DialogExec);
+    // A result set while the window was being shown (its show handler lets messages run) ends
+    // the modal state at once.
+    if (FModalResult != mrNone) Close();
+    if (FModalResult == mrNone) loop.exec(QEventLoop::DialogExec);
     FModalLoop = nullptr;
     Widget()->setWindowModality(Qt::NonModal);
     return FModalResult;

@@ -35,6 +35,7 @@ std::map<std::string, TControlFactory>& Registry() {
         {"TPaintBox", ControlOn<TPaintBox>()},   {"TScrollBox", ControlOn<TScrollBox>()},
         {"TProgressBar", ControlOn<TProgressBar>()}, {"TTrackBar", ControlOn<TTrackBar>()},
         {"TUpDown", ControlOn<TUpDown>()},       {"TListView", ControlOn<TListView>()},
+        {"TTreeView", ControlOn<TTreeView>()},
         {"TFrame", ControlOn<TFrame>()},         {"TTimer", ComponentOf<TTimer>()},
         {"TPopupMenu", ComponentOf<TPopupMenu>()}, {"TMenuItem", ComponentOf<TMenuItem>()},
     };

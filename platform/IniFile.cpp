@@ -75,8 +75,7 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
     std::string line = key + "=" + (storable ? value : std::string());
     const int sectionLine = FindSection(section);
     if (sectionLine < 0) {
-        if (!FLines.empty() && !Trim(FLines.back()).empty()) FLines.emplace_back();
-        FLines.push_back("[" + section + "]");
+        AddSection(section);
         FLines.push_back(std::move(line));
         return storable;
     }
@@ -93,6 +92,54 @@ bool IniFile::UpdateFile() {
     std::string text;
     for (const std::string& line : FLines) text += line + "\n";
     return ReplaceFileWith(FPath, 0600, text);  // it holds a password
+}
+
+std::vector<std::string> IniFile::ReadSections() const {
+    std::vector<std::string> names;
+    for (const std::string& line : FLines) {
+        const std::optional<std::string_view> name = SectionName(line);
+        if (!name) continue;
+        bool known = false;
+        for (const std::string& seen : names) known = known || EqualsIgnoringCase(seen, *name);
+        if (!known) names.emplace_back(*name);
+    }
+    return names;
+}
+
+std::vector<std::string> IniFile::ReadSection(const std::string& section) const {
+    std::vector<std::string> keys;
+    const int sectionLine = FindSection(section);
+    if (sectionLine < 0) return keys;
+    for (int i = sectionLine + 1; i < static_cast<int>(FLines.size()) && !SectionName(FLines[i]); ++i) {
+        const std::optional<std::string_view> name = KeyName(FLines[i]);
+        if (name && FindKey(sectionLine, std::string(*name)) == i) keys.emplace_back(*name);
+    }
+    return keys;
+}
+
+bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
+    const int sectionLine = FindSection(section);
+    return sectionLine >= 0 && FindKey(sectionLine, key) >= 0;
+}
+
+void IniFile::AddSection(const std::string& section) {
+    if (FindSection(section) >= 0) return;
+    if (!FLines.empty() && !Trim(FLines.back()).empty()) FLines.emplace_back();
+    FLines.push_back("[" + section + "]");
+}
+
+void IniFile::DeleteKey(const std::string& section, const std::string& key) {
+    const int sectionLine = FindSection(section);
+    const int keyLine = sectionLine < 0 ? -1 : FindKey(sectionLine, key);
+    if (keyLine >= 0) FLines.erase(FLines.begin() + keyLine);
+}
+
+void IniFile::EraseSection(const std::string& section) {
+    for (int sectionLine = FindSection(section); sectionLine >= 0; sectionLine = FindSection(section)) {
+        int end = sectionLine + 1;
+        while (end < static_cast<int>(FLines.size()) && !SectionName(FLines[end])) ++end;
+        FLines.erase(FLines.begin() + sectionLine, FLines.begin() + end);
+    }
 }
 
 int IniFile::FindSection(const std::string& section) const {

@@ -10,6 +10,7 @@
 //   in the same folder, renamed over it), so a failed write leaves the old file whole. A new file
 //   gets mode 0600 because the settings hold a password; an existing file keeps its mode.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -26,6 +27,25 @@ class IniFile {
     // Writes the file; false when it could not be written (or could not be read at construction,
     // since replacing it would lose what it holds).
     bool UpdateFile();
+
+    // Section and key lists, in file order; a name that appears twice is listed once.
+    std::vector<std::string> ReadSections() const;
+    std::vector<std::string> ReadSection(const std::string& section) const;
+    bool SectionExists(const std::string& section) const { return FindSection(section) >= 0; }
+    bool ValueExists(const std::string& section, const std::string& key) const;
+    // Adds an empty "[section]" when there is none.
+    void AddSection(const std::string& section);
+    void DeleteKey(const std::string& section, const std::string& key);
+    // Removes the section's line and every line up to the next section.
+    void EraseSection(const std::string& section);
+
+    // The file's lines as they stand in memory, and their replacement (for callers that rework
+    // the whole text).
+    const std::vector<std::string>& Lines() const { return FLines; }
+    void SetLines(std::vector<std::string> lines) { FLines = std::move(lines); }
+    const std::string& FileName() const { return FPath; }
+    // Later UpdateFile calls write to path; the contents are not re-read.
+    void Rename(std::string path) { FPath = std::move(path); }
 
   private:
     int FindSection(const std::string& section) const;           // index of the "[...]" line, or -1

@@ -8,5 +8,7 @@ namespace plat {
 // Folder of the running executable with a trailing "/" (read from /proc/self/exe, so it
 // works before any Qt object exists).
 std::string ProgramDirectory();
+// Full path of the running executable ("" when it cannot be read).
+std::string ProgramFileName();
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/ScrollBox.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -79,7 +80,10 @@ TRect TScrollBox::ControlRect(const TControl* control) const {
 
 void TScrollBox::ScrollInView(const TControl* control) {
     if (!control || !control->Visible() || control->Parent() != this) return;
-    const TRect r = ControlRect(control);
+    ScrollInView(ControlRect(control));
+}
+
+void TScrollBox::ScrollInView(const TRect& r) {
     if (r.Left < 0)
         HorzScrollBar.SetPosition(HorzScrollBar.Position() + r.Left);
     else if (r.Right > ClientWidth())
@@ -119,6 +123,9 @@ void TScrollBox::UpdateScrollRange() {
         extent = extent.expandedTo(QSize(w->x() + w->width(), w->y() + w->height()));
     }
     FClient->resize(extent);
+    // Qt shows or hides the scroll bars for a new range only when the event loop next runs; the
+    // toolkit shows them at once, and the client size the program reads next depends on them.
+    QCoreApplication::sendPostedEvents(Widget(), QEvent::MetaCall);
 }
 
 bool TScrollBox::eventFilter(QObject* watched, QEvent* event) {

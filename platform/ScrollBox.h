@@ -47,14 +47,16 @@ class TScrollBox : public TControl, public TDragControl {
     void PlaceControl(TControl* control, int left, int top);
     // A held control's rectangle in client coordinates (right and bottom exclusive).
     TRect ControlRect(const TControl* control) const;
-    // Scrolls as little as needed to show the whole control.
+    // Scrolls as little as needed to show the whole control, or a rectangle in client coordinates.
     void ScrollInView(const TControl* control);
+    void ScrollInView(const TRect& rect);
 
     int ClientWidth() const override;
     int ClientHeight() const override;
     void SetBorderStyle(TBorderStyle style);
     void SetColor(TColor color) override;
-    // Brings the scroll range up to date with the held controls now.
+    // Brings the scroll range, and with it the scroll bars shown, up to date with the held
+    // controls now.
     void UpdateScrollRange();
 
     bool SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) override;

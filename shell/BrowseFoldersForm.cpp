@@ -1,67 +1,39 @@
 #include "shell/BrowseFoldersForm.h"
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "app/Messageboxes.h"
-
 TBrowseFoldersWnd* BrowseFoldersWnd = nullptr;
 
-namespace {
-
-constexpr const char* kNoSuchFolder = "Nie ma takiego folderu.";
-
-std::string WithTrailingSlash(std::string path) {
-    if (path.empty() || path.back() != '/') path += '/';
-    return path;
-}
-
-// The folder the picker offers first: the last one chosen, else the user's home folder.
-std::string StartFolder(const std::string& chosen) {
-    if (!chosen.empty()) return chosen;
-    const char* home = std::getenv("HOME");
-    return home ? WithTrailingSlash(home) : "/";
-}
-
-}  // namespace
-
-TBrowseFoldersWnd::TBrowseFoldersWnd(plat::TControl* owner) : TBaseForm(owner) {
+TBrowseFoldersWnd::TBrowseFoldersWnd(plat::TControl* owner)
+    : TBaseForm(owner), KitShellFolder(std::make_unique<TKitShellFolder>()) {
+    plat::RegisterControlClass("TKitShellTree", [](plat::TPropertyTarget* parent, plat::TControl&) {
+        return new TKitShellTree(dynamic_cast<plat::TControl*>(parent));
+    });
     LoadForm("BrowseFoldersWnd", plat::TBindings()
-                                     .Field("LFolder", LFolder)
-                                     .Field("EFolder", EFolder)
-                                     .Field("IOK", IOK)
-                                     .Field("ICancel", ICancel)
+                                     .Field("LCaption", LCaption)
+                                     .Field("DirTree", DirTree)
+                                     .Field("BOK", BOK)
+                                     .Field("BCancel", BCancel)
                                      .Handler("FormShow", this, &TBrowseFoldersWnd::FormShow)
-                                     .Handler("IOKClick", this, &TBrowseFoldersWnd::IOKClick)
-                                     .Handler("ICancelClick", this, &TBrowseFoldersWnd::ICancelClick)
-                                     .Handler("FormKeyDown", this, &TBrowseFoldersWnd::FormKeyDown));
+                                     .Handler("BOKClick", this, &TBrowseFoldersWnd::BOKClick)
+                                     .Handler("BCancelClick", this, &TBrowseFoldersWnd::BCancelClick));
+    DirTree->SetFolder(KitShellFolder.get());
 }
+
+// The tree goes with the window's widgets, after the controller: it leaves the controller first.
+TBrowseFoldersWnd::~TBrowseFoldersWnd() { DirTree->SetFolder(nullptr); }
 
 void TBrowseFoldersWnd::FormShow(plat::TObject*) {
-    SetCaption(CaptionText);
-    EFolder->SetText(StartFolder(FolderPath));
-    EFolder->SetFocus();
+    LCaption->SetCaption(CaptionText);
+    DirTree->Controller()->ChDir(FolderPath);
+    if (plat::TTreeNode* selected = DirTree->Selected()) selected->MakeVisible();
+    BOK->SetFocus();
 }
 
-void TBrowseFoldersWnd::IOKClick(plat::TObject*) {
-    const std::string path = EFolder->Text();
-    std::error_code error;
-    if (path.empty() || !std::filesystem::is_directory(path, error)) {
-        WarnMsg(kNoSuchFolder);
-        return;
-    }
-    FolderPath = WithTrailingSlash(path);
+// Without a selected folder there is nothing to return: the window stays open.
+void TBrowseFoldersWnd::BOKClick(plat::TObject*) {
+    TKitCustomShellItem* item = DirTree->SelectedItem();
+    if (!item) return;
+    FolderPath = item->PathName();
     SetModalResult(plat::mrOk);
 }
 
-void TBrowseFoldersWnd::ICancelClick(plat::TObject*) { SetModalResult(plat::mrCancel); }
-
-void TBrowseFoldersWnd::FormKeyDown(plat::TObject*, plat::WORD& Key, plat::TShiftState) {
-    if (Key == plat::VK_RETURN)
-        IOKClick(this);
-    else if (Key == plat::VK_ESCAPE)
-        Close();
-    else
-        return;
-    Key = 0;
-}
+void TBrowseFoldersWnd::BCancelClick(plat::TObject*) { SetModalResult(plat::mrCancel); }

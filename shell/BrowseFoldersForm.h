@@ -1,29 +1,35 @@
 #pragma once
-// The folder picker: a small modal window in which the user types or corrects the folder to open.
-// It keeps the picker's interface (CaptionText, FolderPath, ShowModal) for the window that will
-// show the shell's folder tree in its place.
+// The folder picker: the shell's folder tree, on which the user picks the folder whose photos
+// the main window shows. One window serves every choice; the tree keeps what was open and
+// selected between them.
+#include <memory>
 #include <string>
 
 #include "app/BaseForm.h"
-#include "platform/ExtCtrls.h"
 #include "platform/StdCtrls.h"
+#include "shell/KitShFolder.h"
+#include "shell/KitShTree.h"
 
 class TBrowseFoldersWnd : public TBaseForm {
   public:
     explicit TBrowseFoldersWnd(plat::TControl* owner);
+    ~TBrowseFoldersWnd() override;
 
-    plat::TLabel* LFolder = nullptr;
-    plat::TEdit* EFolder = nullptr;
-    plat::TImage* IOK = nullptr;
-    plat::TImage* ICancel = nullptr;
+    plat::TLabel* LCaption = nullptr;
+    TKitShellTree* DirTree = nullptr;
+    plat::TButton* BOK = nullptr;
+    plat::TButton* BCancel = nullptr;
+    std::unique_ptr<TKitShellFolder> KitShellFolder;
 
-    std::string CaptionText;  // the window's caption, set before each showing
-    std::string FolderPath;   // the folder offered, and after OK the folder chosen (ending in "/")
+    // In: the folder the tree shows when the window opens (nothing changes when the shell does
+    // not know it). Out, after OK: the chosen folder's parsing name, byte for byte.
+    std::string FolderPath;
+    // The text above the tree, set before each showing.
+    std::string CaptionText;
 
     void FormShow(plat::TObject* Sender);
-    void IOKClick(plat::TObject* Sender);
-    void ICancelClick(plat::TObject* Sender);
-    void FormKeyDown(plat::TObject* Sender, plat::WORD& Key, plat::TShiftState Shift);
+    void BOKClick(plat::TObject* Sender);
+    void BCancelClick(plat::TObject* Sender);
 };
 
 extern TBrowseFoldersWnd* BrowseFoldersWnd;

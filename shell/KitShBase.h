@@ -5,8 +5,10 @@
 // answer as well as a True one.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/shell/ShellIcons.h"
 #include "shell/KitShPIDL.h"
@@ -46,10 +48,34 @@ using TKitShellFolderOptions = KitSet<TKitShellFolderOption>;
 enum TKitShellEnumOption { eoFolders, eoNonFolders, eoIncludeHidden };
 using TKitShellEnumOptions = KitSet<TKitShellEnumOption>;
 
+enum TKitShellItemDetailsColumn {
+    cdName, cdTypeName, cdSize, cdAttributes, cdWriteDate, cdWriteTime, cdWriteDateTime, cdCreateDate, cdCreateTime,
+    cdCreateDateTime, cdAccessDate, cdAccessTime, cdAccessDateTime, cdCustom
+};
+
+// One column the shell reports for an item: its header, the item's text in it, and the column's
+// default state bits (SHCOLSTATE_*).
+struct TShellItemDetailsInfo {
+    std::string Title;
+    std::string View;
+    std::uint32_t Flags = 0;
+};
+using TShellItemDetailsInfoArray = std::vector<TShellItemDetailsInfo>;
+
+// One line of the details of chosen columns: the text and the column it came from.
+struct TKitDetailLine {
+    std::string Text;
+    int Column = 0;
+    bool operator==(const TKitDetailLine&) const = default;
+};
+
 inline TKitShellBoolExt BoolToBoolExt(bool value) { return value ? boolTrue : boolFalse; }
 inline bool IsBoolTrue(TKitShellBoolExt value) { return value == boolTrue; }
 
 class TKitShellController;
+namespace plat {
+class IDropTarget;
+}
 class TKitCustomShellItem;
 using TKitCustomShellItemCheckedEvent = std::function<void(TKitCustomShellItem* Sender)>;
 
@@ -104,14 +130,29 @@ class TKitCustomShellItem {
     virtual bool IsHidden() = 0;
     virtual bool IsReadOnly() = 0;
     virtual ShellFolderPtr ParentShellFolderIntf() = 0;
+    // The shell's drop target of the item; null when it takes no drops.
+    virtual std::shared_ptr<plat::IDropTarget> DropTargetIntf() = 0;
+    // The 13 detail lines in the order of TKitShellItemDetailsColumn without cdCustom, filled once.
+    virtual const std::vector<std::string>& Details() = 0;
+    // The item's text in one of its folder's columns; false (text as it was) when no column answers.
+    virtual bool GetColumnText(int column, std::string& text);
+    // Fills DetailsEx with one line per column; the lines of the same columns are kept.
+    virtual void LoadDetailsEx(const std::vector<int>& columns);
+    // The lines of the last LoadDetailsEx; null before the first.
+    const std::vector<TKitDetailLine>* DetailsEx() const { return FDetailsEx ? &*FDetailsEx : nullptr; }
+    // One entry per column the shell reports for the item.
+    TShellItemDetailsInfoArray GetDetailsInfo();
+    // One detail formatted from the item's own answers.
+    std::string GetDetailItem(TKitShellItemDetailsColumn ItemType);
 
     bool Checked() const { return FChecked; }
     // Stores a changed mark and tells OnCheckItem.
     virtual void SetChecked(bool Value);
     // Answers are never invalidated: a changed entry is seen through a new item.
     virtual void Refresh() {}
-    // Copies the source's identity and every cached answer; the lists and icons this item held are
-    // freed first, and each icon is a copy of its own.
+    // Copies the source's identity and every cached answer (not its file-name part, controller,
+    // custom data or check handler). The identifier lists this item held are released first, and
+    // each icon is a copy of its own, so no icon is shared between the two items.
     virtual void Assign(TKitCustomShellItem& aSource);
 
     TKitShellController* Controller() const { return FController; }
@@ -155,6 +196,8 @@ class TKitCustomShellItem {
     TKitShellBoolExt FIsFileSystem = boolUnknown;
     TKitShellBoolExt FIsLink = boolUnknown;
     TKitShellBoolExt FIsFolder = boolUnknown;
+    std::vector<std::string> FDetails;
+    std::optional<std::vector<TKitDetailLine>> FDetailsEx;
     bool FChecked = false;
 };
 

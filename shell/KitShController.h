@@ -63,6 +63,9 @@ class TKitCustomShellController : public TKitShellComponent {
     virtual void ChDir(const std::string& aPath);
 
   protected:
+    // Expires with the controller: code that let messages run checks it before going on.
+    std::weak_ptr<bool> AliveToken() const { return FAlive; }
+
     std::unique_ptr<TKitCustomShellItem> FActiveFolder;
 
   private:

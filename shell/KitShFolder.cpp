@@ -1,8 +1,11 @@
 #include "shell/KitShFolder.h"
 
+#include "shell/KitProcs.h"
 #include "shell/KitShExceptions.h"
 #include "shell/KitShItem.h"
+#include "shell/KitShNotify.h"
 #include "shell/KitShUtils.h"
+#include "shell/KitUnicode.h"
 
 std::unique_ptr<TKitCustomShellItem> TKitShellController::CreateShellItem(PCIDL aPIDL) {
     return TKitShellItem::CreateFromPIDL(aPIDL, this);
@@ -87,4 +90,167 @@ plat::Icon TKitShellController::ID_Icon(PCIDL aPIDL, KitSet<TKitShGetIconOption>
     if (aOptions.Contains(iOpen)) flags |= plat::SHGFI_OPENICON;
     PidlFileInfo(aPIDL, flags, info, 0);
     return info.hIcon;
+}
+
+// ---- changing folder, enumeration, renaming ----
+
+TKitShellController::TKitShellController() { SetObserveChanges(true); }
+
+TKitShellController::~TKitShellController() = default;
+
+void TKitShellController::ChDir(PCIDL aPIDL) {
+    if (!aPIDL) return;
+    const UniquePidl target = ID_Clone(aPIDL);
+    FActiveFolder = CreateShellItem(target.get());
+    if (!FStopPathLog) LogPath(target.get());
+    if (FObserveChanges && FObserver) FObserver->SetWatchPidl(target.get());
+    NotifyViewsFolderChanged();
+}
+
+void TKitShellController::LogPath(PCIDL aPIDL) {
+    FForwardPathList.clear();
+    const std::string entry = FActiveFolder->DisplayName() + "=" + FActiveFolder->PathName();
+    if (!FBackwardPathList.empty() && FBackwardPathList.back().Text == entry) FBackwardPathList.pop_back();
+    FBackwardPathList.push_back({entry, ID_Clone(aPIDL)});
+}
+
+void TKitShellController::ChDir(const std::string& aPath) {
+    // A blank path would name the file system's root here; it names no folder the user chose.
+    if (IsBlank(aPath)) return;
+    // Only file-system paths take the delimiter: "::computer/" would not parse.
+    const std::string path = aPath[0] == PathDelimiter ? IncludeTrailingBackslash(aPath) : aPath;
+    UniquePidl pidl;
+    if (TryPathToPidl(path, pidl, nullptr)) ChDir(pidl.get());
+}
+
+void TKitShellController::Enumerate(PCIDL aPIDL, IKitShellView* aView, TKitShellEnumOptions aOptions) {
+    if (!aPIDL || !aView) return;
+    const bool pause = FObserveChanges && FObserver &&
+                       (!FActiveFolder || !ID_Equal(aPIDL, FActiveFolder->AbsoluteID()) || !FObserver->Active());
+    if (pause) FObserver->SetActive(false);
+    aView->BeginEnumeration();
+    // The view's enumeration ends and the observer comes back even when listing fails.
+    struct EnumerationEnd {
+        TKitShellController* self;
+        IKitShellView* view;
+        bool pause;
+        ~EnumerationEnd() {
+            view->EndEnumeration();
+            if (pause && self->FObserver) self->FObserver->SetActive(true);
+        }
+    } end{this, aView, pause};
+
+    ShellFolderPtr folder = DesktopFolder();
+    if (!ID_Equal(aPIDL, DesktopPidl())) folder = BindFolder(ID_ParentFolder(aPIDL).get(), ID_FindLast(aPIDL));
+    std::unique_ptr<plat::IEnumIDList> enumerator;
+    if (!folder || plat::FAILED(folder->EnumObjects(aOptions.Bits() << 5, &enumerator)) || !enumerator) return;
+    while (!aView->TerminateEnumeration()) {
+        PIDL child = nullptr;
+        unsigned fetched = 0;
+        if (plat::FAILED(enumerator->Next(1, &child, &fetched)) || fetched != 1) break;
+        const UniquePidl relative(child);
+        const UniquePidl absolute = ID_Combine(aPIDL, relative.get());
+        aView->AddItem(CreateShellItem(absolute.get()));
+    }
+}
+
+bool TKitShellController::RenameItem(TKitCustomShellItem* aItem, const std::string& aNewName) {
+    if (!aItem || !aItem->CanRename()) return false;
+    const ShellFolderPtr parent = aItem->ParentShellFolderIntf();
+    PIDL renamed = nullptr;
+    if (!parent || plat::FAILED(parent->SetNameOf(aItem->RelativeID(), aNewName, plat::SHGDN_NORMAL, &renamed)))
+        return false;
+    const UniquePidl owned(renamed);
+    if (!owned) return false;
+    NotifyViewsFolderChanged();
+    return true;
+}
+
+// ---- observation ----
+
+void TKitShellController::SetObserveChanges(bool Value) {
+    if (Value == FObserveChanges) return;
+    FObserveChanges = Value;
+    if (!Value) {
+        FObserver.reset();
+        return;
+    }
+    if (!FObserver) {
+        FObserver = std::make_unique<TKitShellNotify>();
+        FObserver->SetWatchSubFolders(true);
+        WireObserver();
+    }
+    if (!FActiveFolder) return;
+    FObserver->SetWatchPidl(FActiveFolder->AbsoluteID());
+    FObserver->SetActive(true);
+}
+
+void TKitShellController::WireObserver() {
+    TKitShellNotify& observer = *FObserver;
+    observer.OnFileChange = [this](TKitShellNotify*, PCIDL pidl) { NotifyViewsFileChange(pidl); };
+    observer.OnFileCreate = [this](TKitShellNotify*, PCIDL pidl) { NotifyViewsFileCreate(pidl); };
+    observer.OnFileDelete = [this](TKitShellNotify*, PCIDL a, PCIDL b) { NotifyViewsFileDelete(a, b); };
+    observer.OnFileRename = [this](TKitShellNotify*, PCIDL a, PCIDL b) { NotifyViewsFileRename(a, b); };
+    observer.OnFolderChange = [this](TKitShellNotify*, PCIDL pidl) { ObservedFolderChange(pidl); };
+    observer.OnFolderCreate = [this](TKitShellNotify*, PCIDL pidl) { NotifyViewsFolderCreate(pidl); };
+    observer.OnFolderDelete = [this](TKitShellNotify*, PCIDL pidl) { ObservedFolderDelete(pidl); };
+    observer.OnFolderRename = [this](TKitShellNotify*, PCIDL a, PCIDL b) { ObservedFolderRename(a, b); };
+    const auto parentChanged = [this](TKitShellNotify*, PCIDL pidl) { NotifyViewsParentChanged(pidl); };
+    observer.OnDriveAdd = observer.OnDriveRemove = observer.OnMediaInsert = observer.OnMediaRemove =
+        observer.OnNetShare = observer.OnNetUnShare = parentChanged;
+}
+
+void TKitShellController::ObservedFolderChange(PCIDL aPIDL) {
+    const bool activeStillThere = !FActiveFolder || ID_Equal(FActiveFolder->AbsoluteID(), DesktopPidl()) ||
+                                  BindFolder(DesktopFolder().get(), FActiveFolder->AbsoluteID()) != nullptr;
+    if (activeStillThere)
+        NotifyViewsFolderChange(aPIDL);
+    else
+        ChDir(aPIDL);
+}
+
+void TKitShellController::ObservedFolderDelete(PCIDL aPIDL) {
+    if (!IsActiveOrAncestor(aPIDL)) {
+        NotifyViewsFolderDelete(aPIDL);
+        return;
+    }
+    const UniquePidl parent = PidlCloneParent(aPIDL);
+    ChDir(parent.get());
+}
+
+void TKitShellController::ObservedFolderRename(PCIDL aOldPIDL, PCIDL aNewPIDL) {
+    const std::weak_ptr<bool> alive = AliveToken();
+    NotifyViewsFolderRename(aOldPIDL, aNewPIDL);
+    if (!alive.expired() && IsActiveOrAncestor(aOldPIDL)) ChDir(aNewPIDL);
+}
+
+bool TKitShellController::IsActiveOrAncestor(PCIDL aPIDL) {
+    return FActiveFolder && IsSelfOrAncestor(aPIDL, FActiveFolder->AbsoluteID());
+}
+
+bool IsSelfOrAncestor(PCIDL A, PCIDL B) {
+    if (!A || !B) return false;
+    const UniquePidl chain(plat::ILClone(B));
+    for (;;) {
+        if (PidlIsEqual(A, chain.get())) return true;
+        if (!plat::ILRemoveLastID(chain.get())) return false;
+    }
+}
+
+// ---- the component ----
+
+TKitShellFolder::TKitShellFolder() { SetRootFolder("sfDesktop"); }
+
+void TKitShellFolder::SetRootFolder(const std::string& Value) {
+    if (!FRootFolder.empty() && SameTextIgnoreCase(Value, FRootFolder)) return;
+    FRootFolder = Value;
+    const UniquePidl special = RootFolderToPidl(Value);
+    if (special)
+        ChDir(special.get());
+    else
+        ChDir(Value);
+}
+
+void TKitShellFolder::DoChange() {
+    if (OnChange) OnChange(this);
 }

@@ -1,13 +1,29 @@
 #pragma once
 // The folder controller over the shell namespace: the identifier and attribute operations that
-// shell items and views reach the shell through. Every failed shell call gives a null list, an
-// empty text, False or 0, and never raises.
+// shell items and views reach the shell through, changing folder with its history, enumeration
+// for the views, renaming, and the change observer whose events it passes on to the views.
+// Every failed shell call gives a null list, an empty text, False or 0, and never raises.
+// TKitShellFolder is the component a window places: the controller with a root folder.
 #include <string>
+#include <vector>
 
 #include "shell/KitShController.h"
 
+class TKitShellNotify;
+
+// One history entry: "display name=path" and the folder's own list.
+struct TKitPathEntry {
+    std::string Text;
+    UniquePidl Pidl;
+};
+using TKitPathList = std::vector<TKitPathEntry>;
+
 class TKitShellController : public TKitCustomShellController {
   public:
+    // Observation is on from the start; the observer waits, inactive, for the first enumeration.
+    TKitShellController();
+    ~TKitShellController() override;
+
     std::unique_ptr<TKitCustomShellItem> CreateShellItem(PCIDL aPIDL) override;
     // Raises EKitInvalidFolder when the path does not parse.
     std::unique_ptr<TKitCustomShellItem> CreateShellItem(const std::string& aPath) override;
@@ -37,4 +53,58 @@ class TKitShellController : public TKitCustomShellController {
     std::uintptr_t ID_Info(PCIDL aPIDL, unsigned aFlags, plat::SHFILEINFO& aInfo, std::uint32_t aAttributes = 0);
     enum TKitShGetIconOption { iSmall, iOpen };
     plat::Icon ID_Icon(PCIDL aPIDL, KitSet<TKitShGetIconOption> aOptions);
+
+    // Makes the folder of aPIDL active (the list is copied before anything is freed, so it may
+    // belong to the active folder itself), records it in the history and tells the views.
+    void ChDir(PCIDL aPIDL) override;
+    // The folder of a path; nothing when the path is blank or the shell does not accept it.
+    void ChDir(const std::string& aPath) override;
+    // Hands every child of aPIDL to aView (BeginEnumeration, AddItem, EndEnumeration). The
+    // observer rests while a folder other than the active one is listed, and is active afterwards.
+    void Enumerate(PCIDL aPIDL, IKitShellView* aView, TKitShellEnumOptions aOptions);
+    // Renames the item's entry through its parent folder; false when the item may not be renamed
+    // or the shell refuses (an existing name is never replaced).
+    bool RenameItem(TKitCustomShellItem* aItem, const std::string& aNewName);
+
+    bool ObserveChanges() const { return FObserveChanges; }
+    void SetObserveChanges(bool Value);
+    // Null while observation is off.
+    TKitShellNotify* Observer() const { return FObserver.get(); }
+    // Oldest first; the last backward entry is the active folder.
+    const TKitPathList& BackwardPathList() const { return FBackwardPathList; }
+    const TKitPathList& ForwardPathList() const { return FForwardPathList; }
+
+  protected:
+    bool FStopPathLog = false;
+    TKitPathList FForwardPathList;
+    TKitPathList FBackwardPathList;
+
+  private:
+    void LogPath(PCIDL aPIDL);
+    void WireObserver();
+    void ObservedFolderChange(PCIDL aPIDL);
+    void ObservedFolderDelete(PCIDL aPIDL);
+    void ObservedFolderRename(PCIDL aOldPIDL, PCIDL aNewPIDL);
+    // aPIDL is the active folder or one of its ancestors.
+    bool IsActiveOrAncestor(PCIDL aPIDL);
+
+    std::unique_ptr<TKitShellNotify> FObserver;
+    bool FObserveChanges = false;
+};
+
+// True when A equals B or one of B's ancestors (the desktop is an ancestor of every list).
+bool IsSelfOrAncestor(PCIDL A, PCIDL B);
+
+// The component placed on a window: a controller that starts on its root folder, a special-folder
+// name ("sfDesktop", letter case ignored) or a path.
+class TKitShellFolder : public TKitShellController {
+  public:
+    TKitShellFolder();
+    const std::string& RootFolder() const { return FRootFolder; }
+    void SetRootFolder(const std::string& Value);
+    void RefreshControls() { NotifyViewsFolderChanged(); }
+    void DoChange() override;
+
+  private:
+    std::string FRootFolder;
 };

@@ -1,5 +1,8 @@
 #include "shell/KitShItem.h"
 
+#include <algorithm>
+
+#include "platform/shell/ShellDragDrop.h"
 #include "shell/KitShExceptions.h"
 
 namespace {
@@ -51,6 +54,23 @@ Set MembersOf(std::uint32_t bits, const AttributeMember (&table)[N]) {
 std::string FileNamePart(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The columns a folder reports for its items: the folder's own, else its view object's.
+ShellDetailsPtr FolderDetails(plat::IShellFolder& folder) {
+    ShellDetailsPtr details = plat::QueryShellFolder2(folder);
+    if (!details) plat::CreateViewObjectDetails(folder, &details);
+    return details;
+}
+
+// The shell's column order (name, size, type, modified, attributes) as the detail lines take it.
+constexpr unsigned kNameColumn = 0, kSizeColumn = 1, kTypeColumn = 2, kModifiedColumn = 3, kAttributesColumn = 4;
+// The column whose texts carry direction marks that come out as "?".
+constexpr int kMarkedColumn = 3;
+
+bool SameColumns(const std::vector<TKitDetailLine>& lines, const std::vector<int>& columns) {
+    return std::equal(lines.begin(), lines.end(), columns.begin(), columns.end(),
+                      [](const TKitDetailLine& line, int column) { return line.Column == column; });
 }
 
 }  // namespace
@@ -286,7 +306,94 @@ bool TKitShellItem::HasSubItems(TKitShellFolderOptions aOptions) {
     return FController->ID_HasChildren(FAbsoluteID.get(), options);
 }
 
+const std::vector<std::string>& TKitShellItem::Details() {
+    if (!FDetails.empty()) return FDetails;
+    const ShellDetailsPtr details = FParentFolder ? FolderDetails(*FParentFolder) : nullptr;
+    if (details)
+        ReadShellDetails(*details);
+    else
+        ReadOwnDetails();
+    return FDetails;
+}
+
+void TKitShellItem::ReadShellDetails(plat::IShellDetails& details) {
+    const auto column = [&](unsigned index) {
+        std::string text;
+        ShellDetailsText(&details, FRelativeID.get(), index, nullptr, text);
+        return text;
+    };
+    FDetails = {column(kNameColumn),
+                column(kTypeColumn),
+                column(kSizeColumn),
+                column(kAttributesColumn),
+                DateText(CreationDate()),
+                TimeText(CreationDate()),
+                DateTimeText(CreationDate()),
+                DateText(AccessDate()),
+                TimeText(AccessDate()),
+                DateTimeText(AccessDate()),
+                column(kModifiedColumn),
+                TimeText(ModifiedDate()),
+                DateTimeText(ModifiedDate())};
+}
+
+void TKitShellItem::ReadOwnDetails() {
+    FDetails = {DisplayName(),
+                TypeName(),
+                SizeInKBText(FileSize()),
+                FileAttributesStr(),
+                DateText(CreationDate()),
+                TimeText(CreationDate()),
+                DateTimeText(CreationDate()),
+                DateText(AccessDate()),
+                TimeText(AccessDate()),
+                DateTimeText(AccessDate()),
+                DateText(ModifiedDate()),
+                TimeText(ModifiedDate()),
+                DateTimeText(ModifiedDate())};
+}
+
+bool TKitShellItem::GetColumnText(int column, std::string& text) {
+    if (column < 0 || !FParentFolder) return false;
+    const auto index = static_cast<unsigned>(column);
+    const std::shared_ptr<plat::IShellFolder2> folder2 = plat::QueryShellFolder2(*FParentFolder);
+    if (ShellDetailsText(folder2.get(), FRelativeID.get(), index, FRelativeID.get(), text)) return true;
+    const ShellDetailsPtr details = GetItemShellDetails(FParentFolder.get(), FAbsoluteID.get());
+    return ShellDetailsText(details.get(), FRelativeID.get(), index, FRelativeID.get(), text);
+}
+
+void TKitShellItem::LoadDetailsEx(const std::vector<int>& columns) {
+    if (!FDetailsEx) FDetailsEx.emplace();
+    if (SameColumns(*FDetailsEx, columns)) return;
+    const std::shared_ptr<plat::IShellFolder2> folder2 = FParentFolder ? plat::QueryShellFolder2(*FParentFolder) : nullptr;
+    if (FillDetailsEx(folder2.get(), columns)) return;
+    const ShellDetailsPtr details = GetItemShellDetails(FParentFolder.get(), FAbsoluteID.get());
+    FillDetailsEx(details.get(), columns);
+}
+
+// One line per column from details (none without details); true when at least one column answered.
+bool TKitShellItem::FillDetailsEx(plat::IShellDetails* details, const std::vector<int>& columns) {
+    FDetailsEx->clear();
+    if (!details) return false;
+    bool answered = false;
+    for (int column : columns) {
+        std::string text;
+        if (column >= 0 && ShellDetailsText(details, FRelativeID.get(), static_cast<unsigned>(column), FRelativeID.get(), text))
+            answered = true;
+        if (column == kMarkedColumn) std::erase(text, '?');
+        FDetailsEx->push_back({text, column});
+    }
+    return answered;
+}
+
 void TKitShellItem::Assign(TKitCustomShellItem& aSource) {
     TKitCustomShellItem::Assign(aSource);
     if (auto* source = dynamic_cast<TKitShellItem*>(&aSource)) FParentFolder = source->FParentFolder;
+}
+
+std::shared_ptr<plat::IDropTarget> TKitShellItem::DropTargetIntf() {
+    std::shared_ptr<plat::IDropTarget> target;
+    if (FParentFolder) plat::GetUIObjectOf(*FParentFolder, FRelativeID.get(), &target);
+    else if (FAbsoluteID) plat::GetUIObjectOf(*DesktopFolder(), FAbsoluteID.get(), &target);
+    return target;
 }

@@ -65,6 +65,12 @@ class TKitShellItem : public TKitCustomShellItem {
     bool IsHidden() override { return HasShellAttribute(plat::SFGAO_HIDDEN); }
     bool IsReadOnly() override { return HasShellAttribute(plat::SFGAO_READONLY); }
     ShellFolderPtr ParentShellFolderIntf() override { return FParentFolder; }
+    std::shared_ptr<plat::IDropTarget> DropTargetIntf() override;
+    const std::vector<std::string>& Details() override;
+    bool GetColumnText(int column, std::string& text) override;
+    // Reads again only when the columns differ from those of the lines held (not merely their
+    // number), so a different choice of columns never gets another column's texts.
+    void LoadDetailsEx(const std::vector<int>& columns) override;
     void Assign(TKitCustomShellItem& aSource) override;
 
     PCIDL PIDL() const { return FRelativeID.get(); }
@@ -79,6 +85,9 @@ class TKitShellItem : public TKitCustomShellItem {
     void ReadNames();
     void ReadFindData();
     bool HasShellAttribute(std::uint32_t aMask);
+    void ReadShellDetails(plat::IShellDetails& details);
+    void ReadOwnDetails();
+    bool FillDetailsEx(plat::IShellDetails* details, const std::vector<int>& columns);
     bool ControllerAttribute(std::uint32_t aMask);
     int FileInfoIndex(unsigned flags);
     const plat::Icon& CachedIcon(std::optional<plat::Icon>& icon, KitSet<TKitShellController::TKitShGetIconOption> options);

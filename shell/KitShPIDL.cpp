@@ -103,6 +103,14 @@ ShellFolderPtr PidlToFolder(PCIDL absolute) {
     return DesktopFolder();
 }
 
+ShellDetailsPtr GetItemShellDetails(plat::IShellFolder* folder, PCIDL) {
+    // An item never answers for its own columns here (neither bound nor as a UI object); its
+    // folder's view object does, and without a folder nothing does.
+    ShellDetailsPtr details;
+    if (folder) plat::CreateViewObjectDetails(*folder, &details);
+    return details;
+}
+
 std::uintptr_t PidlFileInfo(PCIDL pidl, unsigned flags, plat::SHFILEINFO& info, std::uint32_t fileAttributes) {
     info.dwAttributes = flags | plat::SHGFI_PIDL;
     return plat::SHGetFileInfo(pidl, fileAttributes, &info, flags | plat::SHGFI_PIDL);

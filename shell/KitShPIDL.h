@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell/ShellDetails.h"
 #include "platform/shell/ShellFolder.h"
 
 using plat::PCIDL;
@@ -19,6 +20,7 @@ struct TPidlFreer {
 };
 using UniquePidl = std::unique_ptr<plat::ITEMIDLIST, TPidlFreer>;
 using ShellFolderPtr = std::shared_ptr<plat::IShellFolder>;
+using ShellDetailsPtr = std::shared_ptr<plat::IShellDetails>;
 
 ShellFolderPtr DesktopFolder();
 // The desktop's own (empty) list, read once and kept for the whole run.
@@ -46,6 +48,8 @@ bool TryPathToPidl(const std::string& path, UniquePidl& pidl, plat::IShellFolder
 UniquePidl PathToPidl(const std::string& path, plat::IShellFolder* folder);
 // The folder of an absolute list; the desktop for null or when the list is not a folder.
 ShellFolderPtr PidlToFolder(PCIDL absolute);
+// The detail columns that describe pidl, an item of folder; null for a null folder.
+ShellDetailsPtr GetItemShellDetails(plat::IShellFolder* folder, PCIDL pidl);
 std::uintptr_t PidlFileInfo(PCIDL pidl, unsigned flags, plat::SHFILEINFO& info, std::uint32_t fileAttributes);
 inline bool HasAllBits(std::uint32_t mask, std::uint32_t value) { return (mask & value) == mask; }
 

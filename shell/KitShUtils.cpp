@@ -1,8 +1,11 @@
 #include "shell/KitShUtils.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/AsciiCase.h"
+#include "platform/Clipboard.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -37,6 +40,9 @@ const TKitStrRec kShellMessages[] = {
     {32768, "Invalid folder"},
 };
 
+// 1 January 1980: the item details show no date before it.
+constexpr double kFirstShownDate = 29221.0;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The 8-bit text at the offset inside the first item of pidl, never past that item.
@@ -63,6 +69,32 @@ UniquePidl RootFolderToPidl(const std::string& text) {
     return nullptr;
 }
 
+std::int64_t FileSizeOf(const std::string& path) {
+    plat::WIN32_FIND_DATA data;
+    if (!plat::FindFirstFileData(path, &data) || (data.dwFileAttributes & plat::FILE_ATTRIBUTE_DIRECTORY)) return -1;
+    return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+}
+
+bool CopyTextToClipboard(const std::string& text) { return plat::SetClipboardText(text); }
+
+std::string SizeInKBText(std::int64_t size) {
+    // -1 is a size that could not be read, which has no text either.
+    if (size <= 0) return {};
+    return plat::FormatGroupedNumber(static_cast<double>(size) / 1024.0, 2) + " KB";
+}
+
+std::string DateText(double dateTime) { return dateTime >= kFirstShownDate ? plat::FormatShortDate(dateTime) : std::string(); }
+
+// 0.0 is no time, and a negative value is a date that was never read (-1.0) or none a file can have.
+std::string TimeText(double dateTime) { return dateTime > 0.0 ? plat::FormatLongTime(dateTime) : std::string(); }
+
+std::string DateTimeText(double dateTime) { return dateTime >= kFirstShownDate ? DateTimeToStr(dateTime) : std::string(); }
+
+std::string DateTimeToStr(double dateTime) {
+    const std::string date = plat::FormatShortDate(dateTime);
+    return dateTime == std::floor(dateTime) ? date : date + " " + plat::FormatLongTime(dateTime);
+}
+
 std::string StrRetToText(PCIDL pidl, const plat::STRRET& str) {
     std::string text;
     switch (str.uType) {
@@ -77,6 +109,14 @@ std::string StrRetToText(PCIDL pidl, const plat::STRRET& str) {
     }
     if (text.size() > 1 && text[0] == '?' && IsDigit(text[1])) std::erase(text, '?');
     return text;
+}
+
+bool ShellDetailsText(plat::IShellDetails* details, PCIDL pidl, unsigned column, PCIDL decodePidl, std::string& text) {
+    plat::SHELLDETAILS answer;
+    if (!details || plat::FAILED(details->GetDetailsOf(pidl, column, &answer))) return false;
+    text = StrRetToText(decodePidl, answer.str);
+    FreeStrRet(answer.str);
+    return true;
 }
 
 void FreeStrRet(plat::STRRET& str) {

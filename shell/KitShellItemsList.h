@@ -27,6 +27,29 @@ class TKitShellItemsList {
     // By relative identifier, in the order of the first item's parent folder: folders first,
     // then names without letter case, numbers in number order.
     void SortByRelativeID();
+    // The sorts below compare texts in the user's collation without regard to letter case. Those
+    // that put file folders first order two folders by name.
+    // File folders first, then by display name.
+    void SortByName();
+    // File folders first, then by the item's detail line of aColumn.
+    void SortByDetails(TKitShellItemDetailsColumn aColumn);
+    // By the texts of the shell's own column Index, read through the first item's folder; the
+    // order changes only when every item got its line.
+    void SortByDetails(int Index);
+    // By the item's detail line of aColumn alone.
+    void SortByDetailsEx(TKitShellItemDetailsColumn aColumn);
+    // File folders first; then by extension, type name or attribute letters, ties by display name.
+    void SortByExtension();
+    void SortByTypeName();
+    void SortByAttributes();
+    // File folders first; then the smaller first, equal sizes by path, then by display name.
+    void SortByFileSize();
+    // File folders first; then the later date first, equal dates by display name.
+    void SortByModifiedDate();
+    void SortByAccessDate();
+    void SortByCreationDate();
+    // The column of the last sort by detail column.
+    TKitShellItemDetailsColumn DetailsColumn() const { return FDetailsColumn; }
     // Quicksort with the pivot tracked by position. The order of equal items is not kept, and a
     // comparison that contradicts itself still never takes an index outside the list.
     void SortWith(const TKitShellItemsCompare& compare);
@@ -36,4 +59,9 @@ class TKitShellItemsList {
     void CheckIndex(int index) const;
 
     std::vector<TKitCustomShellItem*> FList;
+    TKitShellItemDetailsColumn FDetailsColumn = cdName;
+
+  public:
+    // Kept for the list's clients; the list itself never fires it.
+    TKitCustomShellItemCheckedEvent OnCheckItem;
 };

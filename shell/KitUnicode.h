@@ -7,6 +7,8 @@
 #include <string>
 
 std::string UnicodeUpperCase(const std::string& text);
+// The simple one-to-one lower-case forms (the capital I with a dot becomes a plain i).
+std::string UnicodeLowerCase(const std::string& text);
 // -1, 0 or 1 by UTF-16 code units; a prefix comes first.
 int UnicodeCompareOrdinal(const std::string& a, const std::string& b);
 bool UnicodeSameText(const std::string& a, const std::string& b);

@@ -7,8 +7,8 @@
 //   storing are not counted);
 // - saving at quality 80, the encoding beside cjpeg -quality 80, and the file's sync to disk (which
 //   no peer does) as a figure of its own.
-// - MirrorLeftRight of a 1-bit and of a 24-bit picture, in bytes per second of wall-clock time (the
-//   work is spread over the cores), side by side.
+// - MirrorLeftRight of a 1-bit picture beside a 24-bit one, in nanoseconds per byte of wall-clock
+//   time (the work is spread over the cores) and of processor time, with their ratios.
 // Times are processor times (user + system) of ours and of the peer, medians of the iterations; the
 // counters peer_ms and ratio (ours / peer's) are printed with each result. Run with `make bench`.
 #include <benchmark/benchmark.h>
@@ -194,19 +194,57 @@ void BM_SaveQ80_vs_cjpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveQ80_vs_cjpeg)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// MirrorLeftRight per byte: a 1-bit picture of 48 MB against a 24-bit one of 72 MB.
-void MirrorBytes(benchmark::State& state, int width, int height, int bpp) {
+// MirrorLeftRight per byte: a 1-bit picture of 48 MB beside a 24-bit one of 72 MB, in turns in every
+// iteration. The 1-bit width is the benchmark's argument: 24000 fills whole bytes, 24003 leaves five
+// unused bits in each row's last byte, so every row is also shifted by them.
+PxImage MirrorInput(int width, int height, int bpp) {
     PxImage picture(uint32_t(width), uint32_t(height), uint32_t(bpp), PXIMAGE_FORMAT_BMP);
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = picture.GetRowPointer(y);
         for (int32_t i = 0; i < picture.GetRowBytes(); ++i) row[i] = uint8_t(i * 7 + y);
     }
-    for (auto _ : state) benchmark::DoNotOptimize(picture.MirrorLeftRight(false, true));
-    state.SetBytesProcessed(int64_t(state.iterations()) * picture.GetRowBytes() * height);
+    return picture;
 }
-void BM_MirrorLeftRight_1bit_24000x16000(benchmark::State& state) { MirrorBytes(state, 24000, 16000, 1); }
-void BM_MirrorLeftRight_24bit_6000x4000(benchmark::State& state) { MirrorBytes(state, 6000, 4000, 24); }
-BENCHMARK(BM_MirrorLeftRight_1bit_24000x16000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MirrorLeftRight_24bit_6000x4000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Wall-clock and processor nanoseconds per byte of one mirror of the picture.
+struct MirrorCost {
+    std::vector<double> wall, cpu;
+    void Measure(PxImage& picture) {
+        const double bytes = double(picture.GetRowBytes()) * picture.GetHeight();
+        const double cpuStart = bench::OwnCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(picture.MirrorLeftRight(false, true));
+        wall.push_back(
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+            bytes);
+        cpu.push_back((bench::OwnCpuSeconds() - cpuStart) * 1e9 / bytes);
+    }
+    double Wall() const { return bench::Summarize(wall, bench::Pick::Median); }
+    double Cpu() const { return bench::Summarize(cpu, bench::Pick::Median); }
+};
+
+void BM_MirrorLeftRight_1bit_vs_24bit(benchmark::State& state) {
+    PxImage packed = MirrorInput(int(state.range(0)), 16000, 1);
+    PxImage trueColour = MirrorInput(6000, 4000, 24);
+    MirrorCost ours, peer;
+    for (auto _ : state) {
+        ours.Measure(packed);
+        peer.Measure(trueColour);
+        state.SetIterationTime(ours.wall.back() * double(packed.GetRowBytes()) * packed.GetHeight() / 1e9);
+    }
+    state.counters["ns_per_byte_1bit"] = ours.Wall();
+    state.counters["ns_per_byte_24bit"] = peer.Wall();
+    state.counters["ratio"] = ours.Wall() / peer.Wall();
+    state.counters["cpu_ns_per_byte_1bit"] = ours.Cpu();
+    state.counters["cpu_ns_per_byte_24bit"] = peer.Cpu();
+    state.counters["ratio_cpu"] = ours.Cpu() / peer.Cpu();
+    state.SetBytesProcessed(int64_t(state.iterations()) * packed.GetRowBytes() * packed.GetHeight());
+}
+BENCHMARK(BM_MirrorLeftRight_1bit_vs_24bit)
+    ->Arg(24000)
+    ->Arg(24003)
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,7 +39,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/LoadingWindow.h"
+#include "bench/browser/MainWindowGrid.h"
 #include "bench/support/BenchSupport.h"
 #include "browser/ImageView.h"
 
@@ -50,7 +50,6 @@ namespace {
 
 constexpr int kPhotos = 200;
 constexpr int kLargeFolder = 1000;
-constexpr uint32_t kBox = 68;
 
 fs::path PhotoFolder() { return bench::WorkFolder("ORVELLE_THUMB_BENCH_DIR", "orvelle-thumbbench"); }
 
@@ -73,7 +72,8 @@ bool PrepareFolders() {
     if (!bench::MakeOnce(PhotoFolder() / ".complete",
                          "bash " + bench::Quoted(script) + " " + bench::Quoted(PhotoFolder())))
         return false;
-    for (const fs::path& folder : {LargeFolder(), ExifFolder(), PlainFolder()}) fs::create_directories(folder);
+    for (const fs::path& folder : {LargeFolder(), ExifFolder(), PlainFolder()})
+        fs::create_directories(folder);
     for (int i = 0; i < kLargeFolder; ++i) LinkPhoto(i % kPhotos, LargeFolder(), i);
     for (int i = 0; i < kPhotos / 2; ++i) {
         LinkPhoto(i, ExifFolder(), i);
@@ -102,31 +102,6 @@ double PeakRssMiB(int who) {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// What the main window does with each progress report, and the longest wait between two reports.
-class ProgressWatcher {
-  public:
-    void Start() { Last = Clock::now(); }
-    void Report(unsigned total, unsigned index) {
-        const Clock::time_point now = Clock::now();
-        MaxGap = std::max(MaxGap, now - Last);
-        Last = now;
-        if (total < 5) return;
-        if (!Window) Window = std::make_unique<TLoadingWnd>(nullptr);
-        if (index == 1) {
-            Window->LMessage->SetCaption("Trwa ładowanie miniatur...");
-            Window->Show();
-        }
-        Window->ProgressBar->SetPosition(int(double(index) / total * 100));
-        Window->RefreshNow();
-    }
-    double MaxGapMs() const { return std::chrono::duration<double, std::milli>(MaxGap).count(); }
-
-  private:
-    std::unique_ptr<TLoadingWnd> Window;
-    Clock::time_point Last;
-    Clock::duration MaxGap{};
-};
-
 struct LoadTimes {
     double wall = 0, cpu = 0, maxGapMs = 0;
     unsigned loaded = 0;
@@ -135,15 +110,8 @@ struct LoadTimes {
 // One load of the folder into a fresh view set up as the main window sets it up.
 LoadTimes LoadOnce(const fs::path& folder) {
     TImageView view(nullptr);
-    view.OwnsUserData = true;
-    view.ThumbWidth = view.ThumbHeight = kBox;
-    view.FrameWidth = view.BorderWidth = 1;
-    view.FrameColor = 0x808080;
-    view.SelectedFrameColor = 0xFF0000;
-    view.Spacing = 6;
-    view.SetBounds(0, 0, 330, 560);
-    view.Show();
-    ProgressWatcher watcher;
+    bench::SetUpAsTheMainWindow(view);
+    bench::ProgressWatcher watcher;
     view.OnLoadProgress = [&](TImageView*, unsigned n, unsigned i) { watcher.Report(n, i); };
     LoadTimes times;
     const double cpuStart = bench::OwnCpuSeconds();
@@ -165,7 +133,8 @@ bench::Command VipsThumbnails(const std::vector<fs::path>& files, const fs::path
         std::ofstream names(list);
         for (const fs::path& file : files) names << file.string() << '\n';
     }
-    const std::string box = std::to_string(kBox + 1) + "x" + std::to_string(kBox + 1);
+    const std::string box =
+        std::to_string(bench::kMainWindowBox + 1) + "x" + std::to_string(bench::kMainWindowBox + 1);
     return bench::Shell("VIPS_CONCURRENCY=1 xargs -a " + bench::Quoted(list) + " -d '\\n' -P " +
                         std::to_string(Cores()) + " -n 10 vipsthumbnail -s " + box + " -o " +
                         bench::Quoted(out / "%s.jpg"));

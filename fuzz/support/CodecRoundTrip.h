@@ -9,22 +9,13 @@
 
 #include "image/PxFile.h"
 #include "image/PxImage.h"
+#include "tests/support/SameImage.h"
 
 namespace fuzzcodec {
 
 // Large blank pictures (a few coded bytes can describe one) are only decoded: copying them round
 // would spend the run on memcpy.
 constexpr uint32_t kRoundTripLimit = 1u << 22;
-
-inline bool SameImage(const PxImage& a, const PxImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp() ||
-        a.HasAlpha() != b.HasAlpha())
-        return false;
-    for (int32_t y = 0; y < a.GetHeight(); ++y)
-        for (int32_t x = 0; x < a.GetWidth(); ++x)
-            if (a.GetPixelColor(x, y, true) != b.GetPixelColor(x, y, true)) return false;
-    return true;
-}
 
 template <class Codec>
 int DecodeAndRoundTrip(const uint8_t* data, size_t size, bool roundTrip = true) {
@@ -40,7 +31,7 @@ int DecodeAndRoundTrip(const uint8_t* data, size_t size, bool roundTrip = true) 
     if (!saved) std::abort();
     PxMemFile back(out.GetBuffer(false), static_cast<int32_t>(out.Size()));
     Codec again;
-    if (!again.Decode(&back) || !SameImage(img, again)) std::abort();
+    if (!again.Decode(&back) || !imagetest::SameImage(img, again)) std::abort();
     return 0;
 }
 

@@ -245,6 +245,9 @@ class ChangeHub {
         for (const Registration& registration : FRegistrations) {
             if (registration.rootPath.empty()) continue;
             wanted.insert(registration.rootPath);
+            // The watched folder's own rename or removal shows only in its parent; the parent's
+            // other changes are not covered by the registration and go nowhere.
+            if (const std::string parent = ParentOf(registration.rootPath); !parent.empty()) wanted.insert(parent);
             if (!registration.recursive) continue;
             for (const std::string& listed : FListed)
                 if (IsSameOrBelow(listed, registration.rootPath)) wanted.insert(listed);

@@ -19,4 +19,9 @@ char16_t SimpleUpperCase(char16_t unit) {
     return static_cast<char16_t>(QChar::toUpper(static_cast<char32_t>(unit)));
 }
 
+char16_t SimpleLowerCase(char16_t unit) {
+    if (QChar::isSurrogate(unit)) return unit;
+    return static_cast<char16_t>(QChar::toLower(static_cast<char32_t>(unit)));
+}
+
 }  // namespace plat

@@ -31,17 +31,32 @@ inline void ApplyMainWindowSettings(TImageView& view) {
     view.Spacing = 6;
 }
 
-// Paints a picture into the thumb's box (inside the frame rings), scaled to fit and centred.
+// Shows a picture in the thumb's box (inside the frame rings), scaled to fit and centred on the
+// cell colour.
 inline void PaintPicture(TThumb& thumb, const QImage& picture) {
     const int c = int(thumb.View->FrameWidth + thumb.View->BorderWidth);
     const QRect box(c, c, int(thumb.View->ThumbWidth), int(thumb.View->ThumbHeight));
     const QImage scaled = picture.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPainter painter(&thumb.Picture->Bitmap().Image());
-    painter.fillRect(box, plat::fromTColor(thumb.View->CellColor));
-    painter.drawImage(box.x() + (box.width() - scaled.width()) / 2,
-                      box.y() + (box.height() - scaled.height()) / 2, scaled);
+    QImage opaque(scaled.size(), QImage::Format_RGB32);  // a picture with alpha lies on the cell colour
+    opaque.fill(plat::fromTColor(thumb.View->CellColor));
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, scaled);
     painter.end();
-    thumb.Picture->Changed();
+    const plat::TBitmap bitmap(opaque);
+    PxImage pixels;
+    if (!pixels.CreateFromBitmapHandle(&bitmap)) throw std::runtime_error("the test picture was not made");
+    thumb.ShowPicture(&pixels, box.x() + (box.width() - scaled.width()) / 2,
+                      box.y() + (box.height() - scaled.height()) / 2);
+}
+
+// The thumb's picture box as the grid draws it.
+inline QImage PictureOf(const TThumb& thumb) {
+    plat::TBitmap bitmap(thumb.PictureWidth(), thumb.PictureHeight());
+    {
+        plat::TCanvas canvas(bitmap);
+        thumb.DrawPicture(canvas, 0, 0);
+    }
+    return bitmap.Image();
 }
 
 // A picture that differs from thumb to thumb.
@@ -92,12 +107,30 @@ struct Host {
     TImageView* view;  // owned by the window
 };
 
-// The middle of a thumb's picture in the picture's own coordinates.
-inline QPoint Middle(const TThumb& thumb) { return plat::WidgetOf(thumb.Picture.get())->rect().center(); }
+// The grid control that draws the view's thumbs and takes their mouse events.
+inline QWidget* GridOf(const TImageView* view) { return plat::WidgetOf(view->GridControl()); }
+inline QWidget* GridOf(const TThumb& thumb) { return GridOf(thumb.View); }
 
-// Mouse events that also move the system cursor, as a real mouse does.
+// The middle of a thumb's picture in the grid's coordinates.
+inline QPoint Middle(const TThumb& thumb) {
+    return QRect(thumb.Left, thumb.Top, thumb.PictureWidth(), thumb.PictureHeight()).center();
+}
+
+// A point of the thumb's caption row (check box or label), given in the row's own coordinates, in
+// the grid's coordinates.
+inline QPoint CaptionPoint(const TThumb& thumb, QPoint inRow) {
+    const int a = int(thumb.View->FrameWidth + thumb.View->BorderWidth);
+    return QPoint(thumb.Left + inRow.x(), thumb.Top + thumb.PictureHeight() + a + inRow.y());
+}
+
+// Mouse events that also move the system cursor, as a real mouse does, delivered to the widget that
+// is really under the point (a child of the one named, or that one).
 inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
                       Qt::MouseButtons buttons) {
+    if (QWidget* child = widget->childAt(pos)) {
+        pos = child->mapFrom(widget, pos);
+        widget = child;
+    }
     plat::SetCursorPos(widget->mapToGlobal(pos));
     QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);

@@ -27,7 +27,7 @@ std::string Joined(const std::vector<std::string>& names) {
 
 // Drags one thumb's picture onto another's.
 void DragThumbOnto(TThumb& dragged, TThumb& target) {
-    DragAndDrop(dragged.Picture.get(), Middle(dragged), target.Picture.get(), Middle(target));
+    DragAndDrop(GridOf(dragged), Middle(dragged), GridOf(target), Middle(target));
 }
 
 // A second window for the view that receives drops, below the first one.
@@ -83,13 +83,13 @@ TEST(ImageViewDragDrop, MainWindowSettingsRefuseEveryDropButThePressSelects) {
     Host host(700, 300);
     host.AddThumbs(Split("ABCDE"));
     std::vector<std::string> ends;
-    Press(host.Thumb(4).Picture.get(), Middle(host.Thumb(4)));
+    Press(GridOf(host.Thumb(4)), Middle(host.Thumb(4)));
     EXPECT_TRUE(host.Thumb(4).Selected);
     EXPECT_EQ(TImageView::DragThumb, &host.Thumb(4));
-    MoveTo(host.Thumb(1).Picture.get(), Middle(host.Thumb(1)));
-    EXPECT_EQ(W(host.Thumb(1).Picture.get())->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(W(host.Thumb(4).Picture.get())->cursor().shape(), Qt::ForbiddenCursor);
-    Release(host.Thumb(1).Picture.get(), Middle(host.Thumb(1)));
+    MoveTo(GridOf(host.Thumb(1)), Middle(host.Thumb(1)));
+    // The grid the drag started from shows the refusal.
+    EXPECT_EQ(GridOf(host.view)->cursor().shape(), Qt::ForbiddenCursor);
+    Release(GridOf(host.Thumb(1)), Middle(host.Thumb(1)));
     EXPECT_EQ(Joined(host.Order()), "ABCDE");
     EXPECT_FALSE(host.Thumb(1).Selected);
     EXPECT_EQ(TImageView::DragThumb, nullptr);
@@ -130,7 +130,7 @@ TEST(ImageViewDragDrop, MultipleSelectionDroppedOnAFileListIsAppendedInOrder) {
     target.view->SetMode(1);
     std::vector<std::string> added;
     target.view->OnThumbAdded = [&](TImageView*, TThumb* t) { added.push_back(t->FileName); };
-    DragAndDrop(source.Thumb(2).Picture.get(), Middle(source.Thumb(2)), Viewport(target.view),
+    DragAndDrop(GridOf(source.Thumb(2)), Middle(source.Thumb(2)), Viewport(target.view),
                 QPoint(50, 50));
     EXPECT_EQ(added, (std::vector<std::string>{"a.jpg", "c.jpg", "d.jpg"}));
     EXPECT_EQ(target.Order(), added);
@@ -146,11 +146,11 @@ TEST(ImageViewDragDrop, SingleSelectionDropAddsTheDraggedThumbOnly) {
     MakeFiles(source, dir);
     Host& target = *targetHost;
     target.view->SetMode(1);
-    DragAndDrop(source.Thumb(1).Picture.get(), Middle(source.Thumb(1)), Viewport(target.view),
+    DragAndDrop(GridOf(source.Thumb(1)), Middle(source.Thumb(1)), Viewport(target.view),
                 QPoint(50, 50));
     EXPECT_EQ(target.Order(), std::vector<std::string>{"b.jpg"});
     // Dropped onto a thumb of the target view: the same.
-    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), target.Thumb(0).Picture.get(),
+    DragAndDrop(GridOf(source.Thumb(0)), Middle(source.Thumb(0)), GridOf(target.Thumb(0)),
                 Middle(target.Thumb(0)));
     EXPECT_EQ(target.Order(), (std::vector<std::string>{"b.jpg", "a.jpg"}));
 }
@@ -169,7 +169,7 @@ TEST(ImageViewDragDrop, FolderViewWithOutsideDropsAddsNothingButFiresItsDropEven
     target.view->OnBeforeThumbDrop = [&](TImageView*, TImageView* from, int, int, bool&) {
         seenSource = from;
     };
-    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), Viewport(target.view),
+    DragAndDrop(GridOf(source.Thumb(0)), Middle(source.Thumb(0)), Viewport(target.view),
                 QPoint(50, 50));
     EXPECT_EQ(drops, 1);
     EXPECT_EQ(seenSource, source.view);
@@ -187,7 +187,7 @@ TEST(ImageViewDragDrop, RefusedDropAddsNothing) {
     int drops = 0;
     target.view->OnDragDrop = [&](plat::TObject*, plat::TObject*, int, int) { ++drops; };
     target.view->OnBeforeThumbDrop = [](TImageView*, TImageView*, int, int, bool& accept) { accept = false; };
-    DragAndDrop(source.Thumb(0).Picture.get(), Middle(source.Thumb(0)), Viewport(target.view),
+    DragAndDrop(GridOf(source.Thumb(0)), Middle(source.Thumb(0)), Viewport(target.view),
                 QPoint(50, 50));
     EXPECT_EQ(target.view->GetCount(), 0u);
     EXPECT_EQ(drops, 0);
@@ -220,12 +220,12 @@ TEST(ImageViewDragDrop, NoDragStartsWhenThePressOpenedAModalBox) {
         QTimer::singleShot(0, &box, &QDialog::accept);
         box.exec();
     };
-    Press(host.Thumb(2).Picture.get(), Middle(host.Thumb(2)));
+    Press(GridOf(host.Thumb(2)), Middle(host.Thumb(2)));
     EXPECT_TRUE(host.Thumb(2).Selected);
     EXPECT_FALSE(plat::Dragging());
     EXPECT_EQ(TImageView::DragThumb, nullptr);
-    MoveTo(host.Thumb(0).Picture.get(), Middle(host.Thumb(0)));
-    Release(host.Thumb(0).Picture.get(), Middle(host.Thumb(0)));
+    MoveTo(GridOf(host.Thumb(0)), Middle(host.Thumb(0)));
+    Release(GridOf(host.Thumb(0)), Middle(host.Thumb(0)));
     EXPECT_EQ(Joined(host.Order()), "ABC");
 }
 
@@ -233,8 +233,8 @@ TEST(ImageViewDragDrop, NoDragStartsWhenTheButtonIsAlreadyUp) {
     Host host(700, 300);
     host.view->ReorderByDrag = true;
     host.AddThumbs(Split("ABC"));
-    host.view->OnThumbSelect = [&](TThumb* t) { Release(t->Picture.get(), Middle(*t)); };
-    Press(host.Thumb(2).Picture.get(), Middle(host.Thumb(2)));
+    host.view->OnThumbSelect = [&](TThumb* t) { Release(GridOf(*t), Middle(*t)); };
+    Press(GridOf(host.Thumb(2)), Middle(host.Thumb(2)));
     EXPECT_TRUE(host.Thumb(2).Selected);
     EXPECT_FALSE(plat::Dragging());
     EXPECT_EQ(TImageView::DragThumb, nullptr);
@@ -244,13 +244,13 @@ TEST(ImageViewDragDrop, ThumbDestroyedDuringTheDragIsNotUsed) {
     Host host(700, 300);
     host.view->ReorderByDrag = true;
     host.AddThumbs(Split("ABCD"));
-    Press(host.Thumb(3).Picture.get(), Middle(host.Thumb(3)));
+    Press(GridOf(host.Thumb(3)), Middle(host.Thumb(3)));
     ASSERT_TRUE(plat::Dragging());
     host.view->RemoveItem(&host.Thumb(3));  // a folder refresh while the button is down
     EXPECT_EQ(TImageView::DragThumb, nullptr);
     EXPECT_EQ(TImageView::DragSourceView, nullptr);
-    MoveTo(host.Thumb(0).Picture.get(), Middle(host.Thumb(0)));
-    Release(host.Thumb(0).Picture.get(), Middle(host.Thumb(0)));
+    MoveTo(GridOf(host.Thumb(0)), Middle(host.Thumb(0)));
+    Release(GridOf(host.Thumb(0)), Middle(host.Thumb(0)));
     EXPECT_FALSE(plat::Dragging());
     EXPECT_EQ(Joined(host.Order()), "ABC");
 }

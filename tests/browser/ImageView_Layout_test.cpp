@@ -68,8 +68,11 @@ TEST(ImageViewLayout, VerticalGridSpreadsColumnsEvenly) {
         EXPECT_EQ(BoundsOf(thumb).Top, c.top);
         EXPECT_EQ(BoundsOf(thumb).Right - BoundsOf(thumb).Left, 72);
         // The check box sits one ring's width below the picture, as wide as the picture.
-        EXPECT_EQ(W(thumb.CheckBox.get())->geometry().top(), W(thumb.Picture.get())->geometry().bottom() + 1 + 2);
-        EXPECT_EQ(thumb.CheckBox->Width(), 72);
+        plat::TRect caption;
+        thumb.GetCaptionBounds(caption);
+        EXPECT_EQ(caption.Top, BoundsOf(thumb).Bottom + 2);
+        EXPECT_EQ(caption.Left, BoundsOf(thumb).Left);
+        EXPECT_EQ(caption.Right - caption.Left, 72);
     }
 }
 
@@ -185,7 +188,7 @@ TEST(ImageViewLayout, FramesChangeColourWithSelection) {
         Host host(400, 300, c.mainWindow);
         host.AddThumbs(1);
         host.Thumb(0).SetSelected(c.selected);
-        const QImage picture = testsupport::Render(*host.Thumb(0).Picture);
+        const QImage picture = PictureOf(host.Thumb(0));
         const int W = picture.width(), H = picture.height();
         EXPECT_EQ(testsupport::PixelAt(picture, c.x, c.x), c.color);
         EXPECT_EQ(testsupport::PixelAt(picture, W - 1 - c.x, H - 1 - c.x), c.color);
@@ -208,17 +211,60 @@ TEST(ImageViewLayout, CaptionRowShowsLabelOrCheckBox) {
         host.view->SetShowCheckBoxes(c.checkBoxes);
         host.view->SetShowCaptions(c.captions);
         for (const auto& thumb : host.view->Items) {
-            EXPECT_EQ(thumb->CaptionLabel->Showing(), c.label);
-            EXPECT_EQ(thumb->CheckBox->Showing(), c.checkBox);
+            EXPECT_EQ(thumb->LabelVisible, c.label);
+            EXPECT_EQ(thumb->CheckBoxVisible, c.checkBox);
         }
     }
+}
+
+TEST(ImageViewLayout, ThumbsOwnNoControlsAndTheGridCoversTheirCells) {
+    Host host(300, 200);
+    const int controls = host.view->ControlCount();
+    host.AddThumbs(40);
+    EXPECT_EQ(host.view->ControlCount(), controls);
+    // The grid reaches the last row's caption, so scrolling reaches it as well.
+    const plat::TControl& grid = *host.view->GridControl();
+    const TThumb& last = host.Thumb(39);
+    EXPECT_EQ(grid.Height(), last.Top + 72 + 2 + 16);
+    EXPECT_EQ(grid.Width(), host.Thumb(host.view->Columns - 1).Left + 72);
+    host.view->SetShowCaptions(false);
+    EXPECT_EQ(grid.Height(), last.Top + 72);
+}
+
+TEST(ImageViewLayout, CaptionRowComesFromTheThumbDescription) {
+    Host host(400, 300);
+    host.AddThumbs({"a.jpg"});
+    const TThumb& thumb = host.Thumb(0);
+    const TCheckBoxEx& box = host.view->CaptionCheckBoxOf(thumb);
+    EXPECT_EQ(box.Font().Name, "Arial");
+    EXPECT_EQ(box.Font().Height, 14);
+    EXPECT_EQ(box.Width(), 72);
+    EXPECT_EQ(box.Height(), 16);
+    const plat::TLabel& label = host.view->CaptionLabelOf(thumb);
+    EXPECT_EQ(label.Font().Name, "Arial");
+    EXPECT_EQ(label.Font().Height, -11);
+    EXPECT_FALSE(box.Showing());
+    EXPECT_FALSE(label.Showing());
+    // Drawn below the picture: the check box's white box with its grey frame, then the view's colour.
+    const QImage window = testsupport::Render(*host.window);
+    plat::TRect row;
+    thumb.GetCaptionBounds(row);
+    EXPECT_EQ(testsupport::PixelAt(window, row.Left, row.Top), plat::TColor(0x808080));
+    EXPECT_EQ(testsupport::PixelAt(window, row.Left + 5, row.Top + 5), plat::TColor(0xFFFFFF));
+    host.Thumb(0).SetChecked(true);
+    const QImage ticked = testsupport::Render(*host.window);
+    bool markDrawn = false;
+    for (int y = row.Top; y < row.Top + 13; ++y)
+        for (int x = row.Left; x < row.Left + 13; ++x)
+            markDrawn |= testsupport::PixelAt(ticked, x, y) == plat::clBlue;
+    EXPECT_TRUE(markDrawn);
 }
 
 TEST(ImageViewLayout, HidingCaptionsKeepsCellHeightUntilTheNextArrange) {
     Host host(400, 300);
     host.AddThumbs(1);
     host.view->SetShowCaptions(false);
-    EXPECT_FALSE(host.Thumb(0).CheckBox->Showing());
+    EXPECT_FALSE(host.Thumb(0).CheckBoxVisible);
     EXPECT_EQ(host.view->CellHeight, 92u);
     host.view->Arrange(false);
     EXPECT_EQ(host.view->CellHeight, 72u);
@@ -237,13 +283,14 @@ TEST(ImageViewLayout, CaptionFollowsTheCaptionSource) {
     for (const Case& c : {Case{1, "Zamek"}, Case{2, "Lato"}, Case{0, "a.jpg"}}) {
         SCOPED_TRACE(int(c.source));
         host.view->SetCaptionSource(c.source);
-        EXPECT_EQ(QString::fromStdString(thumb.CheckBox->Caption()).toStdString(), c.caption);
-        EXPECT_EQ(static_cast<QLabel*>(W(thumb.CaptionLabel.get()))->text().toStdString(), c.caption);
+        EXPECT_EQ(host.view->CaptionCheckBoxOf(thumb).Caption(), c.caption);
+        EXPECT_EQ(static_cast<QLabel*>(W(&host.view->CaptionLabelOf(thumb)))->text().toStdString(),
+                  c.caption);
     }
     // A caption wider than the label ends with an ellipsis there; the check box cuts its own.
     thumb.SetFileName("IMG_0001_bardzo_dluga_nazwa.JPG");
-    EXPECT_EQ(QString::fromStdString(thumb.CheckBox->Caption()).toStdString(), "IMG_0001_bardzo_dluga_nazwa.JPG");
-    EXPECT_TRUE(static_cast<QLabel*>(W(thumb.CaptionLabel.get()))->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(host.view->CaptionCheckBoxOf(thumb).Caption(), "IMG_0001_bardzo_dluga_nazwa.JPG");
+    EXPECT_TRUE(static_cast<QLabel*>(W(&host.view->CaptionLabelOf(thumb)))->text().endsWith(QChar(0x2026)));
 }
 
 TEST(ImageViewLayout, TotalFileSizeIsSixtyFourBit) {
@@ -268,7 +315,7 @@ TEST(ImageViewLayout, ChecksAreCountedAndReported) {
     EXPECT_EQ(host.view->GetCheckedCount(), 0u);
     // A click on the check box ticks it and reports the thumb.
     reported.clear();
-    Click(host.Thumb(2).CheckBox.get(), QPoint(5, 5));
+    Click(GridOf(host.Thumb(2)), CaptionPoint(host.Thumb(2), QPoint(5, 5)));
     EXPECT_TRUE(host.Thumb(2).IsChecked());
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported.back(), &host.Thumb(2));

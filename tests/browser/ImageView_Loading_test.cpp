@@ -12,6 +12,7 @@
 
 #include "app/Strconv.h"
 #include "browser/ImageView.h"
+#include "ImageViewTestHost.h"
 #include "platform/ProgramDir.h"
 #include "support/Render.h"
 #include "support/TempPath.h"
@@ -116,7 +117,7 @@ void ExpectColour(plat::TColor got, plat::TColor want) {
 }
 
 plat::TColor PictureAt(const TThumb& thumb, int x, int y) {
-    return testsupport::PixelAt(thumb.Picture->Bitmap().Image(), x, y);
+    return testsupport::PixelAt(imageviewtest::PictureOf(thumb), x, y);
 }
 
 }  // namespace
@@ -517,7 +518,7 @@ TEST_F(ImageViewLoading, DescriptionFilesAreReadAsDesigned) {
         EXPECT_EQ(thumb.Title, c.title);
         EXPECT_EQ(thumb.Description, c.description);
         if (c.read) {
-            EXPECT_EQ(QString::fromStdString(thumb.CheckBox->Caption()).toStdString(), c.title);
+            EXPECT_EQ(View->CaptionCheckBoxOf(thumb).Caption(), c.title);
         }
     }
     WriteFile(Root / "photo.xml", "<image><title>T</title></image>");

@@ -36,7 +36,7 @@ std::set<std::string> Names(std::initializer_list<int> indexes) {
 // A click on a thumb's picture with the given modifier keys held.
 void ClickThumb(TThumb& thumb, plat::TShiftState shift = {}) {
     plat::KeyboardStateOverride keys(shift);
-    Click(thumb.Picture.get(), Middle(thumb));
+    Click(GridOf(thumb), Middle(thumb));
 }
 
 }  // namespace
@@ -224,19 +224,19 @@ TEST(ImageViewSelection, PressOnAPictureSelectsAtOnce) {
     host.AddThumbs(3);
     std::vector<TThumb*> clicks;
     host.view->OnThumbClick = [&](TImageView*, TThumb* t) { clicks.push_back(t); };
-    Press(host.Thumb(1).Picture.get(), Middle(host.Thumb(1)));
+    Press(GridOf(host.Thumb(1)), Middle(host.Thumb(1)));
     EXPECT_EQ(SelectedNames(*host.view), Names({1}));
     EXPECT_EQ(host.view->AnchorThumb, &host.Thumb(1));
     EXPECT_EQ(clicks, std::vector<TThumb*>{&host.Thumb(1)});
-    Release(host.Thumb(1).Picture.get(), Middle(host.Thumb(1)));
+    Release(GridOf(host.Thumb(1)), Middle(host.Thumb(1)));
     EXPECT_EQ(clicks.size(), 1u);  // the release is no second click
     EXPECT_FALSE(plat::Dragging());
 
     // Without dragging the click comes on release.
     host.view->SetDragEnabled(false);
-    Press(host.Thumb(2).Picture.get(), Middle(host.Thumb(2)));
+    Press(GridOf(host.Thumb(2)), Middle(host.Thumb(2)));
     EXPECT_EQ(SelectedNames(*host.view), Names({1}));
-    Release(host.Thumb(2).Picture.get(), Middle(host.Thumb(2)));
+    Release(GridOf(host.Thumb(2)), Middle(host.Thumb(2)));
     EXPECT_EQ(SelectedNames(*host.view), Names({2}));
 }
 
@@ -341,7 +341,7 @@ TEST(ImageViewSelection, PressBetweenThumbsDeselectsAll) {
     host.Thumb(1).SetSelected(true);
     host.view->SetShowCheckBoxes(false);
     // A press on a caption label belongs to the label, not to the empty area.
-    Press(host.Thumb(1).CaptionLabel.get(), QPoint(3, 3));
+    Press(GridOf(host.Thumb(1)), CaptionPoint(host.Thumb(1), QPoint(3, 3)));
     EXPECT_EQ(SelectedNames(*host.view), Names({1}));
     Press(Viewport(host.view), QPoint(2, 2));
     EXPECT_TRUE(SelectedNames(*host.view).empty());
@@ -359,7 +359,7 @@ TEST(ImageViewSelection, ThumbDestroyedByTheSelectionHandlerIsNotUsedAfterwards)
     };
     int clicks = 0;
     host.view->OnThumbClick = [&](TImageView*, TThumb*) { ++clicks; };
-    Press(host.Thumb(1).Picture.get(), Middle(host.Thumb(1)));
+    Press(GridOf(host.Thumb(1)), Middle(host.Thumb(1)));
     EXPECT_EQ(host.view->GetCount(), 2u);
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(plat::Dragging());

@@ -7,7 +7,6 @@
 
 #include <QLocale>
 #include <QTimer>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,7 +24,9 @@
 #include "image/PxImage.h"
 #include "platform/Application.h"
 #include "platform/ControlWidget.h"
+#include "platform/DeviceContext.h"
 #include "platform/MessageBox.h"
+#include "tests/support/SameImage.h"
 #include "platform/ProgramDir.h"
 #include "shell/BrowseFoldersForm.h"
 #include "support/Render.h"
@@ -52,14 +53,6 @@ void WritePhoto(const fs::path& path, int width, int height) {
         }
     }
     ASSERT_TRUE(SaveJpeg(photo, path.string(), 90));
-}
-
-bool SamePixels(const PxImage& a, const PxImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp())
-        return false;
-    for (int32_t y = 0; y < a.GetHeight(); ++y)
-        if (std::memcmp(a.GetRowPointer(y), b.GetRowPointer(y), size_t(a.GetRowBytes())) != 0) return false;
-    return true;
 }
 
 // Runs the action once the window is up (as a modal window, the modal loop runs it): it waits for
@@ -199,7 +192,9 @@ TEST_F(MainWindowTest, CountAndPhotoLabelsInThePolishLocale) {
     EXPECT_EQ(Window->DirList->Count(), 3);
     EXPECT_EQ(View().Width(), Window->DirPanel->Width());
     EXPECT_EQ(View().Height(), Window->DirPanel->Height());
-    EXPECT_TRUE(Thumb("c.jpg")->Picture->Showing());  // the grid is on the screen after loading
+    // The grid is on the screen after loading, with the thumb in it.
+    EXPECT_TRUE(View().GridControl()->Showing());
+    EXPECT_TRUE(Thumb("c.jpg")->IsVisible());
 }
 
 TEST_F(MainWindowTest, ProgressWindowFromFivePhotosUp) {
@@ -305,10 +300,10 @@ TEST_F(MainWindowTest, OpeningAnotherFolderAsksAboutUnsavedEdits) {
     OpenFolder();
     OpenPhoto("a.jpg");
     Window->IGrayClick(nullptr);
+    // The user picks the other folder in the tree and presses OK.
     const auto chooseOther = [other] {
-        EXPECT_EQ(BrowseFoldersWnd->EFolder->Text(), BrowseFoldersWnd->FolderPath);  // the open folder offered
-        BrowseFoldersWnd->EFolder->SetText(other.string());
-        BrowseFoldersWnd->IOKClick(BrowseFoldersWnd->IOK);
+        BrowseFoldersWnd->KitShellFolder->ChDir(other.string());
+        BrowseFoldersWnd->BOKClick(BrowseFoldersWnd->BOK);
     };
     {
         plat::MessageBoxScript script({plat::IDCANCEL});
@@ -373,7 +368,7 @@ TEST_F(MainWindowTest, SendChecksBeforeItGoesOn) {
         Window->ISendClick(nullptr);
         EXPECT_EQ(sent, 1);
         EXPECT_FALSE(Window->Changed());
-        EXPECT_TRUE(SamePixels(*Window->Photo(), *loaded));  // the photo as stored goes to the lab
+        EXPECT_TRUE(imagetest::SameImage(*Window->Photo(), *loaded));  // the photo as stored goes to the lab
     }
 }
 
@@ -394,6 +389,12 @@ TEST_F(MainWindowTest, ZoomFiguresAndSteps) {
     Window->IOriginalSizeClick(nullptr);
     EXPECT_EQ(Window->LScale->Caption(), "100%");
     EXPECT_EQ(Window->EditField->Width(), 3001);
+    EXPECT_LT(Window->EditScrollBox->ClientWidth(), 700);  // the scroll bars are shown at once
+    // Fitting again gives the whole view back: the photo is not fitted between the bars of 100 %.
+    Window->IFitToDesktopClick(nullptr);
+    EXPECT_EQ(Window->EditScrollBox->ClientWidth(), 700);
+    EXPECT_EQ(Window->EditField->Width(), 699);
+    EXPECT_EQ(Window->EditField->Top(), 17);
     OpenPhoto("mid.jpg");  // fitted at 699 / 1303 = 0.536
     Window->IZoomInClick(nullptr);
     EXPECT_EQ(Window->ZoomPercent, 60);
@@ -527,7 +528,7 @@ TEST_F(MainWindowTest, RotateUndoAndUndoAllRestorePixels) {
     EXPECT_EQ(Window->Photo()->GetWidth(), 60);
     plat::WORD key = 'Z';
     Window->FormKeyDown(nullptr, key, plat::TShiftState{plat::ssCtrl});
-    EXPECT_TRUE(SamePixels(*Window->Photo(), *loaded));
+    EXPECT_TRUE(imagetest::SameImage(*Window->Photo(), *loaded));
     EXPECT_EQ(Window->EditField->Width(), fittedWidth);
     EXPECT_FALSE(Window->Changed());
     Window->IGrayClick(nullptr);
@@ -537,7 +538,7 @@ TEST_F(MainWindowTest, RotateUndoAndUndoAllRestorePixels) {
     Window->IBlurClick(nullptr);
     EXPECT_TRUE(Window->Changed());
     Window->IUndoTotalClick(nullptr);
-    EXPECT_TRUE(SamePixels(*Window->Photo(), *loaded));
+    EXPECT_TRUE(imagetest::SameImage(*Window->Photo(), *loaded));
     EXPECT_FALSE(Window->Changed());
 }
 
@@ -763,6 +764,125 @@ TEST_F(MainWindowTest, CropFrameMovedWithTheMouse) {
     EXPECT_EQ(Window->CropFrame.Right - Window->CropFrame.Left, w);
 }
 
+// ---- painting ----
+
+namespace {
+
+// The field painted with only the rectangle exposed (a scrolled-in strip, an uncovered corner),
+// on a picture of the field's size that is black elsewhere.
+QImage PaintFieldPart(plat::TControl& field, const QRect& exposed) {
+    QImage picture(field.Width(), field.Height(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    plat::WidgetOf(&field)->render(&picture, exposed.topLeft(), QRegion(exposed));
+    return picture;
+}
+
+// The photo's colour at (x, y) counted from the top, as 0x00BBGGRR.
+plat::TColor PhotoColour(const PxImage& photo, int x, int y) {
+    const RGBQUAD c = photo.GetPixelColor(x, photo.GetHeight() - 1 - y, false);
+    return c.rgbRed | uint32_t(c.rgbGreen) << 8 | uint32_t(c.rgbBlue) << 16;
+}
+
+void PaintPhotoBlack(PxImage& photo) {
+    for (int32_t y = 0; y < photo.GetHeight(); ++y)
+        std::memset(photo.GetRowPointer(y), 0, size_t(photo.GetRowBytes()));
+}
+
+}  // namespace
+
+// A zoomed photo's field is far larger than the view; a repaint pays for the exposed part only,
+// and that part shows the photo's pixels at their places in the field.
+TEST_F(MainWindowTest, ARepaintDrawsOnlyTheExposedPartOfTheField) {
+    fs::copy_file(Fixture("photo_landscape.jpg"), Folder / "wakacje.jpg");
+    OpenFolder();
+    OpenPhoto("wakacje.jpg");
+    Window->FitMode = false;
+    Window->ZoomPercent = 300;
+    Window->LayoutPhoto(false);
+    plat::TPaintBox& field = *Window->EditField;
+    ASSERT_EQ(field.Width(), 3600);
+    ASSERT_EQ(field.Height(), 2400);
+    Window->EditScrollBox->HorzScrollBar.SetPosition(1000);
+    Window->EditScrollBox->VertScrollBar.SetPosition(700);
+
+    // The whole window: the field's paint covers what the view shows of it, not the field.
+    plat::ResetLargestControlSurface();
+    (void)testsupport::Render(*Window);
+    EXPECT_GT(plat::LargestControlSurface(), 0);
+    EXPECT_LE(plat::LargestControlSurface(),
+              int64_t(Window->EditScrollBox->ClientWidth()) * Window->EditScrollBox->ClientHeight());
+
+    // A strip of 100 x 80 exposed: a surface of that size, and the photo's own pixels in it, each
+    // field pixel d showing photo pixel floor(d x photo size / drawn size).
+    const QRect exposed(1013, 707, 100, 80);
+    plat::ResetLargestControlSurface();
+    const QImage part = PaintFieldPart(field, exposed);
+    EXPECT_EQ(plat::LargestControlSurface(), 100 * 80);
+    const PxImage& photo = *Window->Photo();
+    for (int y = exposed.top(); y <= exposed.bottom(); ++y)
+        for (int x = exposed.left(); x <= exposed.right(); ++x)
+            ASSERT_EQ(testsupport::PixelAt(part, x, y),
+                      PhotoColour(photo, x * 1200 / (field.Width() - 1), y * 800 / (field.Height() - 1)))
+                << x << "," << y;
+    EXPECT_EQ(testsupport::PixelAt(part, exposed.left() - 1, exposed.top()), 0u);
+    EXPECT_EQ(testsupport::PixelAt(part, exposed.left(), exposed.bottom() + 1), 0u);
+}
+
+// Crop mode's lightened surround and plain inside are made when crop mode starts and when the
+// field's size changes, never by a paint: a photo changed behind the editor's back shows only
+// after one of those.
+TEST_F(MainWindowTest, CropModesPicturesAreMadeOncePerSessionAndFieldSize) {
+    fs::copy_file(Fixture("photo_landscape.jpg"), Folder / "wakacje.jpg");
+    OpenFolder();
+    OpenPhoto("wakacje.jpg");
+    Window->ICadreClick(nullptr);
+    FormatsWnd->RB1318->SetChecked(true);  // 13 x 18 on a 3 : 2 photo: strips left and right
+    ASSERT_EQ(Window->EditMode, 5);
+    plat::TPaintBox& field = *Window->EditField;
+    const QImage before = testsupport::Render(field);
+    const int midY = field.Height() / 2;
+    const plat::TColor surround = testsupport::PixelAt(before, 3, midY);
+    const plat::TColor rightSurround = testsupport::PixelAt(before, field.Width() - 4, midY);
+    const plat::TColor inside = testsupport::PixelAt(before, field.Width() / 2, midY);
+    ASSERT_NE(surround, 0u);
+    ASSERT_NE(inside, 0u);
+
+    PaintPhotoBlack(*Window->Photo());
+    EXPECT_EQ(testsupport::Render(field), before);
+    // The frame moved with the mouse: paint after paint, still from the pictures made at the start.
+    const plat::TShiftState none{};
+    const int cx = field.Width() / 2;
+    Window->EditFieldMouseMove(nullptr, none, cx, midY);
+    Window->EditFieldMouseDown(nullptr, plat::mbLeft, none, cx, midY);
+    ASSERT_EQ(Window->EditMode, 9);
+    for (int step = 1; step <= 3; ++step) {
+        Window->EditFieldMouseMove(nullptr, none, cx - 10 * step, midY);
+        const QImage moved = testsupport::Render(field);
+        EXPECT_EQ(testsupport::PixelAt(moved, field.Width() - 4, midY), rightSurround);
+        EXPECT_EQ(testsupport::PixelAt(moved, cx, midY), inside);
+    }
+    Window->EditFieldMouseUp(nullptr, plat::mbLeft, none, cx - 30, midY);
+
+    // Another field size: both pictures made again, from the photo as it is now.
+    const int oldWidth = field.Width();
+    Window->SetClientSize(Window->ClientWidth() + 60, Window->ClientHeight() + 40);
+    ASSERT_NE(field.Width(), oldWidth);
+    const QImage resized = testsupport::Render(field);
+    EXPECT_EQ(testsupport::PixelAt(resized, field.Width() / 2, field.Height() / 2), 0u);
+    EXPECT_NE(testsupport::PixelAt(resized, 3, field.Height() / 2), surround);
+
+    // A new crop session at the same size: made again as well.
+    PxImage& photo = *Window->Photo();
+    for (int32_t y = 0; y < photo.GetHeight(); ++y)
+        std::memset(photo.GetRowPointer(y), 0xFF, size_t(photo.GetRowBytes()));
+    EXPECT_EQ(testsupport::PixelAt(testsupport::Render(field), field.Width() / 2, field.Height() / 2), 0u);
+    FormatsWnd->BCancelClick(nullptr);
+    Window->ICadreClick(nullptr);
+    FormatsWnd->RB1318->SetChecked(true);
+    EXPECT_EQ(testsupport::PixelAt(testsupport::Render(field), field.Width() / 2, field.Height() / 2),
+              0xFFFFFFu);
+}
+
 // ---- renders for people to look at (build-test/renders/) ----
 
 namespace {
@@ -798,10 +918,16 @@ TEST_F(MainWindowTest, RendersOfTheWindowAndItsDialogs) {
     Thumb("grid_rose.jpg")->SetChecked(true);
     Thumb("grid_plasma.jpg")->SetChecked(true);
     testsupport::SaveRender(testsupport::Render(*Window), "MainWnd_photo");
+    // At 100 % the photo is larger than the view: the user drags it up and left with the hand.
     Window->IOriginalSizeClick(nullptr);
-    Window->EditScrollBox->HorzScrollBar.SetPosition(300);
-    Window->EditScrollBox->VertScrollBar.SetPosition(150);
+    const plat::TShiftState none{};
+    Window->EditFieldMouseDown(nullptr, plat::mbLeft, none, 400, 300);
+    ASSERT_EQ(Window->EditMode, 2);
+    Window->EditFieldMouseMove(nullptr, none, 100, 150);
+    EXPECT_EQ(Window->EditScrollBox->HorzScrollBar.Position(), 300);
+    EXPECT_EQ(Window->EditScrollBox->VertScrollBar.Position(), 150);
     testsupport::SaveRender(testsupport::Render(*Window), "MainWnd_drag");
+    Window->EditFieldMouseUp(nullptr, plat::mbLeft, none, 100, 150);
     Window->ICadreClick(nullptr);
     FormatsWnd->RB1318->SetChecked(true);  // 13 x 18 on a 3 : 2 photo leaves strips to lighten
     testsupport::SaveRender(SideBySide(testsupport::Render(*Window), testsupport::Render(*FormatsWnd)),

@@ -3,23 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <new>
 
 #include "app/Geometry.h"
+#include "tests/support/SameImage.h"
 
 namespace {
 
 std::string Fixture(const std::string& name) {
     return std::string(ORVELLE_TEST_DATA_DIR) + "/browser/" + name;
-}
-
-bool SamePixels(const PxImage& a, const PxImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp())
-        return false;
-    for (int32_t y = 0; y < a.GetHeight(); ++y)
-        if (std::memcmp(a.GetRowPointer(y), b.GetRowPointer(y), size_t(a.GetRowBytes())) != 0) return false;
-    return true;
 }
 
 class PhotoEdits : public ::testing::Test {
@@ -41,7 +33,7 @@ TEST_F(PhotoEdits, RotateRightThenUndoRestoresPixelsAndSize) {
     EXPECT_EQ(Edits.Photo()->GetWidth(), Loaded->GetHeight());
     EXPECT_TRUE(Edits.Changed());
     ASSERT_TRUE(Edits.Undo());
-    EXPECT_TRUE(SamePixels(*Edits.Photo(), *Loaded));
+    EXPECT_TRUE(imagetest::SameImage(*Edits.Photo(), *Loaded));
     EXPECT_FALSE(Edits.Changed());
     EXPECT_EQ(Replaced.size(), 1u);  // the undo copy became the photo: whoever borrows it is told
     EXPECT_EQ(Replaced.back(), Edits.Photo());
@@ -57,16 +49,16 @@ TEST_F(PhotoEdits, ThreeEditsThreeUndosGiveTheLoadedPhoto) {
     EXPECT_TRUE(Edits.Undo());
     EXPECT_TRUE(Edits.Undo());
     EXPECT_FALSE(Edits.Changed());
-    EXPECT_TRUE(SamePixels(*Edits.Photo(), *Loaded));
+    EXPECT_TRUE(imagetest::SameImage(*Edits.Photo(), *Loaded));
     EXPECT_FALSE(Edits.Undo());  // a fourth undo does nothing
-    EXPECT_TRUE(SamePixels(*Edits.Photo(), *Loaded));
+    EXPECT_TRUE(imagetest::SameImage(*Edits.Photo(), *Loaded));
 }
 
 TEST_F(PhotoEdits, UndoTotalGivesTheLoadedPhotoInOneStep) {
     for (int i = 0; i < 4; ++i) ASSERT_EQ(Edits.Apply(RotateLeftEdit), CPhotoEdits::TEditResult::Done);
     ASSERT_EQ(Edits.Apply(SepiaEdit), CPhotoEdits::TEditResult::Done);
     ASSERT_TRUE(Edits.UndoTotal());
-    EXPECT_TRUE(SamePixels(*Edits.Photo(), *Loaded));
+    EXPECT_TRUE(imagetest::SameImage(*Edits.Photo(), *Loaded));
     EXPECT_FALSE(Edits.Changed());
     EXPECT_EQ(Edits.UndoCount(), 0u);
     EXPECT_FALSE(Edits.UndoTotal());
@@ -99,7 +91,7 @@ TEST_F(PhotoEdits, FailedOrOutOfMemoryEditChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Edits.Apply(c.operation), c.result);
-        EXPECT_TRUE(SamePixels(*Edits.Photo(), before));
+        EXPECT_TRUE(imagetest::SameImage(*Edits.Photo(), before));
         EXPECT_EQ(Edits.UndoCount(), 1u);
         EXPECT_TRUE(Edits.Changed());
     }

@@ -20,6 +20,7 @@
 
 #include "image/PxFile.h"
 #include "image/PxImage.h"
+#include "tests/support/SameImage.h"
 
 namespace imagetest {
 
@@ -207,17 +208,6 @@ inline ::testing::AssertionResult SamePixels(const PxImage& image, const Pnm& pe
         }
     if (worst > tolerance) return ::testing::AssertionFailure() << "largest difference " << worst;
     return ::testing::AssertionSuccess();
-}
-
-// True when both images have the same size, depth, alpha plane and colour at every pixel.
-inline bool SameImage(const PxImage& a, const PxImage& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp() ||
-        a.HasAlpha() != b.HasAlpha())
-        return false;
-    for (int32_t y = 0; y < a.GetHeight(); ++y)
-        for (int32_t x = 0; x < a.GetWidth(); ++x)
-            if (!(a.GetPixelColor(x, y, true) == b.GetPixelColor(x, y, true))) return false;
-    return true;
 }
 
 // ---- test patterns ----

@@ -1,12 +1,10 @@
 // Drawing images into device contexts, checked pixel by pixel on the surfaces drawn into.
 #include <gtest/gtest.h>
 
-#include <QPaintEvent>
-#include <QWidget>
-
 #include "image/PxImage.h"
 #include "platform/Bitmap.h"
 #include "platform/DeviceContext.h"
+#include "platform/ExtCtrls.h"
 #include "support/Render.h"
 #include "tests/image/ImageTestFiles.h"
 
@@ -391,24 +389,18 @@ TEST(PxImageDraw, CreateFromBitmapHandleRefusesNullEmptyBitmapsAndBorrowingImage
 
 namespace {
 
-// A window that paints a half-transparent picture over its background, as the program's windows
-// paint images.
-class PictureWindow : public QWidget {
-  public:
-    explicit PictureWindow(PxImage& picture) : FPicture(picture) {
-        setPalette(QPalette(QColor(0x4C, 0x3B, 0x2A)));
-        setAutoFillBackground(true);
-        resize(6, 5);
+// A paint box that paints a half-transparent picture over its background, as the program's
+// windows paint images.
+struct PictureBox {
+    explicit PictureBox(PxImage& picture) {
+        Box.SetBounds(0, 0, 6, 5);
+        Box.SetColor(kBackground);
+        Box.OnPaint = [this, &picture](plat::TObject*) {
+            TDeviceContext dc(Box);
+            picture.DrawTo(&dc, 2, 1);
+        };
     }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        TDeviceContext dc(this);
-        FPicture.DrawTo(&dc, 2, 1);
-    }
-
-  private:
-    PxImage& FPicture;
+    plat::TPaintBox Box{nullptr};
 };
 
 }  // namespace
@@ -420,8 +412,8 @@ TEST(PxImageDraw, AWindowContextBlendsOverTheWindowsBackgroundAndShowsTheResult)
     ASSERT_TRUE(image.CreateAlpha());
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) image.SetAlpha(x, y, 128);
-    PictureWindow window(image);
-    const QImage shown = testsupport::Render(window);
+    PictureBox window(image);
+    const QImage shown = testsupport::Render(window.Box);
     EXPECT_EQ(PixelAt(shown, 2, 1), 0x4695A5u);
     EXPECT_EQ(PixelAt(shown, 4, 2), 0x4695A5u);
     EXPECT_EQ(PixelAt(shown, 0, 0), kBackground);

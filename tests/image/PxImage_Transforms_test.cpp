@@ -174,9 +174,13 @@ TEST(PxImageTransforms, TurnsAndMirrorsUndoThemselvesAtEveryDepth) {
 }
 
 TEST(PxImageTransforms, MirrorMovesEveryPackedPixelToItsPlace) {
-    // Every width from 1 to 17 leaves each possible number of unused bits in the last byte.
+    // Every width from 1 to 17 leaves each possible number of unused bits in the last byte and
+    // each row padding; the same past 2000 pixels, where rows are long enough to be reversed many
+    // bytes at a time from both ends, with odd and even byte counts and a remainder in the middle.
+    std::vector<int> widths;
+    for (int w = 1; w <= 17; ++w) widths.insert(widths.end(), {w, 2000 + w});
     for (int bpp : {1, 4}) {
-        for (int w = 1; w <= 17; ++w) {
+        for (int w : widths) {
             SCOPED_TRACE(std::to_string(bpp) + " bpp, width " + std::to_string(w));
             PxImage source = RandomImage(w, 3, bpp, static_cast<unsigned>(w));
             PxImage mirrored(source);

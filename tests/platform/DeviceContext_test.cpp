@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QPaintEvent>
+#include <QRegion>
 #include <vector>
 
+#include "platform/ControlWidget.h"
+#include "platform/ExtCtrls.h"
 #include "support/Render.h"
 
 using plat::TBitmap;
@@ -133,35 +135,76 @@ TEST(DeviceContext, CanvasAndDrawingCallsMeetOnAPictureTheContextMadeA32BitSurfa
 
 namespace {
 
-class PaintedWindow : public QWidget {
-  public:
-    PaintedWindow() {
-        setPalette(QPalette(QColor(0x40, 0x30, 0x20)));
-        setAutoFillBackground(true);
-        resize(6, 4);
+// A 6 x 4 paint box on the background colour that paints a DIB and a fill through its context.
+struct PaintedBox {
+    PaintedBox() {
+        Box.SetBounds(0, 0, 6, 4);
+        Box.SetColor(kBackground);
+        Box.OnPaint = [this](plat::TObject*) {
+            TDeviceContext dc(Box);
+            Surfaces.push_back(dc.Surface().size());
+            Clips.push_back(dc.GetClipBox());
+            EXPECT_EQ(PixelAt(dc.Surface(), dc.Surface().width() - 1, dc.Surface().height() - 1),
+                      kBackground);
+            Indexed dib({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
+            dc.SetDIBitsToDevice(1, 1, dib.Dib);
+            dc.Canvas().Brush.Color = 0x0000FF;
+            dc.Canvas().FillRect({4, 0, 5, 1});
+        };
     }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        TDeviceContext dc(this);
-        EXPECT_EQ(PixelAt(dc.Surface(), 5, 3), kBackground);
-        Indexed dib({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
-        dc.SetDIBitsToDevice(1, 1, dib.Dib);
-        dc.Canvas().Brush.Color = 0x0000FF;
-        dc.Canvas().FillRect({4, 0, 5, 1});
+    // The box painted with only the rectangle exposed, on a picture of the box's size.
+    QImage PaintPart(const QRect& exposed) {
+        QImage picture(6, 4, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        plat::WidgetOf(&Box)->render(&picture, exposed.topLeft(), QRegion(exposed));
+        return picture;
     }
+    plat::TPaintBox Box{nullptr};
+    std::vector<QSize> Surfaces;
+    std::vector<TRect> Clips;
 };
 
 }  // namespace
 
-TEST(DeviceContext, AWindowContextPaintsOffScreenOverTheBackgroundAndShowsItAll) {
-    PaintedWindow window;
-    const QImage shown = testsupport::Render(window);
+TEST(DeviceContext, AControlsContextPaintsOffScreenOverTheBackgroundAndShowsItAll) {
+    PaintedBox painted;
+    const QImage shown = testsupport::Render(painted.Box);
     EXPECT_EQ(PixelAt(shown, 0, 0), kBackground);
     EXPECT_EQ(PixelAt(shown, 1, 1), 0x070809u);
     EXPECT_EQ(PixelAt(shown, 2, 2), 0x040506u);
     EXPECT_EQ(PixelAt(shown, 4, 0), 0x0000FFu);
     EXPECT_EQ(PixelAt(shown, 5, 3), kBackground);
+    ASSERT_FALSE(painted.Surfaces.empty());
+    EXPECT_EQ(painted.Surfaces.back(), QSize(6, 4));
+}
+
+// A paint event that exposes part of the control gets a surface of that part alone, drawn in the
+// control's own coordinates: the same pixels land in the same places as in a full paint.
+TEST(DeviceContext, AControlsContextCoversOnlyTheExposedPartAtItsPlace) {
+    PaintedBox painted;
+    const QImage whole = testsupport::Render(painted.Box);
+    plat::ResetLargestControlSurface();
+    const QRect exposed(2, 1, 3, 2);
+    const QImage part = painted.PaintPart(exposed);
+    ASSERT_FALSE(painted.Surfaces.empty());
+    EXPECT_EQ(painted.Surfaces.back(), QSize(3, 2));
+    EXPECT_TRUE(SameRect(painted.Clips.back(), {2, 1, 5, 3}));
+    EXPECT_EQ(plat::LargestControlSurface(), 3 * 2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const plat::TColor want = exposed.contains(x, y) ? PixelAt(whole, x, y) : 0u;
+            EXPECT_EQ(PixelAt(part, x, y), want) << x << "," << y;
+        }
+}
+
+TEST(DeviceContext, AControlsContextOutsideItsPaintEventDrawsNothing) {
+    plat::TPaintBox box(nullptr);
+    box.SetBounds(0, 0, 6, 4);
+    TDeviceContext dc(box);
+    EXPECT_TRUE(dc.Surface().isNull());
+    EXPECT_TRUE(SameRect(dc.GetClipBox(), {}));
+    Indexed dib({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
+    dc.SetDIBitsToDevice(0, 0, dib.Dib);  // nothing to draw on, and no crash
 }
 
 // A drawing large enough to be shared among threads gives every pixel as one thread would: the

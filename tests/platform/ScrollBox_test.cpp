@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,27 @@ TEST(ScrollBox, RangeFollowsTheHeldControls) {
     child->Hide();
     w.box->VertScrollBar.SetPosition(1000);
     EXPECT_EQ(w.box->VertScrollBar.Position(), 0);
+}
+
+// The scroll bars come and go with the range at once, not at the next turn of the event loop:
+// the client size the program reads right after placing a large control already allows for them.
+TEST(ScrollBox, ScrollBarsShowAtOnceWhenTheHeldControlsOutgrowTheBox) {
+    Window w;
+    auto* area = static_cast<QScrollArea*>(WidgetOf(w.box));
+    ASSERT_EQ(w.box->ClientWidth(), 200);
+    ASSERT_EQ(w.box->ClientHeight(), 100);
+    TLabel* child = w.AddChild(0, 0, 500, 300);
+    w.box->UpdateScrollRange();
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(w.box->ClientWidth(), 200 - area->verticalScrollBar()->width());
+    EXPECT_EQ(w.box->ClientHeight(), 100 - area->horizontalScrollBar()->height());
+    child->Hide();
+    w.box->UpdateScrollRange();
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(w.box->ClientWidth(), 200);
+    EXPECT_EQ(w.box->ClientHeight(), 100);
 }
 
 TEST(ScrollBox, ControlsArePlacedInClientCoordinates) {

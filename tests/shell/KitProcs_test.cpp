@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "support/TempPath.h"
+
 TEST(KitProcs, BlankTrimAndTrailingDelimiter) {
     EXPECT_TRUE(IsBlank(""));
     EXPECT_TRUE(IsBlank("   "));
@@ -25,4 +31,62 @@ TEST(KitProcs, SplitKeepsInnerEmptyPartsOnly) {
     EXPECT_EQ(parts, (std::vector<std::string>{"1", "", "2"}));
     SplitText(",a", ',', parts);
     EXPECT_EQ(parts, (std::vector<std::string>{"", "a"}));
+}
+
+TEST(KitProcs, JoinPosAndCharHelpers) {
+    EXPECT_EQ(RepeatChar(3, '-'), "---");
+    EXPECT_EQ(RepeatChar(0, '-'), "");
+    EXPECT_EQ(RepeatChar(-2, '-'), "");
+    EXPECT_EQ(JoinTexts({"a", "", "b"}, ListSeparator), "a,,b");
+    EXPECT_EQ(JoinTexts({}, ','), "");
+    EXPECT_EQ(JoinIntegers({1, -20, 300}, ';'), "1;-20;300");
+    std::vector<std::string> parts;
+    SplitText(JoinTexts({"x", "", "y"}, ','), ',', parts);  // split undoes a join with inner empties
+    EXPECT_EQ(parts, (std::vector<std::string>{"x", "", "y"}));
+
+    struct PosCase {
+        const char* sub;
+        const char* text;
+        int start, pos;
+    };
+    const PosCase cases[] = {
+        {"ab", "xabyab", 1, 2}, {"ab", "xabyab", 3, 5}, {"ab", "xabyab", 6, 0}, {"ab", "xabyab", 0, 0},
+        {"ab", "xabyab", 7, 0}, {"", "xab", 1, 0},       {"b", "b", 1, 1},
+    };
+    for (const PosCase& c : cases) {
+        SCOPED_TRACE(std::string(c.sub) + " in " + c.text + " from " + std::to_string(c.start));
+        EXPECT_EQ(PosFrom(c.sub, c.text, c.start), c.pos);
+    }
+
+    std::bitset<256> set;
+    set.set('a');
+    set.set(255);
+    EXPECT_TRUE(CharInByteSet(u'a', set));
+    EXPECT_TRUE(CharInByteSet(u'\u00ff', set));
+    EXPECT_FALSE(CharInByteSet(u'b', set));
+    EXPECT_FALSE(CharInByteSet(static_cast<char16_t>(u'a' + 256), set));  // same low byte, above the set
+    EXPECT_EQ(MinIntValue({4, -7, 3}), -7);
+    EXPECT_EQ(MinIntValue({}), std::numeric_limits<int>::max());
+}
+
+TEST(KitProcs, PointersAndFolders) {
+    const std::string config = TempPath("folders");
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+    EXPECT_EQ(PWideCharOrNil(""), nullptr);
+    const std::string text = "abc";
+    EXPECT_EQ(PWideCharOrNil(text), text.c_str());
+    EXPECT_EQ(TrimmedFromPWideChar(nullptr), "");
+    EXPECT_EQ(TrimmedFromPWideChar(" \tab c\n"), "ab c");
+
+    const std::string folder = config + "/folder";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directory_symlink(folder, config + "/link");
+    std::ofstream(config + "/file") << "x";
+    EXPECT_TRUE(DirectoryExistsFollowingLinks(folder));
+    EXPECT_TRUE(DirectoryExistsFollowingLinks(config + "/link"));
+    EXPECT_FALSE(DirectoryExistsFollowingLinks(config + "/file"));
+    EXPECT_FALSE(DirectoryExistsFollowingLinks(config + "/nothing"));
+    EXPECT_FALSE(DirectoryExistsFollowingLinks(""));
+    std::filesystem::remove_all(config);
 }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
 #include "shell/KitShFolder.h"
+#include "shell/KitShNotify.h"
 #include "support/TempNamespace.h"
 
 namespace {
@@ -173,4 +177,184 @@ TEST(KitShController, ActiveFolderIsOwnedAndNullIsIgnored) {
     controller.SetActiveFolder(nullptr);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(controller.ActiveFolder(), nullptr);
+}
+
+// ---- changing folder, history, enumeration, observation ----
+
+namespace {
+
+std::vector<std::string> HistoryTexts(const TKitPathList& list) {
+    std::vector<std::string> texts;
+    for (const TKitPathEntry& entry : list) texts.push_back(entry.Text);
+    return texts;
+}
+
+// A view that keeps the names of what an enumeration hands it, and whether the observer was on.
+class ListingView : public RecordingView {
+  public:
+    ListingView(std::vector<std::string>& log, TKitShellController& controller)
+        : RecordingView(log, "list"), FController(controller) {}
+    void BeginEnumeration() override { observerActive = FController.Observer() && FController.Observer()->Active(); }
+    void AddItem(std::unique_ptr<TKitCustomShellItem> item) override { names.push_back(item->DisplayName()); }
+    void EndEnumeration() override { ended = true; }
+    std::vector<std::string> names;
+    bool observerActive = true;
+    bool ended = false;
+
+  private:
+    TKitShellController& FController;
+};
+
+}  // namespace
+
+TEST(KitShController, ChDirKeepsTheActiveFolderLastInTheHistory) {
+    TempNamespace ns;
+    TKitShellController controller;
+    controller.ChDir(ns.Desktop("alpha"));
+    controller.ChDir(ns.Desktop("Beta"));
+    controller.ChDir(ns.Desktop("Beta"));
+    ASSERT_TRUE(controller.ActiveFolder());
+    EXPECT_EQ(controller.ActiveFolder()->PathName(), ns.Desktop("Beta"));
+    EXPECT_EQ(HistoryTexts(controller.BackwardPathList()),
+              (std::vector<std::string>{"alpha=" + ns.Desktop("alpha"), "Beta=" + ns.Desktop("Beta")}));
+    EXPECT_TRUE(controller.ForwardPathList().empty());
+}
+
+// The list handed in may be the active folder's own, which the change replaces.
+TEST(KitShController, ChDirToTheActiveFoldersOwnListIsSafe) {
+    TempNamespace ns;
+    TKitShellController controller;
+    controller.ChDir(ns.Desktop("Źdźbło"));
+    controller.ChDir(controller.ActiveFolder()->AbsoluteID());
+    EXPECT_EQ(controller.ActiveFolder()->PathName(), ns.Desktop("Źdźbło"));
+    EXPECT_EQ(controller.BackwardPathList().size(), 1u);
+}
+
+TEST(KitShController, PathsThatDoNotNameAFolderChangeNothing) {
+    TempNamespace ns;
+    TKitShellController controller;
+    controller.ChDir(ns.Desktop("alpha"));
+    for (const std::string& path :
+         std::vector<std::string>{"", "   ", ns.Desktop("nope"), "relative/path", ns.Desktop("alpha/../Beta")}) {
+        SCOPED_TRACE(path);
+        controller.ChDir(path);
+        EXPECT_EQ(controller.ActiveFolder()->PathName(), ns.Desktop("alpha"));
+    }
+    EXPECT_EQ(controller.BackwardPathList().size(), 1u);
+}
+
+TEST(KitShFolder, StartsOnTheDesktopAndIgnoresTheSameRootInOtherCase) {
+    TempNamespace ns;
+    TKitShellFolder folder;
+    ASSERT_TRUE(folder.ActiveFolder());
+    EXPECT_TRUE(folder.ActiveFolder()->IsNamespaceRoot());
+    int changes = 0;
+    folder.OnChange = [&](TKitCustomComponent*) { ++changes; };
+    folder.SetRootFolder("SFDESKTOP");
+    EXPECT_EQ(changes, 0);
+    folder.SetRootFolder(ns.Desktop("gamma"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(folder.ActiveFolder()->PathName(), ns.Desktop("gamma"));
+    folder.SetRootFolder("sfMyComputer");
+    EXPECT_EQ(folder.ActiveFolder()->PathName(), "::computer");
+}
+
+TEST(KitShController, EnumeratingAnotherFolderRestsTheObserver) {
+    TempNamespace ns;
+    std::vector<std::string> log;
+    TKitShellController controller;
+    ListingView view(log, controller);
+    controller.ChDir(ns.Desktop());
+    const UniquePidl beta = PathToPidl(ns.Desktop("Beta"), nullptr);
+    controller.Enumerate(beta.get(), &view, {eoFolders});
+    EXPECT_TRUE(view.ended);
+    EXPECT_FALSE(view.observerActive);
+    EXPECT_TRUE(controller.Observer()->Active());
+
+    // The active folder's own listing keeps an active observer running.
+    controller.Enumerate(controller.ActiveFolder()->AbsoluteID(), &view, {eoFolders});
+    EXPECT_TRUE(view.observerActive);
+    // Folders only: the virtual folders, then the desktop folder's own in the file system's order.
+    ASSERT_GE(view.names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(view.names.begin(), view.names.begin() + 2),
+              (std::vector<std::string>{"Katalog domowy", "Komputer"}));
+    EXPECT_NE(std::find(view.names.begin(), view.names.end(), "alpha"), view.names.end());
+    EXPECT_EQ(std::find(view.names.begin(), view.names.end(), "a2.txt"), view.names.end());
+}
+
+TEST(KitShController, AFailedListingStillEndsTheEnumeration) {
+    TempNamespace ns;
+    std::vector<std::string> log;
+    TKitShellController controller;
+    ListingView view(log, controller);
+    const UniquePidl gone = PathToPidl(ns.Desktop("gamma"), nullptr);
+    std::filesystem::remove(ns.Desktop("gamma"));
+    controller.Enumerate(gone.get(), &view, {eoFolders});
+    EXPECT_TRUE(view.names.empty());
+    EXPECT_TRUE(view.ended);
+    EXPECT_TRUE(controller.Observer()->Active());
+}
+
+TEST(KitShController, ObservationOffFreesTheObserverAndOnWatchesTheActiveFolder) {
+    TempNamespace ns;
+    TKitShellController controller;
+    controller.ChDir(ns.Desktop("alpha"));
+    controller.SetObserveChanges(false);
+    EXPECT_EQ(controller.Observer(), nullptr);
+    controller.ChDir(ns.Desktop("Beta"));
+    controller.SetObserveChanges(true);
+    ASSERT_TRUE(controller.Observer());
+    EXPECT_TRUE(controller.Observer()->Active());
+    EXPECT_EQ(PidlToPath(controller.Observer()->WatchPidl()), ns.Desktop("Beta"));
+}
+
+TEST(KitShController, RenameRefusesAnExistingNameAndKeepsBoth) {
+    TempNamespace ns;
+    TKitShellController controller;
+    std::ofstream(ns.Desktop("alpha/inside.txt")) << "a";
+    const auto item = controller.CreateShellItem(PathToPidl(ns.Desktop("alpha"), nullptr).get());
+    EXPECT_FALSE(controller.RenameItem(item.get(), "Beta"));
+    EXPECT_FALSE(controller.RenameItem(item.get(), ""));
+    EXPECT_FALSE(controller.RenameItem(item.get(), "a/b"));
+    EXPECT_TRUE(std::filesystem::exists(ns.Desktop("alpha/inside.txt")));
+    EXPECT_TRUE(std::filesystem::is_directory(ns.Desktop("Beta")));
+    EXPECT_TRUE(controller.RenameItem(item.get(), "zdjęcia_日本"));
+    EXPECT_TRUE(std::filesystem::exists(ns.Desktop("zdjęcia_日本/inside.txt")));
+}
+
+// The observer's folder events reach the controller: a deleted ancestor moves it to the
+// deleted folder's parent, a renamed active folder to its new name.
+TEST(KitShController, DeletedOrRenamedActiveFolderMovesTheController) {
+    TempNamespace ns;
+    std::filesystem::create_directories(ns.Desktop("alpha/one/two"));
+    TKitShellController controller;
+    controller.ChDir(ns.Desktop("alpha/one/two"));
+    controller.Observer()->OnFolderDelete(controller.Observer(), PathToPidl(ns.Desktop("alpha/one"), nullptr).get());
+    EXPECT_EQ(controller.ActiveFolder()->PathName(), ns.Desktop("alpha"));
+
+    controller.ChDir(ns.Desktop("gamma"));
+    std::filesystem::rename(ns.Desktop("gamma"), ns.Desktop("delta"));
+    const UniquePidl oldPidl = controller.ID_Clone(controller.ActiveFolder()->AbsoluteID());
+    controller.Observer()->OnFolderRename(controller.Observer(), oldPidl.get(),
+                                          PathToPidl(ns.Desktop("delta"), nullptr).get());
+    EXPECT_EQ(controller.ActiveFolder()->PathName(), ns.Desktop("delta"));
+
+    // Another folder's removal only goes to the views.
+    std::vector<std::string> log;
+    RecordingView view(log, "v");
+    controller.RegisterView(&view);
+    controller.Observer()->OnFolderDelete(controller.Observer(), PathToPidl(ns.Desktop("Beta"), nullptr).get());
+    EXPECT_EQ(controller.ActiveFolder()->PathName(), ns.Desktop("delta"));
+}
+
+TEST(KitShController, SelfOrAncestor) {
+    TempNamespace ns;
+    const UniquePidl alpha = PathToPidl(ns.Desktop("alpha"), nullptr), beta = PathToPidl(ns.Desktop("Beta"), nullptr);
+    std::filesystem::create_directories(ns.Desktop("alpha/in"));
+    const UniquePidl inner = PathToPidl(ns.Desktop("alpha/in"), nullptr);
+    EXPECT_TRUE(IsSelfOrAncestor(alpha.get(), alpha.get()));
+    EXPECT_TRUE(IsSelfOrAncestor(alpha.get(), inner.get()));
+    EXPECT_TRUE(IsSelfOrAncestor(DesktopPidl(), inner.get()));
+    EXPECT_FALSE(IsSelfOrAncestor(inner.get(), alpha.get()));
+    EXPECT_FALSE(IsSelfOrAncestor(beta.get(), inner.get()));
 }

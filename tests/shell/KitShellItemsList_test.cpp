@@ -1,6 +1,12 @@
 #include "shell/KitShellItemsList.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 
 #include <algorithm>
 #include <random>
@@ -120,4 +126,106 @@ TEST(KitShellItemsList, DeleteClearsTheCheckHandlerOnlyByIndexAndFreesNothing) {
     EXPECT_THROW(list.Delete(5), plat::Exception);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
+}
+
+namespace {
+
+void SetModified(const std::string& path, std::time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// sorted/ holds the folders zeta and Alpha and three files of known sizes, dates and attributes.
+class SortFolder {
+  public:
+    explicit SortFolder(const TempNamespace& ns) : FPath(ns.Desktop("sorted")) {
+        std::filesystem::create_directories(FPath + "/zeta");
+        std::filesystem::create_directories(FPath + "/Alpha");
+        const std::time_t base = 1600000000;
+        Make("b.txt", 1500, base + 100);
+        Make("a.jpg", 1500, base + 300);
+        Make("c.doc", 3000, base + 200);
+        ::chmod((FPath + "/b.txt").c_str(), 0444);
+        SetModified(FPath + "/Alpha", base);
+        SetModified(FPath + "/zeta", base + 50);
+    }
+    const std::string& Path() const { return FPath; }
+
+  private:
+    void Make(const std::string& name, std::size_t size, std::time_t when) {
+        std::ofstream(FPath + "/" + name) << std::string(size, 'x');
+        SetModified(FPath + "/" + name, when);
+    }
+    std::string FPath;
+};
+
+using NameList = std::vector<std::string>;
+
+}  // namespace
+
+TEST(KitShellItemsList, SortsByNameSizeDateAndText) {
+    TempNamespace ns;
+    const SortFolder folder(ns);
+    TKitShellController controller;
+    const auto items = Children(controller, folder.Path(), plat::SHCONTF_FOLDERS | plat::SHCONTF_NONFOLDERS);
+    struct Case {
+        const char* sort;
+        void (TKitShellItemsList::*run)();
+        NameList order;
+    };
+    const Case cases[] = {
+        {"name", &TKitShellItemsList::SortByName, {"Alpha", "zeta", "a.jpg", "b.txt", "c.doc"}},
+        // Equal sizes go by path; folders count as size 0 among themselves.
+        {"size", &TKitShellItemsList::SortByFileSize, {"Alpha", "zeta", "a.jpg", "b.txt", "c.doc"}},
+        {"modified", &TKitShellItemsList::SortByModifiedDate, {"zeta", "Alpha", "a.jpg", "c.doc", "b.txt"}},
+        {"extension", &TKitShellItemsList::SortByExtension, {"Alpha", "zeta", "c.doc", "a.jpg", "b.txt"}},
+        // b.txt is read-only: "RA" after "A".
+        {"attributes", &TKitShellItemsList::SortByAttributes, {"Alpha", "zeta", "a.jpg", "c.doc", "b.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sort);
+        // Every starting order gives the same result.
+        for (int rotation = 0; rotation < static_cast<int>(items.size()); ++rotation) {
+            TKitShellItemsList list;
+            for (std::size_t i = 0; i < items.size(); ++i) list.Add(items[(i + rotation) % items.size()].get());
+            (list.*c.run)();
+            EXPECT_EQ(Names(list), c.order);
+        }
+    }
+}
+
+TEST(KitShellItemsList, SortsByDetailLinesAndShellColumns) {
+    TempNamespace ns;
+    const SortFolder folder(ns);
+    TKitShellController controller;
+    const auto items = Children(controller, folder.Path(), plat::SHCONTF_FOLDERS | plat::SHCONTF_NONFOLDERS);
+    TKitShellItemsList list;
+    for (const auto& item : items)
+        if (item->DisplayName() != "b.txt") list.Add(item.get());
+    list.SortByDetails(cdSize);  // the shell's size texts: "2 KB" before "3 KB"
+    EXPECT_EQ(list.DetailsColumn(), cdSize);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Alpha", "zeta", "a.jpg", "c.doc"}));
+    list.SortByDetailsEx(cdName);  // the line alone: no folders first
+    EXPECT_EQ(list.DetailsColumn(), cdName);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"a.jpg", "Alpha", "c.doc", "zeta"}));
+    // The shell's column 1 is the size, compared as the text of its number; folders have none.
+    list.SortByName();
+    list.SortByDetails(1);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Alpha", "zeta", "a.jpg", "c.doc"}));
+    list.SortByDetails(3);  // modified: a.jpg is newer, and the text is day.month first
+    EXPECT_EQ(Names(list)[2], "c.doc");
+}
+
+TEST(KitShellItemsList, SortByColumnIndexWithoutColumnsKeepsTheOrder) {
+    TKitShellController controller;
+    TKitShellItem b(&controller), a(&controller);
+    TKitShellItemsList list;
+    list.Add(&b);
+    list.Add(&a);
+    list.SortByDetails(0);
+    EXPECT_EQ(list.Items(0), &b);
+    EXPECT_EQ(list.Items(1), &a);
+    TKitShellItemsList empty;
+    empty.SortByDetails(0);
+    EXPECT_EQ(empty.Count(), 0);
 }

@@ -35,3 +35,22 @@ TEST(KitUnicode, UpperCaseAndOrdinalOrder) {
     EXPECT_EQ(UnicodeCompareOrdinal("a", "ab"), -1);
     EXPECT_EQ(UnicodeCompareOrdinal("\u0105", "\u0105"), 0);
 }
+
+TEST(KitUnicode, LowerCaseIsTheSimpleMapping) {
+    struct Case {
+        const char* text;
+        const char* lower;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"ZA\u017b\u00d3\u0141\u0106 G\u0118\u015aL\u0104 JA\u0179\u0143", "za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144"},
+        {"\u0130", "i"},                  // the capital I with a dot becomes a plain i
+        {"\u0131I", "\u0131i"},           // the dotless i stays
+        {"STRASSE \u00df", "strasse \u00df"},
+        {"\U0001F600A", "\U0001F600a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(UnicodeLowerCase(c.text), c.lower);
+    }
+}

@@ -1,0 +1,64 @@
+// What the thumbnail benchmarks share: the view set up as the main window sets it up, and what the
+// main window does with each progress report of a folder load.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "app/LoadingWindow.h"
+#include "browser/ImageView.h"
+
+namespace bench {
+
+// The box the main window fits every picture into.
+constexpr uint32_t kMainWindowBox = 68;
+
+// The main window's settings: a 68-pixel box with thin frames, in a panel of the main window's size.
+inline void SetUpAsTheMainWindow(TImageView& view) {
+    view.OwnsUserData = true;
+    view.ThumbWidth = view.ThumbHeight = kMainWindowBox;
+    view.FrameWidth = view.BorderWidth = 1;
+    view.FrameColor = 0x808080;
+    view.SelectedFrameColor = 0xFF0000;
+    view.Spacing = 6;
+    view.SetBounds(0, 0, 330, 560);
+    view.Show();
+}
+
+// The progress window from five photos up, shown from the second photo on, repainted after each
+// photo with window messages flowing; and the longest wait between two reports, which is what the
+// user sees of responsiveness.
+class ProgressWatcher {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    void Start() { Last = Clock::now(); }
+    void Report(unsigned total, unsigned index) {
+        const Clock::time_point now = Clock::now();
+        if (now - Last > MaxGap) {
+            MaxGap = now - Last;
+            MaxGapIndex = index;
+        }
+        Last = now;
+        if (total < 5) return;
+        if (!Window) Window = std::make_unique<TLoadingWnd>(nullptr);
+        if (index == 1) {
+            Window->LMessage->SetCaption("Trwa ładowanie miniatur...");
+            Window->Show();
+        }
+        Window->ProgressBar->SetPosition(int(double(index) / total * 100));
+        Window->RefreshNow();
+    }
+    double MaxGapMs() const { return std::chrono::duration<double, std::milli>(MaxGap).count(); }
+    // The report that ended the longest wait.
+    unsigned MaxGapIndex = 0;
+
+  private:
+    std::unique_ptr<TLoadingWnd> Window;
+    Clock::time_point Last;
+    Clock::duration MaxGap{};
+};
+
+}  // namespace bench

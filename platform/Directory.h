@@ -1,0 +1,15 @@
+#pragma once
+// Folder tests and making a folder.
+#include <string>
+
+namespace plat {
+
+// True when path names a folder, following symbolic links.
+bool DirectoryExists(const std::string& path);
+// True when anything is at path: a file, a folder, or a link (even one that leads nowhere).
+bool EntryExists(const std::string& path);
+// Makes one folder; 0, or the errno of the failure (EEXIST when anything is already there, which
+// is never replaced).
+int MakeDirectory(const std::string& path);
+
+}  // namespace plat

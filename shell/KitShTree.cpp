@@ -1,0 +1,474 @@
+#include "shell/KitShTree.h"
+
+#include <algorithm>
+
+#include "platform/Screen.h"
+#include "shell/KitProcs.h"
+
+namespace {
+
+// The toolkit's enumeration flags of the tree's options.
+TKitShellEnumOptions EnumOptionsOf(TKitShellTreeOptions options) {
+    TKitShellEnumOptions enumOptions;
+    if (options.Contains(toShowHidden)) enumOptions.Include(eoIncludeHidden);
+    if (options.Contains(toShowFolders)) enumOptions.Include(eoFolders);
+    if (options.Contains(toShowNonFolders)) enumOptions.Include(eoNonFolders);
+    return enumOptions;
+}
+
+const std::vector<std::pair<const char*, int>> kOptionNames = {
+    {"toShowHidden", toShowHidden},   {"toShowFolders", toShowFolders},         {"toShowNonFolders", toShowNonFolders},
+    {"toAllowRename", toAllowRename}, {"toAllowDrag", toAllowDrag},             {"toAllowDrop", toAllowDrop},
+    {"toColorCompressed", toColorCompressed}, {"toExpandTopNode", toExpandTopNode},
+    {"toExtendedMenu", toExtendedMenu}, {"toShellMenu", toShellMenu}};
+
+// Brackets node changes; closes even when the work inside fails.
+class TUpdateBracket {
+  public:
+    explicit TUpdateBracket(plat::TTreeView& tree) : FTree(tree) { FTree.BeginUpdate(); }
+    ~TUpdateBracket() { FTree.EndUpdate(); }
+    TUpdateBracket(const TUpdateBracket&) = delete;
+    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+  private:
+    plat::TTreeView& FTree;
+};
+
+// Sets a flag for the lifetime of the object and puts the old value back, unless the tree went
+// away meanwhile.
+class TFlagLock {
+  public:
+    TFlagLock(bool& flag, std::weak_ptr<bool> alive) : FFlag(flag), FOld(flag), FAlive(std::move(alive)) {
+        FFlag = true;
+    }
+    ~TFlagLock() {
+        if (!FAlive.expired()) FFlag = FOld;
+    }
+    TFlagLock(const TFlagLock&) = delete;
+    TFlagLock& operator=(const TFlagLock&) = delete;
+
+  private:
+    bool& FFlag;
+    bool FOld;
+    std::weak_ptr<bool> FAlive;
+};
+
+UniquePidl CopyOfItemPidl(const plat::TTreeNode* node, const TKitShellTree& tree) {
+    if (!node) return nullptr;
+    const TKitCustomShellItem* item = tree.NodeOf(const_cast<plat::TTreeNode*>(node))->ShellItem();
+    return item && item->AbsoluteID() ? UniquePidl(plat::ILClone(item->AbsoluteID())) : nullptr;
+}
+
+}  // namespace
+
+// ---- TKitShellTreeNode ----
+
+void TKitShellTreeNode::SetShellItem(std::unique_ptr<TKitCustomShellItem> item) {
+    FShellItem = std::move(item);
+    if (!FShellItem) return;
+    SetText(FShellItem->DisplayName());
+    SetImageIndex(FShellItem->IconIndex());
+    SetSelectedIndex(FShellItem->OpenIconIndex());
+    SetCut(FShellItem->IsGhosted());
+    SetOverlayIndex(FShellItem->OverlayIconIndex());
+    SetHasChildren(static_cast<TKitShellTree*>(TreeView())->HasChildrenButton(FShellItem.get()));
+}
+
+// ---- TKitShellTree ----
+
+TKitShellTree::TKitShellTree(plat::TControl* parent) : plat::TTreeView(parent) {
+    SetOptions({toShowFolders, toAllowRename, toAllowDrag, toAllowDrop, toExpandTopNode, toShellMenu});
+    SetHideSelection(false);
+    SetChangeDelay(500);
+}
+
+TKitShellTree::~TKitShellTree() {
+    *FAlive = false;
+    if (FShellFolder) FShellFolder->UnRegisterView(this);
+}
+
+void TKitShellTree::SetFolder(TKitShellFolder* Value) {
+    if (Value == FShellFolder) return;
+    if (FShellFolder) FShellFolder->UnRegisterView(this);
+    Clear();
+    FShellFolder = Value;
+    if (!FShellFolder) {
+        Invalidate();
+        return;
+    }
+    FShellFolder->RegisterView(this);
+    SetImages(&plat::SystemImageList());
+    if (!Showing()) return;
+    RebuildRoot();
+    ActiveFolderChanged();
+}
+
+void TKitShellTree::SetOptions(TKitShellTreeOptions Value) {
+    if (Value == FOptions) return;
+    const bool colours = Value.Contains(toColorCompressed) != FOptions.Contains(toColorCompressed);
+    FOptions = Value;
+    FEnumOptions = EnumOptionsOf(Value);
+    if (colours) Invalidate();
+}
+
+void TKitShellTree::SetReadOnly(bool Value) {
+    plat::TTreeView::SetReadOnly(Value);
+    if (!Value) return;
+    TKitShellTreeOptions options;
+    for (const auto& [name, member] : kOptionNames) {
+        const auto option = static_cast<TKitShellTreeOption>(member);
+        if (FOptions.Contains(option) && option != toAllowRename && option != toAllowDrop) options.Include(option);
+    }
+    SetOptions(options);
+}
+
+TKitCustomShellItem* TKitShellTree::SelectedItem() const {
+    plat::TTreeNode* node = Selected();
+    return node ? NodeOf(node)->ShellItem() : nullptr;
+}
+
+std::unique_ptr<plat::TTreeNode> TKitShellTree::CreateNode() { return std::make_unique<TKitShellTreeNode>(); }
+
+void TKitShellTree::Shown() {
+    if (Count() != 0 || !FShellFolder) return;
+    RebuildRoot();
+    ActiveFolderChanged();
+}
+
+void TKitShellTree::RebuildRoot() {
+    plat::TTreeNode* top = nullptr;
+    {
+        TUpdateBracket bracket(*this);
+        Clear();
+        if (FShellFolder) {
+            top = AddChild(nullptr, "");
+            NodeOf(top)->SetShellItem(FShellFolder->CreateShellItem(FShellFolder->NamespaceRootID()));
+        }
+    }
+    if (top) top->Expand(false);
+}
+
+bool TKitShellTree::HasChildrenButton(TKitCustomShellItem* item) {
+    // Removable media, virtual folders and archives would be slow or impossible to look into.
+    if (item->HasRemovableMedia() || !item->IsFileSystem() || (IsWinNT() && !item->IsFileSystemAncestor())) return true;
+    return FShellFolder && FShellFolder->ID_HasChildren(item->AbsoluteID(), FEnumOptions);
+}
+
+void TKitShellTree::UpdateHasChildren(TKitShellTreeNode* Node) {
+    TKitCustomShellItem* item = Node->ShellItem();
+    Node->SetHasChildren(item && FShellFolder && FShellFolder->ID_HasChildren(item->AbsoluteID(), FEnumOptions));
+}
+
+// ---- expanding and collapsing ----
+
+bool TKitShellTree::CanExpand(plat::TTreeNode* Node) {
+    auto* node = NodeOf(Node);
+    if (node->HasChildren() && node->Count() == 0 && FShellFolder) {
+        const bool changePending = Selected() && ChangeDelay() > 0 && ChangePending();
+        TKitShellItemsList list;
+        {
+            TUpdateBracket bracket(*this);
+            EnumerateInto(node, list);
+            std::vector<std::unique_ptr<TKitCustomShellItem>> owned;
+            owned.reserve(FEnumerated.size());
+            // The list holds the same items as FEnumerated, in the folder's order: ownership
+            // moves over in that order.
+            for (auto& item : FEnumerated) (void)item.release();
+            FEnumerated.clear();
+            for (int i = 0; i < list.Count(); ++i) owned.emplace_back(list.Items(i));
+            for (auto& item : owned) NodeOf(AddChild(node, ""))->SetShellItem(std::move(item));
+        }
+        if (changePending) RestartChangeTimer();
+    }
+    if (node->Count() != 0) return true;
+    node->SetHasChildren(false);
+    return false;
+}
+
+void TKitShellTree::EnumerateInto(TKitShellTreeNode* Node, TKitShellItemsList& List) {
+    FItemsCache = &List;
+    struct CacheEnd {
+        TKitShellTree* tree;
+        ~CacheEnd() {
+            tree->FItemsCache = nullptr;
+            plat::SetScreenCursor(plat::crDefault);
+        }
+    } end{this};
+    plat::SetScreenCursor(plat::crHourGlass);
+    FShellFolder->Enumerate(Node->ShellItem()->AbsoluteID(), this, FEnumOptions);
+}
+
+void TKitShellTree::Collapsed(plat::TTreeNode* Node) {
+    if (Node->Count() != 0) {
+        const bool hadSelection = Selected() != nullptr;
+        Node->DeleteChildren();
+        Node->SetHasChildren(true);
+        // The selection was inside: it moves to the closed node, as the user sees it.
+        if (hadSelection && !Selected()) SetSelected(Node);
+    }
+}
+
+// ---- the view of the controller ----
+
+void TKitShellTree::BeginUpdate() {
+    if (!FActiveChangeLocked) plat::TTreeView::BeginUpdate();
+}
+
+void TKitShellTree::EndUpdate() {
+    if (!FActiveChangeLocked) plat::TTreeView::EndUpdate();
+}
+
+void TKitShellTree::BeginEnumeration() {
+    if (FItemsCache) FItemsCache->Clear();
+    FEnumerated.clear();
+}
+
+void TKitShellTree::AddItem(std::unique_ptr<TKitCustomShellItem> item) {
+    if (!item || !FItemsCache) return;
+    FItemsCache->Add(item.get());
+    FEnumerated.push_back(std::move(item));
+}
+
+void TKitShellTree::EndEnumeration() {
+    if (FItemsCache) FItemsCache->SortByRelativeID();
+}
+
+void TKitShellTree::Change(plat::TTreeNode* Node) {
+    TKitCustomShellItem* item = NodeOf(Node)->ShellItem();
+    const std::weak_ptr<bool> alive = FAlive;
+    if (OnItemSelected) OnItemSelected(this, item);
+    if (alive.expired() || FChangeLocked || !item || !FShellFolder) return;
+    TFlagLock lock(FActiveChangeLocked, alive);
+    const TKitCustomShellItem* active = FShellFolder->ActiveFolder();
+    if (!active || !FShellFolder->ID_Equal(item->AbsoluteID(), active->AbsoluteID())) {
+        const UniquePidl target(plat::ILClone(item->AbsoluteID()));
+        FShellFolder->ChDir(target.get());
+    }
+}
+
+void TKitShellTree::ActiveFolderChanged() {
+    if (!FShellFolder || !FShellFolder->ActiveFolder() || FActiveChangeLocked) return;
+    if (Count() == 0) RebuildRoot();
+    CancelEdit();
+    const UniquePidl active(plat::ILClone(FShellFolder->ActiveFolder()->AbsoluteID()));
+    const TKitCustomShellItem* selected = SelectedItem();
+    const bool moving = !selected || !FShellFolder->ID_Equal(selected->AbsoluteID(), active.get());
+    std::uint64_t found = 0;
+    const std::weak_ptr<bool> alive = FAlive;
+    {
+        TFlagLock lock(FChangeLocked, alive);
+        TKitShellTreeNode* node = FindNode(active.get(), true);
+        if (!node) return;
+        found = node->Handle();
+        SetSelected(node);
+        node->MakeVisible();
+        RefreshBranch(node);
+    }
+    plat::TTreeNode* node = NodeFromHandle(found);
+    if (!moving || !node) return;
+    TFlagLock lock(FChangeLocked, alive);
+    Change(node);
+}
+
+TKitShellTreeNode* TKitShellTree::FindNode(PCIDL aPIDL, bool CanExpand) {
+    if (!FShellFolder || !aPIDL || Count() == 0) return nullptr;
+    std::vector<UniquePidl> chain;
+    for (UniquePidl link(plat::ILClone(aPIDL)); link;) {
+        UniquePidl parent(plat::ILClone(link.get()));
+        const bool removed = plat::ILRemoveLastID(parent.get());
+        chain.insert(chain.begin(), std::move(link));
+        if (!removed) break;
+        link = std::move(parent);
+    }
+    const std::string targetName = PidlToParsingName(aPIDL);
+    auto* node = NodeOf(Item(0));
+    std::size_t position = chain.size();
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        if (FShellFolder->ID_Equal(chain[i].get(), node->ShellItem()->AbsoluteID())) {
+            position = i + 1;
+            break;
+        }
+    while (node && position < chain.size()) {
+        // A folder found empty before may have gained the subfolder looked for.
+        if (CanExpand && node->Count() == 0 && node->ShellItem()) node->SetHasChildren(HasChildrenButton(node->ShellItem()));
+        if (CanExpand) node->Expand(false);
+        TKitShellTreeNode* next = nullptr;
+        for (int i = 0; i < node->Count() && !next; ++i) {
+            auto* child = NodeOf(node->Item(i));
+            if (!targetName.empty() && child->ShellItem()->PathName() == targetName) return child;
+            if (FShellFolder->ID_Equal(child->ShellItem()->AbsoluteID(), chain[position].get())) next = child;
+        }
+        if (!next) break;
+        node = next;
+        ++position;
+    }
+    return node;
+}
+
+TKitShellTreeNode* TKitShellTree::FirstNodeOf(PCIDL pidl) const {
+    if (!FShellFolder) return nullptr;
+    for (plat::TTreeNode* node : AllNodes()) {
+        const TKitCustomShellItem* item = NodeOf(node)->ShellItem();
+        if (item && FShellFolder->ID_Equal(item->AbsoluteID(), pidl)) return NodeOf(node);
+    }
+    return nullptr;
+}
+
+void TKitShellTree::DoFolderChange(PCIDL pidl) {
+    if (TKitShellTreeNode* node = FirstNodeOf(pidl)) QueueBranchRefresh(node);
+}
+
+void TKitShellTree::DoParentChange(PCIDL pidl) {
+    const UniquePidl parent = PidlCloneParent(pidl);
+    DoFolderChange(parent.get());
+}
+
+void TKitShellTree::DoFolderRename(PCIDL oldPidl, PCIDL newPidl) {
+    const UniquePidl oldParent = PidlCloneParent(oldPidl), newParent = PidlCloneParent(newPidl);
+    if (!PidlIsEqual(oldParent.get(), newParent.get())) {
+        DoFolderChange(oldParent.get());
+        DoFolderChange(newParent.get());
+        return;
+    }
+    TKitShellTreeNode* node = FirstNodeOf(oldPidl);
+    if (!node || !FShellFolder) return;
+    TUpdateBracket bracket(*this);
+    node->Collapse(false);
+    node->SetShellItem(FShellFolder->CreateShellItem(newPidl));
+    UpdateHasChildren(node);
+}
+
+// ---- refreshing ----
+
+void TKitShellTree::QueueBranchRefresh(plat::TTreeNode* Node) {
+    if (!Node) return;
+    if (!FRefreshTimer) {
+        FRefreshTimer = std::make_unique<plat::TTimer>(nullptr);
+        FRefreshTimer->SetEnabled(false);
+        FRefreshTimer->SetInterval(kRefreshPeriod);
+        FRefreshTimer->OnTimer = [this](plat::TObject*) { RefreshTimerTick(); };
+    }
+    if (std::find(FRefreshList.begin(), FRefreshList.end(), Node->Handle()) != FRefreshList.end()) return;
+    FRefreshTimer->SetEnabled(false);
+    FRefreshList.push_back(Node->Handle());
+    FRefreshTimer->SetEnabled(true);
+}
+
+void TKitShellTree::RefreshTimerTick() {
+    FRefreshTimer->SetEnabled(false);
+    if (FRefreshList.empty()) return;
+    if (IsEditing()) {
+        FRefreshTimer->SetEnabled(true);
+        return;
+    }
+    std::vector<plat::TTreeNode*> nodes;
+    for (std::uint64_t handle : FRefreshList) nodes.push_back(NodeFromHandle(handle));
+    FRefreshList.clear();
+    RefreshBranches(nodes);
+}
+
+void TKitShellTree::RefreshBranches(const std::vector<plat::TTreeNode*>& Nodes) {
+    if (!FShellFolder) return;
+    if (Count() == 0) RebuildRoot();
+    std::uint64_t selection = 0, top = 0;
+    {
+        TUpdateBracket bracket(*this);
+        // Moving the selection while branches close and open again is not the user's choice.
+        TFlagLock lock(FChangeLocked, FAlive);
+        const UniquePidl topPidl = CopyOfItemPidl(TopItem(), *this), selectedPidl = CopyOfItemPidl(Selected(), *this);
+        std::vector<std::uint64_t> given;
+        for (plat::TTreeNode* node : Nodes)
+            if (node) given.push_back(node->Handle());
+
+        std::vector<plat::TTreeNode*> collected;
+        std::function<void(plat::TTreeNode*)> collect = [&](plat::TTreeNode* node) {
+            if (!node->Expanded() || std::find(collected.begin(), collected.end(), node) != collected.end()) return;
+            collected.push_back(node);
+            for (int i = 0; i < node->Count(); ++i) collect(node->Item(i));
+        };
+        for (std::uint64_t handle : given)
+            if (plat::TTreeNode* node = NodeFromHandle(handle)) collect(node);
+        // A closed branch shows no children, only whether it has any.
+        for (std::uint64_t handle : given)
+            if (auto* node = NodeOf(NodeFromHandle(handle)); node && !node->Expanded() && node->ShellItem())
+                node->SetHasChildren(HasChildrenButton(node->ShellItem()));
+
+        if (!collected.empty()) {
+            std::vector<UniquePidl> open;
+            std::vector<std::uint64_t> handles;
+            for (plat::TTreeNode* node : collected) {
+                open.push_back(CopyOfItemPidl(node, *this));
+                handles.push_back(node->Handle());
+            }
+            for (auto handle = handles.rbegin(); handle != handles.rend(); ++handle)
+                if (plat::TTreeNode* node = NodeFromHandle(*handle)) node->Collapse(true);
+            for (std::uint64_t handle : given) {
+                plat::TTreeNode* node = NodeFromHandle(handle);
+                if (!node) continue;
+                const UniquePidl own = CopyOfItemPidl(node, *this);
+                const auto mine = std::find_if(open.begin(), open.end(), [&](const UniquePidl& pidl) {
+                    return PidlIsEqual(pidl.get(), own.get());
+                });
+                if (mine != open.end()) open.erase(mine);
+                node->Expand(false);
+                ReExpand(node, open);
+            }
+        }
+        if (TKitShellTreeNode* found = FindNode(topPidl.get(), true)) top = found->Handle();
+        if (TKitShellTreeNode* found = FindNode(selectedPidl.get(), true)) selection = found->Handle();
+    }
+    if (plat::TTreeNode* node = NodeFromHandle(selection)) SetSelected(node);
+    if (plat::TTreeNode* node = NodeFromHandle(top)) SetTopItem(node);
+}
+
+void TKitShellTree::ReExpand(plat::TTreeNode* Node, std::vector<UniquePidl>& Open) {
+    for (int i = 0; i < Node->Count() && !Open.empty(); ++i) {
+        plat::TTreeNode* child = Node->Item(i);
+        const UniquePidl own = CopyOfItemPidl(child, *this);
+        const auto match = std::find_if(Open.begin(), Open.end(),
+                                        [&](const UniquePidl& pidl) { return PidlIsEqual(pidl.get(), own.get()); });
+        if (match == Open.end()) continue;
+        Open.erase(match);
+        child->Expand(false);
+        ReExpand(child, Open);
+    }
+}
+
+// ---- renaming in place ----
+
+bool TKitShellTree::CanEdit(plat::TTreeNode* Node) {
+    TKitCustomShellItem* item = NodeOf(Node)->ShellItem();
+    return plat::TTreeView::CanEdit(Node) && item && FOptions.Contains(toAllowRename) && item->CanRename();
+}
+
+void TKitShellTree::Edit(plat::TTreeNode* Node, std::string& S, bool& Accept) {
+    TKitCustomShellItem* item = NodeOf(Node)->ShellItem();
+    S = TrimText(S);
+    if (!item || S.empty() || S == item->DisplayName() || !FShellFolder) {
+        Accept = false;
+        return;
+    }
+    // A refused name leaves the old label; an accepted one shows at once, and the node gets its
+    // new item when the shell reports the rename.
+    Accept = FShellFolder->RenameItem(item, S);
+}
+
+bool TKitShellTree::SetProperty(const std::string& name, const plat::TPropertyValue& value,
+                                const plat::TBindings& bindings) {
+    if (name == "Options") {
+        TKitShellTreeOptions options;
+        for (const std::string& member : value.AsSet()) {
+            const auto row = std::find_if(kOptionNames.begin(), kOptionNames.end(),
+                                          [&](const auto& option) { return member == option.first; });
+            if (row == kOptionNames.end()) throw plat::Exception("unknown option " + member);
+            options.Include(static_cast<TKitShellTreeOption>(row->second));
+        }
+        SetOptions(options);
+        return true;
+    }
+    if (name == "ReadOnly") {
+        SetReadOnly(value.AsBool());
+        return true;
+    }
+    return plat::TTreeView::SetProperty(name, value, bindings);
+}
