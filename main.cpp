@@ -12,8 +12,11 @@
 #include "browser/SaveWindow.h"
 #include "order/AboutForm.h"
 #include "order/AppUpdateForm.h"
+#include "order/CommentWindow.h"
+#include "order/LoginWindow.h"
 #include "order/PriceListUpdate.h"
 #include "order/Pricelist.h"
+#include "order/SendWindow.h"
 #include "platform/Application.h"
 #include "shell/BrowseFoldersForm.h"
 #include "shell/KitApplication.h"
@@ -22,12 +25,11 @@
 namespace {
 
 // The browser does not link the ordering subsystem, so the main window's Help and Send reach it
-// through hooks set here. Send refreshes the price list once a day; the send window follows it.
+// through hooks set here. Send, past the main window's own checks and its guard for unsaved
+// edits, refreshes the price list once a day and then shows the send window.
 void ConnectMainWindowToOrdering() {
     MainWnd->OnHelp = ShowAboutBox;
-    MainWnd->OnSendChecked = [](TImageView*) {
-        if (!IsPriceListUpdatedToday()) UpdatePriceList();
-    };
+    MainWnd->OnSendChecked = ShowSendWindow;
 }
 
 // The windows, owned by the application, in the order the program creates them: TMainWnd (the
@@ -40,12 +42,15 @@ void CreateForms() {
     application->CreateForm<TAppUpdateWnd>(AppUpdateWnd);
     application->CreateForm<TAboutWnd>(AboutWnd);
     application->CreateForm<TColorsWnd>(ColorsWnd);
+    application->CreateForm<TCommentWnd>(CommentWnd);
     application->CreateForm<TFormatsWnd>(FormatsWnd);
     application->CreateForm<TGiftPreviewWnd>(GiftPreviewWnd);
     application->CreateForm<TInfoWnd>(InfoWnd);
     application->CreateForm<TLightWnd>(LightWnd);
     application->CreateForm<TLoadingWnd>(LoadingWnd);
+    application->CreateForm<TLoginWnd>(LoginWnd);
     application->CreateForm<TSaveWnd>(SaveWnd);
+    application->CreateForm<TSendWnd>(SendWnd);
     application->CreateForm<TBrowseFoldersWnd>(BrowseFoldersWnd);
     application->CreateForm<TPriceListUpdateWnd>(PriceListUpdateWnd);
     ConnectMainWindowToOrdering();

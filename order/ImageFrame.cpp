@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "app/Geometry.h"
+#include "browser/ImageView.h"
 #include "image/PxThumbnail.h"
 #include "order/Pricelist.h"
 #include "platform/Locale.h"
+#include "platform/Screen.h"
 
 namespace {
 
@@ -124,4 +127,178 @@ std::unique_ptr<PxImage> PaintOrderPreview(const PxImage& photo, const PhotoInfo
     LightenOutside(*drawn, area, band);
     DrawAt(*drawn, *box, picture.Left, picture.Top);
     return box;
+}
+
+// ---- the order frame ----
+
+namespace {
+
+constexpr plat::TColor kNameColour = 0xF7F7F7;
+
+// A 24-bit picture of the image library (rows bottom-up) as the toolkit's picture.
+plat::TBitmap ToBitmap(const PxImage& picture) {
+    return plat::TBitmap::FromDib(
+        {picture.GetWidth(), picture.GetHeight(), picture.GetBpp(), picture.GetRowBytes(), picture.GetBits()});
+}
+
+// The item when it lies in 0 .. count - 1.
+std::optional<int> ItemIn(const plat::TComboBox& list, int count) {
+    const int item = list.ItemIndex();
+    if (item < 0 || item >= count) return std::nullopt;
+    return item;
+}
+
+}  // namespace
+
+std::string GiftLabel(ProductCode code) {
+    const auto [first, second] = GetProductSizeMM(code);
+    return std::string(GetGiftName(code)) + "\r\nodbitka " + std::to_string(unsigned(first)) + "x" +
+           std::to_string(unsigned(second)) + "mm";
+}
+
+TImageFrm::TImageFrm(plat::TControl* parent) : plat::TFrame(parent) {
+    LoadForm("ImageFrm", plat::TBindings()
+                             .Field("Image1", Image1)
+                             .Field("IPhoto", IPhoto)
+                             .Field("LFormat", LFormat)
+                             .Field("LPaper", LPaper)
+                             .Field("LColor", LColor)
+                             .Field("LCadring", LCadring)
+                             .Field("LName", LName)
+                             .Field("LPhotoGift", LPhotoGift)
+                             .Field("CBFormat", CBFormat)
+                             .Field("CBPaper", CBPaper)
+                             .Field("CBColor", CBColor)
+                             .Field("CBCadring", CBCadring)
+                             .Field("ECount", ECount)
+                             .Field("UDCount", UDCount)
+                             .Field("EPrice", EPrice)
+                             .Handler("CBFormatChange", this, &TImageFrm::CBFormatChange)
+                             .Handler("CBPaperChange", this, &TImageFrm::CBPaperChange)
+                             .Handler("CBColorChange", this, &TImageFrm::CBColorChange)
+                             .Handler("CBCadringChange", this, &TImageFrm::CBCadringChange)
+                             .Handler("ECountChange", this, &TImageFrm::ECountChange)
+                             .Handler("UDCountChangingEx", this, &TImageFrm::UDCountChangingEx));
+    LName->SetCaption("");
+    LName->SetColor(kNameColour);
+}
+
+PhotoInfo* TImageFrm::GetPhotoInfo() const { return Thumb ? Thumb->UserData.get() : nullptr; }
+
+bool TImageFrm::IsGift() const {
+    const PhotoInfo* info = GetPhotoInfo();
+    return info && IsGiftCode(info->ProductCode);
+}
+
+TMoney TImageFrm::GetPrice() const { return GetFramePrice(GetPhotoInfo()); }
+
+bool TImageFrm::LoadPhoto(TThumb* thumb) {
+    Thumb = thumb;
+    ApplyRules();
+    ShowKind();
+    Photo = thumb ? LoadPreviewPhoto(thumb->GetFullPath()) : nullptr;
+    if (!Photo) return false;
+    WriteControls();
+    LName->SetCaption(thumb->FileName);
+    PaintPreview();
+    return true;
+}
+
+// A gift shows its name and area instead of the format and paper lists, and keeps crop mode 0.
+void TImageFrm::ShowKind() {
+    const bool gift = IsGift();
+    if (gift) LPhotoGift->SetCaption(GiftLabel(GetPhotoInfo()->ProductCode));
+    LPhotoGift->SetVisible(gift);
+    for (plat::TControl* control : {static_cast<plat::TControl*>(LFormat), static_cast<plat::TControl*>(LPaper),
+                                    static_cast<plat::TControl*>(CBFormat), static_cast<plat::TControl*>(CBPaper)})
+        control->SetVisible(!gift);
+    CBCadring->SetEnabled(!gift);
+}
+
+void TImageFrm::ApplyRules() {
+    PhotoInfo* info = GetPhotoInfo();
+    if (!info) return;
+    if (info->Paper == 0 && !PriceList().IsMattAllowed(info->ProductCode))
+        info->Paper = 1;
+    else if (info->Paper == 1 && !PriceList().IsGlossyAllowed(info->ProductCode))
+        info->Paper = 0;
+    if (IsGiftCode(info->ProductCode)) info->CropMode = 0;
+}
+
+void TImageFrm::ReadControls() {
+    PhotoInfo* info = GetPhotoInfo();
+    if (!info) return;
+    if (!IsGiftCode(info->ProductCode)) {
+        if (const auto format = ItemIn(*CBFormat, 6)) info->ProductCode = ProductCode(*format + 1);
+        if (const auto paper = ItemIn(*CBPaper, 2)) info->Paper = uint8_t(*paper);
+    }
+    if (const auto colour = ItemIn(*CBColor, 2)) info->ColorMode = uint8_t(*colour);
+    if (const auto crop = ItemIn(*CBCadring, 3)) info->CropMode = uint8_t(*crop);
+    info->Copies = UDCount->Position();
+}
+
+void TImageFrm::WriteControls() {
+    const PhotoInfo* info = GetPhotoInfo();
+    if (!info) return;
+    Updating = true;
+    if (!IsGiftCode(info->ProductCode)) {
+        if (info->ProductCode >= 1 && info->ProductCode <= 6) CBFormat->SetItemIndex(info->ProductCode - 1);
+        if (info->Paper <= 1) CBPaper->SetItemIndex(info->Paper);
+    }
+    if (info->CropMode <= 2) CBCadring->SetItemIndex(info->CropMode);
+    if (info->ColorMode <= 1) CBColor->SetItemIndex(info->ColorMode);
+    UDCount->SetPosition(info->Copies);
+    ShowPrice();
+    Updating = false;
+}
+
+void TImageFrm::PaintPreview() {
+    const PhotoInfo* info = GetPhotoInfo();
+    if (!info || !Photo) return;
+    const std::unique_ptr<PxImage> preview = PaintOrderPreview(*Photo, *info, IPhoto->Width(), IPhoto->Height());
+    IPhoto->SetPicture(preview ? ToBitmap(*preview) : plat::TBitmap());
+}
+
+void TImageFrm::ShowPrice() {
+    EPrice->SetText(FormatMoney(GetPrice()));
+    if (OnChange) OnChange(this);
+}
+
+void TImageFrm::Refresh() {
+    const plat::HourGlassCursor hourGlass;
+    ReadControls();
+    ApplyRules();
+    WriteControls();
+    PaintPreview();
+    ShowPrice();
+}
+
+void TImageFrm::CBFormatChange(plat::TObject*) {
+    if (!Updating) Refresh();
+}
+
+void TImageFrm::CBPaperChange(plat::TObject*) {
+    if (!Updating) Refresh();
+}
+
+void TImageFrm::CBColorChange(plat::TObject*) {
+    if (!Updating) Refresh();
+}
+
+void TImageFrm::CBCadringChange(plat::TObject*) {
+    if (!Updating) Refresh();
+}
+
+// The copies edit follows the up-down; while the controls are being written it is only showing
+// the stored count, which must not start a second refresh inside the first.
+void TImageFrm::ECountChange(plat::TObject*) {
+    if (!Updating) Refresh();
+}
+
+void TImageFrm::UDCountChangingEx(plat::TObject*, bool& AllowChange, int NewValue, plat::TUDBtnType) {
+    if (Updating) return;
+    AllowChange = NewValue >= 0;
+    if (!AllowChange) return;
+    if (PhotoInfo* info = GetPhotoInfo()) info->Copies = NewValue;
+    ShowPrice();
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <map>
 #include <vector>
 
@@ -68,6 +69,13 @@ void SetScreenCursor(TCursor cursor) {
     else
         QGuiApplication::changeOverrideCursor(CursorOf(cursor));
     gCursor = cursor;
+}
+
+TRect WorkArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {0, 0, 0, 0};
+    const QRect area = screen->availableGeometry();
+    return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 
 }  // namespace plat

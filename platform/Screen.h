@@ -8,6 +8,8 @@
 //   setting crDefault removes the override, any other value replaces it.
 #include <string>
 
+#include "platform/Rect.h"
+
 namespace plat {
 
 using TCursor = int;
@@ -28,7 +30,23 @@ constexpr TCursor crSizeAll = -22;
 // The number of the cursor drawn as forms/<name>.png ("C_MAGNIFY"); throws when there is none.
 TCursor LoadNamedCursor(const std::string& name);
 
+// The primary screen's work area (without panels and docks), in screen pixels.
+TRect WorkArea();
+
 TCursor ScreenCursor();
 void SetScreenCursor(TCursor cursor);
+
+// The hourglass for the life of this object; then the cursor before it, also when an exception
+// leaves the scope.
+class HourGlassCursor {
+  public:
+    HourGlassCursor() : FPrevious(ScreenCursor()) { SetScreenCursor(crHourGlass); }
+    ~HourGlassCursor() { SetScreenCursor(FPrevious); }
+    HourGlassCursor(const HourGlassCursor&) = delete;
+    HourGlassCursor& operator=(const HourGlassCursor&) = delete;
+
+  private:
+    TCursor FPrevious;
+};
 
 }  // namespace plat

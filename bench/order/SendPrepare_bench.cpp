@@ -1,14 +1,17 @@
-// Preparing the send window for 100 ticked 24-megapixel photos: every frame makes the reduced copy
-// of its photo it keeps and paints its preview, and the frames are all kept, as the window keeps
-// them. Printed beside it, in the same run and on the same files, the thumbnail grid's per-photo
-// work (the picture of a photo for the grid's 68-pixel box), and the peak memory of the whole process
-// (the goal is below 500 MB: a frame keeps a small copy, never the decoded photo).
+// Preparing the send window for 100 ticked 24-megapixel photos: the window's own PrepareFrames on a
+// thumbnail grid showing the folder, off screen; every frame makes the reduced copy of its photo it
+// keeps and paints its preview, and the window keeps all the frames. Printed beside it, in the same
+// run and on the same files, the thumbnail grid's per-photo work (the picture of a photo for the
+// grid's 68-pixel box), and the peak memory of the whole process, grid and frames included (the
+// goal is below 500 MB: a frame keeps a small copy, never the decoded photo).
 //
 // The photo is made once from ImageMagick's rose (6000 x 4000, grain, JPEG quality 90) in
 // $ORVELLE_SEND_BENCH_DIR (default <temp>/orvelle-sendbench) and linked under 100 names, read from a
 // warm page cache.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <QApplication>
 
 #include <chrono>
 #include <filesystem>
@@ -17,8 +20,10 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
+#include "browser/ImageView.h"
 #include "image/PxThumbnail.h"
-#include "order/ImageFrame.h"
+#include "order/SendWindow.h"
+#include "platform/Form.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -51,24 +56,45 @@ double PeakMegabytes() {
 
 double MsPerPhoto(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / kPhotos; }
 
+// The windows need an application; the benchmark draws off screen.
+QApplication& Application() {
+    static int argc = 1;
+    static char name[] = "SendPrepare_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(argc, argv);
+    return application;
+}
+
 void BM_Prepare100Frames24MP(benchmark::State& state) {
     const std::vector<std::string> photos = Photos();
     if (photos.size() != kPhotos) {
         state.SkipWithError("could not make the input photo (ImageMagick and cjpeg, see scripts/install-deps.sh)");
         return;
     }
+    Application();
+    // The folder as the main window shows it, the benchmark's photos ticked.
+    plat::TForm host;
+    auto* view = new TImageView(&host);
+    view->OwnsUserData = true;
+    view->LoadFolder(fs::path(photos.front()).parent_path().string());
+    for (unsigned i = 0; i < view->GetCount(); ++i) {
+        TThumb* thumb = view->GetItem(i);
+        thumb->UserData = std::make_unique<PhotoInfo>();
+        thumb->SetChecked(thumb->FileName.rfind("ticked", 0) == 0);
+    }
+    if (view->GetCheckedCount() != kPhotos) {
+        state.SkipWithError("the grid did not show the photos");
+        return;
+    }
+    TSendWnd window(nullptr);
     std::vector<double> frames, thumbs;
     for (auto _ : state) {
-        // The frames the window keeps: the reduced copy and the preview of each.
-        std::vector<std::unique_ptr<PxImage>> kept;
-        PhotoInfo info;
         const Clock::time_point start = Clock::now();
-        for (const std::string& path : photos) {
-            kept.push_back(LoadPreviewPhoto(path));
-            if (kept.back()) kept.push_back(PaintOrderPreview(*kept.back(), info, PreviewWidth, PreviewHeight));
-        }
+        window.PrepareFrames(view);
         frames.push_back(MsPerPhoto(Clock::now() - start));
         state.PauseTiming();
+        if (window.Frames.size() != kPhotos) state.SkipWithError("a frame was not made");
         const Clock::time_point thumbStart = Clock::now();
         for (const std::string& path : photos) benchmark::DoNotOptimize(MakeThumbnail(path, 68, 68).Picture);
         thumbs.push_back(MsPerPhoto(Clock::now() - thumbStart));

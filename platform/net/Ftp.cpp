@@ -99,6 +99,7 @@ struct TFtpClient::TSession {
     static curl_socket_t OnOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* address);
 
     void SetOptions(const THostPort& server, const std::string& username);
+    void SetTimeLimits();
     void Perform();
     [[noreturn]] void Fail(CURLcode code) const;
     std::string Hidden(std::string text) const;
@@ -165,10 +166,7 @@ void TFtpClient::TSession::SetOptions(const THostPort& server, const std::string
     curl_easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 0L);  // plain PASV
     curl_easy_setopt(handle, CURLOPT_FTPPORT, nullptr);
     curl_easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L);  // binary
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeout.load());
-    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, responseTimeout.load());
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
     curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBuffer);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, ErrorBuffer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnReply);
@@ -182,7 +180,16 @@ void TFtpClient::TSession::SetOptions(const THostPort& server, const std::string
     curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, this);
 }
 
+// Read at every call, so that the limits in force are those of the moment the call starts.
+void TFtpClient::TSession::SetTimeLimits() {
+    CURL* handle = Handle.get();
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeout.load());
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, responseTimeout.load());
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
+}
+
 void TFtpClient::TSession::Perform() {
+    SetTimeLimits();
     LastReply.clear();
     ErrorBuffer[0] = '\0';
     CURLcode code = CURLE_OK;

@@ -64,7 +64,7 @@ class TFtpClient {
     static void CleanUp(std::unique_ptr<TSession> session);
 };
 
-// Test seam: the three time limits, in seconds, while this object lives.
+// Test seam: the three time limits, in seconds, for every call that starts while this object lives.
 class ScopedFtpTimeoutsForTest {
   public:
     ScopedFtpTimeoutsForTest(long connectSeconds, long responseSeconds, long lowSpeedSeconds);

@@ -6,8 +6,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 
+#include "LabServer.h"
 #include "app/AppCommons.h"
 #include "platform/MessageBox.h"
 #include "platform/ServiceHosts.h"
@@ -43,20 +46,6 @@ PhotoInfo Info(ProductCode code, uint8_t paper, uint8_t colour, uint8_t crop, in
     return info;
 }
 
-// The FTP host pointed at a server of the test (or at a port where nothing listens).
-class FtpHostForTest {
-  public:
-    explicit FtpHostForTest(const std::string& hostAndPort) : FHosts(plat::ServiceHosts{"127.0.0.1:1", hostAndPort}) {
-        InitSharedConstants();
-    }
-
-  private:
-    struct RebuildConstants {
-        ~RebuildConstants() { InitSharedConstants(); }
-    } FRebuild;
-    plat::ScopedServiceHostsForTest FHosts;
-};
-
 // Real photos in a folder of their own, under the names the order gives them.
 class PhotoFolder {
   public:
@@ -80,7 +69,8 @@ struct SendRun {
 
 // One Send as the send window makes it, with every box and every request for the account recorded.
 SendRun Send(const TOrder& order, MySettings& settings, TSendState& state, const std::string& programDir,
-             std::optional<TLoginAnswer> answer = std::nullopt) {
+             std::optional<TLoginAnswer> answer = std::nullopt,
+             const std::function<void(int percent)>& onProgress = nullptr) {
     SendRun run;
     const plat::MessageBoxScript boxes;
     TSendHooks hooks;
@@ -89,7 +79,10 @@ SendRun Send(const TOrder& order, MySettings& settings, TSendState& state, const
         return answer;
     };
     hooks.Uploading = [&](bool uploading) { run.UploadingAtEnd = uploading; };
-    hooks.Progress = [&](int percent) { run.Progress.push_back(percent); };
+    hooks.Progress = [&](int percent) {
+        run.Progress.push_back(percent);
+        if (onProgress) onProgress(percent);
+    };
     SendOrder(order, settings, state, hooks, programDir);
     for (const plat::BoxRecord& box : boxes.Boxes()) run.Boxes.push_back(box.Text);
     return run;
@@ -207,50 +200,80 @@ TEST(OrderNames, OrderTextIsTrimmedWindows1250) {
     }
 }
 
+struct FaultCase {
+    const char* name;
+    const char* fault;
+    std::string error;     // the FTP client's message; "*" for any, "" for none
+    std::string result;    // the last box
+    bool bigLast = false;  // the last photo is larger than the loopback buffers hold
+};
+
+const std::string kNothingSent = "Nie można było wysłać plików z powodu błędów.";
+
+// The boxes of the fault's run, no password in them, and nothing outside the order directory.
+void ExpectOutcome(const FaultCase& c, const SendRun& run, const FtpTestServer& server) {
+    ASSERT_FALSE(run.Boxes.empty());
+    if (c.error.empty()) {
+        EXPECT_EQ(run.Boxes.size(), 1u);
+    } else {
+        ASSERT_EQ(run.Boxes.size(), 2u);
+        const std::string prefix = "Błąd połączenia z serwerem FTP (";
+        EXPECT_EQ(run.Boxes[0].rfind(prefix, 0), 0u) << run.Boxes[0];
+        if (c.error != "*") {
+            EXPECT_EQ(run.Boxes[0], prefix + c.error + ").");
+        }
+    }
+    EXPECT_EQ(run.Boxes.back(), c.result);
+    for (const std::string& box : run.Boxes) EXPECT_EQ(box.find(FtpTestServer::Password), std::string::npos) << box;
+    for (const std::string& path : server.Tree()) EXPECT_EQ(path.rfind(std::string(kOrder) + "/", 0), 0u) << path;
+}
+
 // Every fault gives its boxes, never a false success, and leaves nothing outside the order directory.
+// These runs keep the program's own time limits: however slowly a loaded machine lets the server
+// answer, no limit is reached.
 TEST_F(OrderUpload, EachFaultGivesItsMessageAndNoFalseSuccess) {
-    struct Case {
-        const char* name;
-        const char* fault;
-        std::string error;   // the FTP client's message; "" for none
-        std::string result;  // the last box
-        bool bigLast = false;  // the last photo is larger than the loopback buffers hold
-    };
-    const std::string nothing = "Nie można było wysłać plików z powodu błędów.";
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"STOR refused", "refuse-stor 2", "552 Exceeded storage allocation.", "Udało się wysłać 1 z 3 plików."},
         {"order text refused", "refuse-stor 4", "552 Exceeded storage allocation.", "Udało się wysłać 3 z 3 plików."},
         // curl notices the closed connection either before the next command or while sending it.
-        {"dropped after a CWD", "drop-after-cwd 3", "*", nothing},
+        {"dropped after a CWD", "drop-after-cwd 3", "*", kNothingSent},
         {"dropped mid-file", "drop-mid-file 2", "*", "Udało się wysłać 1 z 3 plików."},
-        {"stalled before the reply", "stall-reply 1", "*", nothing},
-        {"stalled in the data", "stall-data 3", "*", "Udało się wysłać 2 z 3 plików.", true},
         {"QUIT dropped after a complete order", "drop-at-quit 1", "", "Twoje pliki zostały pomyślnie zapisane na serwerze."},
     };
-    const plat::ScopedFtpTimeoutsForTest limits(10, 2, 2);
-    for (const Case& c : cases) {
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpTestServer server;
+        const FtpHostForTest host(server.HostAndPort());
+        server.SetFault(c.fault);
+        TSendState state;
+        const SendRun run = Send(ExampleOrder(), FSettings, state, ProgramDir());
+        ExpectOutcome(c, run, server);
+    }
+}
+
+// A server that stalls in the last photo ends the upload with the FTP error box once the time
+// limits run out. Short limits would save the test minutes, but applied to the whole upload they
+// also end a healthy command that a loaded machine answers late; so they are set only once the
+// photos before the stall have been stored, for the stalled photo's commands.
+TEST_F(OrderUpload, AStalledServerEndsTheUploadWhenTheTimeLimitsRunOut) {
+    const FaultCase cases[] = {
+        {"stalled before the reply", "stall-reply 3", "*", "Udało się wysłać 2 z 3 plików."},
+        {"stalled in the data", "stall-data 3", "*", "Udało się wysłać 2 z 3 plików.", true},
+    };
+    for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         FtpTestServer server;
         const FtpHostForTest host(server.HostAndPort());
         server.SetFault(c.fault);
         TOrder order = ExampleOrder();
         if (c.bigLast) std::ofstream(order.Photos[3].Path, std::ios::binary) << std::string(16 << 20, 'b');
+        std::optional<plat::ScopedFtpTimeoutsForTest> shortLimits;
         TSendState state;
-        const SendRun run = Send(order, FSettings, state, ProgramDir());
-        ASSERT_FALSE(run.Boxes.empty());
-        if (c.error.empty()) {
-            EXPECT_EQ(run.Boxes.size(), 1u);
-        } else {
-            ASSERT_EQ(run.Boxes.size(), 2u);
-            const std::string prefix = "Błąd połączenia z serwerem FTP (";
-            EXPECT_EQ(run.Boxes[0].rfind(prefix, 0), 0u) << run.Boxes[0];
-            if (c.error != "*") {
-                EXPECT_EQ(run.Boxes[0], prefix + c.error + ").");
-            }
-        }
-        EXPECT_EQ(run.Boxes.back(), c.result);
-        for (const std::string& box : run.Boxes) EXPECT_EQ(box.find(FtpTestServer::Password), std::string::npos) << box;
-        for (const std::string& path : server.Tree()) EXPECT_EQ(path.rfind(std::string(kOrder) + "/", 0), 0u) << path;
+        const SendRun run = Send(order, FSettings, state, ProgramDir(), std::nullopt, [&](int percent) {
+            if (percent == 75) shortLimits.emplace(120, 3, 3);  // two of the three photos are stored
+        });
+        ExpectOutcome(c, run, server);
+        EXPECT_TRUE(shortLimits.has_value());
     }
 }
 
