@@ -3,8 +3,11 @@
 
 #include "app/LoadingWindow.h"
 #include "app/Startup.h"
+#include "browser/ColorsWindow.h"
 #include "browser/FormatsForm.h"
+#include "browser/GiftPreviewForm.h"
 #include "browser/InfoWindow.h"
+#include "browser/LightWindow.h"
 #include "browser/MainWindow.h"
 #include "browser/SaveWindow.h"
 #include "order/AboutForm.h"
@@ -38,9 +41,12 @@ void CreateForms() {
     application->CreateForm<TMainWnd>(MainWnd);
     application->CreateForm<TAppUpdateWnd>(AppUpdateWnd);
     application->CreateForm<TAboutWnd>(AboutWnd);
+    application->CreateForm<TColorsWnd>(ColorsWnd);
     application->CreateForm<TCommentWnd>(CommentWnd);
     application->CreateForm<TFormatsWnd>(FormatsWnd);
+    application->CreateForm<TGiftPreviewWnd>(GiftPreviewWnd);
     application->CreateForm<TInfoWnd>(InfoWnd);
+    application->CreateForm<TLightWnd>(LightWnd);
     application->CreateForm<TLoadingWnd>(LoadingWnd);
     application->CreateForm<TLoginWnd>(LoginWnd);
     application->CreateForm<TSaveWnd>(SaveWnd);

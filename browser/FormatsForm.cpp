@@ -1,5 +1,8 @@
 #include "browser/FormatsForm.h"
 
+#include "browser/GiftPreviewForm.h"
+#include "image/PxImage.h"
+
 namespace {
 
 template <size_t N>
@@ -20,7 +23,7 @@ std::optional<int> GiftIndexOf(int code) { return IndexOf(kGiftCodes, code); }
 
 std::optional<int> PrintIndexOf(int code) { return IndexOf(kPrintCodes, code); }
 
-bool HasExampleCode(int code) { return (code >= 14 && code <= 27) || code == 32 || code == 33; }
+bool HasExampleCode(int code) { return GiftMockupOf(code).has_value(); }
 
 // ---- the chooser window ----
 
@@ -73,7 +76,7 @@ void TFormatsWnd::SelectCode(int code) {
 
 bool TFormatsWnd::HasExample() const { return HasExampleCode(GetSelectedCode()); }
 
-void TFormatsWnd::UpdateExampleButton() { BExample->SetEnabled(HasExample() && ShowExample != nullptr); }
+void TFormatsWnd::UpdateExampleButton() { BExample->SetEnabled(HasExample()); }
 
 bool TFormatsWnd::IsCropChecked() const { return CBCrop->Checked(); }
 
@@ -100,8 +103,18 @@ void TFormatsWnd::SelectionChanged() {
     if (OnFormatChange) OnFormatChange(this);
 }
 
+// The photo is the one open now: the main window keeps Photo up to date, and a photo closed
+// meanwhile leaves it null.
 void TFormatsWnd::BExampleClick(plat::TObject*) {
-    if (HasExample() && Photo && ShowExample) ShowExample(GetSelectedCode(), *Photo);
+    if (!HasExample() || !Photo) return;
+    auto prepared = PrepareGiftPhoto(*Photo, GetSelectedCode());
+    if (!prepared) return;
+    GiftPreviewWnd->Photo = prepared->Picture.get();
+    GiftPreviewWnd->PhotoX = prepared->At.x;
+    GiftPreviewWnd->PhotoY = prepared->At.y;
+    GiftPreviewWnd->MockupName = GiftMockupOf(GetSelectedCode())->Name;
+    GiftPreviewWnd->ShowModal();
+    GiftPreviewWnd->Photo = nullptr;
 }
 
 void TFormatsWnd::BOKClick(plat::TObject*) {

@@ -2,7 +2,6 @@
 // The crop-target chooser's lists: the six print formats offered and the photo gifts, each list
 // position with its product code.
 #include <array>
-#include <functional>
 #include <optional>
 
 #include "app/BaseForm.h"
@@ -58,9 +57,6 @@ class TFormatsWnd : public TBaseForm {
     bool Cancelled = false;
     PxImage* Photo = nullptr;  // the main window's open photo, borrowed; it keeps this up to date
     uint8_t Mode = 0;
-    // The gift preview behind "Przykład", set by the window that shows it; until then the
-    // button stays disabled.
-    std::function<void(int code, PxImage& photo)> ShowExample;
 
     // The product code chosen: 1 to 6 for the print formats, a gift code, 0 with no radio button
     // checked, -1 with no gift item selected.

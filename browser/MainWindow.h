@@ -21,6 +21,7 @@
 
 class TImageView;
 class TLoadingWnd;
+class TPreviewDialog;
 class TThumb;
 class PhotoInfo;
 namespace plat {
@@ -210,6 +211,7 @@ class TMainWnd : public plat::TForm {
     void RemoveRedEyeInBand();
     void PullPointerBack(int limit, int x, int y);
     void RunEdit(bool (*edit)(PxImage&), bool relayout);
+    void RunToneDialog(TPreviewDialog& dialog);
     void TakeBack(bool (CPhotoEdits::*undo)());
     void ReportEdit(CPhotoEdits::TEditResult result);
     void PhotoReplaced(PxImage* photo);

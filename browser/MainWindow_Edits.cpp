@@ -3,9 +3,11 @@
 
 #include "app/Messageboxes.h"
 #include "app/PhotoInfo.h"
+#include "browser/ColorsWindow.h"
 #include "browser/FormatsForm.h"
 #include "browser/ImageView.h"
 #include "browser/InfoWindow.h"
+#include "browser/LightWindow.h"
 #include "browser/MainWindow.h"
 #include "browser/SaveWindow.h"
 
@@ -56,9 +58,26 @@ void TMainWnd::IMirrorHorizontalClick(plat::TObject*) { RunEdit(MirrorHorizontal
 void TMainWnd::ISharpenClick(plat::TObject*) { RunEdit(SharpenEdit, false); }
 void TMainWnd::IBlurClick(plat::TObject*) { RunEdit(BlurEdit, false); }
 
-// The light and colour dialogs arrive with their own issue; until then the buttons do nothing.
-void TMainWnd::ILightClick(plat::TObject*) {}
-void TMainWnd::IColorsClick(plat::TObject*) {}
+void TMainWnd::ILightClick(plat::TObject*) { RunToneDialog(*LightWnd); }
+void TMainWnd::IColorsClick(plat::TObject*) { RunToneDialog(*ColorsWnd); }
+
+// The dialog previews on its own copy; on OK its values go to the photo as one undoable edit, even
+// when they are all neutral.
+void TMainWnd::RunToneDialog(TPreviewDialog& dialog) {
+    if (!Photo()) return;
+    dialog.Photo = Photo();
+    SetEditMode(0);
+    const int result = dialog.ShowModal();
+    dialog.Photo = nullptr;
+    if (result != plat::mrOk) return;
+    CPhotoEdits::TEditResult edit;
+    {
+        THourglass hourglass;
+        edit = Edits.Apply([&dialog](PxImage& photo) { return dialog.ApplyChanges(photo); });
+    }
+    EditField->Invalidate();
+    ReportEdit(edit);
+}
 
 void TMainWnd::IUndoClick(plat::TObject*) { TakeBack(&CPhotoEdits::Undo); }
 

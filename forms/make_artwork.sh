@@ -64,3 +64,7 @@ convert TBEX_BEG.png -flop -define png:color-type=2 PNG24:TBEX_END.png
 # The windows' buttons, backgrounds and the magnifier cursor, drawn with Python PIL.
 /usr/bin/python3 make_artwork.py
 /usr/bin/python3 make_order_artwork.py
+
+# The light and colour dialogs' reset picture and preview background, and the gift mock-ups.
+/usr/bin/python3 make_dialog_artwork.py
+/usr/bin/python3 make_gift_mockups.py

@@ -10,6 +10,7 @@
 // - colours are RGBQUAD values: blue, green, red and a fourth byte (alpha where an alpha plane is involved).
 //
 // Errors: operations return bool (or null) and leave the reason in LastError; nothing throws out.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -378,6 +379,15 @@ class PxImage {
     bool ApplyGamma(float gamma);
     // Entry v of the 256-byte table is the new value of a channel byte v; false for an empty selection.
     bool ApplyLookupTable(const uint8_t* table);
+    // AdjustBrightnessContrast(brightness, contrast) followed by ApplyGamma(gamma) in one pass of one
+    // composed table: byte for byte the result of the two calls, in half their time. False as they
+    // are: unless gamma > 0 (nothing changed), for an empty selection.
+    bool AdjustLight(int32_t brightness, int32_t contrast, float gamma);
+    // The tables AdjustBrightnessContrast and ApplyGamma apply; the gamma table is empty (false)
+    // for a gamma they refuse.
+    using ToneTable = std::array<uint8_t, 256>;
+    static ToneTable BrightnessContrastTable(int32_t brightness, int32_t contrast);
+    static bool GammaTable(float gamma, ToneTable& table);
     // A Gaussian blur into destination, or in place without one; false with LastError when a work
     // image cannot be made, false (image unchanged) when a stop request ends it.
     bool BlurGaussian(float radius, PxImage* destination = nullptr);

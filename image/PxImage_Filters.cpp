@@ -18,8 +18,6 @@ using pxwalk::RegionOf;
 
 namespace {
 
-using Table = std::array<uint8_t, 256>;
-
 uint8_t ClampToByte(double v) { return v >= 255.0 ? 255 : (v > 0.0 ? static_cast<uint8_t>(v) : 0); }
 
 uint8_t ClampChannel(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255)); }
@@ -196,23 +194,42 @@ bool BackToPalette(const PxImage& original, PxImage& result) {
 
 // ---- lookup-table filters ----
 
-bool PxImage::AdjustBrightnessContrast(int32_t brightness, int32_t contrast) {
+PxImage::ToneTable PxImage::BrightnessContrastTable(int32_t brightness, int32_t contrast) {
     const auto factor = static_cast<float>((contrast + 100.0) * 0.01);
-    Table table;
+    ToneTable table;
     for (int32_t v = 0; v < 256; ++v)
         table[v] = ClampToByte((v - 128) * static_cast<double>(factor) + brightness + 128 + 0.5);
-    return ApplyLookupTable(table.data());
+    return table;
 }
 
-bool PxImage::ApplyGamma(float gamma) {
+bool PxImage::GammaTable(float gamma, ToneTable& table) {
     if (!(gamma > 0.0f) || !std::isfinite(gamma)) return false;
     const double e = 1.0 / gamma;
     const double scale = std::pow(255.0, e) / 255.0;
     // pow's last bit would make 255 come out as 254.99999999999997 at some gammas, and exact values
     // just below their integer: a margin far above that error and far below any real step keeps them.
-    Table table;
     for (int32_t v = 0; v < 256; ++v) table[v] = ClampToByte(std::pow(v, e) / scale + 1e-9);
-    return ApplyLookupTable(table.data());
+    return true;
+}
+
+bool PxImage::AdjustBrightnessContrast(int32_t brightness, int32_t contrast) {
+    return ApplyLookupTable(BrightnessContrastTable(brightness, contrast).data());
+}
+
+bool PxImage::ApplyGamma(float gamma) {
+    ToneTable table;
+    return GammaTable(gamma, table) && ApplyLookupTable(table.data());
+}
+
+// Every byte the two passes touch goes through both tables, and a palette is mapped entry by
+// entry, so one pass of the composed table gives the same bytes: a grey ramp mapped once is
+// brought back to a ramp by ConvertToGray, which keeps each grey as its own index.
+bool PxImage::AdjustLight(int32_t brightness, int32_t contrast, float gamma) {
+    ToneTable gammaTable;
+    if (!GammaTable(gamma, gammaTable)) return false;
+    ToneTable composed = BrightnessContrastTable(brightness, contrast);
+    for (uint8_t& v : composed) v = gammaTable[v];
+    return ApplyLookupTable(composed.data());
 }
 
 bool PxImage::ApplyLookupTable(const uint8_t* table) {

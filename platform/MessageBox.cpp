@@ -83,6 +83,9 @@ class WinMessageBox : public QMessageBox {
             if (row.id == FEscapeAnswer) setEscapeButton(button);
         }
         if (FEscapeAnswer == 0) setWindowFlag(Qt::WindowCloseButtonHint, false);
+        // Above every window, the stay-on-top ones (the crop chooser) included: a box hidden
+        // behind one would leave the program waiting for an answer nobody can give.
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
 
     int Run() {

@@ -38,8 +38,12 @@ const fs::path& BenchDir() {
 
 fs::path PhotoPath(const std::string& extension) { return BenchDir() / ("photo_6000x4000." + extension); }
 
-// The light dialog's OK on the photo: brightness 10, contrast 10, then gamma 1.2.
-void LightDialog(PxImage& img) {
+// The light dialog's OK on the photo: brightness 10, contrast 10, then gamma 1.2, in one pass of
+// the composed table as the editor applies it.
+void LightDialog(PxImage& img) { img.AdjustLight(10, 10, 1.2f); }
+
+// The same as the two passes it replaces: brightness and contrast, then gamma.
+void LightTwoPasses(PxImage& img) {
     img.AdjustBrightnessContrast(10, 10);
     img.ApplyGamma(1.2f);
 }
@@ -211,6 +215,9 @@ std::vector<Operation> Operations() {
          [](const Vips& v, Vips::Image** out) { return v.flip(v.photo, out, kHorizontal, nullptr); },
          "-flop"},
         {"LightDialog", [](PxImage& p, PxImage&) { LightDialog(p); }, false,
+         [](const Vips& v, Vips::Image** out) { return v.maplut(v.photo, out, v.lightTable, nullptr); },
+         "-brightness-contrast 10x10 -gamma 1.2"},
+        {"LightTwoPasses", [](PxImage& p, PxImage&) { LightTwoPasses(p); }, false,
          [](const Vips& v, Vips::Image** out) { return v.maplut(v.photo, out, v.lightTable, nullptr); },
          "-brightness-contrast 10x10 -gamma 1.2"},
         {"Sharpen", [](PxImage& p, PxImage&) { p.ApplyUnsharpMask(0.1f, 0.6f, 1); }, true,

@@ -456,7 +456,7 @@ TEST_F(MainWindowTest, CropFrameForEveryFormatAndGift) {
         const int w = f.Right - f.Left + 1, h = f.Bottom - f.Top + 1;
         EXPECT_NEAR(double(w) / h, double(a) / b, 0.01);  // as stored, whatever the photo
         EXPECT_TRUE(w == 400 || h == 600);
-        EXPECT_EQ(FormatsWnd->BExample->Enabled(), false);  // until the gift preview exists
+        EXPECT_EQ(FormatsWnd->BExample->Enabled(), HasExampleCode(code));  // gifts with a mock-up
     }
     FormatsWnd->Close();  // the window's close button counts as cancel
     EXPECT_EQ(Window->EditMode, 0);

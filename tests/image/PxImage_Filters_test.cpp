@@ -496,3 +496,58 @@ TEST(PxImageFilters, EveryOperationOnTinyAndThinImagesAtEveryDepth) {
         }
     }
 }
+
+// The light dialog's one pass gives exactly the bytes of its two passes, over the dialog's whole
+// range and on every kind of image the editor opens.
+TEST(PxImageFilters, ComposedLightTableEqualsBrightnessContrastThenGamma) {
+    struct Kind {
+        const char* name;
+        std::function<PxImage()> make;
+    };
+    const Kind kinds[] = {
+        {"true colour", [] { return RandomColour(23, 11, 5); }},
+        {"grey ramp", [] {
+             PxImage img = RandomColour(23, 11, 6);
+             EXPECT_TRUE(img.ConvertToGray());
+             return img;
+         }},
+        {"palette", [] {
+             PxImage img = RandomColour(23, 11, 7);
+             EXPECT_TRUE(img.DecreaseBpp(8, false));
+             return img;
+         }},
+        {"selection", [] {
+             PxImage img = RandomColour(23, 11, 8);
+             EXPECT_TRUE(img.AddSelectionRect(3, 2, 15, 9, 255));
+             return img;
+         }},
+        {"grey ramp with a selection", [] {
+             PxImage img = RandomColour(23, 11, 9);
+             EXPECT_TRUE(img.ConvertToGray());
+             EXPECT_TRUE(img.AddSelectionRect(3, 2, 15, 9, 255));
+             return img;
+         }},
+    };
+    const int brightness[] = {-100, -37, 0, 55, 100};
+    const int contrast[] = {-100, -20, 0, 64, 100};
+    const int gamma[] = {1, 37, 100, 163, 500};
+    for (const Kind& kind : kinds) {
+        const PxImage original = kind.make();
+        for (int b : brightness)
+            for (int c : contrast)
+                for (int g : gamma) {
+                    SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(b) + " " + std::to_string(c) +
+                                 " " + std::to_string(g));
+                    PxImage twoPasses(original), onePass(original);
+                    const float gammaValue = static_cast<float>(g) * 0.01f;
+                    ASSERT_TRUE(twoPasses.AdjustBrightnessContrast(b, c));
+                    ASSERT_TRUE(twoPasses.ApplyGamma(gammaValue));
+                    ASSERT_TRUE(onePass.AdjustLight(b, c, gammaValue));
+                    ASSERT_TRUE(SamePixels(onePass, twoPasses));
+                }
+    }
+    PxImage img = RandomColour(5, 5, 9);
+    const PxImage before(img);
+    EXPECT_FALSE(img.AdjustLight(10, 10, 0.0f));  // a gamma the filter refuses changes nothing
+    EXPECT_TRUE(SamePixels(img, before));
+}

@@ -145,3 +145,15 @@ TEST(MessageBox, RealBoxDefaultButtonFollowsTheFlags) {
     });
     EXPECT_EQ(defaultText, "Nie");
 }
+
+TEST(MessageBox, RealBoxStaysOnTopAboveAStayOnTopWindow) {
+    QWidget onTop(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    onTop.show();
+    onTop.activateWindow();
+    bool staysOnTop = false;
+    ShowRealBox(MB_OK, [&](QMessageBox& box) {
+        staysOnTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box.buttons().front()->click();
+    });
+    EXPECT_TRUE(staysOnTop);
+}
