@@ -747,7 +747,6 @@ void TTreeView::SetDragEnabled(bool enabled) {
     Tree(this)->setDragDropMode(enabled ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
 }
 
-void TTreeView::SetDropEnabled(bool enabled) { Tree(this)->viewport()->setAcceptDrops(enabled); }
 
 bool TTreeView::SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) {
     if (name == "Indent") SetIndent(value.AsInt());

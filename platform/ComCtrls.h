@@ -259,9 +259,8 @@ class TTreeView : public TControl {
     bool ChangePending() const;
     // Restarts the wait of a delayed selection change for the selected node.
     void RestartChangeTimer();
-    // Lets the user start drags from the nodes and drop onto them.
+    // Lets the user start drags from the nodes (drops come through the drop registration).
     void SetDragEnabled(bool enabled);
-    void SetDropEnabled(bool enabled);
 
     bool SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) override;
 

@@ -1,5 +1,8 @@
 #include "shell/KitShFolder.h"
 
+#include "platform/shell/FileOperations.h"
+#include "platform/shell/ShellMenu.h"
+
 #include "shell/KitProcs.h"
 #include "shell/KitShExceptions.h"
 #include "shell/KitShItem.h"
@@ -158,7 +161,8 @@ bool TKitShellController::RenameItem(TKitCustomShellItem* aItem, const std::stri
     if (!aItem || !aItem->CanRename()) return false;
     const ShellFolderPtr parent = aItem->ParentShellFolderIntf();
     PIDL renamed = nullptr;
-    if (!parent || plat::FAILED(parent->SetNameOf(aItem->RelativeID(), aNewName, plat::SHGDN_NORMAL, &renamed)))
+    if (!parent ||
+        plat::FAILED(plat::SHSetNameOf(*parent, aItem->RelativeID(), aNewName, plat::SHGDN_NORMAL, &renamed)))
         return false;
     const UniquePidl owned(renamed);
     if (!owned) return false;
@@ -253,4 +257,26 @@ void TKitShellFolder::SetRootFolder(const std::string& Value) {
 
 void TKitShellFolder::DoChange() {
     if (OnChange) OnChange(this);
+}
+
+// ---- the shell's context menu ----
+
+int ShowItemContextMenu(plat::IShellFolder* aFolder, PCIDL aPIDL, int X, int Y, unsigned aFlags, bool aNoInvoke) {
+    if (!aPIDL) return 0;
+    std::shared_ptr<plat::IContextMenu> menu;
+    if (!aFolder || plat::FAILED(plat::GetUIObjectOf(*aFolder, 1, &aPIDL, &menu)) || !menu) return -1;
+    struct MenuHandle {
+        plat::HMENU handle = plat::CreatePopupMenu();
+        ~MenuHandle() { plat::DestroyMenu(handle); }
+    } popup;
+    if (plat::FAILED(menu->QueryContextMenu(popup.handle, 0, 1, 0x7FFF, aFlags))) return -1;
+    const unsigned command = plat::TrackPopupMenu(popup.handle, plat::TPM_RETURNCMD | plat::TPM_RIGHTBUTTON, X, Y);
+    if (command == 0) return -1;
+    if (!aNoInvoke) {
+        plat::CMINVOKECOMMANDINFO info;
+        info.lpVerb = plat::MAKEINTRESOURCEA(command - 1);
+        info.nShow = plat::SW_SHOWNORMAL;
+        menu->InvokeCommand(info);
+    }
+    return static_cast<int>(command);
 }

@@ -139,6 +139,12 @@ class TKitShellController : public TKitCustomShellController {
 // True when A equals B or one of B's ancestors (the desktop is an ancestor of every list).
 bool IsSelfOrAncestor(PCIDL A, PCIDL B);
 
+// Shows the shell's context menu of the item aPIDL (relative) of aFolder at the screen point and,
+// unless aNoInvoke, runs the chosen command. The chosen command's number (19 is rename), -1 when
+// none was chosen or the folder gives no menu, 0 for a null item. The menu runs its own message
+// loop: anything may have changed when it returns.
+int ShowItemContextMenu(plat::IShellFolder* aFolder, PCIDL aPIDL, int X, int Y, unsigned aFlags, bool aNoInvoke);
+
 // The component placed on a window: a controller that starts on its root folder, a special-folder
 // name ("sfDesktop", letter case ignored) or a path.
 class TKitShellFolder : public TKitShellController {

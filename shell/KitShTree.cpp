@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "platform/Screen.h"
+#include "platform/shell/FileOperations.h"
+#include "platform/shell/ShellDataFormats.h"
+#include "platform/shell/ShellMenu.h"
 #include "shell/KitProcs.h"
+#include "shell/KitShDragDrop.h"
 
 namespace {
 
@@ -82,10 +86,37 @@ void TKitShellTreeNode::SetShellItem(std::unique_ptr<TKitCustomShellItem> item) 
 
 // ---- TKitShellTree ----
 
+// The tree's drop side as the layer's drop registration sees it; it does nothing once the tree
+// is gone.
+class TKitShellTree::TDropTarget : public plat::IDropTarget {
+  public:
+    TDropTarget(TKitShellTree* tree, std::weak_ptr<bool> alive) : FTree(tree), FAlive(std::move(alive)) {}
+    plat::HRESULT DragEnter(const std::shared_ptr<plat::IDataObject>& data, unsigned, plat::POINTL,
+                            unsigned* effect) override {
+        return FAlive.expired() ? plat::E_FAIL : FTree->DragEnter(data, effect);
+    }
+    plat::HRESULT DragOver(unsigned keyState, plat::POINTL point, unsigned* effect) override {
+        return FAlive.expired() ? plat::E_FAIL : FTree->DragOver(keyState, point, effect);
+    }
+    plat::HRESULT DragLeave() override {
+        if (!FAlive.expired()) FTree->DragLeave();
+        return plat::S_OK;
+    }
+    plat::HRESULT Drop(const std::shared_ptr<plat::IDataObject>& data, unsigned keyState, plat::POINTL point,
+                       unsigned* effect) override {
+        return FAlive.expired() ? plat::E_FAIL : FTree->Drop(data, keyState, point, effect);
+    }
+
+  private:
+    TKitShellTree* FTree;
+    std::weak_ptr<bool> FAlive;
+};
+
 TKitShellTree::TKitShellTree(plat::TControl* parent) : plat::TTreeView(parent) {
     SetOptions({toShowFolders, toAllowRename, toAllowDrag, toAllowDrop, toExpandTopNode, toShellMenu});
     SetHideSelection(false);
     SetChangeDelay(500);
+    plat::RegisterDragDrop(this, std::make_shared<TDropTarget>(this, FAlive));
 }
 
 TKitShellTree::~TKitShellTree() {
@@ -114,6 +145,7 @@ void TKitShellTree::SetOptions(TKitShellTreeOptions Value) {
     const bool colours = Value.Contains(toColorCompressed) != FOptions.Contains(toColorCompressed);
     FOptions = Value;
     FEnumOptions = EnumOptionsOf(Value);
+    SetDragEnabled(Value.Contains(toAllowDrag));
     if (colours) Invalidate();
 }
 
@@ -460,6 +492,140 @@ void TKitShellTree::Edit(plat::TTreeNode* Node, std::string& S, bool& Accept) {
     // A refused name leaves the old label; an accepted one shows at once, and the node gets its
     // new item when the shell reports the rename.
     Accept = FShellFolder->RenameItem(item, S);
+}
+
+// ---- the shell's context menu ----
+
+bool TKitShellTree::ContextPopup(plat::TPoint Screen, bool Keyboard) {
+    plat::TTreeNode* node = Selected();
+    TKitCustomShellItem* item = SelectedItem();
+    if (PopupMenu() || !FOptions.Contains(toShellMenu) || !node || !item) return false;
+    unsigned flags = plat::CMF_EXPLORE;
+    if (FOptions.Contains(toAllowRename)) flags |= plat::CMF_CANRENAME;
+    // Asked for from the keyboard, the menu opens at the selected node, not at a point off screen.
+    if (Keyboard) {
+        const plat::TRect rect = node->DisplayRect(true);
+        Screen = ClientToScreen({rect.Left, rect.Bottom});
+    }
+    const std::uint64_t handle = node->Handle();
+    const std::weak_ptr<bool> alive = FAlive;
+    const int command = ShowItemContextMenu(item->ParentShellFolderIntf().get(), item->RelativeID(), Screen.x,
+                                            Screen.y, flags, false);
+    if (alive.expired()) return true;
+    plat::TTreeNode* still = NodeFromHandle(handle);
+    if (command == 19 && still) still->EditText();
+    return true;
+}
+
+// ---- dragging and dropping ----
+
+void TKitShellTree::StartDrag(plat::TTreeNode* Node) {
+    TKitCustomShellItem* item = NodeOf(Node)->ShellItem();
+    if (!item || !FShellFolder || !FOptions.Contains(toAllowDrag)) return;
+    FDragNode = Node->Handle();
+    FShellFolder->DragSource = this;
+    // Only copy, move and link are drop effects; the rest of the attribute word is not.
+    const unsigned allowed = item->DWFileAttributes() & plat::kDropEffectMask;
+    TKitShellPIDLS lists;
+    const UniquePidl parent = PidlCloneParent(item->AbsoluteID());
+    lists.Add(parent.get());
+    lists.Add(item->RelativeID());
+    FDataObject = std::make_shared<TKitShellDataObject>(lists);
+    const std::weak_ptr<bool> alive = FAlive;
+    TKitShellFolder* folder = FShellFolder;
+    unsigned effect = plat::DROPEFFECT_NONE;
+    // The drag runs a message loop: the dragged node may be refreshed away, and the tree closed.
+    plat::DoDragDrop(FDataObject, std::make_shared<TKitShellDropSource>(), allowed, &effect);
+    if (alive.expired()) return;
+    if (FShellFolder == folder && FShellFolder) FShellFolder->DragSource = nullptr;
+    FDataObject.reset();
+    if (plat::TTreeNode* dragged = NodeFromHandle(FDragNode)) QueueParentRefresh(dragged);
+    FDragNode = 0;
+}
+
+void TKitShellTree::QueueParentRefresh(plat::TTreeNode* Node) {
+    if (Node && Node->Parent()) QueueBranchRefresh(Node->Parent());
+}
+
+plat::HRESULT TKitShellTree::DragEnter(const std::shared_ptr<plat::IDataObject>& Data, unsigned* Effect) {
+    FDataObject.reset();
+    plat::FORMATETC files;
+    files.cfFormat = plat::CF_HDROP;
+    files.dwAspect = plat::DVASPECT_CONTENT;
+    files.tymed = plat::TYMED_HGLOBAL;
+    if (!FOptions.Contains(toAllowDrop) || !Data || plat::FAILED(Data->QueryGetData(files))) {
+        if (Effect) *Effect = plat::DROPEFFECT_NONE;
+        return plat::S_OK;
+    }
+    FDataObject = Data;
+    return plat::S_OK;
+}
+
+plat::HRESULT TKitShellTree::DragOver(unsigned KeyState, plat::POINTL Point, unsigned* Effect) {
+    const unsigned allowed = Effect ? *Effect : 0;
+    if (Effect) *Effect = plat::DROPEFFECT_NONE;
+    if (!FDataObject) return plat::S_OK;
+    const plat::TPoint client = ScreenToClient({Point.x, Point.y});
+    plat::TTreeNode* node = GetNodeAt(client.x, client.y);
+    MarkDropTarget(node);
+    if (!node) return plat::S_OK;
+    unsigned effect = allowed;
+    const plat::HRESULT result = AskItemTarget(node, FDataObject, KeyState, Point, &effect, false);
+    if (Effect) *Effect = effect;
+    return result;
+}
+
+void TKitShellTree::DragLeave() {
+    FDataObject.reset();
+    MarkDropTarget(nullptr);
+}
+
+plat::HRESULT TKitShellTree::Drop(const std::shared_ptr<plat::IDataObject>& Data, unsigned KeyState,
+                                  plat::POINTL Point, unsigned* Effect) {
+    if (!FDataObject) return plat::E_FAIL;
+    DragLeave();
+    const plat::TPoint client = ScreenToClient({Point.x, Point.y});
+    plat::TTreeNode* node = GetNodeAt(client.x, client.y);
+    if (!node) {
+        if (Effect) *Effect = plat::DROPEFFECT_NONE;
+        return plat::S_OK;
+    }
+    const std::uint64_t target = node->Handle();
+    const std::weak_ptr<bool> alive = FAlive;
+    const plat::HRESULT result = AskItemTarget(node, Data, KeyState | plat::MK_LBUTTON, Point, Effect, true);
+    if (alive.expired()) return result;
+    // Both folders changed: the one the dragged folder left and the one it went to.
+    if (plat::TTreeNode* dragged = NodeFromHandle(FDragNode)) QueueParentRefresh(dragged);
+    if (plat::TTreeNode* dropped = NodeFromHandle(target)) QueueParentRefresh(dropped);
+    FDragNode = 0;
+    return result;
+}
+
+plat::HRESULT TKitShellTree::AskItemTarget(plat::TTreeNode* Node, const std::shared_ptr<plat::IDataObject>& Data,
+                                           unsigned KeyState, plat::POINTL Point, unsigned* Effect, bool Dropping) {
+    TKitCustomShellItem* item = NodeOf(Node)->ShellItem();
+    const std::shared_ptr<plat::IDropTarget> target = item ? item->DropTargetIntf() : nullptr;
+    if (!target) {
+        if (Effect) *Effect = plat::DROPEFFECT_NONE;
+        return plat::S_OK;
+    }
+    const unsigned allowed = Effect ? *Effect : 0;
+    unsigned effect = allowed;
+    target->DragEnter(Data, KeyState, Point, &effect);
+    effect = allowed;
+    const plat::HRESULT result =
+        Dropping ? target->Drop(Data, KeyState, Point, &effect) : target->DragOver(KeyState, Point, &effect);
+    if (!Dropping) target->DragLeave();
+    if (Effect) *Effect = effect;
+    return result;
+}
+
+void TKitShellTree::MarkDropTarget(plat::TTreeNode* Node) {
+    plat::TTreeNode* old = NodeFromHandle(FDropTargetNode);
+    if (old == Node) return;
+    if (old) old->SetDropTarget(false);
+    if (Node) Node->SetDropTarget(true);
+    FDropTargetNode = Node ? Node->Handle() : 0;
 }
 
 bool TKitShellTree::SetProperty(const std::string& name, const plat::TPropertyValue& value,

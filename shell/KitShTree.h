@@ -16,6 +16,7 @@
 
 #include "platform/ComCtrls.h"
 #include "platform/Timer.h"
+#include "platform/shell/ShellDragDrop.h"
 #include "shell/KitShFolder.h"
 #include "shell/KitShView.h"
 #include "shell/KitShellItemsList.h"
@@ -172,6 +173,8 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
     bool CanEdit(plat::TTreeNode* Node) override;
     void Edit(plat::TTreeNode* Node, std::string& S, bool& Accept) override;
     void Shown() override;
+    bool ContextPopup(plat::TPoint Screen, bool Keyboard) override;
+    void StartDrag(plat::TTreeNode* Node) override;
 
   private:
     void RebuildRoot();
@@ -182,6 +185,18 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
     void UpdateHasChildren(TKitShellTreeNode* Node);
     void RefreshTimerTick();
     void ReExpand(plat::TTreeNode* Node, std::vector<UniquePidl>& Open);
+    void QueueParentRefresh(plat::TTreeNode* Node);
+    // The drop target's side, for the layer's drop registration.
+    class TDropTarget;
+    plat::HRESULT DragEnter(const std::shared_ptr<plat::IDataObject>& Data, unsigned* Effect);
+    plat::HRESULT DragOver(unsigned KeyState, plat::POINTL Point, unsigned* Effect);
+    void DragLeave();
+    plat::HRESULT Drop(const std::shared_ptr<plat::IDataObject>& Data, unsigned KeyState, plat::POINTL Point,
+                       unsigned* Effect);
+    // Hands one call to the drop target of the node's item: enter, then the call, then leave.
+    plat::HRESULT AskItemTarget(plat::TTreeNode* Node, const std::shared_ptr<plat::IDataObject>& Data,
+                                unsigned KeyState, plat::POINTL Point, unsigned* Effect, bool Dropping);
+    void MarkDropTarget(plat::TTreeNode* Node);
     friend class TKitShellTreeNode;
 
     bool InvokeOnSelected(const std::string& verb);
@@ -205,6 +220,9 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
     bool FActiveChangeLocked = false;
     std::unique_ptr<plat::TTimer> FRefreshTimer;
     std::vector<std::uint64_t> FRefreshList;
+    std::shared_ptr<plat::IDataObject> FDataObject;
+    std::uint64_t FDragNode = 0;
+    std::uint64_t FDropTargetNode = 0;
     // Cleared when the tree is destroyed, so that code that let messages run can tell.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <cerrno>
-#include <cstdio>
 #include <climits>
 #include <ctime>
 #include <cstring>
@@ -102,19 +101,6 @@ QCollator& NameCollator() {
         return made;
     }();
     return collator;
-}
-
-// rename(2) that fails with EEXIST instead of replacing the target. A file system without the
-// kernel's no-replace rename gets a check first; nothing else could tell the two apart.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    struct stat existing {};
-    if (::lstat(to.c_str(), &existing) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
@@ -290,26 +276,6 @@ HRESULT IShellFolder::GetDisplayNameOf(PCIDL pidl, unsigned flags, STRRET* name)
     name->uType = STRRET_WSTR;
     name->pOleStr = CopyToShellString(ShellNodeName(*node, flags));
     return name->pOleStr ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT IShellFolder::SetNameOf(PCIDL pidl, const std::string& name, unsigned, PIDL* renamed) {
-    if (!renamed) return E_INVALIDARG;
-    *renamed = nullptr;
-    const std::optional<ShellNode> node = NodeOf(pidl);
-    const std::optional<ShellNode> self = ResolveShellNode(FAbsolute);
-    if (!node || !self || node->kind != ShellNodeKind::Entry || self->path.empty()) return E_INVALIDARG;
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-        name.find('\0') != std::string::npos)
-        return E_INVALIDARG;
-    const std::string target = self->path + (self->path.back() == '/' ? "" : "/") + name;
-    if (!RenameWithoutReplacing(node->path, target)) return errno == EEXIST ? E_ACCESSDENIED : E_FAIL;
-    const std::optional<ShellItemId> item = ShellEntryItem(self->path, name);
-    *renamed = item ? EncodeItem(*item) : nullptr;
-    if (!*renamed) return E_FAIL;
-    const OwnedPidl oldAbsolute = Combined(FAbsolute, pidl), newAbsolute = Combined(FAbsolute, *renamed);
-    SHChangeNotify(item->kind == ShellItemKind::Folder ? SHCNE_RENAMEFOLDER : SHCNE_RENAMEITEM, oldAbsolute.get(),
-                   newAbsolute.get());
-    return S_OK;
 }
 
 HRESULT SHGetDesktopFolder(std::shared_ptr<IShellFolder>* folder) {

@@ -48,11 +48,6 @@ class IShellFolder {
     // The requested bits common to every list; fails when one of them is gone.
     HRESULT GetAttributesOf(unsigned count, const PCIDL* pidls, std::uint32_t* inOut);
     HRESULT GetDisplayNameOf(PCIDL pidl, unsigned flags, STRRET* name);
-    // Renames the entry pidl (one item of this folder) to name in the same folder and gives its
-    // new relative list. Never replaces an existing entry: an empty name, "/", ".", "..", a name
-    // with "/" and a name already present fail, and so does an entry outside the file system.
-    // The change is announced (SHCNE_RENAMEFOLDER or SHCNE_RENAMEITEM).
-    HRESULT SetNameOf(PCIDL pidl, const std::string& name, unsigned flags, PIDL* renamed);
 
     PCIDL AbsoluteID() const { return FAbsolute; }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <filesystem>
@@ -12,6 +15,8 @@
 
 #include "platform/ControlWidget.h"
 #include "platform/Form.h"
+#include "platform/shell/ShellDragDrop.h"
+#include "platform/shell/ShellMenu.h"
 #include "support/EventWait.h"
 #include "support/TempNamespace.h"
 
@@ -253,4 +258,55 @@ TEST_F(KitShTreeTest, QueuedNodesFreedBeforeTheTickAreSkipped) {
     const int before = Tree->refreshes;
     ASSERT_TRUE(WaitFor([&] { return Tree->refreshes > before; }));
     EXPECT_FALSE(alpha->Expanded());
+}
+
+TEST_F(KitShTreeTest, TheShellMenusRenameEditsTheSelectedLabel) {
+    TKitShellTreeNode* beta = Child(Root(), "Beta");
+    Tree->SetSelected(beta);
+    plat::PopupMenuScript script({"Zmień nazwę"});
+    // From the keyboard: the menu opens at the selected node.
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(65535, 65535));
+    QCoreApplication::sendEvent(plat::WidgetOf(Tree), &request);
+    ASSERT_EQ(script.Menus().size(), 1u);
+    const plat::TRect row = beta->DisplayRect(false);
+    const plat::TPoint top = Tree->ClientToScreen({row.Left, row.Top});
+    EXPECT_GE(script.Points()[0].second, top.y);
+    EXPECT_LE(script.Points()[0].second, top.y + 2 * (row.Bottom - row.Top));
+    EXPECT_TRUE(Tree->IsEditing());
+    Tree->CancelEdit();
+}
+
+TEST_F(KitShTreeTest, AFolderDraggedOntoAnotherMovesThereAndBothParentsRefresh) {
+    fs::create_directories(Ns.Desktop("alpha/moved/inner"));
+    Tree->RefreshBranch(Root());
+    TKitShellTreeNode* alpha = Child(Root(), "alpha");
+    alpha->Expand(false);
+    TKitShellTreeNode* moved = Child(alpha, "moved");
+    ASSERT_TRUE(moved);
+    QWidget* viewport = static_cast<QAbstractScrollArea*>(plat::WidgetOf(Tree))->viewport();
+    const auto centre = [&](plat::TTreeNode* node) {
+        const plat::TRect rect = node->DisplayRect(true);
+        return viewport->mapFrom(plat::WidgetOf(Tree), QPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
+    };
+    const QPoint target = centre(Child(Root(), "Beta"));
+    plat::DragDropScript script(viewport, target.x(), target.y());
+    const int before = Tree->refreshes;
+    // The user presses on the folder and moves the mouse away with the button down.
+    const QPoint from = centre(moved);
+    QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + QPoint(0, step * 10);
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    ASSERT_EQ(script.Drags(), 1);
+    EXPECT_TRUE(fs::is_directory(Ns.Desktop("Beta/moved/inner")));
+    EXPECT_FALSE(fs::exists(Ns.Desktop("alpha/moved")));
+    ASSERT_TRUE(WaitFor([&] { return Tree->refreshes > before; }));
+    EXPECT_EQ(Tree->refreshes, before + 1);
+    EXPECT_EQ(Child(Child(Root(), "alpha"), "moved"), nullptr);
+    EXPECT_TRUE(Child(Root(), "Beta")->HasChildren());
 }
