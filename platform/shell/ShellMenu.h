@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/shell/ShellFolder.h"
+#include "platform/shell/ShellTypes.h"
 
 namespace plat {
 
@@ -69,7 +70,6 @@ constexpr unsigned CMF_EXPLORE = 0x4;
 constexpr unsigned CMF_CANRENAME = 0x10;
 constexpr unsigned CMF_EXTENDEDVERBS = 0x80;
 constexpr unsigned CMIC_MASK_ASYNCOK = 0x100000;
-constexpr int SW_SHOWNORMAL = 1;
 
 constexpr unsigned kMenuOpen = 0;
 constexpr unsigned kMenuDelete = 17;

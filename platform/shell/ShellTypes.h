@@ -133,4 +133,9 @@ struct OSVERSIONINFO {
 };
 inline OSVERSIONINFO GetVersionEx() { return OSVERSIONINFO{}; }
 
+// How a started program's window first shows (shortcuts store it, verbs pass it on).
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+
 }  // namespace plat

@@ -16,9 +16,6 @@
 
 namespace plat {
 
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr unsigned SLGP_RAWPATH = 4;
 
 class ShellLink {

@@ -20,6 +20,7 @@
 #include "platform/ProgramDir.h"
 #include "support/Render.h"
 #include "support/TempPath.h"
+#include "tests/support/EventWait.h"
 
 namespace fs = std::filesystem;
 
@@ -42,17 +43,7 @@ std::unique_ptr<PxImage> QuarterPhoto(int width, int height) {
     return photo;
 }
 
-// Runs the action once the modal window is up; it waits for the showing, never for a time.
-void WhenShown(plat::TForm* window, std::function<void()> action, int tries = 100000) {
-    QTimer::singleShot(0, [=] {
-        if (window->Showing())
-            action();
-        else if (tries > 0)
-            WhenShown(window, action, tries - 1);
-        else
-            ADD_FAILURE() << "the window was never shown";
-    });
-}
+using testsupport::WhenShown;
 
 class GiftPreviewTest : public ::testing::Test {
   protected:

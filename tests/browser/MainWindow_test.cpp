@@ -32,6 +32,7 @@
 #include "support/Render.h"
 #include "support/TempPath.h"
 #include "support/ReadAll.h"
+#include "tests/support/EventWait.h"
 
 namespace fs = std::filesystem;
 
@@ -55,18 +56,7 @@ void WritePhoto(const fs::path& path, int width, int height) {
     ASSERT_TRUE(SaveJpeg(photo, path.string(), 90));
 }
 
-// Runs the action once the window is up (as a modal window, the modal loop runs it): it waits for
-// the window's showing, never for a time.
-void WhenShown(plat::TForm* window, std::function<void()> action, int tries = 100000) {
-    QTimer::singleShot(0, [=] {
-        if (window->Showing())
-            action();
-        else if (tries > 0)
-            WhenShown(window, action, tries - 1);
-        else
-            ADD_FAILURE() << "the window was never shown";
-    });
-}
+using testsupport::WhenShown;
 
 struct PolishLocale {
     PolishLocale() { QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland)); }

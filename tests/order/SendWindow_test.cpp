@@ -31,6 +31,7 @@
 #include "support/FtpTestServer.h"
 #include "support/ReadAll.h"
 #include "support/Render.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -53,16 +54,7 @@ plat::TWallTime LocalMoment(int year, int month, int day, int hour, int minute, 
     return std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(millisecond);
 }
 
-// Runs the action once the window is up (inside its modal loop when it is shown modally): it waits
-// for the window's showing, never for a time.
-void WhenShown(plat::TForm* window, std::function<void()> action) {
-    QTimer::singleShot(0, [=] {
-        if (window->Showing())
-            action();
-        else
-            WhenShown(window, action);
-    });
-}
+using testsupport::WhenShown;
 
 // Runs the action once the condition holds while messages flow (during an upload).
 void WhenTrue(std::function<bool()> condition, std::function<void()> action) {

@@ -11,25 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/EventWait.h"
 #include "support/TempNamespace.h"
 
 namespace {
 
-// Runs the message loop until done() holds; false when it does not within a generous limit
-// (a limit against hanging only, never a timing assumption of the test).
-bool WaitFor(const std::function<bool()>& done) {
-    const QDeadlineTimer limit(20000);
-    while (!done()) {
-        if (limit.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
-// Lets every message already posted be handled.
-void PumpPosted() {
-    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
+using testsupport::WaitFor;
 
 UniquePidl Parse(const std::string& path) { return PathToPidl(path, nullptr); }
 
