@@ -45,7 +45,14 @@ constexpr std::size_t kMaxIniFileBytes = 16 << 20;
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     const TFileText file = ReadRegularFile(path, kMaxIniFileBytes);
     if (file.Result != TReadResult::Read) return file.Result == TReadResult::Missing;
-    const std::string& text = file.Text;
+    lines = SplitIniLines(file.Text);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitIniLines(const std::string& text) {
+    std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -54,10 +61,8 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
         lines.push_back(std::move(line));
         start = end + 1;
     }
-    return true;
+    return lines;
 }
-
-}  // namespace
 
 IniFile::IniFile(std::string path) : FPath(std::move(path)) { FReadable = ReadLines(FPath, FLines); }
 

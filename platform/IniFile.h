@@ -57,4 +57,7 @@ class IniFile {
     bool FReadable = true;
 };
 
+// An ini text's lines, without their line ends (LF or CR LF).
+std::vector<std::string> SplitIniLines(const std::string& text);
+
 }  // namespace plat

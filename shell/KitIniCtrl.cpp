@@ -433,16 +433,7 @@ auto TKitIniCtrl::WithStore(bool forReading, Op op) {
 // ---------------------------------------------------------------------------------------------
 
 void TKitMemIniFile::LoadFromStream(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    SetLines(std::move(lines));
+    SetLines(plat::SplitIniLines(text));
 }
 
 void TKitMemIniFile::Normalize(const std::string& ARemToken, bool TrimValue) {

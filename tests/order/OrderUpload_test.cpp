@@ -24,18 +24,6 @@ namespace fs = std::filesystem;
 const char kOrder[] = "07-03-2012_143502017";
 const char kLocation[] = "Orvelle, ul. Łąkowa 5, Kraków";
 
-plat::TWallTime LocalMoment(int year, int month, int day, int hour, int minute, int second, int millisecond) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(millisecond);
-}
-
 PhotoInfo Info(ProductCode code, uint8_t paper, uint8_t colour, uint8_t crop, int32_t copies) {
     PhotoInfo info;
     info.ProductCode = code;

@@ -42,18 +42,6 @@ const std::string kPrices = R"(<format id="1015" price="2.49"/><format id="1318"
                             R"(<format id="1521" price="4.50"/><format id="Cup" price="25"/>)"
                             R"(<format id="2030" price="9.90"/><format id="TShirtSVert" price="39.99"/>)";
 
-plat::TWallTime LocalMoment(int year, int month, int day, int hour, int minute, int second, int millisecond) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(millisecond);
-}
-
 using testsupport::WhenShown;
 
 // Runs the action once the condition holds while messages flow (during an upload).
