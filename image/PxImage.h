@@ -425,6 +425,8 @@ public:
     bool Encode(PxFile* stream, uint32_t format);
     // Reads an image in the format (0: detect); on failure this image keeps its content.
     bool Decode(PxFile* stream, uint32_t format);
+    // The check at the start of every decoder: true (refuse) with LastError when there is no stream.
+    bool RejectDecode(PxFile* stream);
     // The check at the start of every encoder: true (refuse) with LastError when there is no stream or
     // no DIB block.
     bool RejectEncode(PxFile* stream);

@@ -249,10 +249,7 @@ bool PxImageBMP::ReadInfoHeader(PxFile* stream, InfoHeader* header) {
 }
 
 bool PxImageBMP::Decode(PxFile* stream) {
-    if (stream == nullptr) {
-        SetLastError("null file handler");
-        return false;
-    }
+    if (RejectDecode(stream)) return false;
     return pxkit::Guarded(*this, [&] { ReadBitmap(stream); });
 }
 

@@ -127,10 +127,7 @@ void PxImageGIF::SetComment(const char* text) {
 }
 
 bool PxImageGIF::Decode(PxFile* stream) {
-    if (stream == nullptr) {
-        SetLastError("null file handler");
-        return false;
-    }
+    if (RejectDecode(stream)) return false;
     return pxkit::Guarded(*this, [&] {
         Reader in(stream);
         ReadAll(in);

@@ -53,10 +53,7 @@ struct PxImageICO::Entry {
 PxImageICO::PxImageICO() : PxImage(PXIMAGE_FORMAT_ICO) {}
 
 bool PxImageICO::Decode(PxFile* stream) {
-    if (stream == nullptr) {
-        SetLastError("null file handler");
-        return false;
-    }
+    if (RejectDecode(stream)) return false;
     return pxkit::Guarded(*this, [&] { ReadIcon(stream); });
 }
 

@@ -198,10 +198,7 @@ bool PxImageJPG::ReadExif(PxFile* stream) {
 // ---- decoding ----
 
 bool PxImageJPG::Decode(PxFile* stream) {
-    if (stream == nullptr) {
-        SetLastError("null file handler");
-        return false;
-    }
+    if (RejectDecode(stream)) return false;
     const bool haveExif = ReadExif(stream);
     auto d = std::make_unique<Decompressor>();
     InitErrorManager(d->err, Props.LastError);

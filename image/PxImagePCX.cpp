@@ -123,10 +123,7 @@ void PutByte(std::vector<uint8_t>& out, uint32_t v) { out.push_back(static_cast<
 PxImagePCX::PxImagePCX() : PxImage(PXIMAGE_FORMAT_PCX) {}
 
 bool PxImagePCX::Decode(PxFile* stream) {
-    if (stream == nullptr) {
-        SetLastError("null file handler");
-        return false;
-    }
+    if (RejectDecode(stream)) return false;
     return pxkit::Guarded(*this, [&] { ReadPicture(stream); });
 }
 

@@ -132,10 +132,7 @@ void PxImageTGA::ExpandRleLine(uint8_t* row, PxFile* stream, uint32_t count, uin
 }
 
 bool PxImageTGA::Decode(PxFile* stream) {
-    if (stream == nullptr) {
-        SetLastError("null file handler");
-        return false;
-    }
+    if (RejectDecode(stream)) return false;
     return pxkit::Guarded(*this, [&] { ReadPicture(stream); });
 }
 

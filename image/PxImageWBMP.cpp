@@ -54,10 +54,7 @@ bool PxImageWBMP::WriteVarInt(PxFile* stream, uint32_t value) {
 }
 
 bool PxImageWBMP::Decode(PxFile* stream) {
-    if (stream == nullptr) {
-        SetLastError("null file handler");
-        return false;
-    }
+    if (RejectDecode(stream)) return false;
     return pxkit::Guarded(*this, [&] { ReadBitmap(stream); });
 }
 

@@ -111,10 +111,7 @@ bool PxImageWMF::ReadEmf(PxFile* stream, int64_t start, Metafile& metafile) {
 }
 
 bool PxImageWMF::Decode(PxFile* stream, int32_t forcedWidth, int32_t forcedHeight) {
-    if (stream == nullptr) {
-        SetLastError("null file handler");
-        return false;
-    }
+    if (RejectDecode(stream)) return false;
     const int64_t start = stream->Tell();
     Metafile metafile;
     if (!ReadPlaceableWmf(stream, start, metafile) && !ReadEmf(stream, start, metafile)) {

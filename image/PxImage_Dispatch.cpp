@@ -71,11 +71,14 @@ const CodecRow* FindCodec(uint32_t format) {
 
 }  // namespace
 
+bool PxImage::RejectDecode(PxFile* stream) {
+    if (stream != nullptr) return false;
+    SetLastError("null file handler");
+    return true;
+}
+
 bool PxImage::RejectEncode(PxFile* stream) {
-    if (stream == nullptr) {
-        SetLastError("null file handler");
-        return true;
-    }
+    if (RejectDecode(stream)) return true;
     if (!Dib) {
         SetLastError("null image!!!");
         return true;
@@ -114,10 +117,7 @@ bool DecodeWithRow(PxImage& image, PxFile* stream, const CodecRow& row, int32_t&
 }  // namespace
 
 bool PxImage::Decode(PxFile* stream, uint32_t format) {
-    if (stream == nullptr) {
-        SetLastError("null file handler");
-        return false;
-    }
+    if (RejectDecode(stream)) return false;
     int32_t pagesFound = 0;
     if (format == PXIMAGE_FORMAT_UNKNOWN) {
         const int64_t start = stream->Tell();
