@@ -1,6 +1,4 @@
 // The program only starts here; start-up itself lives in the application shell.
-#include <QApplication>
-
 #include "app/LoadingWindow.h"
 #include "app/Startup.h"
 #include "browser/ColorsWindow.h"
@@ -60,7 +58,7 @@ void CreateForms() {
 
 int main(int argc, char** argv) {
     const plat::CurlLibrary network;  // before any thread, and gone only after every transfer ended
-    QApplication application(argc, argv);
+    const plat::TToolkitScope toolkit(argc, argv);
     const TKitApplicationScope componentLibrary;
     return WinMain(CreateForms, LoadCachedPriceList);
 }

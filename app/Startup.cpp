@@ -1,11 +1,10 @@
 #include "app/Startup.h"
 
-#include <tiffio.h>
-
 #include "app/AppCommons.h"
 #include "app/Messageboxes.h"
 #include "app/MySettings.h"
 #include "app/Strconv.h"
+#include "image/PxImageTIF.h"
 #include "platform/Application.h"
 #include "platform/Guard.h"
 
@@ -33,7 +32,7 @@ void InitProgram(const std::function<void()>& loadCachedPriceList) {
     } catch (...) {
         // A missing or damaged cached list only means an empty one until the next download.
     }
-    TIFFSetWarningHandler(nullptr);  // TIFF warnings about harmless oddities go nowhere
+    PxImageTIF::SilenceWarnings();
 }
 
 int WinMain(const std::function<void()>& createForms, const std::function<void()>& loadCachedPriceList) {

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "platform/Resources.h"
-
 namespace {
 
 constexpr plat::TColor kGrooveDark = 0xA6A6A6;
@@ -14,9 +12,9 @@ constexpr plat::TColor kGrooveFill = 0xF4F4F4;
 
 TTrackBarEx::TTrackBarEx(plat::TControl* owner)
     : plat::TTrackBar(owner),
-      BeginBitmap(plat::ResourceBitmap("TBEX_BEG")),
-      EndBitmap(plat::ResourceBitmap("TBEX_END")),
-      ThumbBitmap(plat::ResourceBitmap("TBEX_TMB")) {
+      BeginBitmap(plat::TBitmap::FromResource("TBEX_BEG")),
+      EndBitmap(plat::TBitmap::FromResource("TBEX_END")),
+      ThumbBitmap(plat::TBitmap::FromResource("TBEX_TMB")) {
     SetOwnerDraw(true);
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/ReadFile.h"
+
 namespace {
 
 constexpr int64_t kMaxMemFileSize = std::numeric_limits<int32_t>::max();
@@ -31,19 +33,17 @@ size_t PxIOFile::Write(const void* buffer, size_t size, size_t count) {
     return Stream ? std::fwrite(buffer, size, count, Stream) : 0;
 }
 
-bool PxIOFile::Seek(int64_t offset, int origin) {
-    return Stream && fseeko(Stream, static_cast<off_t>(offset), origin) == 0;
-}
+bool PxIOFile::Seek(int64_t offset, int origin) { return Stream && plat::SeekFile(Stream, offset, origin); }
 
-int64_t PxIOFile::Tell() { return Stream ? static_cast<int64_t>(ftello(Stream)) : 0; }
+int64_t PxIOFile::Tell() { return Stream ? plat::FilePosition(Stream) : 0; }
 
 int64_t PxIOFile::Size() {
     if (!Stream) return -1;
-    const off_t here = ftello(Stream);
-    fseeko(Stream, 0, SEEK_END);
-    const off_t size = ftello(Stream);
-    fseeko(Stream, here, SEEK_SET);
-    return static_cast<int64_t>(size);
+    const int64_t here = plat::FilePosition(Stream);
+    plat::SeekFile(Stream, 0, SEEK_END);
+    const int64_t size = plat::FilePosition(Stream);
+    plat::SeekFile(Stream, here, SEEK_SET);
+    return size;
 }
 
 bool PxIOFile::Flush() { return Stream && std::fflush(Stream) == 0; }

@@ -415,6 +415,12 @@ public:
     // ---- streams and formats ----
     // Encodes into a temporary file beside fileName and renames it over fileName only on success;
     // false with LastError unchanged when the file cannot be created.
+    // The encoder's settings are this image's, not arguments: set them before saving. Encode lends
+    // the whole image to the format's codec object (BorrowFrom), which reads Quality (SetQuality:
+    // the JPEG quality, also TIFF's JPEG compression), the format's option word (SetFormatOptions:
+    // JPEG coding, PNG interlace, TIFF compression), XDpi and YDpi (JPEG, TIFF, PCX; BMP keeps the
+    // header's resolution), the transparent index or colour and palette alpha (GIF, PNG, ICO), and
+    // a GIF frame's delay, offsets and disposal. Only the encoder's error text comes back.
     bool Save(const std::string& fileName, uint32_t format);
     // Decodes the file in the given format, then by detection; false with LastError unchanged when the
     // file cannot be opened, else with the requested format's text.

@@ -185,6 +185,8 @@ PxImageTIF::PxImageTIF() : PxImage(PXIMAGE_FORMAT_TIF) {}
 
 PxImageTIF::~PxImageTIF() { CloseKeptHandle(); }
 
+void PxImageTIF::SilenceWarnings() { TIFFSetWarningHandler(nullptr); }
+
 bool PxImageTIF::Fail(const char* text) {
     SetLastError(text);
     return false;

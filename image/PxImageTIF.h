@@ -14,6 +14,10 @@ class PxImageTIF : public PxImage {
     PxImageTIF();
     ~PxImageTIF() override;
 
+    // Quiets libtiff's process-wide warning handler, which would print a file's harmless oddities to
+    // the terminal; the codec's own handles already keep their warnings to themselves.
+    static void SilenceWarnings();
+
     // Reads the page FrameToDecode names; the frame count is the file's page count either way. The
     // dimension query (stop request -1) succeeds with "output dimensions returned" in LastError;
     // failures leave libtiff's messages out and one of this codec's texts in LastError.

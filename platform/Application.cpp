@@ -29,6 +29,10 @@ class HintPauseStyle : public QProxyStyle {
 
 }  // namespace
 
+TToolkitScope::TToolkitScope(int& argc, char** argv) : FToolkit(std::make_unique<QApplication>(argc, argv)) {}
+
+TToolkitScope::~TToolkitScope() = default;
+
 void TApplication::SetHintPause(int milliseconds) { FHintPause = milliseconds; }
 
 void TApplication::Initialize() {

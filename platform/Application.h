@@ -1,16 +1,32 @@
 #pragma once
 // The toolkit's application object: title, hint pause, the initialisation procedure run before
 // any window exists, the windows it owns (the first created is the main form), the message loop
-// and the exception box. It lives for the whole process; the QApplication must exist before
+// and the exception box. It lives for the whole process; a TToolkitScope must exist before
 // Initialize is called.
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QApplication;
 
 namespace plat {
 
 class TForm;
+
+// The toolkit itself, which every window, timer and picture needs: the program's main makes one
+// before any window and keeps it until it returns (argc is kept by reference meanwhile).
+class TToolkitScope {
+  public:
+    TToolkitScope(int& argc, char** argv);
+    ~TToolkitScope();
+    TToolkitScope(const TToolkitScope&) = delete;
+    TToolkitScope& operator=(const TToolkitScope&) = delete;
+
+  private:
+    std::unique_ptr<QApplication> FToolkit;
+};
 
 class TApplication {
   public:

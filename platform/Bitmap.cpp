@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Resources.h"
+
 namespace plat {
 
 namespace {
@@ -65,5 +67,7 @@ TBitmap TBitmap::FromDib(const TDib& dib) {
     const QImage rows(dib.Bits, dib.Width, dib.Height, dib.RowBytes, QImage::Format_BGR888);
     return TBitmap(rows.mirrored());
 }
+
+TBitmap TBitmap::FromResource(const std::string& name) { return TBitmap(ResourceBitmap(name)); }
 
 }  // namespace plat

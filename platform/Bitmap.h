@@ -7,6 +7,7 @@
 // pictures.
 #include <QImage>
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -44,6 +45,8 @@ class TBitmap {
     // A copy of a 24-bit device-independent bitmap, rows turned top-down; empty for any other
     // depth or an unusable one.
     static TBitmap FromDib(const TDib& dib);
+    // The artwork of that name (see ResourceBitmap); throws when there is none.
+    static TBitmap FromResource(const std::string& name);
 
     // A new black surface; false (and an empty bitmap) for a size that is not positive or whose
     // memory cannot be had.

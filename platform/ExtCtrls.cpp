@@ -1,7 +1,6 @@
 #include "platform/ExtCtrls.h"
 
 #include "platform/ControlWidget.h"
-#include "platform/Resources.h"
 
 namespace plat {
 
@@ -133,7 +132,7 @@ TImage::TImage(TControl* parent) : TControl(parent, new TWidget<QWidget>(this)) 
     SetCursor(crHandPoint);  // the layouts' pictures are buttons
 }
 
-void TImage::LoadPicture(const std::string& resourceName) { SetPicture(TBitmap(ResourceBitmap(resourceName))); }
+void TImage::LoadPicture(const std::string& resourceName) { SetPicture(TBitmap::FromResource(resourceName)); }
 
 void TImage::SetPicture(const TBitmap& picture) {
     FPicture = picture;

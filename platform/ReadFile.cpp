@@ -42,6 +42,12 @@ bool ReadToEnd(std::FILE* stream, std::string& bytes) {
     }
 }
 
+bool SeekFile(std::FILE* stream, int64_t offset, int origin) {
+    return ::fseeko(stream, static_cast<off_t>(offset), origin) == 0;
+}
+
+int64_t FilePosition(std::FILE* stream) { return static_cast<int64_t>(::ftello(stream)); }
+
 TFileText ReadRegularFile(const std::string& path, std::size_t maxBytes) {
     const TOpenedFile file = OpenForReading(path);
     if (!file.Stream) return {file.Missing ? TReadResult::Missing : TReadResult::NotReadable, {}};

@@ -32,6 +32,12 @@ TOpenedFile OpenForReading(const std::string& path);
 // Reads the stream from where it stands to its end into bytes (appended); false on a read error.
 bool ReadToEnd(std::FILE* stream, std::string& bytes);
 
+// Moves the stream to offset bytes from origin (SEEK_SET, SEEK_CUR or SEEK_END) with a 64-bit offset
+// whatever the width of long; false when it cannot go there.
+bool SeekFile(std::FILE* stream, int64_t offset, int origin);
+// The stream's position in bytes; -1 when it cannot say.
+int64_t FilePosition(std::FILE* stream);
+
 enum class TReadResult {
     Read,         // the file's bytes are in the text
     Missing,      // nothing exists under the name

@@ -34,7 +34,7 @@ std::FILE* CreateTempBeside(const std::string& target, mode_t newFileMode, std::
 
 }  // namespace
 
-TReplaceResult ReplaceFile(const std::string& target, mode_t newFileMode,
+TReplaceResult ReplaceFile(const std::string& target, unsigned newFileMode,
                            const std::function<bool(std::FILE*)>& write) {
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return TReplaceResult::NotAFile;
@@ -50,7 +50,7 @@ TReplaceResult ReplaceFile(const std::string& target, mode_t newFileMode,
     return wrote ? TReplaceResult::NotWritten : TReplaceResult::WriterFailed;
 }
 
-bool ReplaceFileWith(const std::string& target, mode_t newFileMode, std::string_view content) {
+bool ReplaceFileWith(const std::string& target, unsigned newFileMode, std::string_view content) {
     const auto writeAll = [content](std::FILE* file) {
         return std::fwrite(content.data(), 1, content.size(), file) == content.size();
     };

@@ -2,10 +2,9 @@
 // Replacing a file that holds the user's data (settings, saved photos, description files) so that a
 // failure at any point leaves the old file whole: the new content goes into a temporary file in the
 // same folder, which is flushed, synced and closed with every error checked, and only then renamed
-// over the target. An existing target's permissions are kept; a new file gets newFileMode (under
-// the umask). Only a regular file is replaced: a pipe, device or folder under the name is left alone.
-#include <sys/types.h>
-
+// over the target. An existing target's permissions are kept; a new file gets newFileMode, its
+// permission bits as chmod takes them (0644: the owner writes, everyone reads), under the umask.
+// Only a regular file is replaced: a pipe, device or folder under the name is left alone.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -22,9 +21,9 @@ enum class TReplaceResult {
 };
 
 // Calls write with the temporary file's stream; the temporary file never outlives the call.
-TReplaceResult ReplaceFile(const std::string& target, mode_t newFileMode,
+TReplaceResult ReplaceFile(const std::string& target, unsigned newFileMode,
                            const std::function<bool(std::FILE*)>& write);
 // The same for content already in memory; true when the target was replaced.
-bool ReplaceFileWith(const std::string& target, mode_t newFileMode, std::string_view content);
+bool ReplaceFileWith(const std::string& target, unsigned newFileMode, std::string_view content);
 
 }  // namespace plat

@@ -1,11 +1,12 @@
 // Looks like reaching past the layer but does not: the layering check finds nothing here.
-// A comment may say open(), dlopen(), #include <QString> or QImage.
+// A comment may say open(), dlopen(), #include <QString>, QImage, fseeko(), mode_t or TIFFOpen().
+#include "image/Clean.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <jpeglib.h>
 
-#include "image/Clean.h"
+#include "platform/Picture.h"
 
 namespace plat {
 int stat(const char* path);
@@ -27,4 +28,20 @@ bool Use(Stream& stream, Stream* other, std::ifstream& in) {
     in.close();
     other->open(0);
     return stream.Read(plat::stat(text)) && p.empty() && std::fopen(text, "rb") == nullptr;
+}
+
+// Names the layer also uses for accessors, but here the program's own: a field and a function.
+struct Walker {
+    explicit Walker(Stream* image) : Image(image) {}
+    Stream* Image;
+};
+
+int CursorOf(int frame) { return frame + 1; }
+
+constexpr int PXIMAGE_FORMAT_TIFF = 6;
+
+int Walk(Stream* stream, const plat::TPicture& picture) {
+    Walker walker(stream);
+    for (Walker link(stream); link.Image;) return CursorOf(PXIMAGE_FORMAT_TIFF) + picture.Width();
+    return walker.Image->open(0);
 }
