@@ -158,19 +158,18 @@ TEST_F(MainWindowGuards, ATickInTheListReachesItsOwnPhoto) {
             if (view->GetItem(i)->IsChecked()) order.push_back(view->GetItem(i)->FileName);
     };
 
+    // The one photo ticked is that of the row, the row alone shows it ticked, and Send orders it.
+    const auto expectOnly = [&](int row) {
+        SCOPED_TRACE(row);
+        const std::vector<std::string> photo{Window->ImageView->GetItem(unsigned(row))->FileName};
+        EXPECT_EQ(TickedPhotos(), photo);
+        EXPECT_EQ(shownTicked(), photo);
+        Window->ISendClick(nullptr);
+        EXPECT_EQ(order, photo);
+    };
     ClickAt(list->viewport(), CheckBoxOfRow(*list, 2));
-    const std::string third = Window->ImageView->GetItem(2)->FileName;
-    EXPECT_EQ(TickedPhotos(), std::vector<std::string>{third});
-    EXPECT_EQ(shownTicked(), std::vector<std::string>{third});
-    Window->ISendClick(nullptr);
-    EXPECT_EQ(order, std::vector<std::string>{third});
-
-    // Untick it and tick the last: the order follows the list.
+    expectOnly(2);
     ClickAt(list->viewport(), CheckBoxOfRow(*list, 2));
     ClickAt(list->viewport(), CheckBoxOfRow(*list, 4));
-    const std::string fifth = Window->ImageView->GetItem(4)->FileName;
-    EXPECT_EQ(TickedPhotos(), std::vector<std::string>{fifth});
-    EXPECT_EQ(shownTicked(), std::vector<std::string>{fifth});
-    Window->ISendClick(nullptr);
-    EXPECT_EQ(order, std::vector<std::string>{fifth});
+    expectOnly(4);
 }
