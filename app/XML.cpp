@@ -3,6 +3,7 @@
 #include "app/XML.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/ReadFile.h"
@@ -80,11 +81,6 @@ std::string_view CutTagText(std::string_view text, size_t tagStart, size_t tagEn
     return text.substr(first, tagEnd - 2 - first);
 }
 
-struct ParseState {
-    XMLHeader* header;
-    int status = 0;
-};
-
 void AddTrimmedContent(XMLElement* owner, std::string_view text) {
     if (!owner) return;
     const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
@@ -111,41 +107,73 @@ size_t FindTagStop(std::string_view text, size_t start, bool inComment) {
     return std::string_view::npos;
 }
 
-// The position right after the closing tag that matches the start tag at start; npos when the
-// text ends before it.
-size_t FindElementEnd(std::string_view text, size_t start) {
-    constexpr size_t npos = std::string_view::npos;
-    int depth = 0;
-    size_t cursor = start;
-    while (true) {
-        const size_t lt = text.find('<', cursor);
-        if (lt == npos) return npos;
-        const std::string_view tag = text.substr(lt);
-        if (tag.starts_with("</")) {
-            const size_t gt = text.find('>', lt);
-            if (gt == npos) return npos;
-            cursor = gt + 1;
-            if (--depth == 0) return cursor;
-            continue;
-        }
-        const bool comment = tag.starts_with("<!--") || tag.starts_with("<?");
-        if (tag.starts_with("<![CDATA[")) {
-            const size_t end = text.find("]]>", lt);
-            if (end == npos) return npos;
-            cursor = end + 3;
-        } else {
-            const size_t stop = FindTagStop(text, lt, comment);
-            if (stop == npos) return npos;
-            cursor = stop + 1;
-            if (text[stop] == '>' && !comment) {
-                ++depth;
-                continue;
-            }
-        }
-        // A CDATA section, an empty element or a comment leaves the depth as it was.
-        if (depth == 0) return cursor;
+constexpr size_t npos = std::string_view::npos;
+
+// One tag of the scan for element ends, at its "<": where the scan goes on (npos when the text ends
+// inside the tag) and how the tag changes the nesting depth (+1 a start tag with content, -1 a
+// closing tag, 0 an empty element, a comment, an instruction or a CDATA section).
+struct TagStep {
+    size_t next;
+    int delta;
+};
+
+TagStep StepOverTag(std::string_view text, size_t lt) {
+    const std::string_view tag = text.substr(lt);
+    if (tag.starts_with("</")) {
+        const size_t gt = text.find('>', lt);
+        return {gt == npos ? npos : gt + 1, -1};
     }
+    if (tag.starts_with("<![CDATA[")) {
+        const size_t end = text.find("]]>", lt);
+        return {end == npos ? npos : end + 3, 0};
+    }
+    const bool comment = tag.starts_with("<!--") || tag.starts_with("<?");
+    const size_t stop = FindTagStop(text, lt, comment);
+    if (stop == npos) return {npos, 0};
+    return {stop + 1, text[stop] == '>' && !comment ? 1 : 0};
 }
+
+// Where the element opened by a tag ends: the position right after the closing tag that brings the
+// depth back to where it was before the tag (end tags are matched by count, not by name), right
+// after the tag itself when it opens nothing, npos when the text ends first. One scan along the
+// tags records the end of every element it passes, and a later scan steps over a recorded element
+// at once, so nested elements never rescan their text: the whole document costs one pass.
+class ElementEnds {
+  public:
+    explicit ElementEnds(std::string_view text) : FText(text) {}
+
+    // The tag at start and positions are in the whole text.
+    size_t Find(size_t start) {
+        if (const auto known = FEnds.find(start); known != FEnds.end()) return known->second;
+        std::vector<size_t> open;  // start tags whose end is not found yet, innermost last
+        for (size_t lt = start; lt != npos;) {
+            const auto known = lt == start ? FEnds.end() : FEnds.find(lt);
+            const TagStep step = known != FEnds.end() ? TagStep{known->second, 0} : StepOverTag(FText, lt);
+            if (step.next == npos) break;
+            if (step.delta > 0) {
+                open.push_back(lt);
+            } else if (step.delta < 0 && !open.empty()) {
+                FEnds.emplace(open.back(), step.next);
+                open.pop_back();
+            }
+            if (open.empty()) return FEnds.emplace(start, step.next).first->second;
+            lt = FText.find('<', step.next);
+        }
+        for (const size_t unended : open) FEnds.emplace(unended, npos);
+        return FEnds.emplace(start, npos).first->second;
+    }
+
+  private:
+    std::string_view FText;
+    std::unordered_map<size_t, size_t> FEnds;
+};
+
+struct ParseState {
+    XMLHeader* header;
+    std::string_view text;  // the whole text parsed; every sequence is a part of it
+    ElementEnds ends{text};
+    int status = 0;
+};
 
 // Parses one sequence of elements and texts into its owner (none at the top level).
 class SequenceParser {
@@ -180,8 +208,6 @@ class SequenceParser {
     }
 
   private:
-    static constexpr size_t npos = std::string_view::npos;
-
     void AddComment(std::string_view body) {
         if (FOwner) {
             const int position = FOwner->ChildCount();
@@ -219,7 +245,7 @@ class SequenceParser {
     // owner. False, with status 2, when its end is not found or the nesting is too deep.
     bool ElementWithContent(size_t lt, size_t tagEnd) {
         FSeenElement = true;
-        const size_t end = FDepth < XML::MaxDepth ? FindElementEnd(FText, lt) : npos;
+        const size_t end = FDepth < XML::MaxDepth ? ElementEnd(lt) : npos;
         const size_t closeLt = end == npos ? npos : FText.rfind('<', end - 1);
         // An unquoted "/" inside the start tag makes the end land inside that tag: no end found.
         if (end == npos || closeLt <= tagEnd) {
@@ -231,6 +257,13 @@ class SequenceParser {
         SequenceParser(FState, FResult, FText.substr(tagEnd + 1, closeLt - tagEnd - 1), FDepth + 1).Run();
         FCursor = closeLt;
         return true;
+    }
+
+    // The end of the element whose start tag is at lt, within this sequence (npos when it lies beyond).
+    size_t ElementEnd(size_t lt) const {
+        const size_t offset = size_t(FText.data() - FState.text.data());
+        const size_t end = FState.ends.Find(offset + lt);
+        return end == npos || end - offset > FText.size() ? npos : end - offset;
     }
 
     ParseState& FState;
@@ -580,8 +613,9 @@ int XML::Load(std::string_view textOrFileName, int mode, XMLTransform* transform
         FRoot = std::make_unique<XMLElement>(nullptr, "root");
         return FStatus;
     }
-    ParseState state{FHeader.get()};
-    FRoot = SequenceParser(state, nullptr, std::string_view(text).substr(rootStart), 0).Run();
+    const std::string_view parsed = std::string_view(text).substr(rootStart);
+    ParseState state{FHeader.get(), parsed};
+    FRoot = SequenceParser(state, nullptr, parsed, 0).Run();
     if (state.status != 0) FStatus = state.status;
     return FStatus;
 }

@@ -17,7 +17,16 @@ TThumb::~TThumb() {
 void TThumb::Init() {
     CreateControls();
     UpdateCaptionVisibility();
+    UpdateDragMode();
     DrawFrame();
+}
+
+void TThumb::UpdateDragMode() { DragMode = View->DragEnabled ? plat::dmAutomatic : plat::dmManual; }
+
+// Every caption row is drawn with the view's one label, so its font is every thumb's caption font.
+std::optional<plat::TFont> TThumb::GetCaptionFont() const {
+    if (!View->FrameCaptionLabel) return std::nullopt;
+    return View->FrameCaptionLabel->Font();
 }
 
 // The caption row takes the view's colour of this moment; a new row is unticked and without caption.
@@ -252,8 +261,12 @@ void TImageView::SetShowCheckBoxes(bool value) {
     for (auto& thumb : Items) thumb->UpdateCaptionVisibility();
 }
 
-// The grid asks it at each press on a picture.
-void TImageView::SetDragEnabled(bool value) { DragEnabled = value; }
+// The grid asks the pressed thumb's drag mode at each press on a picture.
+void TImageView::SetDragEnabled(bool value) {
+    if (value == DragEnabled) return;
+    DragEnabled = value;
+    for (auto& thumb : Items) thumb->UpdateDragMode();
+}
 
 void TImageView::SetShowCaptions(bool value) {
     ShowCaptions = value;

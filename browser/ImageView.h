@@ -93,6 +93,8 @@ class TThumb : public plat::TObject {
     // The caller's record for this photo (the main window's order options). Freed with the thumb
     // when the view's OwnsUserData is set; otherwise released for the caller to free.
     std::unique_ptr<PhotoInfo> UserData;
+    // Automatic: a press on the picture starts a drag (the view's DragEnabled when last updated).
+    plat::TDragMode DragMode = plat::dmAutomatic;
     std::string OwnFolder;  // folder of the file with "/" (file-list mode)
     uint32_t Row = 0;
     uint32_t Column = 0;
@@ -117,6 +119,9 @@ class TThumb : public plat::TObject {
     // Image mode: empty; else GetFolder (with "/") and FileName.
     std::string GetFullPath() const;
     void UpdateCaptionVisibility();
+    void UpdateDragMode();
+    // The font the caption row's label draws with; none without a label.
+    std::optional<plat::TFont> GetCaptionFont() const;
     void CaptionSourceChanged();
     void DrawFrame();
     void Init();

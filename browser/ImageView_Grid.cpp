@@ -177,7 +177,11 @@ plat::TLabel& TImageView::CaptionLabelOf(const TThumb& thumb) {
     return *FrameCaptionLabel;
 }
 
+// Deferred thumbs load as they come into view: every paint first loads the visible ones, so that
+// what it draws below is already their picture.
 void TImageView::PaintGrid() {
+    LoadVisiblePending();
+    DrawVisiblePending();
     plat::TCanvas& canvas = *Grid->Canvas();
     const plat::TRect clip = canvas.ClipRect();
     const int a = int(FrameWidth + BorderWidth);
@@ -209,7 +213,8 @@ void TImageView::GridMouseDown(plat::TMouseButton button, plat::TShiftState shif
     }
     if (button != plat::mbLeft) return;
     PressedThumb = hit.Thumb;
-    if (hit.Part != TThumbPart::Picture || !DragEnabled) return;  // a click on release
+    if (hit.Part != TThumbPart::Picture || hit.Thumb->DragMode != plat::dmAutomatic)
+        return;  // a click on release
     // The press selects the thumb and starts the drag at once.
     plat::DragControlOf(Grid.get()).BeginDrag();
     PressedThumb = nullptr;

@@ -200,9 +200,9 @@ void TThumb::DrawPlaceholder() {
     Changed();
 }
 
+// Runs inside the grid's paint, which draws the loaded picture right after: no repaint of its own.
 bool TThumb::LoadPendingIfVisible() {
     if (PendingPath.empty() || !IsVisible()) return true;
-    View->Grid->Repaint();
     if (!LoadFromFile(PendingPath)) return false;
     PendingPath.clear();
     return true;
@@ -217,6 +217,7 @@ void TThumb::DrawPendingIfVisible() {
 bool TThumb::Reload() {
     CreateControls();
     UpdateCaptionVisibility();
+    UpdateDragMode();
     DrawFrame();
     if (View->Mode == 2) {
         if (!KeptImage) return false;

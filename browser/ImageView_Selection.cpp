@@ -53,7 +53,7 @@ void TThumb::ImageClick(plat::TObject*) {
         SetSelected(!Selected);
     else if (range)
         view->SelectRange(this);
-    else if (!Selected || !view->DragEnabled)  // a selected thumb keeps the selection for a drag
+    else if (!Selected || DragMode != plat::dmAutomatic)  // a selected thumb keeps the selection for a drag
         view->SelectOnly(this);
     if (!self) return;
     if (!range) view->AnchorThumb = this;

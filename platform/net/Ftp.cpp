@@ -48,6 +48,16 @@ int ReplyCode(const std::string& line) {
     return code;
 }
 
+// The size a "213 <number>" reply gives; -1 (unknown, as when SIZE is refused) for any other text
+// after the code, a bare "213" or "213 " included.
+int64_t ReplySize(std::string_view line) {
+    if (line.size() < 5 || line[3] != ' ') return -1;
+    const char* last = line.data() + line.size();
+    int64_t number = -1;
+    const auto parsed = std::from_chars(line.data() + 4, last, number);
+    return parsed.ec == std::errc() && parsed.ptr == last && number >= 0 ? number : -1;
+}
+
 // Command arguments travel on the control connection: a line break would end the command early and
 // start another one.
 void CheckArgument(const std::string& argument) {
@@ -109,12 +119,7 @@ size_t TFtpClient::TSession::OnReply(char* data, size_t size, size_t count, void
     auto* session = static_cast<TSession*>(user);
     const size_t bytes = size * count;
     session->LastReply = PrintableLine(data, bytes);
-    if (ReplyCode(session->LastReply) == 213) {
-        int64_t number = -1;
-        const std::string& line = session->LastReply;
-        if (std::from_chars(line.data() + 4, line.data() + line.size(), number).ec == std::errc())
-            session->ServerSize = number;
-    }
+    if (ReplyCode(session->LastReply) == 213) session->ServerSize = ReplySize(session->LastReply);
     return bytes;
 }
 

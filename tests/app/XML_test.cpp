@@ -76,6 +76,15 @@ const ParseCase kParses[] = {
     {"CDATA without ]]>", "<?xml?><a><![CDATA[x</a>", 2, nullptr, ""},
     {"unquoted slash in a start tag", "<?xml?><a href=x/y>t</a>", 2, nullptr, ""},
     {"tag without >", "<?xml?><a>x</a><b", 0, "a #x@0", ""},
+    {"siblings at every level", "<?xml?><a><b>1<c/></b><b>2<c>3</c></b>x</a>", 0,
+     "a #x@2 (b #1@0 (c)) (b #2@0 (c #3@0))", ""},
+    {"nested end tags are matched by count", "<?xml?><a><b><c>t</x></y></a>", 0, "a (b (c #t@0))", ""},
+    {"a stray end tag before the root", "<?xml?></z><a><b>1</b></a>", 0, "a (b #1@0)", ""},
+    {"the last of several nested top-level elements", "<?xml?><a><b>1</b></a><c><d>2</d></c>", 0,
+     "c (d #2@0)", ""},
+    {"an inner element without its end leaves the outer one without its own", "<?xml?><a><b><c>x</b></a>", 2,
+     nullptr, ""},
+    {"an unquoted slash in a nested start tag", "<?xml?><a><b x=1/2>t</b></a>", 2, nullptr, ""},
     {"deepest nesting allowed", Nested(XML::MaxDepth), 0, nullptr, ""},
     {"nesting one deeper", Nested(XML::MaxDepth + 1), 2, nullptr, ""},
     {"nesting far too deep", Nested(20000), 2, nullptr, ""},
@@ -106,6 +115,33 @@ TEST(XML, DeepestNestingIsAChainOfElements) {
     while (e->ChildCount() == 1) e = e->Children()[0].get(), ++depth;
     EXPECT_EQ(depth, XML::MaxDepth - 1);
     EXPECT_EQ(e->Depth(), depth);
+}
+
+// A deep document whose every level holds an attribute, a text, an empty element and a comment
+// before the next level reads level by level as written.
+TEST(XML, DeepLevelsWithContentReadAsWritten) {
+    constexpr int kLevels = 250;
+    std::string text = "<?xml?>";
+    for (int i = 0; i < kLevels; ++i)
+        text += "<l i=\"" + std::to_string(i) + "\">t" + std::to_string(i) + "<e/><!--c-->";
+    for (int i = 0; i < kLevels; ++i) text += "</l>";
+    XML xml(text, 1);
+    ASSERT_EQ(xml.GetLoadStatus(), 0);
+    const XMLElement* level = xml.Root();
+    for (int i = 0; i < kLevels; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(level->VariableCount() == 1 && level->ContentCount() == 1 && level->CommentCount() == 1);
+        const std::string n = std::to_string(i);
+        std::string children;
+        for (const auto& child : level->Children()) children += " " + child->ReadName(true);
+        const std::string shown = level->ReadName(true) + " [" + level->Variables()[0]->ReadValue(true) +
+                                  "] #" + level->Contents()[0]->Text() + " !" + level->Comments()[0]->Text() +
+                                  children;
+        EXPECT_EQ(shown, "l [" + n + "] #t" + n + " !c e" + (i + 1 < kLevels ? " l" : ""));
+        level = level->ChildCount() == 2 ? level->Children()[1].get() : nullptr;
+    }
+    EXPECT_EQ(level, nullptr);
 }
 
 TEST(XML, HeaderIsTheTextThroughTheFirstDeclarationEnd) {

@@ -10,10 +10,11 @@
 #include <sstream>
 #include <thread>
 
+#include "ImageViewTestHost.h"
 #include "app/Strconv.h"
 #include "browser/ImageView.h"
-#include "ImageViewTestHost.h"
 #include "platform/ProgramDir.h"
+#include "support/EventWait.h"
 #include "support/Render.h"
 #include "support/TempPath.h"
 
@@ -327,6 +328,20 @@ TEST_F(ImageViewLoading, FileSizesAndTheirTotalAre64Bit) {
     EXPECT_EQ(View->GetTotalFileSize(), 3 * size);
 }
 
+namespace {
+
+// From a progress report of a folder whose second file is the 24-megapixel TIFF (the first is
+// taken, so the one picture still being made is the TIFF's): waits until the TIFF is being made,
+// then loads the other folder.
+void SwitchWhileTheTiffIsMade(TImageView& view, const std::string& other) {
+    for (int i = 0; i < 100000 && view.Loader.MakingCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    ASSERT_EQ(view.Loader.MakingCount(), 1u) << "the TIFF's decode never started";
+    view.LoadFolder(other);
+}
+
+}  // namespace
+
 TEST_F(ImageViewLoading, ALoadStartedFromAProgressHandlerTakesOver) {
     const std::string first = Folder("first", {{"f0.jpg", "plain.jpg"},
                                                {"f1.jpg", "tall.jpg"},
@@ -355,17 +370,31 @@ TEST_F(ImageViewLoading, AFolderSwitchStopsARunningDecode) {
     View->OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
         Reports.push_back({total, index, view->GetCount()});
         if (total != 2 || index != 0) return;
-        // a0.jpg is taken, so the one picture still being made is the TIFF's: wait until it is.
-        for (int i = 0; i < 100000 && view->Loader.MakingCount() == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        ASSERT_EQ(view->Loader.MakingCount(), 1u) << "the TIFF's decode never started";
-        view->LoadFolder(second);
+        SwitchWhileTheTiffIsMade(*view, second);
     };
     EXPECT_EQ(View->LoadFolder(first), 1u);
     EXPECT_EQ(View->Loader.StoppedCount(), 1u);  // the TIFF's decode ended early, its picture dropped
     EXPECT_EQ(Reports, (std::vector<Progress>{{2, 0, 1}, {1, 0, 1}}));
     EXPECT_EQ(View->Folder, second);
     EXPECT_EQ(FileNames(), (std::vector<std::string>{"s0.jpg"}));
+}
+
+// What a worker was making for the old folder when the folder changed never lands on the new
+// folder's thumb at the same place: each new thumb shows its own file (a user would otherwise tick
+// one photo and order another).
+TEST_F(ImageViewLoading, APictureMadeForThePreviousFolderNeverReachesTheNewOne) {
+    const std::string first = Folder("first", {{"a0.jpg", "plain.jpg"}, {"a1.tif", "big_6000x4000.tif"}});
+    const std::string second = Folder("second", {{"s0.jpg", "plain.jpg"}, {"s1.jpg", "tall.jpg"}});
+    View->OnLoadProgress = [&](TImageView* view, unsigned, unsigned index) {
+        if (view->Folder != second && index == 0) SwitchWhileTheTiffIsMade(*view, second);
+    };
+    View->LoadFolder(first);
+    EXPECT_EQ(View->Folder, second);
+    ASSERT_EQ(FileNames(), (std::vector<std::string>{"s0.jpg", "s1.jpg"}));
+    const TThumb& moved = *View->GetItem(1);
+    EXPECT_EQ(moved.DimensionText, "200x300");
+    EXPECT_EQ(moved.FileSize, int64_t(fs::file_size(second + "s1.jpg")));
+    ExpectColour(PictureAt(moved, 35, 35), kGreen);
 }
 
 TEST_F(ImageViewLoading, ARefreshFromAProgressHandlerEndsTheLoadWithEveryPhotoOnce) {
@@ -409,6 +438,42 @@ TEST_F(ImageViewLoading, DeferredThumbsLoadWhenVisibleAndVanishWhenTheirFileFail
     EXPECT_EQ(View->GetItem(1)->DimensionText, "200x300");
     EXPECT_EQ(View->GetItem(1)->PendingPath, "");
     ExpectColour(PictureAt(*View->GetItem(1), 35, 35), kGreen);
+}
+
+// The view's own paints load the deferred thumbs: those in view get their pictures, those out of
+// view keep waiting until a scroll brings them in, and one whose file is gone leaves the grid.
+TEST_F(ImageViewLoading, PaintsLoadTheDeferredThumbsInViewAndNoOthers) {
+    View->DeferredLoading = true;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 10; i < 70; ++i) files.push_back({"p" + std::to_string(i) + ".jpg", "plain.jpg"});
+    const std::string dir = Folder("painted", files);
+    ASSERT_EQ(View->LoadFolder(dir), 60u);
+    fs::remove(dir + "p12.jpg");
+    const auto loaded = [this](unsigned i) { return View->GetItem(i)->PendingPath.empty(); };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return loaded(0); }));
+    testsupport::PumpPosted();
+
+    EXPECT_EQ(View->FindByName("p12.jpg"), nullptr);
+    EXPECT_EQ(View->GetCount(), 59u);
+    EXPECT_EQ(View->Names.size(), 60u);
+    unsigned inView = 0;
+    for (unsigned i = 0; i < View->GetCount(); ++i) {
+        const TThumb& thumb = *View->GetItem(i);
+        SCOPED_TRACE(thumb.FileName);
+        inView += thumb.IsVisible();
+        EXPECT_EQ(loaded(i), thumb.IsVisible());
+        EXPECT_EQ(thumb.FileSize > 0, thumb.IsVisible());
+        if (thumb.IsVisible()) ExpectColour(PictureAt(thumb, 35, 35), kGreen);
+    }
+    ASSERT_GT(inView, 0u);
+    ASSERT_LT(inView, View->GetCount());
+
+    const unsigned last = View->GetCount() - 1;
+    EXPECT_FALSE(loaded(last));
+    View->GetItem(last)->ScrollIntoView();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return loaded(last); }));
+    ExpectColour(PictureAt(*View->GetItem(last), 35, 35), kGreen);
+    EXPECT_TRUE(loaded(0));
 }
 
 TEST_F(ImageViewLoading, AddFileInFileListMode) {

@@ -372,3 +372,55 @@ TEST(ImageViewSelection, ThumbDestroyedByTheSelectionHandlerIsNotUsedAfterwards)
     EXPECT_EQ(host.view->GetCount(), 1u);
     EXPECT_EQ(SelectedNames(*host.view), Names({0}));
 }
+
+// Each thumb carries the view's drag switch as its drag mode: a thumb made or reloaded afterwards
+// takes the switch as it is then, and a press on a picture starts a drag (selecting at once) only
+// while the pressed thumb's mode is automatic.
+TEST(ImageViewSelection, ThumbsTakeTheirDragModeFromTheView) {
+    const auto modes = [](const TImageView& view) {
+        std::vector<plat::TDragMode> all;
+        for (const auto& thumb : view.Items) all.push_back(thumb->DragMode);
+        return all;
+    };
+    Host host(300, 300);
+    host.AddThumbs(2);
+    EXPECT_EQ(modes(*host.view), std::vector<plat::TDragMode>(2, plat::dmAutomatic));
+    host.view->SetDragEnabled(false);
+    host.AddThumbs(1);
+    EXPECT_EQ(modes(*host.view), std::vector<plat::TDragMode>(3, plat::dmManual));
+
+    // The view's field alone, without the setter, reaches a thumb only when it is reloaded.
+    host.view->DragEnabled = true;
+    host.view->Mode = 2;
+    host.Thumb(1).Reload();
+    EXPECT_EQ(modes(*host.view),
+              (std::vector<plat::TDragMode>{plat::dmManual, plat::dmAutomatic, plat::dmManual}));
+    Press(GridOf(host.Thumb(0)), Middle(host.Thumb(0)));
+    EXPECT_EQ(SelectedNames(*host.view), Names({}));  // manual: the click comes on release
+    Release(GridOf(host.Thumb(0)), Middle(host.Thumb(0)));
+    EXPECT_EQ(SelectedNames(*host.view), Names({0}));
+    Press(GridOf(host.Thumb(1)), Middle(host.Thumb(1)));
+    EXPECT_EQ(SelectedNames(*host.view), Names({1}));  // automatic: the press selects and drags
+    Release(GridOf(host.Thumb(1)), Middle(host.Thumb(1)));
+
+    host.view->SetDragEnabled(true);  // no change of the view's switch: the thumbs are left alone
+    EXPECT_EQ(host.Thumb(0).DragMode, plat::dmManual);
+    host.view->SetDragEnabled(false);
+    host.view->SetDragEnabled(true);
+    EXPECT_EQ(modes(*host.view), std::vector<plat::TDragMode>(3, plat::dmAutomatic));
+}
+
+// The caption rows are drawn with the frame's label, whose font follows the view's.
+TEST(ImageViewSelection, TheCaptionFontIsTheLabelsFont) {
+    Host host(300, 300);
+    host.AddThumbs(2);
+    const std::optional<plat::TFont> font = host.Thumb(0).GetCaptionFont();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->Name, "Arial");
+    EXPECT_EQ(font->Height, -11);
+    plat::TFont bigger = *font;
+    bigger.Height = -20;
+    host.view->CaptionLabelOf(host.Thumb(1)).SetFont(bigger);
+    EXPECT_EQ(host.Thumb(0).GetCaptionFont()->Height, -20);
+    EXPECT_EQ(host.Thumb(1).GetCaptionFont()->Height, -20);
+}

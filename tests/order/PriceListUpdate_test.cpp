@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Screen.h"
 #include "platform/net/Curl.h"
+#include "platform/net/Http.h"
 #include "support/TempPath.h"
 
 namespace {
@@ -141,6 +142,19 @@ TEST_F(PriceListUpdateTest, AChangedListReplacesTheListAndTheFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), {}), 1);  // no temporary left
 }
 
+// Glossy paper withdrawn from one row is a new list, though no price changed.
+TEST_F(PriceListUpdateTest, AListThatDiffersOnlyInGlossyPaperIsTaken) {
+    const std::string lab = Fixture("pricelist-lab.xml");
+    std::ofstream(Path(), std::ios::binary) << lab;
+    PriceList() = ListOf(lab);
+    ASSERT_TRUE(PriceList().IsGlossyAllowed(1));
+    FServer.SetMode("file pricelist-glossy.xml");
+    Send();
+    EXPECT_FALSE(PriceList().IsGlossyAllowed(1));
+    EXPECT_EQ(Contents(Path()), PriceList().SaveToXml() + "\r\n");
+    EXPECT_NE(Contents(Path()).find("glossy=\"off\""), std::string::npos);
+}
+
 TEST_F(PriceListUpdateTest, FailuresKeepTheLastGoodListAndAreTriedAgainAtTheNextSend) {
     const std::string lab = Fixture("pricelist-lab.xml");
     struct Case {
@@ -190,6 +204,33 @@ TEST_F(PriceListUpdateTest, FailuresKeepTheLastGoodListAndAreTriedAgainAtTheNext
     Send();
     EXPECT_TRUE(IsPriceListUpdatedToday());
     EXPECT_TRUE(PriceList().Equals(ListOf(Fixture("pricelist-changed.xml"))));
+}
+
+// A server that never answers: the wait gives up when the test's steady clock passes the limit,
+// and the worker's transfer is cancelled there instead of running on to the HTTP client's own
+// silence limit (here half a minute, against a cancel noticed within about a second; the bound
+// below only tells the two apart). The last good list stays.
+TEST_F(PriceListUpdateTest, AStalledServerIsCancelledAtTheWaitLimit) {
+    const plat::ScopedHttpTimeoutsForTest clientLimits(30, 30);
+    const std::string lab = Fixture("pricelist-lab.xml");
+    std::ofstream(Path(), std::ios::binary) << lab;
+    PriceList() = ListOf(lab);
+    const plat::MessageBoxScript boxes;
+    FServer.SetMode("stall");
+    FFastForward = true;
+    const auto started = std::chrono::steady_clock::now();
+    Send();
+    const auto took = std::chrono::steady_clock::now() - started;
+    FFastForward = false;
+    EXPECT_GT(FSkipped, PriceListWaitLimit);
+    EXPECT_LE(FSkipped, PriceListWaitLimit + std::chrono::seconds(5));
+    EXPECT_LT(took, std::chrono::seconds(15));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Text, kFailed + "Connect timeout." + kNotUpdated);
+    EXPECT_TRUE(PriceList().Equals(ListOf(lab)));
+    EXPECT_EQ(Contents(Path()), lab);
+    EXPECT_FALSE(IsPriceListUpdatedToday());
+    EXPECT_EQ(plat::CurlLibraryUsers(), 0);
 }
 
 TEST_F(PriceListUpdateTest, AListThatCannotBeSavedIsUsedAtOnceAndDownloadedAgainNextTime) {

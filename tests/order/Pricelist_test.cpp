@@ -175,6 +175,29 @@ TEST(CPriceList, EqualityIsRowByRowInOrderAndAssignKeepsLoaded) {
     EXPECT_TRUE(target.Equals(a));
 }
 
+// Two lists that differ in one field of one row differ, whichever field it is.
+TEST(CPriceList, ARowDiffersInEachOfItsFields) {
+    const Item row{14, 25, false, true};
+    struct Case {
+        const char* field;
+        Item other;
+    };
+    const Case cases[] = {{"code", {15, 25, false, true}},
+                          {"price", {14, 25.01, false, true}},
+                          {"matt", {14, 25, true, true}},
+                          {"glossy", {14, 25, false, false}}};
+    CPriceList a;
+    a.Items = {{1, 0.5, true, true}, row};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        CPriceList b;
+        b.Items = {a.Items[0], c.other};
+        EXPECT_FALSE(row.Equals(c.other));
+        EXPECT_TRUE(a.Differs(b));
+        EXPECT_TRUE(b.Differs(a));
+    }
+}
+
 class CachedPriceList : public testing::Test {
   protected:
     void SetUp() override {

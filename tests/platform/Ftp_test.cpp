@@ -95,6 +95,41 @@ TEST(TFtpClient, AServerThatIsDownIsAFailureButNoRefusedLogin) {
     EXPECT_FALSE(ftp.LoginDenied());
 }
 
+// A server that repeats the password in its refusal never gets it shown.
+TEST(TFtpClient, APasswordTheServerEchoesIsMasked) {
+    FtpTestServer server;
+    server.SetFault("echo-pass 1");
+    plat::TFtpClient ftp;
+    EXPECT_EQ(FailureOf([&] { LogIn(ftp, server); }), "530 Password *** refused.");
+    EXPECT_TRUE(ftp.LoginDenied());
+}
+
+// After every upload the server's SIZE must match what was sent: a shorter size fails the upload;
+// a "213" without a well-formed number leaves the size unknown, as a refused SIZE does, which is
+// no failure (the stored file is whole in every case here).
+TEST(TFtpClient, TheServersSizeAfterAnUploadDecidesWhetherItIsWhole) {
+    struct Case {
+        const char* fault;
+        const char* failure;
+    };
+    const Case cases[] = {{"", ""},
+                          {"size-short 1", "Plik 000_1.jpg nie został zapisany na serwerze w całości."},
+                          {"size-blank 1", ""}};
+    const std::string photo(300000, 'p');
+    const std::string path = WriteTemp("sized.jpg", photo);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        FtpTestServer server;
+        server.SetFault(c.fault);
+        plat::TFtpClient ftp;
+        LogIn(ftp, server);
+        EXPECT_EQ(FailureOf([&] { ftp.Put(path, "000_1.jpg"); }), c.failure);
+        EXPECT_EQ(ReadAll(server.Home() + "000_1.jpg"), photo);
+        EXPECT_EQ(Count(server.Log(), "SIZE 000_1.jpg"), 1);
+    }
+    std::remove(path.c_str());
+}
+
 TEST(TFtpClient, AHostCarriesItsPortOrNoneAtAll) {
     struct Case {
         const char* host;

@@ -4,10 +4,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/TempPath.h"
 
@@ -139,5 +142,30 @@ TEST(ReplaceFile, AFailedRenameLeavesTheTargetAndNoTemporary) {
     EXPECT_TRUE(std::filesystem::is_directory(target));
     EXPECT_EQ(Contents((target / "inside").string()), "kept");
     EXPECT_EQ(OtherFiles(folder), 0);
+    std::filesystem::remove_all(folder);
+}
+
+// The new content reaches the disk before the name moves over the old file: the temporary file is
+// synced holding every byte (none left in the program's buffers), and only then renamed. A writer
+// that fails never gets its file renamed.
+TEST(ReplaceFile, TheContentIsSyncedWholeBeforeTheRename) {
+    const std::filesystem::path folder = TempPath("replace_sync_order");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string target = (folder / "target").string();
+    std::ofstream(target, std::ios::binary) << "old";
+    std::vector<std::string> steps;
+    const plat::ScopedReplaceStepsForTest recorder([&](const std::string& step) { steps.push_back(step); });
+
+    const std::string content(1000, 'n');  // well inside one buffer of the stream
+    ASSERT_TRUE(plat::ReplaceFileWith(target, 0644, content));
+    EXPECT_EQ(steps, (std::vector<std::string>{"sync 1000", "rename"}));
+    EXPECT_EQ(Contents(target), content);
+
+    steps.clear();
+    const auto failing = [](std::FILE* file) { return std::fputs("half", file) >= 0 && false; };
+    EXPECT_EQ(plat::ReplaceFile(target, 0644, failing), plat::TReplaceResult::WriterFailed);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "rename"), 0);
+    EXPECT_EQ(Contents(target), content);
     std::filesystem::remove_all(folder);
 }

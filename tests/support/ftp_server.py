@@ -16,6 +16,10 @@ commands of that kind from 1 over the server's whole life:
   stall-data K      stops reading the K-th STOR's data and never answers
   stall-reply K     reads the K-th STOR's data whole but never sends its "226"
   drop-at-quit K    closes the control connection at the K-th QUIT without answering
+  size-blank K      answers the K-th SIZE with "213 " and no number (every "226" then carries a
+                    number of its own: "226 1 file received.")
+  size-short K      answers the K-th SIZE with one byte less than the file holds
+  echo-pass K       refuses the K-th PASS with a reply that repeats the password
 
 The server runs until it is killed.
 """
@@ -28,7 +32,7 @@ from pyftpdlib.servers import FTPServer
 
 CONTROL_DIR, HOME_DIR = sys.argv[1], sys.argv[2]
 PORT = int(sys.argv[3]) if len(sys.argv) > 3 else 0
-counts = {"STOR": 0, "CWD": 0, "QUIT": 0}
+counts = {"STOR": 0, "CWD": 0, "QUIT": 0, "SIZE": 0, "PASS": 0}
 
 
 def fault():
@@ -105,9 +109,26 @@ class FaultyHandler(FTPHandler):
             return None
         return FTPHandler.ftp_QUIT(self, line)
 
+    def ftp_SIZE(self, path):
+        if fault_now("size-blank", "SIZE"):
+            self.respond("213 ")
+            return None
+        if fault_now("size-short", "SIZE"):
+            self.respond("213 %d" % (os.path.getsize(path) - 1))
+            return None
+        return FTPHandler.ftp_SIZE(self, path)
+
+    def ftp_PASS(self, line):
+        if fault_now("echo-pass", "PASS"):
+            self.respond("530 Password %s refused." % line)
+            return None
+        return FTPHandler.ftp_PASS(self, line)
+
     def respond(self, resp, *args, **kwargs):
         if resp.startswith("226") and fault_now("stall-reply", "STOR"):
             return
+        if resp.startswith("226") and fault()[0] == "size-blank":
+            resp = "226 1 file received."
         FTPHandler.respond(self, resp, *args, **kwargs)
 
 
