@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "image/PxCodecKit.h"
 #include "image/PxFile.h"
 
 namespace {
@@ -23,6 +24,16 @@ constexpr uint64_t kMaxWorkBuffer = 2 * PXIMAGE_MAX_MEMORY;
 
 // Samples per pixel the strip path reads.
 constexpr uint16_t kMaxSamples = 16;
+
+// The most one stored byte of any compression expands to: deflate and LZW stay below a few thousand,
+// zstd near 44,000, and a fax code spends one bit on a blank row, 65536 pixels at the widest.
+constexpr uint64_t kMaxExpansion = 65536;
+
+// a x b, or the largest value when the product does not fit: a directory may claim any size.
+uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
+    uint64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<uint64_t>::max() : product;
+}
 
 // ---- the stream adapter: libtiff's client procedures over a PxFile ----
 
@@ -245,12 +256,12 @@ bool PxImageTIF::DecodePage(TIFF* handle, PxFile* stream, Page& page) {
         return true;
     }
     if (!CheckLayout(page)) return false;
-    if (!FirstDataInsideFile(handle, stream)) return Fail("Corrupted TIFF file!");
     const bool greyOrPalette = page.photometric == PHOTOMETRIC_MINISWHITE ||
                                page.photometric == PHOTOMETRIC_MINISBLACK ||
                                page.photometric == PHOTOMETRIC_PALETTE;
     uint32_t bpp = page.bits == 1 && greyOrPalette ? 1 : page.bits == 4 ? 4 : 8;
     if (page.rgbKind || page.bigPalette || page.samples >= 3) bpp = 24;
+    if (!FitsItsData(handle, stream, page, bpp)) return false;
     if (StopRequested()) return Fail("Cancelled");
     if (!Create(page.width, page.height, bpp, PXIMAGE_FORMAT_TIF))
         return Fail("PxImageTIF can't create image");
@@ -307,13 +318,39 @@ bool PxImageTIF::CheckLayout(const Page& page) {
     return true;
 }
 
-// A header that promises a large picture costs no large allocation when the file holds none of it.
-bool PxImageTIF::FirstDataInsideFile(TIFF* handle, PxFile* stream) const {
-    int error = 0;
-    const uint64_t offset = TIFFGetStrileOffsetWithErr(handle, 0, &error);
-    const uint64_t count = TIFFGetStrileByteCountWithErr(handle, 0, &error);
-    const int64_t size = stream->Size();
-    return error == 0 && count > 0 && size > 0 && offset < static_cast<uint64_t>(size);
+// The fewest stored bytes that can expand to the page's picture.
+uint64_t PxImageTIF::StoredBytesNeeded(const Page& page) {
+    const uint64_t rowBits = SaturatingProduct(uint64_t{page.bits} * page.samples, page.width);
+    return SaturatingProduct(rowBits / 8 + (rowBits % 8 != 0), page.height) / kMaxExpansion + 1;
+}
+
+// The bytes of the page's strips (or tiles) that lie inside the file, counted up to enough.
+uint64_t PxImageTIF::StoredBytes(TIFF* handle, PxFile* stream, const Page& page, uint64_t enough) {
+    const int64_t fileSize = stream->Size();
+    if (fileSize <= 0) return 0;
+    const auto size = static_cast<uint64_t>(fileSize);
+    // Each strip's entry takes file bytes of its own, so no more strips than bytes need looking at.
+    const uint64_t strips =
+        std::min<uint64_t>(page.tiled ? TIFFNumberOfTiles(handle) : TIFFNumberOfStrips(handle), size);
+    uint64_t stored = 0;
+    for (uint64_t i = 0; i < strips && stored < enough; ++i) {
+        int error = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(handle, static_cast<uint32_t>(i), &error);
+        const uint64_t count = TIFFGetStrileByteCountWithErr(handle, static_cast<uint32_t>(i), &error);
+        if (error == 0 && offset < size) stored += std::min(count, size - offset);
+    }
+    return stored;
+}
+
+// Before anything is allocated: a page with no stored byte inside the file, a picture above the memory
+// cap, and one larger than its stored bytes could expand to are refused.
+bool PxImageTIF::FitsItsData(TIFF* handle, PxFile* stream, const Page& page, uint32_t bpp) {
+    const uint64_t needed = StoredBytesNeeded(page);
+    const uint64_t stored = StoredBytes(handle, stream, page, needed);
+    if (stored == 0) return Fail("Corrupted TIFF file!");
+    if (!pxkit::FitsMemoryCap(page.width, page.height, bpp)) return Fail("PxImageTIF can't create image");
+    if (stored < needed) return Fail("Corrupted TIFF file!");
+    return true;
 }
 
 void PxImageTIF::ReadResolution(TIFF* handle) {
@@ -432,7 +469,9 @@ bool PxImageTIF::ReadStrips(TIFF* handle, Page& page) {
             if (!ReadOneStrip(handle, page, ys, n, strip.get(), tile.get())) return false;
         } else if (TIFFReadEncodedStrip(handle, TIFFComputeStrip(handle, ys, 0), strip.get(),
                                         static_cast<tmsize_t>(page.line * n)) < 0) {
-            break;  // a strip that cannot be read ends the picture: the rows read so far stay
+            // A strip that cannot be read ends the picture: the rows read so far stay, if there are any.
+            if (ys == 0) return Fail("Corrupted TIFF file!");
+            break;
         }
         // Stored rows run top down; image row 0 is the bottom one.
         for (uint32_t i = 0; i < n; ++i)

@@ -41,7 +41,9 @@ class PxImageTIF : public PxImage {
     void ReadFields(tiff* handle, Page& page);
     bool CheckLayout(const Page& page);
     void ReadResolution(tiff* handle);
-    bool FirstDataInsideFile(tiff* handle, PxFile* stream) const;
+    static uint64_t StoredBytesNeeded(const Page& page);
+    static uint64_t StoredBytes(tiff* handle, PxFile* stream, const Page& page, uint64_t enough);
+    bool FitsItsData(tiff* handle, PxFile* stream, const Page& page, uint32_t bpp);
     bool ReadRgba(tiff* handle, const Page& page);
     void StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow);
     bool BuildPalette(tiff* handle, Page& page);
