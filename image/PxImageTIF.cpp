@@ -5,6 +5,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdarg>
@@ -114,10 +115,15 @@ uint32_t SampleAt(const uint8_t* source, size_t i, uint32_t bits) {
         }
         return value;
     }
-    uint64_t bit = uint64_t{i} * bits;
-    uint32_t value = 0;
-    for (uint32_t k = 0; k < bits; ++k, ++bit) value = value << 1 | ((source[bit / 8] >> (7 - bit % 8)) & 1);
-    return value;
+    // The bytes the sample touches (five at most), then its bits out of them: a loop per bit would
+    // make a wide picture of narrow samples slow.
+    const uint64_t bit = uint64_t{i} * bits;
+    const uint8_t* p = source + bit / 8;
+    const uint32_t shift = bit % 8;
+    const uint32_t bytes = (shift + bits + 7) / 8;
+    uint64_t word = 0;
+    for (uint32_t k = 0; k < bytes; ++k) word = word << 8 | p[k];
+    return static_cast<uint32_t>((word >> (8 * bytes - shift - bits)) & ((uint64_t{1} << bits) - 1));
 }
 
 uint8_t LinearToByte(double v) {
@@ -135,6 +141,31 @@ RGBQUAD LabToColor(uint8_t lightness, int8_t a, int8_t b) {
     const double blue = 0.055648 * x - 0.204043 * y + 1.057311 * z;
     return RGBQUAD{LinearToByte(blue), LinearToByte(green), LinearToByte(red), 0};
 }
+
+// Lab to colour costs three powers a pixel; a picture a small file can hold repeats its colours, so the
+// colours of recent Lab values are kept, and the cost follows what the file holds, not the pixel count.
+class LabColours {
+  public:
+    RGBQUAD Get(uint8_t lightness, int8_t a, int8_t b) {
+        const uint32_t key = uint32_t{lightness} << 16 | uint32_t{uint8_t(a)} << 8 | uint8_t(b);
+        const size_t slot = (key * 2654435761u) >> 24;
+        if (Keys[slot] != key) {
+            Keys[slot] = key;
+            Colours[slot] = LabToColor(lightness, a, b);
+        }
+        return Colours[slot];
+    }
+
+  private:
+    std::array<uint32_t, 256> Keys = MakeEmptyKeys();
+    std::array<RGBQUAD, 256> Colours{};
+    // No slot holds a value at first: a key has 24 bits.
+    static std::array<uint32_t, 256> MakeEmptyKeys() {
+        std::array<uint32_t, 256> keys;
+        keys.fill(0xFFFFFFFFu);
+        return keys;
+    }
+};
 
 // The orientation to ask libtiff's RGBA reader for so that it only turns the rows bottom-up: the
 // raster then holds the rows as stored, like the strip path, and one orientation step serves both.
@@ -187,6 +218,7 @@ struct PxImageTIF::Page {
     PxBytes palette;              // RGBQUAD entries
     std::vector<uint8_t> row8;    // a row of 16-bit samples cut to 8 bits
     std::vector<uint8_t> shifts;  // per image row: the shift that row's 16-bit samples got
+    LabColours lab;               // colours of the Lab values met so far
 
     const RGBQUAD* Palette() const { return reinterpret_cast<const RGBQUAD*>(palette.get()); }
     RGBQUAD* Palette() { return reinterpret_cast<RGBQUAD*>(palette.get()); }
@@ -545,12 +577,12 @@ void PxImageTIF::StoreRow(Page& page, const uint8_t* data, int32_t y) {
     }
 }
 
-void PxImageTIF::StoreLabRow(const Page& page, const uint8_t* data, int32_t y) {
+void PxImageTIF::StoreLabRow(Page& page, const uint8_t* data, int32_t y) {
     uint8_t* alpha = page.samples == 4 ? GetAlphaPointer(0, y) : nullptr;
     for (uint32_t x = 0; x < page.width; ++x) {
         const uint8_t* p = data + size_t{x} * page.samples;
         SetPixelColorUnchecked(static_cast<int32_t>(x), y,
-                               LabToColor(p[0], static_cast<int8_t>(p[1]), static_cast<int8_t>(p[2])));
+                               page.lab.Get(p[0], static_cast<int8_t>(p[1]), static_cast<int8_t>(p[2])));
         if (alpha != nullptr) alpha[x] = p[3];
     }
 }

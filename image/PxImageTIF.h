@@ -52,7 +52,7 @@ class PxImageTIF : public PxImage {
                       uint8_t* tileBuffer);
     const uint8_t* SamplesToBytes(Page& page, const uint8_t* data, int32_t y);
     void StoreRow(Page& page, const uint8_t* data, int32_t y);
-    void StoreLabRow(const Page& page, const uint8_t* data, int32_t y);
+    void StoreLabRow(Page& page, const uint8_t* data, int32_t y);
     void LevelSixteenBitRows(const Page& page);
     bool ApplyOrientation(uint16_t orientation);
     bool Fail(const char* text);
