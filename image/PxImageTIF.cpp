@@ -5,7 +5,6 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdarg>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "image/PxCodecKit.h"
@@ -29,6 +29,9 @@ constexpr uint16_t kMaxSamples = 16;
 // The most one stored byte of any compression expands to: deflate and LZW stay below a few thousand,
 // zstd near 44,000, and a fax code spends one bit on a blank row, 65536 pixels at the widest.
 constexpr uint64_t kMaxExpansion = 65536;
+// Uncompressed strips hold their rows byte for byte. A file cut short keeps the rows it holds, but
+// one holding less than a sixteenth of its picture is refused.
+constexpr uint64_t kMaxUncompressedExpansion = 16;
 
 // a x b, or the largest value when the product does not fit: a directory may claim any size.
 uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
@@ -142,13 +145,15 @@ RGBQUAD LabToColor(uint8_t lightness, int8_t a, int8_t b) {
     return RGBQUAD{LinearToByte(blue), LinearToByte(green), LinearToByte(red), 0};
 }
 
-// Lab to colour costs three powers a pixel; a picture a small file can hold repeats its colours, so the
-// colours of recent Lab values are kept, and the cost follows what the file holds, not the pixel count.
+// Lab to colour costs three powers a pixel; a picture that a small file can hold repeats its colours
+// (a compressor only repeats what lies within its window), so the colours of the Lab values met
+// before are kept, and the cost follows what the file holds rather than its pixel count.
 class LabColours {
   public:
     RGBQUAD Get(uint8_t lightness, int8_t a, int8_t b) {
+        if (Keys.empty()) Keys.assign(kSlots, kNoKey), Colours.resize(kSlots);
         const uint32_t key = uint32_t{lightness} << 16 | uint32_t{uint8_t(a)} << 8 | uint8_t(b);
-        const size_t slot = (key * 2654435761u) >> 24;
+        const size_t slot = (key * 2654435761u) >> 16;
         if (Keys[slot] != key) {
             Keys[slot] = key;
             Colours[slot] = LabToColor(lightness, a, b);
@@ -157,14 +162,10 @@ class LabColours {
     }
 
   private:
-    std::array<uint32_t, 256> Keys = MakeEmptyKeys();
-    std::array<RGBQUAD, 256> Colours{};
-    // No slot holds a value at first: a key has 24 bits.
-    static std::array<uint32_t, 256> MakeEmptyKeys() {
-        std::array<uint32_t, 256> keys;
-        keys.fill(0xFFFFFFFFu);
-        return keys;
-    }
+    static constexpr size_t kSlots = 65536;
+    static constexpr uint32_t kNoKey = 0xFFFFFFFFu;  // a key has 24 bits
+    std::vector<uint32_t> Keys;
+    std::vector<RGBQUAD> Colours;
 };
 
 // The orientation to ask libtiff's RGBA reader for so that it only turns the rows bottom-up: the
@@ -209,6 +210,7 @@ struct PxImageTIF::Page {
     uint16_t photometric = PHOTOMETRIC_MINISWHITE;
     uint16_t orientation = ORIENTATION_TOPLEFT;
     uint16_t planar = PLANARCONFIG_CONTIG;
+    uint16_t compression = COMPRESSION_NONE;
     bool tiled = false;
     uint32_t tileWidth = 0;
     uint32_t tileLength = 0;
@@ -300,9 +302,7 @@ bool PxImageTIF::DecodePage(TIFF* handle, PxFile* stream, Page& page) {
     if ((page.samples == 2 || page.samples == 4) && !CreateAlpha())
         return Fail("PxImageTIF can't allocate memory");
     ReadResolution(handle);
-    uint16_t compression = COMPRESSION_NONE;
-    TIFFGetField(handle, TIFFTAG_COMPRESSION, &compression);
-    SetFormatOptions(compression, PXIMAGE_FORMAT_TIF);
+    SetFormatOptions(page.compression, PXIMAGE_FORMAT_TIF);
     if (!(page.rgbKind ? ReadRgba(handle, page) : ReadStrips(handle, page))) return false;
     return ApplyOrientation(page.orientation);
 }
@@ -316,6 +316,7 @@ void PxImageTIF::ReadFields(TIFF* handle, Page& page) {
     TIFFGetField(handle, TIFFTAG_PHOTOMETRIC, &page.photometric);
     TIFFGetField(handle, TIFFTAG_ORIENTATION, &page.orientation);
     TIFFGetField(handle, TIFFTAG_PLANARCONFIG, &page.planar);
+    TIFFGetField(handle, TIFFTAG_COMPRESSION, &page.compression);
     page.tiled = TIFFIsTiled(handle) != 0;
     if (page.tiled) {
         TIFFGetField(handle, TIFFTAG_TILEWIDTH, &page.tileWidth);
@@ -353,23 +354,32 @@ bool PxImageTIF::CheckLayout(const Page& page) {
 // The fewest stored bytes that can expand to the page's picture.
 uint64_t PxImageTIF::StoredBytesNeeded(const Page& page) {
     const uint64_t rowBits = SaturatingProduct(uint64_t{page.bits} * page.samples, page.width);
-    return SaturatingProduct(rowBits / 8 + (rowBits % 8 != 0), page.height) / kMaxExpansion + 1;
+    const uint64_t picture = SaturatingProduct(rowBits / 8 + (rowBits % 8 != 0), page.height);
+    return picture / (page.compression == COMPRESSION_NONE ? kMaxUncompressedExpansion : kMaxExpansion) + 1;
 }
 
-// The bytes of the page's strips (or tiles) that lie inside the file, counted up to enough.
-uint64_t PxImageTIF::StoredBytes(TIFF* handle, PxFile* stream, const Page& page, uint64_t enough) {
+// The bytes of the page's strips (or tiles) that lie inside the file, each counted once: strips that
+// share their bytes hold them only once.
+uint64_t PxImageTIF::StoredBytes(TIFF* handle, PxFile* stream, const Page& page) {
     const int64_t fileSize = stream->Size();
     if (fileSize <= 0) return 0;
     const auto size = static_cast<uint64_t>(fileSize);
     // Each strip's entry takes file bytes of its own, so no more strips than bytes need looking at.
     const uint64_t strips =
         std::min<uint64_t>(page.tiled ? TIFFNumberOfTiles(handle) : TIFFNumberOfStrips(handle), size);
-    uint64_t stored = 0;
-    for (uint64_t i = 0; i < strips && stored < enough; ++i) {
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;  // [start, end) inside the file
+    for (uint64_t i = 0; i < strips; ++i) {
         int error = 0;
         const uint64_t offset = TIFFGetStrileOffsetWithErr(handle, static_cast<uint32_t>(i), &error);
         const uint64_t count = TIFFGetStrileByteCountWithErr(handle, static_cast<uint32_t>(i), &error);
-        if (error == 0 && offset < size) stored += std::min(count, size - offset);
+        if (error == 0 && offset < size && count > 0)
+            ranges.emplace_back(offset, offset + std::min(count, size - offset));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    uint64_t stored = 0, covered = 0;  // covered: the end of the bytes counted so far
+    for (const auto& [start, end] : ranges) {
+        if (end > covered) stored += end - std::max(start, covered);
+        covered = std::max(covered, end);
     }
     return stored;
 }
@@ -377,11 +387,10 @@ uint64_t PxImageTIF::StoredBytes(TIFF* handle, PxFile* stream, const Page& page,
 // Before anything is allocated: a page with no stored byte inside the file, a picture above the memory
 // cap, and one larger than its stored bytes could expand to are refused.
 bool PxImageTIF::FitsItsData(TIFF* handle, PxFile* stream, const Page& page, uint32_t bpp) {
-    const uint64_t needed = StoredBytesNeeded(page);
-    const uint64_t stored = StoredBytes(handle, stream, page, needed);
+    const uint64_t stored = StoredBytes(handle, stream, page);
     if (stored == 0) return Fail("Corrupted TIFF file!");
     if (!pxkit::FitsMemoryCap(page.width, page.height, bpp)) return Fail("PxImageTIF can't create image");
-    if (stored < needed) return Fail("Corrupted TIFF file!");
+    if (stored < StoredBytesNeeded(page)) return Fail("Corrupted TIFF file!");
     return true;
 }
 

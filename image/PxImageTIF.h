@@ -42,7 +42,7 @@ class PxImageTIF : public PxImage {
     bool CheckLayout(const Page& page);
     void ReadResolution(tiff* handle);
     static uint64_t StoredBytesNeeded(const Page& page);
-    static uint64_t StoredBytes(tiff* handle, PxFile* stream, const Page& page, uint64_t enough);
+    static uint64_t StoredBytes(tiff* handle, PxFile* stream, const Page& page);
     bool FitsItsData(tiff* handle, PxFile* stream, const Page& page, uint32_t bpp);
     bool ReadRgba(tiff* handle, const Page& page);
     void StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow);

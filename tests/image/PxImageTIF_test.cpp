@@ -317,11 +317,12 @@ TEST(PxImageTIF, HostileFilesFailCleanly) {
 // and a page of which no row decodes is refused instead of opening blank.
 TEST(PxImageTIF, PicturesTheirStripsCannotHoldAreRefused) {
     const char* const refused[] = {
-        "g4_huge.tif",     // 65535 x 32000, 1 bit: 100 bytes of G4
-        "grey_huge.tif",   // 9000 x 9000 grey: 100 bytes uncompressed
-        "rgb_huge.tif",    // 7900 x 7900 RGB: 100 bytes of deflate
-        "g4_no_row.tif",   // 64 x 64, but the G4 data is no G4
-        "lzw_no_row.tif",  // 64 x 64, but the LZW data is no LZW
+        "g4_huge.tif",        // 65535 x 32000, 1 bit: 100 bytes of G4
+        "grey_huge.tif",      // 9000 x 9000 grey: 100 bytes uncompressed
+        "rgb_huge.tif",       // 7900 x 7900 RGB: 100 bytes of deflate
+        "g4_no_row.tif",      // 64 x 64, but the G4 data is no G4
+        "lzw_no_row.tif",     // 64 x 64, but the LZW data is no LZW
+        "shared_strips.tif",  // 70 x 46000 uncompressed: 4600 strips that all share one 700-byte strip
     };
     for (const char* name : refused) {
         SCOPED_TRACE(name);

@@ -39,6 +39,24 @@ def tiff(name, width, height, bits, samples, photometric, compression, strip):
         body += struct.pack('<' + 'H' * samples, *([bits] * samples))
     open(name, 'wb').write(body)
 
+def shared_strips(name, width, height, rows_per_strip, strip):
+    """An 8-bit grey picture whose strips all point at the same bytes, right after the header."""
+    strips = (height + rows_per_strip - 1) // rows_per_strip
+    arrays = 8 + len(strip)                      # StripOffsets, then StripByteCounts
+    ifd = arrays + 8 * strips
+    entries = [(256, 4, 1, width), (257, 4, 1, height), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1),
+               (273, 4, strips, arrays), (277, 3, 1, 1), (278, 4, 1, rows_per_strip),
+               (279, 4, strips, arrays + 4 * strips)]
+    body = struct.pack('<2sHI', b'II', 42, ifd) + strip
+    body += struct.pack('<%dI' % strips, *([8] * strips)) + struct.pack('<%dI' % strips, *([len(strip)] * strips))
+    body += struct.pack('<H', len(entries))
+    for tag, kind, count, value in entries:
+        if kind == 3 and count == 1:
+            body += struct.pack('<HHIHH', tag, kind, count, value, 0)
+        else:
+            body += struct.pack('<HHII', tag, kind, count, value)
+    open(name, 'wb').write(body + struct.pack('<I', 0))
+
 NONE, LZW, G4, DEFLATE = 1, 5, 4, 8
 MINISWHITE, MINISBLACK, RGB = 0, 1, 2
 # A blank-looking fax page of 65535 x 32000 at 1 bit whose one G4 strip is 100 zero bytes: no row
@@ -50,6 +68,9 @@ tiff('rgb_huge.tif', 7900, 7900, 8, 3, RGB, DEFLATE, bytes(100))
 # Small pictures whose only strip does not decode: before any row, the data is not G4 or not LZW.
 tiff('g4_no_row.tif', 64, 64, 1, 1, MINISWHITE, G4, bytes(100))
 tiff('lzw_no_row.tif', 64, 64, 8, 1, MINISBLACK, LZW, bytes([0xFF] * 40))
+# 70 x 46000 grey in 4600 strips of 10 rows that all share the same 700 bytes: an 18 KB file whose
+# strips look like 3.2 MB of rows.
+shared_strips('shared_strips.tif', 70, 46000, 10, bytes(range(256)) * 2 + bytes(188))
 # A sound blank fax page as compact as G4 gets: one bit (vertical mode 0) per white row, then the end
 # of facsimile block (two EOL codes). 65535 x 4000 pixels from 503 bytes: it must still open.
 rows = 4000
