@@ -151,7 +151,10 @@ RGBQUAD LabToColor(uint8_t lightness, int8_t a, int8_t b) {
 class LabColours {
   public:
     RGBQUAD Get(uint8_t lightness, int8_t a, int8_t b) {
-        if (Keys.empty()) Keys.assign(kSlots, kNoKey), Colours.resize(kSlots);
+        if (Keys.empty()) {
+            Keys.assign(kSlots, kNoKey);
+            Colours.resize(kSlots);
+        }
         const uint32_t key = uint32_t{lightness} << 16 | uint32_t{uint8_t(a)} << 8 | uint8_t(b);
         const size_t slot = (key * 2654435761u) >> 16;
         if (Keys[slot] != key) {
