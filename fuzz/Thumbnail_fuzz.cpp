@@ -1,7 +1,8 @@
 // The photo browser makes a thumbnail of every file in any folder the user opens and reads the
 // description file beside it: whatever the bytes, making the picture (Exif thumbnail, scaled JPEG,
 // the library's decoders, the shrink to the drawn size) and reading the description must end
-// without a crash or a read outside the file.
+// without a crash or a read outside the file. Any declared size is decoded: what a small file may
+// cost is bounded by the run's per-input time and memory limits.
 //
 // The input is the photo's bytes; when it holds the marker, what follows the marker is the photo's
 // description file instead.
@@ -18,9 +19,6 @@
 
 #include "app/Strconv.h"
 #include "browser/ImageView.h"
-#include "image/PxFile.h"
-#include "image/PxImage.h"
-#include "image/PxImageJPG.h"
 #include "image/PxThumbnail.h"
 #include "platform/ProgramDir.h"
 
@@ -29,9 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kSidecarMarker = "<<XML>>";
-// Decoding and shrinking take time in proportion to the pixels the file claims (a few hundred bytes
-// can claim a hundred million): larger pictures only have their headers read.
-constexpr int64_t kMaxPixels = int64_t(1) << 22;
 
 struct Session {
     Session() : App((setenv("QT_QPA_PLATFORM", "offscreen", 0), Argc), Argv), View(nullptr) {
@@ -64,23 +59,6 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-bool Fits(int64_t width, int64_t height) { return width * height <= kMaxPixels; }
-
-// Whether the photo is small enough for the decoding paths: a JPEG by its frame header, anything else
-// by the library's own decoding.
-bool SmallEnough(std::string photo) {
-    PxMemFile stream(reinterpret_cast<uint8_t*>(photo.data()), static_cast<int32_t>(photo.size()));
-    if (photo.starts_with("\xFF\xD8")) {
-        PxImageJPG::PxExifInfo info;
-        if (info.ReadSections(&stream, PxImageJPG::PxExifInfo::kReadExif) &&
-            !Fits(info.Record().Width, info.Record().Height))
-            return false;
-        stream.Seek(0, 0);
-    }
-    PxImage image;
-    return !image.Decode(&stream, PXIMAGE_FORMAT_UNKNOWN) || Fits(image.GetWidth(), image.GetHeight());
-}
-
 void MakeThumbnails(const std::string& path) {
     // The main window's box, a wide one, and one so flat that most pictures fit it in no rows at all.
     for (const auto& [width, height] : {std::pair{68u, 68u}, {200u, 150u}, {7u, 1u}}) {
@@ -110,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::remove(sidecarPath, ignored);
     if (marker != std::string_view::npos) WriteFile(sidecarPath, input.substr(marker + kSidecarMarker.size()));
 
-    if (SmallEnough(std::string(photo))) MakeThumbnails(photoPath.string());
+    MakeThumbnails(photoPath.string());
     TThumb thumb(&session.View);
     thumb.FileName = "photo.jpg";
     (void)thumb.LoadSidecar();

@@ -64,14 +64,45 @@ void CopyText(char* lastError, const char* text) {
     JumpWithText(cinfo, message);
 }
 
-// Warnings (a truncated file, corrupt data) are not worth a line on stderr: the decode goes on.
-void JpegQuietMessage(j_common_ptr) {}
+// The data ends early: the file is cut, or its scan's data stops at a marker.
+bool IsPrematureEnd(int messageCode) {
+    return messageCode == JWRN_JPEG_EOF || messageCode == JWRN_HIT_MARKER;
+}
+
+// Less than a sixteenth of the first scan was read, even with the row in progress counted whole: the
+// picture would be flat grey but for a sliver. (A picture of fewer than 16 rows of blocks is kept.)
+bool AlmostNothingDecoded(const jpeg_decompress_struct& cinfo) {
+    return cinfo.input_scan_number <= 1 && (uint64_t{cinfo.input_iMCU_row} + 1) * 16 <= cinfo.total_iMCU_rows;
+}
+
+// Warnings are not worth a line on stderr. A premature end loses the rest of the picture: the rows
+// decoded so far stay and libjpeg fills the rest, unless almost nothing came, and then the file is
+// refused with the warning's text instead of opening as a grey picture.
+void JpegWarning(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->is_decompressor && IsPrematureEnd(cinfo->err->msg_code) &&
+        AlmostNothingDecoded(*reinterpret_cast<j_decompress_ptr>(cinfo)))
+        JpegErrorExit(cinfo);
+}
 
 void InitErrorManager(JpegErrorManager& err, char* lastError) {
     jpeg_std_error(&err.pub);
     err.pub.error_exit = JpegErrorExit;
-    err.pub.output_message = JpegQuietMessage;
+    err.pub.emit_message = JpegWarning;
     err.lastError = lastError;
+}
+
+// Every block of a Huffman-coded scan costs at least one bit, so a whole file holds at most eight
+// blocks per byte; one with eight times fewer bytes is far too short. An arithmetic coder spends
+// almost nothing on the blocks of a blank picture, so there only the absurd is refused.
+constexpr uint64_t kMaxHuffmanBlocksPerByte = 64;
+constexpr uint64_t kMaxArithmeticBlocksPerByte = 65536;
+
+bool TooShortForItsBlocks(const jpeg_decompress_struct& cinfo, int64_t bytes) {
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        blocks += uint64_t{cinfo.comp_info[i].width_in_blocks} * cinfo.comp_info[i].height_in_blocks;
+    const uint64_t perByte = cinfo.arith_code ? kMaxArithmeticBlocksPerByte : kMaxHuffmanBlocksPerByte;
+    return blocks > perByte * static_cast<uint64_t>(std::max<int64_t>(bytes, 0));
 }
 
 // A tiny progressive file can hold thousands of scans, each costing a pass over the whole image.
@@ -261,6 +292,11 @@ bool PxImageJPG::RefuseOutput(Decompressor& d) {
     const uint32_t depth = cinfo.output_components == 1 ? 8 : 24;
     if (!pxkit::FitsMemoryCap(cinfo.output_width, cinfo.output_height, depth)) {
         SetLastError("PXIMAGE_MAX_MEMORY exceeded");
+        return true;
+    }
+    // A few hundred bytes that declare a huge picture are refused before its buffers are made.
+    if (TooShortForItsBlocks(cinfo, d.source.stream->Size())) {
+        SetLastError(cinfo.err->jpeg_message_table[JWRN_JPEG_EOF]);
         return true;
     }
     return false;

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "image/PxCodecKit.h"
 #include "image/PxFile.h"
 
 namespace {
@@ -23,6 +25,19 @@ constexpr uint64_t kMaxWorkBuffer = 2 * PXIMAGE_MAX_MEMORY;
 
 // Samples per pixel the strip path reads.
 constexpr uint16_t kMaxSamples = 16;
+
+// The most one stored byte of any compression expands to: deflate and LZW stay below a few thousand,
+// zstd near 44,000, and a fax code spends one bit on a blank row, 65536 pixels at the widest.
+constexpr uint64_t kMaxExpansion = 65536;
+// Uncompressed strips hold their rows byte for byte. A file cut short keeps the rows it holds, but
+// one holding less than a sixteenth of its picture is refused.
+constexpr uint64_t kMaxUncompressedExpansion = 16;
+
+// a x b, or the largest value when the product does not fit: a directory may claim any size.
+uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
+    uint64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<uint64_t>::max() : product;
+}
 
 // ---- the stream adapter: libtiff's client procedures over a PxFile ----
 
@@ -103,10 +118,15 @@ uint32_t SampleAt(const uint8_t* source, size_t i, uint32_t bits) {
         }
         return value;
     }
-    uint64_t bit = uint64_t{i} * bits;
-    uint32_t value = 0;
-    for (uint32_t k = 0; k < bits; ++k, ++bit) value = value << 1 | ((source[bit / 8] >> (7 - bit % 8)) & 1);
-    return value;
+    // The bytes the sample touches (five at most), then its bits out of them: a loop per bit would
+    // make a wide picture of narrow samples slow.
+    const uint64_t bit = uint64_t{i} * bits;
+    const uint8_t* p = source + bit / 8;
+    const uint32_t shift = bit % 8;
+    const uint32_t bytes = (shift + bits + 7) / 8;
+    uint64_t word = 0;
+    for (uint32_t k = 0; k < bytes; ++k) word = word << 8 | p[k];
+    return static_cast<uint32_t>((word >> (8 * bytes - shift - bits)) & ((uint64_t{1} << bits) - 1));
 }
 
 uint8_t LinearToByte(double v) {
@@ -124,6 +144,32 @@ RGBQUAD LabToColor(uint8_t lightness, int8_t a, int8_t b) {
     const double blue = 0.055648 * x - 0.204043 * y + 1.057311 * z;
     return RGBQUAD{LinearToByte(blue), LinearToByte(green), LinearToByte(red), 0};
 }
+
+// Lab to colour costs three powers a pixel; a picture that a small file can hold repeats its colours
+// (a compressor only repeats what lies within its window), so the colours of the Lab values met
+// before are kept, and the cost follows what the file holds rather than its pixel count.
+class LabColours {
+  public:
+    RGBQUAD Get(uint8_t lightness, int8_t a, int8_t b) {
+        if (Keys.empty()) {
+            Keys.assign(kSlots, kNoKey);
+            Colours.resize(kSlots);
+        }
+        const uint32_t key = uint32_t{lightness} << 16 | uint32_t{uint8_t(a)} << 8 | uint8_t(b);
+        const size_t slot = (key * 2654435761u) >> 16;
+        if (Keys[slot] != key) {
+            Keys[slot] = key;
+            Colours[slot] = LabToColor(lightness, a, b);
+        }
+        return Colours[slot];
+    }
+
+  private:
+    static constexpr size_t kSlots = 65536;
+    static constexpr uint32_t kNoKey = 0xFFFFFFFFu;  // a key has 24 bits
+    std::vector<uint32_t> Keys;
+    std::vector<RGBQUAD> Colours;
+};
 
 // The orientation to ask libtiff's RGBA reader for so that it only turns the rows bottom-up: the
 // raster then holds the rows as stored, like the strip path, and one orientation step serves both.
@@ -167,6 +213,7 @@ struct PxImageTIF::Page {
     uint16_t photometric = PHOTOMETRIC_MINISWHITE;
     uint16_t orientation = ORIENTATION_TOPLEFT;
     uint16_t planar = PLANARCONFIG_CONTIG;
+    uint16_t compression = COMPRESSION_NONE;
     bool tiled = false;
     uint32_t tileWidth = 0;
     uint32_t tileLength = 0;
@@ -176,6 +223,7 @@ struct PxImageTIF::Page {
     PxBytes palette;              // RGBQUAD entries
     std::vector<uint8_t> row8;    // a row of 16-bit samples cut to 8 bits
     std::vector<uint8_t> shifts;  // per image row: the shift that row's 16-bit samples got
+    LabColours lab;               // colours of the Lab values met so far
 
     const RGBQUAD* Palette() const { return reinterpret_cast<const RGBQUAD*>(palette.get()); }
     RGBQUAD* Palette() { return reinterpret_cast<RGBQUAD*>(palette.get()); }
@@ -247,21 +295,19 @@ bool PxImageTIF::DecodePage(TIFF* handle, PxFile* stream, Page& page) {
         return true;
     }
     if (!CheckLayout(page)) return false;
-    if (!FirstDataInsideFile(handle, stream)) return Fail("Corrupted TIFF file!");
     const bool greyOrPalette = page.photometric == PHOTOMETRIC_MINISWHITE ||
                                page.photometric == PHOTOMETRIC_MINISBLACK ||
                                page.photometric == PHOTOMETRIC_PALETTE;
     uint32_t bpp = page.bits == 1 && greyOrPalette ? 1 : page.bits == 4 ? 4 : 8;
     if (page.rgbKind || page.bigPalette || page.samples >= 3) bpp = 24;
+    if (!FitsItsData(handle, stream, page, bpp)) return false;
     if (StopRequested()) return Fail("Cancelled");
     if (!Create(page.width, page.height, bpp, PXIMAGE_FORMAT_TIF))
         return Fail("PxImageTIF can't create image");
     if ((page.samples == 2 || page.samples == 4) && !CreateAlpha())
         return Fail("PxImageTIF can't allocate memory");
     ReadResolution(handle);
-    uint16_t compression = COMPRESSION_NONE;
-    TIFFGetField(handle, TIFFTAG_COMPRESSION, &compression);
-    SetFormatOptions(compression, PXIMAGE_FORMAT_TIF);
+    SetFormatOptions(page.compression, PXIMAGE_FORMAT_TIF);
     if (!(page.rgbKind ? ReadRgba(handle, page) : ReadStrips(handle, page))) return false;
     return ApplyOrientation(page.orientation);
 }
@@ -275,6 +321,7 @@ void PxImageTIF::ReadFields(TIFF* handle, Page& page) {
     TIFFGetField(handle, TIFFTAG_PHOTOMETRIC, &page.photometric);
     TIFFGetField(handle, TIFFTAG_ORIENTATION, &page.orientation);
     TIFFGetField(handle, TIFFTAG_PLANARCONFIG, &page.planar);
+    TIFFGetField(handle, TIFFTAG_COMPRESSION, &page.compression);
     page.tiled = TIFFIsTiled(handle) != 0;
     if (page.tiled) {
         TIFFGetField(handle, TIFFTAG_TILEWIDTH, &page.tileWidth);
@@ -309,13 +356,47 @@ bool PxImageTIF::CheckLayout(const Page& page) {
     return true;
 }
 
-// A header that promises a large picture costs no large allocation when the file holds none of it.
-bool PxImageTIF::FirstDataInsideFile(TIFF* handle, PxFile* stream) const {
-    int error = 0;
-    const uint64_t offset = TIFFGetStrileOffsetWithErr(handle, 0, &error);
-    const uint64_t count = TIFFGetStrileByteCountWithErr(handle, 0, &error);
-    const int64_t size = stream->Size();
-    return error == 0 && count > 0 && size > 0 && offset < static_cast<uint64_t>(size);
+// The fewest stored bytes that can expand to the page's picture.
+uint64_t PxImageTIF::StoredBytesNeeded(const Page& page) {
+    const uint64_t rowBits = SaturatingProduct(uint64_t{page.bits} * page.samples, page.width);
+    const uint64_t picture = SaturatingProduct(rowBits / 8 + (rowBits % 8 != 0), page.height);
+    return picture / (page.compression == COMPRESSION_NONE ? kMaxUncompressedExpansion : kMaxExpansion) + 1;
+}
+
+// The bytes of the page's strips (or tiles) that lie inside the file, each counted once: strips that
+// share their bytes hold them only once.
+uint64_t PxImageTIF::StoredBytes(TIFF* handle, PxFile* stream, const Page& page) {
+    const int64_t fileSize = stream->Size();
+    if (fileSize <= 0) return 0;
+    const auto size = static_cast<uint64_t>(fileSize);
+    // Each strip's entry takes file bytes of its own, so no more strips than bytes need looking at.
+    const uint64_t strips =
+        std::min<uint64_t>(page.tiled ? TIFFNumberOfTiles(handle) : TIFFNumberOfStrips(handle), size);
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;  // [start, end) inside the file
+    for (uint64_t i = 0; i < strips; ++i) {
+        int error = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(handle, static_cast<uint32_t>(i), &error);
+        const uint64_t count = TIFFGetStrileByteCountWithErr(handle, static_cast<uint32_t>(i), &error);
+        if (error == 0 && offset < size && count > 0)
+            ranges.emplace_back(offset, offset + std::min(count, size - offset));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    uint64_t stored = 0, covered = 0;  // covered: the end of the bytes counted so far
+    for (const auto& [start, end] : ranges) {
+        if (end > covered) stored += end - std::max(start, covered);
+        covered = std::max(covered, end);
+    }
+    return stored;
+}
+
+// Before anything is allocated: a page with no stored byte inside the file, a picture above the memory
+// cap, and one larger than its stored bytes could expand to are refused.
+bool PxImageTIF::FitsItsData(TIFF* handle, PxFile* stream, const Page& page, uint32_t bpp) {
+    const uint64_t stored = StoredBytes(handle, stream, page);
+    if (stored == 0) return Fail("Corrupted TIFF file!");
+    if (!pxkit::FitsMemoryCap(page.width, page.height, bpp)) return Fail("PxImageTIF can't create image");
+    if (stored < StoredBytesNeeded(page)) return Fail("Corrupted TIFF file!");
+    return true;
 }
 
 void PxImageTIF::ReadResolution(TIFF* handle) {
@@ -434,7 +515,9 @@ bool PxImageTIF::ReadStrips(TIFF* handle, Page& page) {
             if (!ReadOneStrip(handle, page, ys, n, strip.get(), tile.get())) return false;
         } else if (TIFFReadEncodedStrip(handle, TIFFComputeStrip(handle, ys, 0), strip.get(),
                                         static_cast<tmsize_t>(page.line * n)) < 0) {
-            break;  // a strip that cannot be read ends the picture: the rows read so far stay
+            // A strip that cannot be read ends the picture: the rows read so far stay, if there are any.
+            if (ys == 0) return Fail("Corrupted TIFF file!");
+            break;
         }
         // Stored rows run top down; image row 0 is the bottom one.
         for (uint32_t i = 0; i < n; ++i)
@@ -508,12 +591,12 @@ void PxImageTIF::StoreRow(Page& page, const uint8_t* data, int32_t y) {
     }
 }
 
-void PxImageTIF::StoreLabRow(const Page& page, const uint8_t* data, int32_t y) {
+void PxImageTIF::StoreLabRow(Page& page, const uint8_t* data, int32_t y) {
     uint8_t* alpha = page.samples == 4 ? GetAlphaPointer(0, y) : nullptr;
     for (uint32_t x = 0; x < page.width; ++x) {
         const uint8_t* p = data + size_t{x} * page.samples;
         SetPixelColorUnchecked(static_cast<int32_t>(x), y,
-                               LabToColor(p[0], static_cast<int8_t>(p[1]), static_cast<int8_t>(p[2])));
+                               page.lab.Get(p[0], static_cast<int8_t>(p[1]), static_cast<int8_t>(p[2])));
         if (alpha != nullptr) alpha[x] = p[3];
     }
 }

@@ -45,7 +45,9 @@ class PxImageTIF : public PxImage {
     void ReadFields(tiff* handle, Page& page);
     bool CheckLayout(const Page& page);
     void ReadResolution(tiff* handle);
-    bool FirstDataInsideFile(tiff* handle, PxFile* stream) const;
+    static uint64_t StoredBytesNeeded(const Page& page);
+    static uint64_t StoredBytes(tiff* handle, PxFile* stream, const Page& page);
+    bool FitsItsData(tiff* handle, PxFile* stream, const Page& page, uint32_t bpp);
     bool ReadRgba(tiff* handle, const Page& page);
     void StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow);
     bool BuildPalette(tiff* handle, Page& page);
@@ -54,7 +56,7 @@ class PxImageTIF : public PxImage {
                       uint8_t* tileBuffer);
     const uint8_t* SamplesToBytes(Page& page, const uint8_t* data, int32_t y);
     void StoreRow(Page& page, const uint8_t* data, int32_t y);
-    void StoreLabRow(const Page& page, const uint8_t* data, int32_t y);
+    void StoreLabRow(Page& page, const uint8_t* data, int32_t y);
     void LevelSixteenBitRows(const Page& page);
     bool ApplyOrientation(uint16_t orientation);
     bool Fail(const char* text);

@@ -2,7 +2,10 @@
 #include "image/PxThumbnail.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "image/PxFile.h"
@@ -110,19 +113,7 @@ std::vector<Span> MakeSpans(int32_t source, int32_t target) {
     return spans;
 }
 
-// Row y of the source as blue-green-red triplets: the row itself for 24 bits, else expanded into buffer.
-const uint8_t* RowAsBgr(const PxImage& image, int32_t y, std::vector<uint8_t>& buffer) {
-    if (image.GetBpp() == 24) return image.GetRowPointer(y);
-    for (int32_t x = 0; x < image.GetWidth(); ++x) {
-        const RGBQUAD c = image.GetPixelColorUnchecked(x, y, false);
-        buffer[3 * size_t(x)] = c.rgbBlue;
-        buffer[3 * size_t(x) + 1] = c.rgbGreen;
-        buffer[3 * size_t(x) + 2] = c.rgbRed;
-    }
-    return buffer.data();
-}
-
-// Adds the column spans of one source row into the per-target-column sums.
+// Adds the column spans of one blue-green-red source row into the per-target-column sums.
 void AddRow(const uint8_t* row, const std::vector<Span>& columns, std::vector<uint64_t>& sums) {
     for (size_t i = 0; i < columns.size(); ++i) {
         uint32_t b = 0, g = 0, r = 0;
@@ -130,6 +121,56 @@ void AddRow(const uint8_t* row, const std::vector<Span>& columns, std::vector<ui
             b += row[3 * x];
             g += row[3 * x + 1];
             r += row[3 * x + 2];
+        }
+        sums[3 * i] += b;
+        sums[3 * i + 1] += g;
+        sums[3 * i + 2] += r;
+    }
+}
+
+// The colour of every index a packed row can hold, as a per-pixel read of the picture gives it.
+using IndexColours = std::array<RGBQUAD, 256>;
+
+IndexColours ColoursOf(const PxImage& image) {
+    IndexColours colours{};
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = ValueToQuad(image.GetPaletteQuad(uint8_t(i)));
+    return colours;
+}
+
+// Set bits of a most-significant-bit-first row in [start, end).
+uint32_t CountOnes(const uint8_t* row, int32_t start, int32_t end) {
+    uint32_t ones = 0;
+    int32_t x = start;
+    for (; x < end && (x & 7) != 0; ++x) ones += (row[x >> 3] >> (7 - (x & 7))) & 1;
+    for (; x + 64 <= end; x += 64) {
+        uint64_t word;
+        std::memcpy(&word, row + (x >> 3), sizeof word);
+        ones += uint32_t(std::popcount(word));
+    }
+    for (; x + 8 <= end; x += 8) ones += uint32_t(std::popcount(row[x >> 3]));
+    for (; x < end; ++x) ones += (row[x >> 3] >> (7 - (x & 7))) & 1;
+    return ones;
+}
+
+// A packed 1-, 4- or 8-bit row read in place: a thumbnail of a huge palette picture must not cost a
+// call per pixel. A two-colour span is worked out from its count of set bits.
+void AddPackedRow(const uint8_t* row, int32_t bpp, const IndexColours& colours,
+                  const std::vector<Span>& columns, std::vector<uint64_t>& sums) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const auto [start, end] = columns[i];
+        uint32_t b = 0, g = 0, r = 0;
+        if (bpp == 1) {
+            const uint32_t ones = CountOnes(row, start, end), zeros = uint32_t(end - start) - ones;
+            b = ones * colours[1].rgbBlue + zeros * colours[0].rgbBlue;
+            g = ones * colours[1].rgbGreen + zeros * colours[0].rgbGreen;
+            r = ones * colours[1].rgbRed + zeros * colours[0].rgbRed;
+        } else {
+            for (int32_t x = start; x < end; ++x) {
+                const uint8_t index = bpp == 8 ? row[x] : (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+                b += colours[index].rgbBlue;
+                g += colours[index].rgbGreen;
+                r += colours[index].rgbRed;
+            }
         }
         sums[3 * i] += b;
         sums[3 * i + 1] += g;
@@ -146,14 +187,20 @@ std::unique_ptr<PxImage> ShrinkToSize(const PxImage& source, int32_t width, int3
     if (!target->IsValid()) return nullptr;
     const std::vector<Span> columns = MakeSpans(source.GetWidth(), width);
     const std::vector<Span> rows = MakeSpans(source.GetHeight(), height);
-    std::vector<uint8_t> expanded(3 * size_t(source.GetWidth()));
+    // Pictures are 24-bit or packed 1-, 4- or 8-bit palette rows.
+    const bool trueColour = source.GetBpp() == 24;
+    const IndexColours colours = ColoursOf(source);
     std::vector<uint64_t> sums(3 * size_t(width));
     for (int32_t ty = 0; ty < height; ++ty) {
         if (Raised(stop)) return nullptr;
         std::fill(sums.begin(), sums.end(), 0);
         const Span rowSpan = rows[size_t(ty)];
-        for (int32_t y = rowSpan.Start; y < rowSpan.End; ++y)
-            AddRow(RowAsBgr(source, y, expanded), columns, sums);
+        for (int32_t y = rowSpan.Start; y < rowSpan.End; ++y) {
+            if (trueColour)
+                AddRow(source.GetRowPointer(y), columns, sums);
+            else
+                AddPackedRow(source.GetRowPointer(y), source.GetBpp(), colours, columns, sums);
+        }
         uint8_t* out = target->GetRowPointer(ty);
         for (int32_t tx = 0; tx < width; ++tx) {
             const uint64_t area = uint64_t(columns[size_t(tx)].End - columns[size_t(tx)].Start) *
@@ -231,7 +278,8 @@ void ThumbnailFromLibrary(const std::string& path, plat::TPoint box, const std::
     if (!image.Load(path, PXIMAGE_FORMAT_UNKNOWN)) return;
     result.ImageWidth = image.GetWidth();
     result.ImageHeight = image.GetHeight();
-    const plat::TPoint drawn = ThumbDrawnSize(image.GetWidth(), image.GetHeight(), uint32_t(box.x), uint32_t(box.y));
+    const plat::TPoint drawn =
+        ThumbDrawnSize(image.GetWidth(), image.GetHeight(), uint32_t(box.x), uint32_t(box.y));
     result.Picture = ShrinkToSize(image, drawn.x, drawn.y, stop);
 }
 
@@ -246,7 +294,8 @@ PxThumbnailPicture MakeThumbnail(const std::string& path, uint32_t boxWidth, uin
     result.FileSize = file.Size;
     const plat::TPoint box{int(boxWidth), int(boxHeight)};
     PxIOFile stream(file.Stream.get());
-    const bool fromJpeg = !Raised(stop) && StartsLikeJpeg(stream) && ThumbnailFromJpeg(stream, box, stop, result);
+    const bool fromJpeg =
+        !Raised(stop) && StartsLikeJpeg(stream) && ThumbnailFromJpeg(stream, box, stop, result);
     file.Stream.reset();
     if (!fromJpeg && !Raised(stop)) ThumbnailFromLibrary(path, box, stop, result);
     // A picture finished before the signal came is kept; one cut short leaves the sizes read so far.

@@ -190,6 +190,51 @@ TEST(PxImageJPG, BadFilesFailWithLibjpegsText) {
     }
 }
 
+// A file far too short for the blocks its frame declares is refused before anything is made for it;
+// one whose data ends (at the end of the file or at a marker) before a sixteenth of its first scan
+// holds almost nothing and is refused too, at full size and at the thumbnail's 1/8 alike.
+TEST(PxImageJPG, FilesThatEndBeforeTheirPictureAreRefused) {
+    struct Case {
+        const char* file;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"jpg/tiny_9000.jpg", "Premature end of JPEG file"},
+        {"jpg/tiny_progressive_9000.jpg", "Premature end of JPEG file"},
+        {"jpg/cut_early.jpg", "Premature end of JPEG file"},
+        {"jpg/progressive_cut_early.jpg", "Premature end of JPEG file"},
+        {"jpg/cut_early_marker.jpg", "Corrupt JPEG data: premature end of data segment"},
+    };
+    for (const uint8_t scale : {1, 8}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.file << " at 1/" << int(scale));
+            PxImage img(3, 3, 24, PXIMAGE_FORMAT_JPG);
+            img.SetPixelColor(1, 1, RGBQUAD{9, 8, 7, 0});
+            img.SetDecodeScale(scale);
+            EXPECT_FALSE(DecodeBytes(img, ReadBytes(DataPath(c.file))));
+            EXPECT_STREQ(img.GetLastErrorText(), c.text);
+            EXPECT_EQ(img.GetWidth(), 3);
+            EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{9, 8, 7, 0}));
+        }
+    }
+    // 65500 x 65500 exceeds the memory cap at full size; at 1/8 it is the shortness that refuses it.
+    PxImage thumb;
+    thumb.SetDecodeScale(8);
+    EXPECT_FALSE(DecodeBytes(thumb, ReadBytes(DataPath("jpg/tiny_65500.jpg"))));
+    EXPECT_STREQ(thumb.GetLastErrorText(), "Premature end of JPEG file");
+}
+
+// With most of the picture there, the rows decoded so far stay and libjpeg fills the rest, as djpeg does.
+TEST(PxImageJPG, FilesCutLateKeepTheirRows) {
+    for (const char* file :
+         {"jpg/cut_late.jpg", "jpg/cut_late_marker.jpg", "jpg/progressive_cut_second_scan.jpg"}) {
+        SCOPED_TRACE(file);
+        PxImage img;
+        ASSERT_TRUE(LoadFixture(img, file)) << img.GetLastErrorText();
+        EXPECT_TRUE(SamePixels(img, Djpeg(DataPath(file))));
+    }
+}
+
 TEST(PxImageJPG, LoadKeepsTheJpegTextWhenDetectionFails) {
     PxImage img;
     EXPECT_FALSE(LoadFixture(img, "text.jpg"));

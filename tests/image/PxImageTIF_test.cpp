@@ -313,6 +313,35 @@ TEST(PxImageTIF, HostileFilesFailCleanly) {
     }
 }
 
+// A picture is weighed against the bytes its strips hold in the file before anything is made for it,
+// and a page of which no row decodes is refused instead of opening blank.
+TEST(PxImageTIF, PicturesTheirStripsCannotHoldAreRefused) {
+    const char* const refused[] = {
+        "g4_huge.tif",        // 65535 x 32000, 1 bit: 100 bytes of G4
+        "grey_huge.tif",      // 9000 x 9000 grey: 100 bytes uncompressed
+        "rgb_huge.tif",       // 7900 x 7900 RGB: 100 bytes of deflate
+        "g4_no_row.tif",      // 64 x 64, but the G4 data is no G4
+        "lzw_no_row.tif",     // 64 x 64, but the LZW data is no LZW
+        "shared_strips.tif",  // 70 x 46000 uncompressed: 4600 strips that all share one 700-byte strip
+    };
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        PxImage img(3, 3, 24, PXIMAGE_FORMAT_TIF);
+        img.SetPixelColor(1, 1, RGBQUAD{9, 8, 7, 0});
+        EXPECT_FALSE(DecodeBytes(img, ReadBytes(Tif(std::string("hostile/") + name))));
+        EXPECT_STREQ(img.GetLastErrorText(), "Corrupted TIFF file!");
+        EXPECT_EQ(img.GetWidth(), 3);
+        EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{9, 8, 7, 0}));
+    }
+    // A sound blank fax page is as compact as a byte per 65535 pixels, and still opens, all white.
+    PxImage page;
+    ASSERT_TRUE(page.Load(Tif("hostile/g4_blank_wide.tif"), PXIMAGE_FORMAT_TIF)) << page.GetLastErrorText();
+    EXPECT_EQ(page.GetWidth(), 65535);
+    EXPECT_EQ(page.GetHeight(), 4000);
+    for (const auto& [x, y] : {std::pair{0, 0}, {65534, 3999}, {30000, 2000}})
+        EXPECT_EQ(page.GetPixelColor(x, y, false), (RGBQUAD{255, 255, 255, 0}));
+}
+
 namespace {
 
 // Sample i of a strip row as the file stores it: bits packed from the most significant end, and

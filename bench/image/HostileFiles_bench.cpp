@@ -1,0 +1,225 @@
+// Small files that declare huge pictures, opened and made into grid thumbnails, each beside the same
+// reader on a normal photo: a few hundred bytes must cost no more than a fraction of a second and a
+// bounded amount of memory, whether the file is refused or opens. Goal: every hostile case under
+// 0.5 s and 300 MiB.
+//
+// Cases: TIFF files of 222 bytes declaring 65535 x 32000 at 1 bit (G4), 9000 x 9000 grey and
+// 7900 x 7900 RGB, and an 818-byte G3 file of 39211 x 54 pixels with five 1-bit samples (read as Lab
+// colours) found by the TIFF fuzz target; JPEG files of a few hundred bytes whose frame says
+// 65500 x 65500 or 9000 x 9000 (baseline and progressive); and a sound 255 KB PNG of a blank
+// 65535 x 32000 1-bit picture, which opens and whose thumbnail must cost no more than a few times its
+// decoding. The hostile TIFF and JPEG files are the test fixtures and fuzz seeds; the PNG and the
+// 3000 x 2000 normal photos (JPEG, LZW TIFF, PNG) are made once per run in a folder of this process's
+// own.
+//
+// The time is the processor time of one open or thumbnail in this process. Peak memory is measured
+// in a process of its own: the benchmark runs itself as
+// `HostileFiles_bench --peak open|thumb <file> <format> <result file>` and reports that process's
+// peak resident set (peak_MiB, its libraries included). refused is 1 when the reader refused the
+// file, with the error text on the console.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchSupport.h"
+#include "image/PxImage.h"
+#include "image/PxThumbnail.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(ORVELLE_BENCH_DIR) / ".." / "tests" / "data" / "image";
+
+// The box of the main window's grid.
+constexpr uint32_t kThumbBox = 68;
+
+struct Inputs {
+    fs::path folder, jpeg, tiff, png, blankPng;
+    Inputs() {
+        folder = bench::WorkFolder(nullptr, "orvelle_hostile_bench_" + std::to_string(::getpid()));
+        const std::string photo = "/usr/bin/convert rose: -resize 3000x2000! -attenuate 0.4 +noise Gaussian ";
+        jpeg = folder / "photo_3000x2000.jpg";
+        tiff = folder / "photo_3000x2000.tif";
+        png = folder / "photo_3000x2000.png";
+        blankPng = folder / "blank_65535x32000.png";
+        const bool made = bench::MakeOnce(jpeg, photo + "-quality 90 " + bench::Quoted(jpeg)) &&
+                          bench::MakeOnce(tiff, photo + "-compress LZW " + bench::Quoted(tiff)) &&
+                          bench::MakeOnce(png, photo + bench::Quoted(png)) &&
+                          bench::MakeOnce(blankPng, BlankPngCommand(blankPng));
+        if (!made) std::fprintf(stderr, "could not make the inputs in %s\n", folder.c_str());
+    }
+    ~Inputs() { fs::remove_all(folder); }
+
+    // A 1-bit grey PNG of 65535 x 32000 white pixels: IHDR, the rows deflated at level 9, IEND.
+    static std::string BlankPngCommand(const fs::path& out) {
+        return "/usr/bin/python3 -c \""
+               "import struct, zlib\n"
+               "def chunk(kind, data):\n"
+               "    body = kind + data\n"
+               "    return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))\n"
+               "w, h = 65535, 32000\n"
+               "z = zlib.compressobj(9)\n"
+               "row = b'\\\\0' + b'\\\\xff' * ((w + 7) // 8)\n"
+               "data = b''.join(z.compress(row) for _ in range(h)) + z.flush()\n"
+               "png = b'\\\\x89PNG\\\\r\\\\n\\\\x1a\\\\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 1, "
+               "0, 0, 0, 0))\n"
+               "png += chunk(b'IDAT', data) + chunk(b'IEND', b'')\n"
+               "open('" +
+               out.string() + "', 'wb').write(png)\"";
+    }
+};
+
+const Inputs& TheInputs() {
+    static const Inputs inputs;
+    return inputs;
+}
+
+// Opens the file as the editor does (its format named, any format on failure); true when it opened,
+// else the named reader's error.
+bool Open(const std::string& file, uint32_t format, std::string& error) {
+    PxImage image;
+    if (image.Load(file, format)) return true;
+    error = image.GetLastErrorText();
+    PxImage any;
+    return any.Load(file, PXIMAGE_FORMAT_UNKNOWN);
+}
+
+bool Thumbnail(const std::string& file) {
+    return MakeThumbnail(file, kThumbBox, kThumbBox).Picture != nullptr;
+}
+
+// The peak resident set, in MiB, of a process of its own doing the one operation; negative on failure.
+// The process writes its own high-water mark: the rusage of a spawned child would include the parent's
+// peak, which the child's address space had until it started the program.
+double PeakMiB(const std::string& operation, const std::string& file, uint32_t format) {
+    const fs::path result = TheInputs().folder / "peak.txt";
+    std::vector<std::string> args = {fs::read_symlink("/proc/self/exe").string(),
+                                     "--peak",
+                                     operation,
+                                     file,
+                                     std::to_string(format),
+                                     result.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    double kib = -1024;
+    std::ifstream(result) >> kib;
+    return kib / 1024.0;
+}
+
+void Run(benchmark::State& state, const std::string& operation, const fs::path& file, uint32_t format) {
+    if (!fs::exists(file)) {
+        state.SkipWithError(("no input " + file.string()).c_str());
+        return;
+    }
+    bool ok = false;
+    std::string error;
+    for (auto _ : state) {
+        const double start = bench::OwnCpuSeconds();
+        ok = operation == "open" ? Open(file.string(), format, error) : Thumbnail(file.string());
+        state.SetIterationTime(bench::OwnCpuSeconds() - start);
+    }
+    state.counters["refused"] = ok ? 0 : 1;
+    state.counters["peak_MiB"] = PeakMiB(operation, file.string(), format);
+    if (!error.empty()) state.SetLabel(error);
+}
+
+struct Case {
+    const char* name;
+    const char* operation;  // "open" or "thumb"
+    fs::path (*file)();
+    uint32_t format;
+};
+
+fs::path Fixture(const char* name) { return kData / name; }
+
+const Case kCases[] = {
+    {"TIF_normal_3000x2000_lzw", "open", [] { return TheInputs().tiff; }, PXIMAGE_FORMAT_TIF},
+    {"TIF_normal_3000x2000_lzw", "thumb", [] { return TheInputs().tiff; }, PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_65535x32000_222B", "open", [] { return Fixture("tif/hostile/g4_huge.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_65535x32000_222B", "thumb", [] { return Fixture("tif/hostile/g4_huge.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_grey_9000x9000_222B", "open", [] { return Fixture("tif/hostile/grey_huge.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_grey_9000x9000_222B", "thumb", [] { return Fixture("tif/hostile/grey_huge.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_rgb_7900x7900_228B", "open", [] { return Fixture("tif/hostile/rgb_huge.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_lab_1bit_5samples_39211x54_818B", "open",
+     [] {
+         return fs::path(ORVELLE_BENCH_DIR) / ".." / "fuzz" / "corpus" / "Tif" / "slow_lab_1bit_39211x54.tif";
+     },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_blank_65535x4000_626B", "thumb", [] { return Fixture("tif/hostile/g4_blank_wide.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"JPG_normal_3000x2000", "open", [] { return TheInputs().jpeg; }, PXIMAGE_FORMAT_JPG},
+    {"JPG_normal_3000x2000", "thumb", [] { return TheInputs().jpeg; }, PXIMAGE_FORMAT_JPG},
+    {"JPG_65500x65500_661B", "open", [] { return Fixture("jpg/tiny_65500.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_65500x65500_661B", "thumb", [] { return Fixture("jpg/tiny_65500.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_9000x9000_661B", "open", [] { return Fixture("jpg/tiny_9000.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_progressive_9000x9000_558B", "open", [] { return Fixture("jpg/tiny_progressive_9000.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_progressive_9000x9000_558B", "thumb", [] { return Fixture("jpg/tiny_progressive_9000.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"PNG_normal_3000x2000", "open", [] { return TheInputs().png; }, PXIMAGE_FORMAT_PNG},
+    {"PNG_normal_3000x2000", "thumb", [] { return TheInputs().png; }, PXIMAGE_FORMAT_PNG},
+    {"PNG_blank_1bit_65535x32000", "open", [] { return TheInputs().blankPng; }, PXIMAGE_FORMAT_PNG},
+    {"PNG_blank_1bit_65535x32000", "thumb", [] { return TheInputs().blankPng; }, PXIMAGE_FORMAT_PNG},
+};
+
+void RegisterCases() {
+    for (const Case& c : kCases) {
+        const std::string name = std::string("BM_") + c.operation + "/" + c.name;
+        benchmark::RegisterBenchmark(
+            name.c_str(), [&c](benchmark::State& state) { Run(state, c.operation, c.file(), c.format); })
+            ->Iterations(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+// The one operation of a --peak run, then this process's peak resident set in KiB into the result file.
+int PeakRun(const std::string& operation, const std::string& file, uint32_t format,
+            const std::string& result) {
+    std::string error;
+    if (operation == "open")
+        Open(file, format, error);
+    else
+        Thumbnail(file);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::ofstream(result) << std::strtol(line.c_str() + 6, nullptr, 10);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 6 && std::strcmp(argv[1], "--peak") == 0)
+        return PeakRun(argv[2], argv[3], uint32_t(std::strtoul(argv[4], nullptr, 10)), argv[5]);
+    benchmark::Initialize(&argc, argv);
+    (void)TheInputs();
+    RegisterCases();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

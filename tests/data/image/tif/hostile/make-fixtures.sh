@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Hand-made TIFF files that no tool writes: small files whose directory declares a picture far larger
+# than their strips could hold, small pictures of which no row decodes, and a sound page at the edge. Each is one directory of
+# little-endian tags and one strip, written by python3.
+# Run from anywhere: bash tests/data/image/tif/hostile/make-fixtures.sh
+set -euo pipefail
+cd "$(dirname "$0")"
+rm -f -- *.tif
+/usr/bin/python3 - <<'PY'
+import struct
+
+def tiff(name, width, height, bits, samples, photometric, compression, strip):
+    """One strip of the given bytes, right after the 8-byte header; the directory follows it."""
+    entries = [
+        (256, 4, 1, width),            # ImageWidth, LONG
+        (257, 4, 1, height),           # ImageLength
+        (258, 3, 1, bits),             # BitsPerSample (the same for every sample)
+        (259, 3, 1, compression),
+        (262, 3, 1, photometric),
+        (273, 4, 1, 8),                # StripOffsets: right after the header
+        (277, 3, 1, samples),
+        (278, 4, 1, height),           # RowsPerStrip: all rows in the one strip
+        (279, 4, 1, len(strip)),       # StripByteCounts
+    ]
+    if samples > 1:
+        # BitsPerSample needs one value per sample: they go after the directory.
+        ifd = 8 + len(strip) + (len(strip) & 1)
+        extra = ifd + 2 + 12 * len(entries) + 4
+        entries[2] = (258, 3, samples, extra)
+    body = struct.pack('<2sHI', b'II', 42, 8 + len(strip) + (len(strip) & 1)) + strip + b'\0' * (len(strip) & 1)
+    body += struct.pack('<H', len(entries))
+    for tag, kind, count, value in entries:
+        if kind == 3 and count == 1:
+            body += struct.pack('<HHIHH', tag, kind, count, value, 0)
+        else:
+            body += struct.pack('<HHII', tag, kind, count, value)
+    body += struct.pack('<I', 0)
+    if samples > 1:
+        body += struct.pack('<' + 'H' * samples, *([bits] * samples))
+    open(name, 'wb').write(body)
+
+def shared_strips(name, width, height, rows_per_strip, strip):
+    """An 8-bit grey picture whose strips all point at the same bytes, right after the header."""
+    strips = (height + rows_per_strip - 1) // rows_per_strip
+    arrays = 8 + len(strip)                      # StripOffsets, then StripByteCounts
+    ifd = arrays + 8 * strips
+    entries = [(256, 4, 1, width), (257, 4, 1, height), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1),
+               (273, 4, strips, arrays), (277, 3, 1, 1), (278, 4, 1, rows_per_strip),
+               (279, 4, strips, arrays + 4 * strips)]
+    body = struct.pack('<2sHI', b'II', 42, ifd) + strip
+    body += struct.pack('<%dI' % strips, *([8] * strips)) + struct.pack('<%dI' % strips, *([len(strip)] * strips))
+    body += struct.pack('<H', len(entries))
+    for tag, kind, count, value in entries:
+        if kind == 3 and count == 1:
+            body += struct.pack('<HHIHH', tag, kind, count, value, 0)
+        else:
+            body += struct.pack('<HHII', tag, kind, count, value)
+    open(name, 'wb').write(body + struct.pack('<I', 0))
+
+NONE, LZW, G4, DEFLATE = 1, 5, 4, 8
+MINISWHITE, MINISBLACK, RGB = 0, 1, 2
+# A blank-looking fax page of 65535 x 32000 at 1 bit whose one G4 strip is 100 zero bytes: no row
+# decodes, and the strip could not code more than 800 rows even if it were sound.
+tiff('g4_huge.tif', 65535, 32000, 1, 1, MINISWHITE, G4, bytes(100))
+# The same 100 zero bytes as a 9000 x 9000 grey picture and an RGB one (libtiff's RGBA reader).
+tiff('grey_huge.tif', 9000, 9000, 8, 1, MINISBLACK, NONE, bytes(100))
+tiff('rgb_huge.tif', 7900, 7900, 8, 3, RGB, DEFLATE, bytes(100))
+# Small pictures whose only strip does not decode: before any row, the data is not G4 or not LZW.
+tiff('g4_no_row.tif', 64, 64, 1, 1, MINISWHITE, G4, bytes(100))
+tiff('lzw_no_row.tif', 64, 64, 8, 1, MINISBLACK, LZW, bytes([0xFF] * 40))
+# 70 x 46000 grey in 4600 strips of 10 rows that all share the same 700 bytes: an 18 KB file whose
+# strips look like 3.2 MB of rows.
+shared_strips('shared_strips.tif', 70, 46000, 10, bytes(range(256)) * 2 + bytes(188))
+# A sound blank fax page as compact as G4 gets: one bit (vertical mode 0) per white row, then the end
+# of facsimile block (two EOL codes). 65535 x 4000 pixels from 503 bytes: it must still open.
+rows = 4000
+bits = '1' * rows + '000000000001' * 2
+bits += '0' * (-len(bits) % 8)
+tiff('g4_blank_wide.tif', 65535, rows, 1, 1, MINISWHITE, G4, int(bits, 2).to_bytes(len(bits) // 8, 'big'))
+PY
+ls -l

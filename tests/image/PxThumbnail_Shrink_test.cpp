@@ -1,0 +1,116 @@
+// The thumbnail shrink reads packed palette rows in place: its pixels must be exactly those of
+// averaging every source pixel's colour as the image reads it one pixel at a time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "image/PxImage.h"
+#include "image/PxThumbnail.h"
+
+namespace {
+
+// The per-pixel average: each target pixel takes the source pixels of its column and row spans
+// (start i * source / target, end (i + 1) * source / target, at least one pixel), rounded to nearest.
+std::vector<uint8_t> PerPixelShrink(const PxImage& source, int32_t width, int32_t height) {
+    const auto span = [](int32_t i, int32_t from, int32_t to) {
+        const auto start = static_cast<int32_t>(int64_t{i} * from / to);
+        const auto end = static_cast<int32_t>(int64_t{i + 1} * from / to);
+        return std::pair{start, std::max(end, start + 1)};
+    };
+    std::vector<uint8_t> out;
+    for (int32_t ty = 0; ty < height; ++ty) {
+        const auto [y0, y1] = span(ty, source.GetHeight(), height);
+        for (int32_t tx = 0; tx < width; ++tx) {
+            const auto [x0, x1] = span(tx, source.GetWidth(), width);
+            uint64_t b = 0, g = 0, r = 0;
+            for (int32_t y = y0; y < y1; ++y)
+                for (int32_t x = x0; x < x1; ++x) {
+                    const RGBQUAD c = source.GetPixelColorUnchecked(x, y, false);
+                    b += c.rgbBlue;
+                    g += c.rgbGreen;
+                    r += c.rgbRed;
+                }
+            const uint64_t area = uint64_t(x1 - x0) * uint64_t(y1 - y0);
+            for (uint64_t v : {b, g, r}) out.push_back(static_cast<uint8_t>((v + area / 2) / area));
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> Pixels(const PxImage& image) {
+    std::vector<uint8_t> out;
+    for (int32_t y = 0; y < image.GetHeight(); ++y) {
+        const uint8_t* row = image.GetRowPointer(y);
+        out.insert(out.end(), row, row + 3 * image.GetWidth());
+    }
+    return out;
+}
+
+// A palette picture of random indices over random colours in its first entries (the others stay black).
+std::unique_ptr<PxImage> RandomPalettePicture(int32_t width, int32_t height, uint32_t bpp, uint32_t entries,
+                                              std::mt19937& random) {
+    auto image = std::make_unique<PxImage>(uint32_t(width), uint32_t(height), bpp, PXIMAGE_FORMAT_BMP);
+    std::vector<RGBQUAD> palette(entries);
+    for (RGBQUAD& c : palette)
+        c = RGBQUAD{uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random())};
+    image->SetPaletteQuads(palette.data(), entries);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            image->SetPixelIndexUnchecked(x, y, static_cast<uint8_t>(random() % (1u << bpp)));
+    return image;
+}
+
+}  // namespace
+
+TEST(PxThumbnailShrink, PaletteRowsGiveThePerPixelAverage) {
+    struct Case {
+        uint32_t bpp;
+        uint32_t entries;
+        int32_t width, height;  // source
+        int32_t tw, th;         // target
+    };
+    const Case cases[] = {
+        // Spans that start and end inside bytes, and spans longer than one 64-bit word.
+        {1, 2, 37, 23, 5, 4},
+        {1, 2, 203, 9, 2, 3},
+        {1, 2, 517, 3, 3, 1},
+        {1, 2, 64, 2, 1, 1},
+        {1, 1, 70, 11, 9, 2},
+        {4, 16, 37, 23, 5, 4},
+        {4, 16, 19, 5, 19, 5},
+        {4, 7, 41, 13, 6, 6},
+        {8, 256, 37, 23, 5, 4},
+        {8, 256, 255, 3, 7, 1},
+        {8, 40, 61, 17, 4, 3},
+        // Enlarging a tiny picture repeats its pixels.
+        {1, 2, 3, 2, 11, 7},
+        {4, 16, 3, 2, 10, 5},
+        {8, 256, 2, 2, 9, 9},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bpp << " bpp " << c.width << "x" << c.height << " to " << c.tw
+                                          << "x" << c.th << ", " << c.entries << " entries");
+        const std::unique_ptr<PxImage> source =
+            RandomPalettePicture(c.width, c.height, c.bpp, c.entries, random);
+        ASSERT_TRUE(source->IsValid());
+        std::unique_ptr<PxImage> shrunk = ShrinkToSize(*source, c.tw, c.th);
+        ASSERT_TRUE(shrunk);
+        ASSERT_EQ(shrunk->GetBpp(), 24);
+        EXPECT_EQ(Pixels(*shrunk), PerPixelShrink(*source, c.tw, c.th));
+    }
+}
+
+TEST(PxThumbnailShrink, TrueColourGivesThePerPixelAverage) {
+    std::mt19937 random(11);
+    PxImage source(53, 29, 24, PXIMAGE_FORMAT_BMP);
+    for (int32_t y = 0; y < 29; ++y)
+        for (int32_t x = 0; x < 53; ++x)
+            source.SetPixelColor(x, y, RGBQUAD{uint8_t(random()), uint8_t(random()), uint8_t(random()), 0});
+    std::unique_ptr<PxImage> shrunk = ShrinkToSize(source, 6, 5);
+    ASSERT_TRUE(shrunk);
+    EXPECT_EQ(Pixels(*shrunk), PerPixelShrink(source, 6, 5));
+}
