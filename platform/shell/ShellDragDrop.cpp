@@ -250,11 +250,6 @@ DropRegistration* RegistrationOf(QWidget* widget) {
     return widget ? widget->findChild<DropRegistration*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-bool IsSelfOrInside(const std::string& path, const std::string& folder) {
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              (folder.back() == '/' || path[folder.size()] == '/'));
-}
-
 bool SameDevice(const std::string& a, const std::string& b) {
     struct stat first, second;
     return ::lstat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
@@ -395,8 +390,9 @@ unsigned DragDropScript::Deliver(const std::shared_ptr<IDataObject>& data, IDrop
     QApplication::sendEvent(FTarget, &enter);
     QDragMoveEvent move(at.toPoint(), actions, &mime, Qt::LeftButton, modifiers);
     QApplication::sendEvent(FTarget, &move);
+    if (WhileOver) WhileOver();
     const unsigned keys = KeysOf(Qt::NoButton, modifiers);
-    if (source.QueryContinueDrag(false, keys) != DRAGDROP_S_DROP || !move.isAccepted()) {
+    if (source.QueryContinueDrag(!Drop, keys) != DRAGDROP_S_DROP || !move.isAccepted()) {
         QDragLeaveEvent leave;
         QApplication::sendEvent(FTarget, &leave);
         return DROPEFFECT_NONE;

@@ -138,7 +138,7 @@ std::vector<std::string> DroppedPaths(IDataObject& data);
 // Test seam: while one exists, DoDragDrop does not run Qt's drag loop. The drag is delivered as Qt
 // drag events to the widget at its point with the modifiers (Qt::KeyboardModifiers as int): enter
 // and move, then, when the drop source answers DRAGDROP_S_DROP to QueryContinueDrag (button
-// released), the drop, else the leave.
+// released, or Esc pressed when the script does not drop), the drop, else the leave.
 class DragDropScript {
   public:
     DragDropScript(QWidget* target, int x, int y, int modifiers = 0);
@@ -149,6 +149,11 @@ class DragDropScript {
     // Runs the scripted drag; the effect of the drop.
     unsigned Deliver(const std::shared_ptr<IDataObject>& data, IDropSource& source, unsigned okEffects);
     int Drags() const { return FDrags; }
+
+    // Runs while the drag is over the widget, after the move.
+    std::function<void()> WhileOver;
+    // False: the drag is cancelled (Esc) instead of dropped.
+    bool Drop = true;
 
   private:
     QWidget* FTarget;
