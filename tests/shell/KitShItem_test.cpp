@@ -303,6 +303,7 @@ TEST(KitShItem, OwnedCustomDataGoesWithTheItemBeforeItsLists) {
     TKitShellController controller;
     std::string seen = "not freed";
     std::size_t liveAtFree = 0;
+    ItemOf(controller, ns.Desktop("alpha"));  // makes the lists kept for the whole run
     const std::size_t before = plat::ShellAllocatorLiveBlocks();
     auto item = ItemOf(controller, ns.Desktop("alpha"));
     item->SetCustomData(new WatchingData(item.get(), &seen, &liveAtFree));
