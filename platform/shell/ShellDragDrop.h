@@ -7,7 +7,8 @@
 //   travels as ClipboardFormatMimeType gives it, and CF_HDROP as text/uri-list. Qt's drag loop
 //   decides what the drop source's QueryContinueDrag would (Esc cancels, releasing the button drops).
 // - A registered control's target gets DragEnter, DragOver, DragLeave and Drop with the screen
-//   point, the key state (MK_*) and the effects the source allows. A drag that started in this
+//   point, the key state (MK_*) and the effects the source allows; DragOver comes again every
+//   50 ms while the drag rests over the control. A drag that started in this
 //   process carries its own data object; one from another program is a data object over what it
 //   offers, whose "Shell IDList Array" and file-drop bytes the reader checks before use.
 // - A folder's drop target accepts CF_HDROP (the item lists when they are there): without keys it

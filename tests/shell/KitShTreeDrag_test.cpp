@@ -69,15 +69,25 @@ class KitShTreeDragTest : public ::testing::Test {
         while (node && row-- > 0) node = node->GetNextVisible();
         return node;
     }
-    // Posts a drag entering at y and moving to y, and lets the message loop deliver it.
+    // Posts a drag entering at y and moving to y, and lets the message loop deliver it. The drag
+    // stays there (and is told so again and again) until it leaves.
     void DragTo(int y) {
+        PostEnterAndMove(y);
+        PumpPosted();
+    }
+    // A drag passing y once: it leaves before it could rest there.
+    void PassAt(int y) {
+        PostEnterAndMove(y);
+        QCoreApplication::postEvent(Viewport(), new QDragLeaveEvent);
+        PumpPosted();
+    }
+    void PostEnterAndMove(int y) {
         const QPoint point = At(y);
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
         QCoreApplication::postEvent(
             Viewport(), new QDragEnterEvent(point, actions, &Files, Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(
             Viewport(), new QDragMoveEvent(point, actions, &Files, Qt::LeftButton, Qt::NoModifier));
-        PumpPosted();
     }
     void Leave() {
         QCoreApplication::postEvent(Viewport(), new QDragLeaveEvent);
@@ -114,27 +124,30 @@ TEST_F(KitShTreeDragTest, ADragNearTheTopOrBottomEdgeScrollsOneNode) {
         SCOPED_TRACE(c.what);
         Tree->SetTopItem(Row(c.top));
         ASSERT_EQ(RowOf(Tree->TopItem()), c.top);
-        DragTo(c.y);
+        PassAt(c.y);
         EXPECT_EQ(RowOf(Tree->TopItem()), c.topAfter);
-        // While the drag scrolls the tree, the background is not cleared before painting.
+        // Since the drag scrolled the tree, the background is not cleared before painting.
         EXPECT_EQ(Tree->EraseBackground(), c.topAfter == c.top);
-        Leave();
     }
 }
 
-TEST_F(KitShTreeDragTest, EveryMoveNearTheEdgeScrollsOneStepMore) {
+TEST_F(KitShTreeDragTest, ADragRestingNearAnEdgeScrollsOnToTheEnd) {
     Tree->SetTopItem(Row(8));
     DragTo(3);
-    for (int move = 0; move < 3; ++move) {
-        QCoreApplication::postEvent(
-            Viewport(), new QDragMoveEvent(At(3), Qt::CopyAction, &Files, Qt::LeftButton, Qt::NoModifier));
-        PumpPosted();
-    }
-    EXPECT_EQ(RowOf(Tree->TopItem()), 4);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return RowOf(Tree->TopItem()) == 0; }));
+    Leave();
+    const int rows = RowOf(nullptr);
+    DragTo(Tree->Height() - 10);
+    // Down until the last node shows at the bottom.
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const plat::TRect last = Row(rows - 1)->DisplayRect(false);
+        return last.Top >= 0 && last.Bottom <= Tree->ClientHeight();
+    }));
     Leave();
     // A new drag clears the background again until it scrolls.
     DragTo(100);
     EXPECT_TRUE(Tree->EraseBackground());
+    Leave();
 }
 
 TEST_F(KitShTreeDragTest, TheDragImageFollowsThePointOverTheTreeUntilTheDragLeaves) {
@@ -156,7 +169,7 @@ TEST_F(KitShTreeDragTest, TheDragImageFollowsThePointOverTheTreeUntilTheDragLeav
     state = plat::CurrentDragImage();
     EXPECT_TRUE(state.visible);
     EXPECT_EQ(state.topLeft.y, 4);
-    EXPECT_EQ(RowOf(Tree->TopItem()), 4);
+    EXPECT_LT(RowOf(Tree->TopItem()), 5);
     Leave();
     EXPECT_EQ(plat::CurrentDragImage().over, nullptr);
     EXPECT_FALSE(plat::CurrentDragImage().visible);
