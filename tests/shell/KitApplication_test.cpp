@@ -7,14 +7,15 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QWidget>
+#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/ThemeServices.h"
+#include "platform/shell/ObjectInfo.h"
 #include "support/LoginManagerStandIn.h"
 #include "support/ReadAll.h"
 #include "support/TempUserFolders.h"
@@ -109,13 +110,13 @@ TEST(KitApplication, LoggedExceptionsNameTheirSender) {
     application.LogException(error, {});
     const std::string log = ReadAll(application.LogName());
     const std::string entries = log.substr(log.find("Entries:\n") + 9);
-    const std::string address = ", Address: 0x[0-9a-f]+\n";
-    EXPECT_TRUE(std::regex_match(entries, std::regex("TKitIniCtrl \\(Name: Ustawienia\\): Brak pliku" +
-                                                     address + "TThumb: Brak pliku" + address +
-                                                     "TKitIniCtrl \\(Name: Ustawienia\\): \n"
-                                                     "Brak pliku" +
-                                                     address)))
-        << entries;
+    // The address of the exception object, as "%p" writes it.
+    char address[32] = {};
+    std::snprintf(address, sizeof address, ", Address: %p", plat::ExceptionAddress(error));
+    ASSERT_EQ(std::string(address).rfind(", Address: 0x", 0), 0u);
+    EXPECT_EQ(entries, "TKitIniCtrl (Name: Ustawienia): Brak pliku" + std::string(address) + "\n" +
+                           "TThumb: Brak pliku" + address + "\n" + "TKitIniCtrl (Name: Ustawienia): \n" +
+                           "Brak pliku" + address + "\n");
 }
 
 TEST(KitApplication, LogEntriesFollowTheMaskAfterTheHeader) {
