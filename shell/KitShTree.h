@@ -4,6 +4,8 @@
 // folder controller (TKitShellFolder): the selection follows the controller's active folder and
 // a selection the user makes becomes the active folder; branches the controller reports changed
 // are listed again after the refresh period; labels are renamed in place through the shell.
+// Nodes are dragged out as shell items with their picture; a drag over the tree scrolls it one
+// node per pause while it rests near the top or bottom edge.
 //
 // Nodes own their items. Nothing in the tree keeps a node or an item across a call that may free
 // it: a node waiting for a refresh or being dragged is remembered by its handle and looked up
