@@ -1,6 +1,8 @@
 // What another program drops or leaves on the clipboard is read by the item-list reader, the
 // file-drop reader and the uri-list reader: none may read outside the bytes, and every list the
 // item-list reader accepts must be safe to measure, walk, compare and turn into a path.
+// Inputs of any length (runs use -max_len=1000000), each bounded by a time and memory limit
+// (-timeout=1 -rss_limit_mb=512) instead of a cap on its size.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

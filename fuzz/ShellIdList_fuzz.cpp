@@ -1,6 +1,8 @@
 // Identifier lists arrive as bytes from other programs (drag-and-drop, the clipboard): the reader
 // must refuse anything that is not a well-formed list, and every list it accepts must be safe to
 // measure, walk, compare, name and turn into a path.
+// Inputs of any length (runs use -max_len=1000000), each bounded by a time and memory limit
+// (-timeout=1 -rss_limit_mb=512) instead of a cap on its size.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,7 @@
 // Shortcut files come from anywhere on the disk: any content must load or be refused, and a
 // shortcut that loaded must be written and read back with every field unchanged.
+// Inputs of any length (runs use -max_len=1000000), each bounded by a time and memory limit
+// (-timeout=1 -rss_limit_mb=512) instead of a cap on its size.
 #include <unistd.h>
 
 #include <cstdint>

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -16,6 +19,7 @@
 #include "platform/ControlWidget.h"
 #include "platform/Guard.h"
 #include "platform/StdCtrls.h"
+#include "platform/shell/DragImage.h"
 #include "platform/shell/ShellIcons.h"
 
 namespace plat {
@@ -320,6 +324,11 @@ struct TTreeView::Events {
     }
     static void StartDrag(TTreeView* view, TTreeNode* node) { view->StartDrag(node); }
     static ShellImageList* Images(TTreeView* view) { return view->FImages; }
+    static bool Erase(TTreeView* view) {
+        bool erase = true;
+        Guarded([&] { erase = view->EraseBackground(); });
+        return erase;
+    }
     static bool TextColor(TTreeView* view, TTreeNode* node, TColor& color) {
         bool custom = false;
         Guarded([&] { custom = view->NodeTextColor(node, color); });
@@ -418,10 +427,37 @@ class TreeWidget : public TWidget<QTreeWidget> {
         TTreeNode* node = TTreeView::Events::Node(FView, currentItem());
         if (node) Guarded([&] { TTreeView::Events::StartDrag(FView, node); });
     }
+    // The viewing area clears its background itself, when the view lets it; otherwise the rows
+    // and the area below them paint their own background as they are drawn, over what is shown.
+    void paintEvent(QPaintEvent* e) override {
+        FErase = !Owned() || TTreeView::Events::Erase(FView);
+        QPainter painter(viewport());
+        const QRect below(0, RowsBottom(), viewport()->width(), viewport()->height());
+        painter.fillRect(FErase ? e->rect() : e->rect() & below, viewport()->palette().base());
+        painter.end();
+        TWidget<QTreeWidget>::paintEvent(e);
+    }
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override {
+        if (!FErase) painter->fillRect(option.rect, viewport()->palette().base());
+        QTreeWidget::drawRow(painter, option, index);
+    }
 
   private:
+    // The bottom of the last row shown.
+    int RowsBottom() const {
+        int bottom = 0;
+        for (QTreeWidgetItem* row = itemAt(0, 0); row; row = itemBelow(row)) {
+            const QRect rect = visualItemRect(row);
+            if (rect.top() >= viewport()->height()) break;
+            bottom = rect.bottom() + 1;
+        }
+        return bottom;
+    }
+
     TTreeView* FView;
     bool FMade = false;
+    bool FErase = true;
 };
 
 QTreeWidgetItem* TreeDelegate::TreeWidgetRow(QTreeWidget* tree, const QModelIndex& index) {
@@ -458,6 +494,13 @@ TTreeNode* TTreeNode::GetNextSibling() const {
     const int next = Index() + 1;
     if (parent) return next < parent->Count() ? parent->Item(next) : nullptr;
     return next < FView->Count() ? FView->Item(next) : nullptr;
+}
+
+TTreeNode* TTreeNode::GetNext() const {
+    if (Count() > 0) return Item(0);
+    for (const TTreeNode* node = this; node; node = node->Parent())
+        if (TTreeNode* sibling = node->GetNextSibling()) return sibling;
+    return nullptr;
 }
 
 TTreeNode* TTreeNode::GetPrevVisible() const { return NodeOfRow(Tree(FView)->itemAbove(TreeRow(FItem))); }
@@ -586,7 +629,10 @@ TTreeView::TTreeView(TControl* parent) : TControl(parent, new TreeWidget(this)),
     tree->setItemDelegate(new TreeDelegate(this, tree));
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setIconSize(QSize(16, 16));
+    // The view scrolls itself while something is dragged over it.
     tree->setAutoScroll(false);
+    tree->viewport()->setAutoFillBackground(false);
+    tree->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     tree->setExpandsOnDoubleClick(true);
     auto* timer = static_cast<QTimer*>(FChangeTimer.get());
     timer->setSingleShot(true);
@@ -747,6 +793,31 @@ void TTreeView::SetDragEnabled(bool enabled) {
     Tree(this)->setDragDropMode(enabled ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
 }
 
+std::shared_ptr<const DragImage> TTreeView::CreateDragImage(TTreeNode* node) const {
+    if (!node) return nullptr;
+    TreeWidget* tree = Tree(this);
+    QTreeWidgetItem* row = TreeRow(node->FItem);
+    const QSize icon = tree->iconSize();
+    const QString text = row->text(0);
+    const int height = std::max(icon.height(), tree->fontMetrics().height()) + 2;
+    QPixmap picture(icon.width() + 4 + tree->fontMetrics().horizontalAdvance(text) + 2, height);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    row->icon(0).paint(&painter, QRect(QPoint(0, (height - icon.height()) / 2), icon));
+    painter.setFont(tree->font());
+    painter.setPen(tree->palette().color(QPalette::Text));
+    painter.drawText(QRect(icon.width() + 4, 0, picture.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
+                     text);
+    painter.end();
+    return std::make_shared<const DragImage>(picture);
+}
+
+int TTreeView::HorzScrollPos() const { return Tree(this)->horizontalScrollBar()->value(); }
+
+void TTreeView::ScrollFullyLeft() {
+    QScrollBar* bar = Tree(this)->horizontalScrollBar();
+    bar->setValue(bar->minimum());
+}
 
 bool TTreeView::SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) {
     if (name == "Indent") SetIndent(value.AsInt());

@@ -141,6 +141,7 @@ class TListView : public TControl {
 
 class TTreeView;
 class ShellImageList;
+class DragImage;
 
 // One node of a tree view. The view owns its nodes: deleting a node, collapsing a parent that
 // frees its children or clearing the view destroys them, so code that keeps a node across a call
@@ -162,6 +163,8 @@ class TTreeNode {
     TTreeNode* GetNextSibling() const;
     TTreeNode* GetPrevVisible() const;
     TTreeNode* GetNextVisible() const;
+    // The next node in view order (a parent before its children), shown or not; null at the end.
+    TTreeNode* GetNext() const;
     int Level() const;
 
     std::string Text() const;
@@ -261,6 +264,11 @@ class TTreeView : public TControl {
     void RestartChangeTimer();
     // Lets the user start drags from the nodes (drops come through the drop registration).
     void SetDragEnabled(bool enabled);
+    // A picture of the node as it is drawn (icon and label) for the drag image.
+    std::shared_ptr<const DragImage> CreateDragImage(TTreeNode* node) const;
+    // The position of the horizontal scroll bar, and scrolling to its left end.
+    int HorzScrollPos() const;
+    void ScrollFullyLeft();
 
     bool SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) override;
 
@@ -290,6 +298,9 @@ class TTreeView : public TControl {
     virtual void Shown() {}
     // The colour to draw node's label in, when it is not the usual one.
     virtual bool NodeTextColor(TTreeNode*, TColor& /*color*/) { return false; }
+    // Asked before the background is cleared for painting; false paints the nodes over what is
+    // shown without clearing it first (each row still paints its own background).
+    virtual bool EraseBackground() { return true; }
 
   private:
     friend class TTreeNode;

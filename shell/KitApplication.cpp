@@ -12,6 +12,9 @@
 #include "platform/Guard.h"
 #include "platform/ThemeServices.h"
 #include "platform/shell/InstanceMapping.h"
+#include "platform/shell/LoginManager.h"
+#include "platform/shell/ObjectInfo.h"
+#include "platform/shell/TextCase.h"
 
 namespace {
 
@@ -115,21 +118,44 @@ void TKitApplication::RemoveTimer(std::uint16_t ident) {
     FTimerSlots[ident - kFirstTimerIdent - 1] = false;
 }
 
-bool TKitApplication::QuitWindows(TKitExitCode) { return false; }
+bool TKitApplication::QuitWindows(TKitExitCode code) {
+    const plat::SessionEnd request = code == ecRestart ? plat::SessionEnd::LogOff
+                                     : code == ecQuit  ? plat::SessionEnd::PowerOff
+                                                       : plat::SessionEnd::Reboot;
+    if (!plat::RequestSessionEnd(request)) return false;
+    plat::Application()->Terminate();
+    return true;
+}
 
-void TKitApplication::HandleException(std::exception_ptr error, const std::string& senderDescription) {
+std::u16string TKitApplication::UnicodeTitle() const {
+    return plat::Utf8ToUtf16(plat::Application()->Title());
+}
+
+void TKitApplication::SetUnicodeTitle(const std::u16string& Value) {
+    plat::Application()->SetTitle(plat::Utf16ToUtf8(Value));
+}
+
+void TKitApplication::HandleException(std::exception_ptr error, const TKitSender& Sender) {
     bool cancel = false;
     if (OnException) OnException(this, error, cancel);
     if (cancel) return;
-    if (Options & aoLogException) LogException(error, senderDescription);
+    if (Options & aoLogException) LogException(error, Sender);
     plat::HandleException(error);
 }
 
-void TKitApplication::LogException(std::exception_ptr error, const std::string& senderDescription) {
-    if (error)
-        LogWrite(plat::ExceptionText(error));
-    else if (!senderDescription.empty())
-        LogWrite(senderDescription);
+void TKitApplication::LogException(std::exception_ptr error, const TKitSender& Sender) {
+    std::string text;
+    if (error) {
+        char address[32] = {};
+        std::snprintf(address, sizeof address, "%p", plat::ExceptionAddress(error));
+        text = plat::ExceptionText(error) + ", Address: " + address;
+    }
+    LogWrite(Sender.Prefix() + text);
+}
+
+std::string TKitSender::Prefix() const {
+    if (FClassName.empty()) return {};
+    return FComponent ? FClassName + " (Name: " + FName + "): " : FClassName + ": ";
 }
 
 std::string TKitApplication::GetDefaultRegPath() const { return DefaultRegPath(Company, Version); }

@@ -3,14 +3,15 @@
 // toolkit's application object exists and freed before that goes. It notes whether an earlier
 // instance of the program runs, owns the shared timer pool (50 ms base) and the library's
 // settings component, holds the theme switches of the library's controls, and offers a text log,
-// exception logging, a stopwatch and a pattern brush. It can never log the user off or shut the
-// machine down: QuitWindows answers false.
+// exception logging, a stopwatch, a pattern brush and the request to end the session or the
+// machine's run (which the system's policy may refuse).
 #include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -49,6 +50,24 @@ using TKitExceptionEvent = std::function<void(TKitApplication* Sender, std::exce
 // The library's own theme message, sent to every form on a theme change.
 constexpr unsigned KM_THEMECHANGED = 0xB0D6;
 
+// Who an exception is logged for: a component (its class and its name), any other object (its
+// class), or nobody.
+class TKitSender {
+  public:
+    TKitSender() = default;
+    TKitSender(const TKitCustomComponent& Component)
+        : FClassName(Component.ClassName()), FName(Component.Name), FComponent(true) {}
+    // Any other object, by its class.
+    explicit TKitSender(std::string ClassName) : FClassName(std::move(ClassName)) {}
+    // "Class (Name: name): ", "Class: ", or empty for nobody.
+    std::string Prefix() const;
+
+  private:
+    std::string FClassName;
+    std::string FName;
+    bool FComponent = false;
+};
+
 class TKitApplication : public TKitCustomComponent {
   public:
     TKitApplication();
@@ -62,14 +81,23 @@ class TKitApplication : public TKitCustomComponent {
     TKitTimerPool* Timers() const { return FTimerPool.get(); }
     TKitIniCtrl* Ini() const { return FIniCtrl.get(); }
 
-    // Never ends the session or the machine: a photo program has no business doing either.
+    // Asks the login manager to end the user's session (ecRestart), to switch the machine off
+    // (ecQuit) or to restart it (ecReboot); when it accepts, the program is told to end. False when
+    // the system's policy refuses or the login manager cannot be reached.
     bool QuitWindows(TKitExitCode code);
+    // The program's title as UTF-16 text.
+    std::u16string UnicodeTitle() const;
+    void SetUnicodeTitle(const std::u16string& Value);
+    // The style object of the library's message boxes; none is set by the library.
+    TKitCustomComponent* MsgBox() const { return FMsgBoxStyle; }
+    void SetMsgBox(TKitCustomComponent* Value) { FMsgBoxStyle = Value; }
 
     // OnException may cancel; else, with aoLogException, the exception is logged; then it is shown
     // in the application's exception box.
-    void HandleException(std::exception_ptr error, const std::string& senderDescription = {});
-    // Logs the exception being handled (its text) or, without one, the sender's description.
-    void LogException(std::exception_ptr error, const std::string& senderDescription);
+    void HandleException(std::exception_ptr error, const TKitSender& Sender = {});
+    // Logs "text, Address: address" of the exception (when there is one), after the sender's
+    // prefix (when there is a sender).
+    void LogException(std::exception_ptr error, const TKitSender& Sender);
     // One log entry, or "#Header", "#Line", "#CR".
     void LogWrite(const std::string& text);
     std::string GetDefaultRegPath() const;
@@ -142,6 +170,7 @@ class TKitApplication : public TKitCustomComponent {
     std::chrono::steady_clock::time_point FStartTime{};
     bool FStarted = false;
     std::unique_ptr<plat::TBitmap> FCheckBitmap;
+    TKitCustomComponent* FMsgBoxStyle = nullptr;
     std::unique_ptr<plat::InstanceMapping> FMHandle;
     bool FIsPrevRunning = false;
     std::uint32_t FPreviouseAppWin = 0;

@@ -1,5 +1,9 @@
 #include "shell/KitCustomComponent.h"
 
+#include <typeinfo>
+
+#include "platform/shell/ObjectInfo.h"
+
 void TKitCustomComponent::EndUpdate(bool aValue) {
     if (FUpdateCount > 0) --FUpdateCount;
     if (FUpdateCount == 0 && aValue) NotifyChange();
@@ -8,3 +12,5 @@ void TKitCustomComponent::EndUpdate(bool aValue) {
 void TKitCustomComponent::NotifyChange() {
     if (OnChange && !IsUpdating()) OnChange(this);
 }
+
+std::string TKitCustomComponent::ClassName() const { return plat::ClassNameOf(typeid(*this)); }

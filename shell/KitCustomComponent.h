@@ -3,14 +3,25 @@
 // the matching EndUpdate(true) produce one OnChange.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class TKitCustomComponent;
 using TKitNotifyEvent = std::function<void(TKitCustomComponent* Sender)>;
 
-class TKitCustomComponent {
+// The library's packages, for tools that list which package a component comes from.
+enum TKitPackage { kpKitBase, kpKitShell };
+
+// The library's component interface: what any component answers, whatever its class.
+class IKitComponent {
+  public:
+    virtual ~IKitComponent() = default;
+    virtual TKitPackage getKitPackage() const = 0;
+};
+
+class TKitCustomComponent : public IKitComponent {
   public:
     TKitCustomComponent() = default;
-    virtual ~TKitCustomComponent() = default;
+    ~TKitCustomComponent() override = default;
     TKitCustomComponent(const TKitCustomComponent&) = delete;
     TKitCustomComponent& operator=(const TKitCustomComponent&) = delete;
 
@@ -23,6 +34,13 @@ class TKitCustomComponent {
     virtual void NotifyChange();
 
     TKitNotifyEvent OnChange;
+    // The component's name on its window (empty for one made in code).
+    std::string Name;
+    // The design-time note on the component; never stored.
+    std::string About;
+    // The class the component was made as.
+    virtual std::string ClassName() const;
+    TKitPackage getKitPackage() const override { return kpKitBase; }
 
   private:
     std::uint16_t FUpdateCount = 0;

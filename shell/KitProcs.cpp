@@ -5,6 +5,7 @@
 
 #include "platform/Directory.h"
 #include "platform/ProgramDir.h"
+#include "platform/shell/Invalidate.h"
 #include "platform/shell/Registry.h"
 #include "platform/shell/ShellTypes.h"
 
@@ -82,6 +83,11 @@ std::string PathOfPrefix(TKitPathPrefix prefix, bool withBackslash) {
 
 std::string ProgramFileName() { return plat::ProgramFileName(); }
 
+std::string ProgramFolder() {
+    const std::string file = ProgramFileName();
+    return file.substr(0, file.rfind(PathDelimiter) + 1);
+}
+
 std::string ExtractFileName(const std::string& path) { return path.substr(path.rfind(PathDelimiter) + 1); }
 
 std::string ChangeFileExt(const std::string& path, const std::string& extension) {
@@ -96,3 +102,7 @@ const char* PWideCharOrNil(const std::string& text) { return text.empty() ? null
 std::string TrimmedFromPWideChar(const char* text) { return text ? TrimText(text) : std::string(); }
 
 bool DirectoryExistsFollowingLinks(const std::string& path) { return plat::DirectoryExists(path); }
+
+bool InvalidateRectangle(plat::TControl* window, const plat::TRect* rect, bool erase) {
+    return plat::InvalidateRect(window, rect, erase);
+}

@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Rect.h"
+
+namespace plat {
+class TControl;
+}
+
 constexpr char PathDelimiter = '/';
 // The separator of the text forms of compound values.
 constexpr char ListSeparator = ',';
@@ -46,8 +52,16 @@ int MinIntValue(const std::vector<int>& values);
 // The platform is of the NT family (it is, as far as the components are concerned).
 bool IsWinNT();
 
+// The folder of the running program's file, with its trailing delimiter.
+std::string ProgramFolder();
+
 // The text's characters, or null for an empty text (for calls that take "no text" as null).
 const char* PWideCharOrNil(const std::string& text);
+// The same for 8-bit texts (all texts here are UTF-8, so it is the same call).
+inline const char* PAnsiCharOrNil(const std::string& text) { return PWideCharOrNil(text); }
 // The trimmed text of a NUL-terminated string; empty for null.
 std::string TrimmedFromPWideChar(const char* text);
 bool DirectoryExistsFollowingLinks(const std::string& path);
+// Marks a rectangle of the window (in its own coordinates; all of it for null) for repainting;
+// false without a window.
+bool InvalidateRectangle(plat::TControl* window, const plat::TRect* rect, bool erase);

@@ -1,6 +1,9 @@
 #include "shell/KitShBase.h"
 
+#include <utility>
+
 #include "platform/Locale.h"
+#include "shell/KitShFolder.h"
 #include "shell/KitShUtils.h"
 
 namespace {
@@ -15,6 +18,14 @@ std::string DateOrEmpty(double value, std::string (*format)(double)) { return va
 }  // namespace
 
 TKitCustomShellItem::TKitCustomShellItem(TKitShellController* aController) : FController(aController) {}
+
+TKitCustomShellItem::~TKitCustomShellItem() {
+    if (OwnedCustomData) std::unique_ptr<TKitCustomData>(std::exchange(FCustomData, nullptr)).reset();
+    FAbsoluteID.reset();
+    FRelativeID.reset();
+}
+
+bool TKitCustomShellItem::Delete() { return FController && FController->DeleteItem(this); }
 
 void TKitCustomShellItem::SetChecked(bool Value) {
     if (Value == FChecked) return;

@@ -79,10 +79,23 @@ class IDropTarget;
 class TKitCustomShellItem;
 using TKitCustomShellItemCheckedEvent = std::function<void(TKitCustomShellItem* Sender)>;
 
+// Data an item's owner hangs on the item (CustomData); the item frees it when it owns it.
+class TKitCustomData {
+  public:
+    virtual ~TKitCustomData() = default;
+};
+
+// The child items of an item: there never are any.
+class TKitShellDummyItems {
+  public:
+    int Count() const { return 0; }
+};
+
 class TKitCustomShellItem {
   public:
     explicit TKitCustomShellItem(TKitShellController* aController);
-    virtual ~TKitCustomShellItem() = default;
+    // Frees the custom data it owns while the item is still whole, then its identifier lists.
+    virtual ~TKitCustomShellItem();
     TKitCustomShellItem(const TKitCustomShellItem&) = delete;
     TKitCustomShellItem& operator=(const TKitCustomShellItem&) = delete;
 
@@ -152,6 +165,8 @@ class TKitCustomShellItem {
     virtual void SetChecked(bool Value);
     // Answers are never invalidated: a changed entry is seen through a new item.
     virtual void Refresh() {}
+    // Asks the controller to delete the item (to the trash, after asking); false when it did not.
+    virtual bool Delete();
     // Copies the source's identity and every cached answer (not its file-name part, controller,
     // custom data or check handler). The identifier lists this item held are released first, and
     // each icon is a copy of its own, so no icon is shared between the two items.
@@ -164,8 +179,15 @@ class TKitCustomShellItem {
     std::uint32_t Data = 0;
     int Level = 0;
     TKitCustomShellItemCheckedEvent OnCheckItem;
+    TKitCustomData* CustomData() const { return FCustomData; }
+    // The data is not freed when it is replaced; with OwnedCustomData set the item frees the data
+    // it holds when it goes.
+    void SetCustomData(TKitCustomData* Value) { FCustomData = Value; }
+    bool OwnedCustomData = false;
+    const TKitShellDummyItems& Items() const { return FDummyItems; }
 
   protected:
+    TKitCustomData* FCustomData = nullptr;
     TKitShellController* FController;
     UniquePidl FAbsoluteID;
     UniquePidl FRelativeID;
@@ -201,6 +223,7 @@ class TKitCustomShellItem {
     std::vector<std::string> FDetails;
     std::optional<std::vector<TKitDetailLine>> FDetailsEx;
     bool FChecked = false;
+    TKitShellDummyItems FDummyItems;
 };
 
 // Days since 30 December 1899 in local time, as the items keep their dates; 0.0 for a time the

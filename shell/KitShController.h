@@ -10,7 +10,11 @@
 #include "shell/KitShBase.h"
 #include "shell/KitShView.h"
 
-class TKitShellComponent : public TKitCustomComponent {};
+// The shell components' base: they come from the library's shell package.
+class TKitShellComponent : public TKitCustomComponent {
+  public:
+    TKitPackage getKitPackage() const override { return kpKitShell; }
+};
 
 class TKitCustomShellController : public TKitShellComponent {
   public:

@@ -1,8 +1,8 @@
 #include "shell/KitShFolder.h"
 
 #include "platform/shell/FileOperations.h"
+#include "platform/shell/ShellIcons.h"
 #include "platform/shell/ShellMenu.h"
-
 #include "shell/KitProcs.h"
 #include "shell/KitShExceptions.h"
 #include "shell/KitShItem.h"
@@ -97,7 +97,12 @@ plat::Icon TKitShellController::ID_Icon(PCIDL aPIDL, KitSet<TKitShGetIconOption>
 
 // ---- changing folder, enumeration, renaming ----
 
-TKitShellController::TKitShellController() { SetObserveChanges(true); }
+TKitShellController::TKitShellController() : FComboExtID(SystemFolderToPidl(sfMyComputer)) {
+    SetObserveChanges(true);
+}
+
+plat::ShellImageList& TKitShellController::SmallFolderImages() const { return plat::SystemImageList(); }
+plat::ShellImageList& TKitShellController::LargeFolderImages() const { return plat::SystemImageList(); }
 
 TKitShellController::~TKitShellController() = default;
 
@@ -255,22 +260,45 @@ void TKitShellFolder::SetRootFolder(const std::string& Value) {
         ChDir(Value);
 }
 
+void TKitShellFolder::ChDir(TKitSystemFolder aFolder) {
+    if (const UniquePidl special = SystemFolderToPidl(aFolder)) ChDir(special.get());
+}
+
 void TKitShellFolder::DoChange() {
     if (OnChange) OnChange(this);
 }
 
 // ---- the shell's context menu ----
 
-int ShowItemContextMenu(plat::IShellFolder* aFolder, PCIDL aPIDL, int X, int Y, unsigned aFlags, bool aNoInvoke) {
-    if (!aPIDL) return 0;
+namespace {
+
+// The menu object of the shell menu being shown, for views that pass it their menu messages.
+std::shared_ptr<plat::IContextMenu2> gShellContextMenu2;
+
+}  // namespace
+
+plat::IContextMenu2* ShownShellContextMenu2() { return gShellContextMenu2.get(); }
+
+int ShowShellContextMenu(plat::IShellFolder* aFolder, unsigned aCount, const PCIDL* aPIDLs, int X, int Y,
+                         unsigned aFlags, bool aNoInvoke) {
     std::shared_ptr<plat::IContextMenu> menu;
-    if (!aFolder || plat::FAILED(plat::GetUIObjectOf(*aFolder, 1, &aPIDL, &menu)) || !menu) return -1;
+    if (!aFolder || plat::FAILED(plat::GetUIObjectOf(*aFolder, aCount, aPIDLs, &menu)) || !menu) return -1;
     struct MenuHandle {
         plat::HMENU handle = plat::CreatePopupMenu();
         ~MenuHandle() { plat::DestroyMenu(handle); }
     } popup;
     if (plat::FAILED(menu->QueryContextMenu(popup.handle, 0, 1, 0x7FFF, aFlags))) return -1;
-    const unsigned command = plat::TrackPopupMenu(popup.handle, plat::TPM_RETURNCMD | plat::TPM_RIGHTBUTTON, X, Y);
+    unsigned command = 0;
+    {
+        // Published only while the menu is up, whatever happens meanwhile.
+        struct Published {
+            explicit Published(std::shared_ptr<plat::IContextMenu2> menu2) {
+                gShellContextMenu2 = std::move(menu2);
+            }
+            ~Published() { gShellContextMenu2.reset(); }
+        } published(std::dynamic_pointer_cast<plat::IContextMenu2>(menu));
+        command = plat::TrackPopupMenu(popup.handle, plat::TPM_RETURNCMD | plat::TPM_RIGHTBUTTON, X, Y);
+    }
     if (command == 0) return -1;
     if (!aNoInvoke) {
         plat::CMINVOKECOMMANDINFO info;
@@ -279,4 +307,10 @@ int ShowItemContextMenu(plat::IShellFolder* aFolder, PCIDL aPIDL, int X, int Y, 
         menu->InvokeCommand(info);
     }
     return static_cast<int>(command);
+}
+
+int ShowItemContextMenu(plat::IShellFolder* aFolder, PCIDL aPIDL, int X, int Y, unsigned aFlags,
+                        bool aNoInvoke) {
+    if (!aPIDL) return 0;
+    return ShowShellContextMenu(aFolder, 1, &aPIDL, X, Y, aFlags, aNoInvoke);
 }

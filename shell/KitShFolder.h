@@ -10,8 +10,13 @@
 #include <vector>
 
 #include "shell/KitShController.h"
+#include "shell/KitShUtils.h"
 
 class TKitShellNotify;
+namespace plat {
+class IContextMenu2;
+class ShellImageList;
+}  // namespace plat
 
 // One history entry: "display name=path" and the folder's own list.
 struct TKitPathEntry {
@@ -36,6 +41,14 @@ class TKitShellController : public TKitCustomShellController {
     // Observation is on from the start; the observer waits, inactive, for the first enumeration.
     TKitShellController();
     ~TKitShellController() override;
+
+    // The computer folder ("Komputer"), read when the controller is made.
+    PCIDL GetComboExtID() const { return FComboExtID.get(); }
+    PCIDL ComboExtID() const { return GetComboExtID(); }
+    // The system image list that the items' icon indexes point into. It holds every icon in both
+    // sizes, so the small and the large list are the one list, drawn at 16 or 32 pixels.
+    plat::ShellImageList& SmallFolderImages() const;
+    plat::ShellImageList& LargeFolderImages() const;
 
     std::unique_ptr<TKitCustomShellItem> CreateShellItem(PCIDL aPIDL) override;
     // Raises EKitInvalidFolder when the path does not parse.
@@ -132,6 +145,7 @@ class TKitShellController : public TKitCustomShellController {
     bool IsActiveOrAncestor(PCIDL aPIDL);
     void ChDirToEntry(const TKitPathList& list, std::size_t index);
 
+    UniquePidl FComboExtID;
     std::unique_ptr<TKitShellNotify> FObserver;
     bool FObserveChanges = false;
 };
@@ -139,11 +153,17 @@ class TKitShellController : public TKitCustomShellController {
 // True when A equals B or one of B's ancestors (the desktop is an ancestor of every list).
 bool IsSelfOrAncestor(PCIDL A, PCIDL B);
 
-// Shows the shell's context menu of the item aPIDL (relative) of aFolder at the screen point and,
-// unless aNoInvoke, runs the chosen command. The chosen command's number (19 is rename), -1 when
-// none was chosen or the folder gives no menu, 0 for a null item. The menu runs its own message
-// loop: anything may have changed when it returns.
+// Shows the shell's context menu of aCount items (relative lists) of aFolder at the screen point
+// and, unless aNoInvoke, runs the chosen command on all of them. The chosen command's number (19
+// is rename), -1 when none was chosen or the folder gives no menu for the items. The menu runs its
+// own message loop: anything may have changed when it returns.
+int ShowShellContextMenu(plat::IShellFolder* aFolder, unsigned aCount, const PCIDL* aPIDLs, int X, int Y,
+                         unsigned aFlags, bool aNoInvoke);
+// The same for one item; 0 for a null item.
 int ShowItemContextMenu(plat::IShellFolder* aFolder, PCIDL aPIDL, int X, int Y, unsigned aFlags, bool aNoInvoke);
+// The menu object of the shell menu on screen, for a view to hand its menu messages to; null when
+// no shell menu is up.
+plat::IContextMenu2* ShownShellContextMenu2();
 
 // The component placed on a window: a controller that starts on its root folder, a special-folder
 // name ("sfDesktop", letter case ignored) or a path.
@@ -152,6 +172,9 @@ class TKitShellFolder : public TKitShellController {
     TKitShellFolder();
     const std::string& RootFolder() const { return FRootFolder; }
     void SetRootFolder(const std::string& Value);
+    using TKitShellController::ChDir;
+    // To a special folder; nothing for sfCustomFolder and for one that does not exist here.
+    void ChDir(TKitSystemFolder aFolder);
     void RefreshControls() { NotifyViewsFolderChanged(); }
     void DoChange() override;
 

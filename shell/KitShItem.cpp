@@ -402,3 +402,5 @@ std::shared_ptr<plat::IDropTarget> TKitShellItem::DropTargetIntf() {
     else if (FAbsoluteID) plat::GetUIObjectOf(*DesktopFolder(), FAbsoluteID.get(), &target);
     return target;
 }
+
+int TKitShellItem::ExecuteDefault() { return FController && FController->ExecuteDefault(this) ? 1 : 0; }

@@ -10,6 +10,8 @@
 class TKitShellItem : public TKitCustomShellItem {
   public:
     explicit TKitShellItem(TKitShellController* aController) : TKitCustomShellItem(aController) {}
+    // The parent folder goes first, then what the base frees.
+    ~TKitShellItem() override { FParentFolder.reset(); }
 
     // The item of an absolute list; an empty item (no lists, no names) for null or without a
     // controller.
@@ -81,6 +83,16 @@ class TKitShellItem : public TKitCustomShellItem {
     void GetIcon(int iType, plat::Icon& aIcon);
     bool IsDesktop() { return IsNamespaceRoot(); }
     bool HasSubItems(TKitShellFolderOptions aOptions);
+    // 1 when the controller opened the item with its default program, else 0 (also for a shortcut
+    // to a folder, which the controller changes to instead).
+    int ExecuteDefault();
+    // Kept for views that set them; nothing in the item does.
+    bool Opened() const { return false; }
+    TKitShellItem* ParentShellItem() const { return nullptr; }
+    // The folders' own column and item interfaces are not offered: always null.
+    ShellFolderPtr ParentShellFolder2() const { return nullptr; }
+    ShellFolderPtr ShellFolder() const { return nullptr; }
+    ShellFolderPtr ParentShellFolder() const { return FParentFolder; }
 
   private:
     void ReadNames();

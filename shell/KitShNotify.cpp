@@ -231,8 +231,13 @@ void TKitShellNotify::DoFileCreate(PCIDL aPIDL) {
 void TKitShellNotify::DoFileDelete(PCIDL aPIDL1, PCIDL aPIDL2) {
     if (OnFileDelete) OnFileDelete(this, aPIDL1, aPIDL2);
 }
-// Every file rename is reported.
-void TKitShellNotify::DoFileRename(PCIDL aPIDL1, PCIDL aPIDL2) { FireRename(OnFileRename, aPIDL1, aPIDL2); }
+// Every file rename is reported, not every sixth: the counter only says how many went unheard.
+void TKitShellNotify::DoFileRename(PCIDL aPIDL1, PCIDL aPIDL2) {
+    ++FRenameCounter;
+    if (!OnFileRename) return;
+    FRenameCounter = 0;
+    FireRename(OnFileRename, aPIDL1, aPIDL2);
+}
 void TKitShellNotify::DoFolderChange(PCIDL aPIDL) {
     if (OnFolderChange) OnFolderChange(this, aPIDL);
 }
@@ -243,6 +248,7 @@ void TKitShellNotify::DoFolderDelete(PCIDL aPIDL) {
     if (OnFolderDelete) OnFolderDelete(this, aPIDL);
 }
 void TKitShellNotify::DoFolderRename(PCIDL aPIDL1, PCIDL aPIDL2) {
+    FRenameCounter = 0;
     FireRename(OnFolderRename, aPIDL1, aPIDL2);
 }
 void TKitShellNotify::DoImageListChange() {

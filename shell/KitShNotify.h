@@ -103,6 +103,11 @@ class TKitShellNotify : public TKitShellComponent {
     void SetMaxNotifications(int Value) { FMaxNotifications = Value; }
     bool Registered() const { return FRegistered; }
     const TKitShellNotificationEvents& Events() const { return FEvents; }
+    // File-rename notifications since the last file-rename event or folder rename: it grows only
+    // while no OnFileRename handler is set, as every file rename fires the event.
+    int RenameCounter() const { return FRenameCounter; }
+    // Kept at 0: deletions are not counted.
+    int DeleteCounter() const { return FDeleteCounter; }
 
     TKitShellNotifySenderEvent OnAssociationChange;
     TKitShellNotifyEvent2 OnAttributeChange;
@@ -165,6 +170,8 @@ class TKitShellNotify : public TKitShellComponent {
     TKitShellNotificationEvents FEvents;
     TKitShellNotifyEventTypes FSNotifyEvents;
     bool FDraining = false;
+    int FRenameCounter = 0;
+    int FDeleteCounter = 0;
     // Expires with the component, so that a drain can tell whether a handler destroyed it.
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

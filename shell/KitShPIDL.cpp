@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "image/PxFile.h"
 #include "shell/KitShUtils.h"
 
 namespace {
@@ -11,6 +12,11 @@ UniquePidl EmptyPidl() { return PidlAlloc(2); }
 }  // namespace
 
 void PidlFree(PIDL pidl) { plat::ILFree(pidl); }
+
+bool WritePidlToStream(PCIDL pidl, PxFile& stream) {
+    const unsigned size = PidlSize(pidl);
+    return size != 0 && stream.Write(pidl, 1, size) == size;
+}
 
 ShellFolderPtr DesktopFolder() {
     static const ShellFolderPtr desktop = [] {

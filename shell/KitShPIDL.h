@@ -11,6 +11,7 @@
 #include "platform/shell/ShellDetails.h"
 #include "platform/shell/ShellFolder.h"
 
+class PxFile;
 using plat::PCIDL;
 using plat::PIDL;
 
@@ -40,6 +41,9 @@ UniquePidl PidlAlloc(int size);
 void FreePidlArray(std::vector<UniquePidl>& array, int lastIndex);
 // Both null: true; one null: false; else the same entry.
 bool PidlIsEqual(PCIDL a, PCIDL b);
+// Writes the whole list with its terminator to the stream; true when every byte was written,
+// false without writing anything for a null list.
+bool WritePidlToStream(PCIDL pidl, PxFile& stream);
 // The file-system path; empty when there is none.
 std::string PidlToPath(PCIDL pidl);
 std::string PidlToParsingName(PCIDL absolute);

@@ -1,9 +1,13 @@
 #include "shell/KitShTree.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/Screen.h"
+#include "platform/shell/DragImage.h"
 #include "platform/shell/FileOperations.h"
+#include "platform/shell/Invalidate.h"
 #include "platform/shell/ShellDataFormats.h"
 #include "platform/shell/ShellMenu.h"
 #include "shell/KitProcs.h"
@@ -91,9 +95,9 @@ void TKitShellTreeNode::SetShellItem(std::unique_ptr<TKitCustomShellItem> item) 
 class TKitShellTree::TDropTarget : public plat::IDropTarget {
   public:
     TDropTarget(TKitShellTree* tree, std::weak_ptr<bool> alive) : FTree(tree), FAlive(std::move(alive)) {}
-    plat::HRESULT DragEnter(const std::shared_ptr<plat::IDataObject>& data, unsigned, plat::POINTL,
+    plat::HRESULT DragEnter(const std::shared_ptr<plat::IDataObject>& data, unsigned, plat::POINTL point,
                             unsigned* effect) override {
-        return FAlive.expired() ? plat::E_FAIL : FTree->DragEnter(data, effect);
+        return FAlive.expired() ? plat::E_FAIL : FTree->DragEnter(data, point, effect);
     }
     plat::HRESULT DragOver(unsigned keyState, plat::POINTL point, unsigned* effect) override {
         return FAlive.expired() ? plat::E_FAIL : FTree->DragOver(keyState, point, effect);
@@ -134,7 +138,7 @@ void TKitShellTree::SetFolder(TKitShellFolder* Value) {
         return;
     }
     FShellFolder->RegisterView(this);
-    SetImages(&plat::SystemImageList());
+    SetImages(&FShellFolder->SmallFolderImages());
     if (!Showing()) return;
     RebuildRoot();
     ActiveFolderChanged();
@@ -534,8 +538,10 @@ void TKitShellTree::StartDrag(plat::TTreeNode* Node) {
     const std::weak_ptr<bool> alive = FAlive;
     TKitShellFolder* folder = FShellFolder;
     unsigned effect = plat::DROPEFFECT_NONE;
+    plat::ImageList_BeginDrag(CreateDragImage(Node), 0, 0, 0);
     // The drag runs a message loop: the dragged node may be refreshed away, and the tree closed.
     plat::DoDragDrop(FDataObject, std::make_shared<TKitShellDropSource>(), allowed, &effect);
+    plat::ImageList_EndDrag();
     if (alive.expired()) return;
     if (FShellFolder == folder && FShellFolder) FShellFolder->DragSource = nullptr;
     FDataObject.reset();
@@ -547,17 +553,23 @@ void TKitShellTree::QueueParentRefresh(plat::TTreeNode* Node) {
     if (Node && Node->Parent()) QueueBranchRefresh(Node->Parent());
 }
 
-plat::HRESULT TKitShellTree::DragEnter(const std::shared_ptr<plat::IDataObject>& Data, unsigned* Effect) {
+plat::HRESULT TKitShellTree::DragEnter(const std::shared_ptr<plat::IDataObject>& Data, plat::POINTL Point,
+                                       unsigned* Effect) {
     FDataObject.reset();
     plat::FORMATETC files;
     files.cfFormat = plat::CF_HDROP;
     files.dwAspect = plat::DVASPECT_CONTENT;
     files.tymed = plat::TYMED_HGLOBAL;
-    if (!FOptions.Contains(toAllowDrop) || !Data || plat::FAILED(Data->QueryGetData(files))) {
-        if (Effect) *Effect = plat::DROPEFFECT_NONE;
-        return plat::S_OK;
+    if (FOptions.Contains(toAllowDrop) && Data && plat::SUCCEEDED(Data->QueryGetData(files)))
+        FDataObject = Data;
+    else if (Effect)
+        *Effect = plat::DROPEFFECT_NONE;
+    // A drag that began in this program brings its picture over the tree.
+    if (plat::ImageList_GetDragImage(nullptr)) {
+        const plat::TPoint client = ScreenToClient({Point.x, Point.y});
+        plat::ImageList_DragEnter(this, client.x, client.y);
     }
-    FDataObject = Data;
+    FDragScroll = false;
     return plat::S_OK;
 }
 
@@ -565,19 +577,79 @@ plat::HRESULT TKitShellTree::DragOver(unsigned KeyState, plat::POINTL Point, uns
     const unsigned allowed = Effect ? *Effect : 0;
     if (Effect) *Effect = plat::DROPEFFECT_NONE;
     if (!FDataObject) return plat::S_OK;
+    FDoingDragDrop = true;
     const plat::TPoint client = ScreenToClient({Point.x, Point.y});
     plat::TTreeNode* node = GetNodeAt(client.x, client.y);
-    MarkDropTarget(node);
-    if (!node) return plat::S_OK;
+    if (!node) {
+        ShowDropTarget(nullptr, client, false);
+        return plat::S_OK;
+    }
+    const std::uint64_t handle = node->Handle();
+    const bool scrolled = DragScroll(node, client);
     unsigned effect = allowed;
+    const std::weak_ptr<bool> alive = FAlive;
     const plat::HRESULT result = AskItemTarget(node, FDataObject, KeyState, Point, &effect, false);
+    if (alive.expired()) return result;
+    ShowDropTarget(NodeFromHandle(handle), client, scrolled);
     if (Effect) *Effect = effect;
     return result;
 }
 
+bool TKitShellTree::DragScroll(plat::TTreeNode* Node, plat::TPoint Client) {
+    plat::TTreeNode* newTop = nullptr;
+    if (Client.y < kDragScrollTop && Node != Item(0)) {
+        newTop = Node->GetPrevVisible();
+    } else if (Height() - kDragScrollBottom < Client.y && Node->GetNext()) {
+        if (plat::TTreeNode* top = TopItem()) newTop = top->GetNextVisible();
+    }
+    if (!newTop) return false;
+    ScrollStep(newTop);
+    return true;
+}
+
+void TKitShellTree::ScrollStep(plat::TTreeNode* NewTop) {
+    // One node per pause, so that the tree does not race away under the pointer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kDragScrollPause));
+    plat::ImageList_DragShowNolock(false);
+    // A view scrolled sideways goes back to its left edge with every step, drawn once.
+    const bool sideways = HorzScrollPos() != 0;
+    if (sideways) SetUpdatesEnabled(false);
+    SetTopItem(NewTop);
+    if (sideways) {
+        ScrollFullyLeft();
+        SetUpdatesEnabled(true);
+    }
+    plat::ImageList_DragShowNolock(true);
+    FDragScroll = true;
+}
+
+void TKitShellTree::ShowDropTarget(plat::TTreeNode* Node, plat::TPoint Client, bool Scrolled) {
+    plat::TTreeNode* old = NodeFromHandle(FDropTargetNode);
+    plat::ImageList_DragMove(Client.x, Client.y);
+    if (old == Node) return;
+    if (old) old->SetDropTarget(false);
+    if (Node) Node->SetDropTarget(true);
+    FDropTargetNode = Node ? Node->Handle() : 0;
+    plat::ImageList_DragShowNolock(false);
+    if (Scrolled) {
+        InvalidateRectangle(this, nullptr, true);
+    } else {
+        for (plat::TTreeNode* changed : {old, Node}) {
+            if (!changed) continue;
+            const plat::TRect rect = changed->DisplayRect(false);
+            InvalidateRectangle(this, &rect, true);
+        }
+    }
+    plat::UpdateWindow(this);
+    plat::ImageList_DragShowNolock(true);
+}
+
 void TKitShellTree::DragLeave() {
     FDataObject.reset();
-    MarkDropTarget(nullptr);
+    FDoingDragDrop = false;
+    plat::ImageList_DragLeave(this);
+    if (plat::TTreeNode* old = NodeFromHandle(FDropTargetNode)) old->SetDropTarget(false);
+    FDropTargetNode = 0;
 }
 
 plat::HRESULT TKitShellTree::Drop(const std::shared_ptr<plat::IDataObject>& Data, unsigned KeyState,
@@ -618,14 +690,6 @@ plat::HRESULT TKitShellTree::AskItemTarget(plat::TTreeNode* Node, const std::sha
     if (!Dropping) target->DragLeave();
     if (Effect) *Effect = effect;
     return result;
-}
-
-void TKitShellTree::MarkDropTarget(plat::TTreeNode* Node) {
-    plat::TTreeNode* old = NodeFromHandle(FDropTargetNode);
-    if (old == Node) return;
-    if (old) old->SetDropTarget(false);
-    if (Node) Node->SetDropTarget(true);
-    FDropTargetNode = Node ? Node->Handle() : 0;
 }
 
 bool TKitShellTree::SetProperty(const std::string& name, const plat::TPropertyValue& value,

@@ -4,6 +4,8 @@
 // folder controller (TKitShellFolder): the selection follows the controller's active folder and
 // a selection the user makes becomes the active folder; branches the controller reports changed
 // are listed again after the refresh period; labels are renamed in place through the shell.
+// Nodes are dragged out as shell items with their picture; a drag over the tree scrolls it one
+// node per pause while it rests near the top or bottom edge.
 //
 // Nodes own their items. Nothing in the tree keeps a node or an item across a call that may free
 // it: a node waiting for a refresh or being dragged is remembered by its handle and looked up
@@ -59,6 +61,10 @@ using TKitShellItemFilter = std::function<void(TKitShellTree* Sender, TKitCustom
 class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitShellEdit {
   public:
     static constexpr int kRefreshPeriod = 1000;
+    // A drag resting this close to the top or bottom edge scrolls the tree, one node per pause.
+    static constexpr int kDragScrollTop = 10;
+    static constexpr int kDragScrollBottom = 30;
+    static constexpr int kDragScrollPause = 30;
 
     explicit TKitShellTree(plat::TControl* parent);
     ~TKitShellTree() override;
@@ -173,6 +179,8 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
     bool CanEdit(plat::TTreeNode* Node) override;
     void Edit(plat::TTreeNode* Node, std::string& S, bool& Accept) override;
     void Shown() override;
+    // Not while the drag scrolls the tree: rows are repainted over what is shown.
+    bool EraseBackground() override { return !FDragScroll; }
     bool ContextPopup(plat::TPoint Screen, bool Keyboard) override;
     void StartDrag(plat::TTreeNode* Node) override;
 
@@ -188,7 +196,8 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
     void QueueParentRefresh(plat::TTreeNode* Node);
     // The drop target's side, for the layer's drop registration.
     class TDropTarget;
-    plat::HRESULT DragEnter(const std::shared_ptr<plat::IDataObject>& Data, unsigned* Effect);
+    plat::HRESULT DragEnter(const std::shared_ptr<plat::IDataObject>& Data, plat::POINTL Point,
+                            unsigned* Effect);
     plat::HRESULT DragOver(unsigned KeyState, plat::POINTL Point, unsigned* Effect);
     void DragLeave();
     plat::HRESULT Drop(const std::shared_ptr<plat::IDataObject>& Data, unsigned KeyState, plat::POINTL Point,
@@ -196,7 +205,12 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
     // Hands one call to the drop target of the node's item: enter, then the call, then leave.
     plat::HRESULT AskItemTarget(plat::TTreeNode* Node, const std::shared_ptr<plat::IDataObject>& Data,
                                 unsigned KeyState, plat::POINTL Point, unsigned* Effect, bool Dropping);
-    void MarkDropTarget(plat::TTreeNode* Node);
+    // Scrolls one node up or down while the drag point rests near the top or bottom edge; true
+    // when the tree scrolled.
+    bool DragScroll(plat::TTreeNode* Node, plat::TPoint Client);
+    void ScrollStep(plat::TTreeNode* NewTop);
+    // Marks Node as the drop target and moves the drag image to the point, repainting what changed.
+    void ShowDropTarget(plat::TTreeNode* Node, plat::TPoint Client, bool Scrolled);
     friend class TKitShellTreeNode;
 
     bool InvokeOnSelected(const std::string& verb);
@@ -223,6 +237,9 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
     std::shared_ptr<plat::IDataObject> FDataObject;
     std::uint64_t FDragNode = 0;
     std::uint64_t FDropTargetNode = 0;
+    // The last drag over the tree scrolled it.
+    bool FDragScroll = false;
+    bool FDoingDragDrop = false;
     // Cleared when the tree is destroyed, so that code that let messages run can tell.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -179,10 +179,6 @@ class TKitThemesControllerBase : public TKitCustomComponent {
     virtual void SetFormThemeProviderOptions(TKitFormThemeProviderOptions value) { FFormThemeProviderOptions = value; }
     virtual void SetFormThemeProvidersEnabled(bool value) { FFormThemeProvidersEnabled = value; }
 
-  protected:
-    // The class name its messages start with.
-    virtual std::string ClassName() const { return "TKitThemesControllerBase"; }
-
   private:
     bool FEnabled = true;  // set directly: the base class's setter would raise
     bool FFormThemeProvidersEnabled = false;

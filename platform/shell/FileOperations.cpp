@@ -63,12 +63,6 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// True when path is folder itself or lies below it.
-bool IsSelfOrInside(const std::string& path, const std::string& folder) {
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              (folder.back() == '/' || path[folder.size()] == '/'));
-}
-
 // One renameat2 that fails on a taken name. Where the file system does not know the flag, a file
 // gets a hard link (which fails on a taken name) before its old name goes, and a folder is moved
 // onto an empty folder made for it (which fails on a taken name too).
@@ -403,6 +397,11 @@ int LinkEntry(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+bool IsSelfOrInside(const std::string& path, const std::string& folder) {
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              (folder.back() == '/' || path[folder.size()] == '/'));
+}
 
 int TransferEntries(const std::vector<std::string>& paths, const std::string& folderPath,
                     unsigned dropEffect) {

@@ -72,6 +72,9 @@ constexpr unsigned DROPEFFECT_LINK = 4;
 // shown; 0 or the errno of the first failure.
 int TransferEntries(const std::vector<std::string>& paths, const std::string& folder, unsigned dropEffect);
 
+// True when path is folder itself or lies below it ("photos2" does not lie below "photos").
+bool IsSelfOrInside(const std::string& path, const std::string& folder);
+
 // The trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
 std::string TrashFolder();
 // Moves one entry to the trash; 0 or the errno of the failure (the entry then stays where it was).

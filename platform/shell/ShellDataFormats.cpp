@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 
 namespace plat {
 
@@ -13,6 +15,9 @@ namespace {
 constexpr CLIPFORMAT kFirstRegistered = 0xC000;
 constexpr std::size_t kFileDropHeader = 20;
 constexpr const char* kShellIdListMime = "application/x-kit-shell-idlist";
+// The most bytes the joined lists of one array may take: thousands of items deep in the tree take
+// a few megabytes.
+constexpr std::size_t kMaxDecodedIdLists = std::size_t{64} << 20;
 
 std::vector<std::string>& RegisteredNames() {
     static std::vector<std::string> names;
@@ -93,13 +98,30 @@ std::optional<std::vector<OwnedIdList>> ReadIdListArray(const std::uint8_t* data
     // count + 1 offsets of 4 bytes each must fit before the first list.
     if (count == 0 || count >= (size - 4) / 4) return std::nullopt;
     const std::size_t lists = std::size_t{count} + 1;
-    std::vector<OwnedIdList> read;
+    // Every list has bytes of its own: a list ends before the next one (in the order of the
+    // offsets) begins. Lists that share bytes would let a small array stand for any number of
+    // copies of one long list.
+    std::vector<std::pair<std::uint32_t, std::size_t>> order;  // offset, list number
     for (std::size_t i = 0; i < lists; ++i) {
         const std::uint32_t offset = ReadU32(data + 4 + 4 * i);
         if (offset < 4 + 4 * lists || offset >= size) return std::nullopt;
-        OwnedIdList list(PidlFromBytes(data + offset, size - offset));
-        if (!list) return std::nullopt;
-        read.push_back(std::move(list));
+        order.emplace_back(offset, i);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<OwnedIdList> read(lists);
+    for (std::size_t k = 0; k < lists; ++k) {
+        const std::size_t end = k + 1 < lists ? order[k + 1].first : size;
+        if (end == order[k].first) return std::nullopt;
+        read[order[k].second].reset(PidlFromBytes(data + order[k].first, end - order[k].first));
+        if (!read[order[k].second]) return std::nullopt;
+    }
+    // Each item is joined with the parent, so a long parent and many short items could still
+    // decode to far more than the bytes hold: the joined lists are bounded before any is made.
+    const std::size_t parent = ILGetSize(read[0].get()) - 2;
+    std::size_t decoded = 0;
+    for (std::size_t i = 1; i < lists; ++i) {
+        decoded += parent + ILGetSize(read[i].get());
+        if (decoded > kMaxDecodedIdLists) return std::nullopt;
     }
     std::vector<OwnedIdList> absolute;
     for (std::size_t i = 1; i < lists; ++i) {

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/ControlWidget.h"
@@ -20,6 +21,9 @@ namespace plat {
 namespace {
 
 DragDropScript* gDragScript = nullptr;
+
+// How often a drag resting over a target is told again, in milliseconds.
+constexpr int kDragOverRepeat = 50;
 
 FORMATETC ContentFormat(CLIPFORMAT format) {
     FORMATETC request;
@@ -183,7 +187,17 @@ class DropRegistration : public QObject {
         : QObject(widget), FTarget(std::move(target)) {
         widget->installEventFilter(this);
         widget->setAcceptDrops(true);
+        // A drag that rests over the target is told again and again, as the toolkit's drag loop
+        // does: the target may scroll while the pointer stands still near its edge.
+        FRepeat.setInterval(kDragOverRepeat);
+        QObject::connect(&FRepeat, &QTimer::timeout, this, [this] {
+            unsigned effect = FAllowed;
+            FTarget->DragOver(FKeys, FPoint, &effect);
+        });
     }
+
+    // The drag over the target is told nothing more.
+    void Stop() { FRepeat.stop(); }
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -195,6 +209,7 @@ class DropRegistration : public QObject {
                 Over(static_cast<QDragMoveEvent*>(event));
                 return true;
             case QEvent::DragLeave:
+                Stop();
                 FTarget->DragLeave();
                 return true;
             case QEvent::Drop:
@@ -232,11 +247,16 @@ class DropRegistration : public QObject {
         event->accept();
     }
     void Over(QDragMoveEvent* event) {
-        unsigned effect = EffectsOf(event->possibleActions());
-        const HRESULT result = FTarget->DragOver(Keys(event), ScreenPoint(event, Widget()), &effect);
+        FAllowed = EffectsOf(event->possibleActions());
+        FKeys = Keys(event);
+        FPoint = ScreenPoint(event, Widget());
+        unsigned effect = FAllowed;
+        const HRESULT result = FTarget->DragOver(FKeys, FPoint, &effect);
         Answer(event, result, effect);
+        FRepeat.start();
     }
     void Drop(QDropEvent* event) {
+        Stop();
         unsigned effect = EffectsOf(event->possibleActions());
         const HRESULT result = FTarget->Drop(DataObjectOf(event->mimeData()), Keys(event),
                                              ScreenPoint(event, Widget()), &effect);
@@ -244,15 +264,16 @@ class DropRegistration : public QObject {
     }
 
     std::shared_ptr<IDropTarget> FTarget;
+    // The last point, keys and allowed effects of the drag over the target, told again while the
+    // drag rests (what the target answers then is news only for the next move).
+    QTimer FRepeat;
+    POINTL FPoint;
+    unsigned FKeys = 0;
+    unsigned FAllowed = 0;
 };
 
 DropRegistration* RegistrationOf(QWidget* widget) {
     return widget ? widget->findChild<DropRegistration*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-bool IsSelfOrInside(const std::string& path, const std::string& folder) {
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              (folder.back() == '/' || path[folder.size()] == '/'));
 }
 
 bool SameDevice(const std::string& a, const std::string& b) {
@@ -358,6 +379,7 @@ HRESULT RevokeDragDrop(TControl* control) {
     QWidget* widget = DropWidgetOf(WidgetOf(control));
     DropRegistration* registration = RegistrationOf(widget);
     if (!registration) return E_FAIL;
+    registration->Stop();
     widget->removeEventFilter(registration);
     widget->setAcceptDrops(false);
     registration->deleteLater();
@@ -395,8 +417,9 @@ unsigned DragDropScript::Deliver(const std::shared_ptr<IDataObject>& data, IDrop
     QApplication::sendEvent(FTarget, &enter);
     QDragMoveEvent move(at.toPoint(), actions, &mime, Qt::LeftButton, modifiers);
     QApplication::sendEvent(FTarget, &move);
+    if (WhileOver) WhileOver();
     const unsigned keys = KeysOf(Qt::NoButton, modifiers);
-    if (source.QueryContinueDrag(false, keys) != DRAGDROP_S_DROP || !move.isAccepted()) {
+    if (source.QueryContinueDrag(!Drop, keys) != DRAGDROP_S_DROP || !move.isAccepted()) {
         QDragLeaveEvent leave;
         QApplication::sendEvent(FTarget, &leave);
         return DROPEFFECT_NONE;

@@ -7,7 +7,8 @@
 //   travels as ClipboardFormatMimeType gives it, and CF_HDROP as text/uri-list. Qt's drag loop
 //   decides what the drop source's QueryContinueDrag would (Esc cancels, releasing the button drops).
 // - A registered control's target gets DragEnter, DragOver, DragLeave and Drop with the screen
-//   point, the key state (MK_*) and the effects the source allows. A drag that started in this
+//   point, the key state (MK_*) and the effects the source allows; DragOver comes again every
+//   50 ms while the drag rests over the control. A drag that started in this
 //   process carries its own data object; one from another program is a data object over what it
 //   offers, whose "Shell IDList Array" and file-drop bytes the reader checks before use.
 // - A folder's drop target accepts CF_HDROP (the item lists when they are there): without keys it
@@ -138,7 +139,7 @@ std::vector<std::string> DroppedPaths(IDataObject& data);
 // Test seam: while one exists, DoDragDrop does not run Qt's drag loop. The drag is delivered as Qt
 // drag events to the widget at its point with the modifiers (Qt::KeyboardModifiers as int): enter
 // and move, then, when the drop source answers DRAGDROP_S_DROP to QueryContinueDrag (button
-// released), the drop, else the leave.
+// released, or Esc pressed when the script does not drop), the drop, else the leave.
 class DragDropScript {
   public:
     DragDropScript(QWidget* target, int x, int y, int modifiers = 0);
@@ -149,6 +150,11 @@ class DragDropScript {
     // Runs the scripted drag; the effect of the drop.
     unsigned Deliver(const std::shared_ptr<IDataObject>& data, IDropSource& source, unsigned okEffects);
     int Drags() const { return FDrags; }
+
+    // Runs while the drag is over the widget, after the move.
+    std::function<void()> WhileOver;
+    // False: the drag is cancelled (Esc) instead of dropped.
+    bool Drop = true;
 
   private:
     QWidget* FTarget;

@@ -59,9 +59,14 @@ int Number(const IniFile& file, const char* key, int fallback) {
     return error == std::errc() && at == text.data() + text.size() && !text.empty() ? value : fallback;
 }
 
+// The path of a well-formed file URL ("file:///" and an absolute path, valid in the strict sense);
+// anything else is a target kept as written ("file:file:///tmp" is not "/tmp").
 std::string TargetOfUrl(const std::string& url) {
-    const QUrl parsed(QString::fromStdString(url));
-    return parsed.isLocalFile() ? parsed.toLocalFile().toStdString() : url;
+    if (url.rfind("file:///", 0) != 0) return url;
+    const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+    const std::string path =
+        parsed.isValid() && parsed.isLocalFile() ? parsed.toLocalFile().toStdString() : "";
+    return path.size() > 0 && path[0] == '/' ? path : url;
 }
 
 // A local path as a file URL; anything that would not come back unchanged (a web address, bytes

@@ -15,6 +15,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/shell/ShellDataFormats.h"
+#include "platform/shell/ShellDragDrop.h"
 #include "support/ReadAll.h"
 #include "support/TempNamespace.h"
 #include "support/TempPath.h"
@@ -360,4 +361,33 @@ TEST(FileOperations, SetNameOfRenamesInPlaceAndRefusesATakenName) {
     ASSERT_EQ(desktop->GetDisplayNameOf(renamed, SHGDN_FORPARSING, &name), S_OK);
     EXPECT_EQ(std::string(name.pOleStr), space.Desktop("zdjęcia_日本"));
     CoTaskMemFree(name.pOleStr);
+}
+
+TEST(FileOperations, AFolderGoesIntoASiblingOfALongerNameButNotIntoItself) {
+    struct Case {
+        unsigned effect;
+        const char* into;
+        bool done;
+    };
+    const Case cases[] = {
+        {DROPEFFECT_MOVE, "photos2", true},
+        {DROPEFFECT_COPY, "photos2", true},
+        {DROPEFFECT_MOVE, "photos/sub", false},
+        {DROPEFFECT_COPY, "photos/sub", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.into) + (c.effect == DROPEFFECT_MOVE ? " move" : " copy"));
+        TempFolder folder(TempPath("sibling"));
+        fs::create_directories(folder / "photos/sub");
+        fs::create_directories(folder / "photos2");
+        Write(folder / "photos/a.jpg", "jpeg bytes");
+        const std::vector<std::string> paths{folder / "photos"};
+        EXPECT_EQ(DropEffectFor(paths, folder / c.into, c.effect == DROPEFFECT_COPY ? MK_CONTROL : MK_SHIFT,
+                                DROPEFFECT_COPY | DROPEFFECT_MOVE),
+                  c.done ? c.effect : DROPEFFECT_NONE);
+        MessageBoxScript boxes({IDOK});
+        EXPECT_EQ(TransferEntries(paths, folder / c.into, c.effect), c.done ? 0 : EINVAL);
+        EXPECT_EQ(fs::exists(folder / (std::string(c.into) + "/photos/a.jpg")), c.done);
+        EXPECT_EQ(fs::exists(folder / "photos/a.jpg"), !c.done ? true : c.effect == DROPEFFECT_COPY);
+    }
 }

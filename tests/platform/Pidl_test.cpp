@@ -126,11 +126,17 @@ TEST(Pidl, BytesFromOutsideAreCheckedBeforeUse) {
         {"unknown kind", {6, 0, 9, 0, 1, 0, 0, 0}},
         {"unknown hint", {6, 0, 1, 8, 1, 0, 0, 0}},
         {"unknown virtual folder", {6, 0, 1, 0, 7, 0, 0, 0}},
-        {"name without NUL", {23, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'a', 'b', 'c', 0, 0}},
-        {"name with a slash", {23, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'a', '/', 0, 0, 0}},
-        {"name with NUL inside", {23, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'a', 0, 0, 0, 0}},
+        {"name without NUL",
+         {23, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'a', 'b', 'c', 0, 0}},
+        {"name with a slash",
+         {23, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'a', '/', 0, 0, 0}},
+        {"name with NUL inside",
+         {23, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'a', 0, 0, 0, 0}},
         {"dot dot", {23, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '.', '.', 0, 0, 0}},
         {"relative volume", {7, 0, 2, 0, 'm', 'n', 0, 0, 0}},
+        // Items whose count ends exactly where their text would start.
+        {"entry without a name", {20, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"volume without a path", {4, 0, 2, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

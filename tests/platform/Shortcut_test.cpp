@@ -47,4 +47,37 @@ TEST(Shortcut, TargetsReadBackWhateverTheirForm) {
     }
 }
 
+TEST(Shortcut, OnlyAWellFormedFileUrlBecomesAPath) {
+    struct Case {
+        const char* url;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"file:///home/jan/Zdj%C4%99cia%20nowe", "/home/jan/Zdjęcia nowe"},
+        {"file:file:///tmp", "file:file:///tmp"},
+        {"file:/tmp", "file:/tmp"},
+        {"file:///tmp/a%zz", "file:///tmp/a%zz"},
+        {"/tmp/as written", "/tmp/as written"},
+    };
+    const std::string file = TempPath("url.desktop"), copy = TempPath("url-copy.desktop");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << "[Desktop Entry]\nType=Link\nURL=" << c.url << "\n";
+        plat::ShellLink link;
+        ASSERT_EQ(link.Load(file, 0), plat::S_OK);
+        std::string path;
+        link.GetPath(path, 0);
+        EXPECT_EQ(path, c.path);
+        // Saved and read again, the target is the same.
+        ASSERT_EQ(link.Save(copy, false), plat::S_OK);
+        plat::ShellLink again;
+        ASSERT_EQ(again.Load(copy, 0), plat::S_OK);
+        again.GetPath(path, 0);
+        EXPECT_EQ(path, c.path);
+    }
+    std::filesystem::remove(file);
+    std::filesystem::remove(copy);
+}
+
 }  // namespace

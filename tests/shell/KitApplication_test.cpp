@@ -7,9 +7,16 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QWidget>
+#include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "platform/Application.h"
+#include "platform/Exception.h"
 #include "platform/ThemeServices.h"
+#include "platform/shell/ObjectInfo.h"
+#include "support/LoginManagerStandIn.h"
 #include "support/ReadAll.h"
 #include "support/TempUserFolders.h"
 
@@ -29,10 +36,87 @@ TEST(KitApplication, TimerIdentifiersTakeTheLowestFreeSlot) {
     EXPECT_EQ(application.Timers()->Count(), 3);
 }
 
-TEST(KitApplication, NeverEndsTheSession) {
+// Against a stand-in login manager on a private bus: the policy's answer decides, and a refused
+// request is never made.
+TEST(KitApplication, QuitWindowsAsksTheLoginManagerWhichThePolicyMayRefuse) {
     TempUserFolders folders("kitapp_quit");
     TKitApplication application;
-    for (const TKitExitCode code : {ecRestart, ecQuit, ecReboot}) EXPECT_FALSE(application.QuitWindows(code));
+    struct Case {
+        TKitExitCode code;
+        bool accepted;
+        std::vector<std::string> calls;
+    };
+    struct Policy {
+        const char *powerOff, *reboot, *session;
+        std::vector<Case> cases;
+    };
+    const Policy policies[] = {
+        {"yes",
+         "no",
+         "yes",
+         {{ecQuit, true, {"PowerOff false"}},
+          {ecReboot, false, {}},
+          {ecRestart, true, {"GetSessionByPID", "Terminate"}}}},
+        {"challenge",
+         "challenge",
+         "none",
+         {{ecQuit, true, {"PowerOff true"}},
+          {ecReboot, true, {"Reboot true"}},
+          {ecRestart, false, {"GetSessionByPID"}}}},
+        {"na", "yes", "none", {{ecQuit, false, {}}, {ecReboot, true, {"Reboot false"}}}},
+    };
+    for (const Policy& policy : policies) {
+        for (const Case& c : policy.cases) {
+            SCOPED_TRACE(std::string(policy.powerOff) + " " + policy.reboot + " " + policy.session +
+                         " code " + std::to_string(c.code));
+            LoginManagerStandIn loginManager(policy.powerOff, policy.reboot, policy.session);
+            EXPECT_EQ(application.QuitWindows(c.code), c.accepted);
+            EXPECT_EQ(loginManager.Calls(), c.calls);
+        }
+    }
+    // No login manager to ask.
+    plat::LoginManagerBus nowhere("unix:path=/nonexistent/orvelle-bus");
+    EXPECT_FALSE(application.QuitWindows(ecQuit));
+}
+
+TEST(KitApplication, UnicodeTitleIsTheTitleAsUtf16) {
+    TempUserFolders folders("kitapp_title");
+    TKitApplication application;
+    const std::string before = plat::Application()->Title();
+    application.SetUnicodeTitle(u"Zdjęcia 日本");
+    EXPECT_EQ(plat::Application()->Title(), "Zdjęcia 日本");
+    EXPECT_EQ(application.UnicodeTitle(), u"Zdjęcia 日本");
+    plat::Application()->SetTitle(before);
+    EXPECT_EQ(application.MsgBox(), nullptr);
+}
+
+TEST(KitApplication, LoggedExceptionsNameTheirSender) {
+    TempUserFolders folders("kitapp_exception");
+    TKitApplication application;
+    application.SetLogPrefix(ppFixed);
+    application.SetLogName(folders.Config() + "/wyjatki");
+    application.LogMask = "l";
+    TKitIniCtrl named;
+    named.Name = "Ustawienia";
+    std::exception_ptr error;
+    try {
+        throw plat::Exception("Brak pliku");
+    } catch (...) {
+        error = std::current_exception();
+    }
+    application.LogException(error, named);
+    application.LogException(error, TKitSender("TThumb"));
+    application.LogException(nullptr, named);
+    application.LogException(error, {});
+    const std::string log = ReadAll(application.LogName());
+    const std::string entries = log.substr(log.find("Entries:\n") + 9);
+    // The address of the exception object, as "%p" writes it.
+    char address[32] = {};
+    std::snprintf(address, sizeof address, ", Address: %p", plat::ExceptionAddress(error));
+    ASSERT_EQ(std::string(address).rfind(", Address: 0x", 0), 0u);
+    EXPECT_EQ(entries, "TKitIniCtrl (Name: Ustawienia): Brak pliku" + std::string(address) + "\n" +
+                           "TThumb: Brak pliku" + address + "\n" + "TKitIniCtrl (Name: Ustawienia): \n" +
+                           "Brak pliku" + address + "\n");
 }
 
 TEST(KitApplication, LogEntriesFollowTheMaskAfterTheHeader) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/KitIniCtrl.h"
+#include "shell/KitShFolder.h"
+#include "support/TempNamespace.h"
+
 TEST(KitCustomComponent, UpdatesBatchChangesIntoOneNotification) {
     TKitCustomComponent component;
     int changes = 0;
@@ -26,4 +30,18 @@ TEST(KitCustomComponent, UpdatesBatchChangesIntoOneNotification) {
     component.EndUpdate(false);
     component.EndUpdate(false);
     EXPECT_EQ(changes, 2);
+}
+
+TEST(KitCustomComponent, ClassNameAndPackageOfTheClassMade) {
+    TempNamespace ns;
+    TKitShellFolder folder;
+    TKitIniCtrl settings;
+    const IKitComponent& shellPart = folder;
+    const IKitComponent& basePart = settings;
+    EXPECT_EQ(shellPart.getKitPackage(), kpKitShell);
+    EXPECT_EQ(basePart.getKitPackage(), kpKitBase);
+    EXPECT_EQ(folder.ClassName(), "TKitShellFolder");
+    EXPECT_EQ(static_cast<const TKitCustomComponent&>(settings).ClassName(), "TKitIniCtrl");
+    EXPECT_EQ(folder.Name, "");
+    EXPECT_EQ(folder.About, "");
 }

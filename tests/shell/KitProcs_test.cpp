@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 
+#include "platform/ControlWidget.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Form.h"
+#include "support/EventWait.h"
+#include "support/PaintCounter.h"
 #include "support/TempPath.h"
 
 TEST(KitProcs, BlankTrimAndTrailingDelimiter) {
@@ -89,4 +95,31 @@ TEST(KitProcs, PointersAndFolders) {
     EXPECT_FALSE(DirectoryExistsFollowingLinks(config + "/nothing"));
     EXPECT_FALSE(DirectoryExistsFollowingLinks(""));
     std::filesystem::remove_all(config);
+}
+
+TEST(KitProcs, ProgramFolderHoldsTheProgram) {
+    const std::string folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_EQ(folder + ExtractFileName(ProgramFileName()), ProgramFileName());
+    EXPECT_EQ(folder, std::filesystem::canonical(ORVELLE_BIN_DIR).string() + "/");
+    EXPECT_EQ(PAnsiCharOrNil(""), nullptr);
+    const std::string text = "zdjęcie";
+    EXPECT_EQ(PAnsiCharOrNil(text), text.c_str());
+}
+
+TEST(KitProcs, InvalidateRectangleRepaintsThatPartOfTheWindow) {
+    plat::TForm window(nullptr);
+    window.SetClientSize(200, 100);
+    auto* panel = new plat::TPanel(&window);
+    panel->SetBounds(0, 0, 200, 100);
+    window.Show();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return plat::WidgetOf(panel)->isVisible(); }));
+    testsupport::PumpPosted();
+    PaintCounter paints;
+    plat::WidgetOf(panel)->installEventFilter(&paints);
+    const plat::TRect part{10, 10, 50, 40};
+    EXPECT_TRUE(InvalidateRectangle(panel, &part, true));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return paints.Paints > 0; }));
+    EXPECT_FALSE(InvalidateRectangle(nullptr, &part, false));
 }

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <vector>
 
+#include "platform/MessageBox.h"
+#include "platform/shell/ShellIcons.h"
+#include "platform/shell/ShellMenu.h"
 #include "shell/KitShFolder.h"
 #include "shell/KitShNotify.h"
 #include "support/TempNamespace.h"
@@ -357,4 +364,66 @@ TEST(KitShController, SelfOrAncestor) {
     EXPECT_TRUE(IsSelfOrAncestor(DesktopPidl(), inner.get()));
     EXPECT_FALSE(IsSelfOrAncestor(inner.get(), alpha.get()));
     EXPECT_FALSE(IsSelfOrAncestor(beta.get(), inner.get()));
+}
+
+TEST(KitShFolder, ChangesToASpecialFolderByItsNumber) {
+    TempNamespace ns;
+    TKitShellFolder folder;
+    folder.ChDir(sfMyComputer);
+    EXPECT_EQ(folder.ActiveFolder()->PathName(), "::computer");
+    folder.ChDir(sfDesktopDirectory);
+    EXPECT_EQ(folder.ActiveFolder()->PathName(), ns.Desktop());
+    // No list for these: the active folder stays.
+    for (const TKitSystemFolder none : {sfCustomFolder, sfPrinters}) {
+        folder.ChDir(none);
+        EXPECT_EQ(folder.ActiveFolder()->PathName(), ns.Desktop());
+    }
+    EXPECT_EQ(folder.BackwardPathList().size(), 3u);
+    // The computer folder, read when the controller was made; one image list for both sizes.
+    EXPECT_EQ(PidlToParsingName(folder.GetComboExtID()), "::computer");
+    EXPECT_EQ(folder.ComboExtID(), folder.GetComboExtID());
+    EXPECT_EQ(&folder.SmallFolderImages(), &plat::SystemImageList());
+    EXPECT_EQ(&folder.LargeFolderImages(), &plat::SystemImageList());
+    const int index = folder.ActiveFolder()->IconIndex();
+    EXPECT_FALSE(folder.SmallFolderImages().IconAt(index, true).IsNull());
+    EXPECT_FALSE(folder.LargeFolderImages().IconAt(index, false).IsNull());
+}
+
+TEST(KitShFolder, TheShellMenuOfSeveralItemsRunsItsCommandOnAll) {
+    TempNamespace ns;
+    const ShellFolderPtr desktop = DesktopFolder();
+    const UniquePidl first = PathToPidl(ns.Desktop("a2.txt"), nullptr);
+    const UniquePidl second = PathToPidl(ns.Desktop("a10.txt"), nullptr);
+    const PCIDL items[] = {first.get(), second.get()};
+    {
+        plat::PopupMenuScript script({"Kopiuj"});
+        EXPECT_EQ(ShowShellContextMenu(desktop.get(), 2, items, 10, 20, plat::CMF_EXPLORE, false),
+                  static_cast<int>(plat::kMenuCopy + 1));
+        ASSERT_EQ(script.Menus().size(), 1u);
+        EXPECT_EQ(script.Points()[0], std::make_pair(10, 20));
+    }
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    ASSERT_EQ(copied->urls().size(), 2);
+    EXPECT_EQ(copied->urls()[0].toLocalFile().toStdString(), ns.Desktop("a2.txt"));
+    EXPECT_EQ(copied->urls()[1].toLocalFile().toStdString(), ns.Desktop("a10.txt"));
+    EXPECT_EQ(ShownShellContextMenu2(), nullptr);  // published only while the menu is up
+    QGuiApplication::clipboard()->clear();
+    {
+        // Nothing chosen, no folder, no items, no item.
+        plat::PopupMenuScript script;
+        EXPECT_EQ(ShowShellContextMenu(desktop.get(), 2, items, 0, 0, plat::CMF_EXPLORE, false), -1);
+        EXPECT_EQ(ShowShellContextMenu(nullptr, 2, items, 0, 0, plat::CMF_EXPLORE, false), -1);
+        EXPECT_EQ(ShowShellContextMenu(desktop.get(), 0, items, 0, 0, plat::CMF_EXPLORE, false), -1);
+        EXPECT_EQ(ShowItemContextMenu(desktop.get(), nullptr, 0, 0, plat::CMF_EXPLORE, false), 0);
+    }
+    {
+        // Chosen without running it: the command's number only.
+        plat::PopupMenuScript script({"Usuń"});
+        plat::MessageBoxScript boxes;
+        EXPECT_EQ(ShowShellContextMenu(desktop.get(), 2, items, 0, 0, plat::CMF_EXPLORE, true),
+                  static_cast<int>(plat::kMenuDelete + 1));
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_TRUE(std::filesystem::exists(ns.Desktop("a2.txt")));
+    }
 }

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "platform/MessageBox.h"
 #include "shell/KitShExceptions.h"
 #include "support/TempNamespace.h"
 
@@ -263,3 +268,110 @@ TEST(KitShItem, LongPathsKeepEveryCharacter) {
     EXPECT_EQ(item->FileSize(), 0);
     EXPECT_TRUE(item->IsFile());
 }
+
+namespace {
+
+// Custom data that notes, as it goes, what it saw of its item.
+class WatchingData : public TKitCustomData {
+  public:
+    WatchingData(const TKitCustomShellItem* item, std::string* seen, std::size_t* liveAtFree)
+        : FItem(item), FSeen(seen), FLive(liveAtFree) {}
+    ~WatchingData() override {
+        *FSeen = PidlToParsingName(FItem->AbsoluteID());
+        *FLive = plat::ShellAllocatorLiveBlocks();
+    }
+
+  private:
+    const TKitCustomShellItem* FItem;
+    std::string* FSeen;
+    std::size_t* FLive;
+};
+
+// Takes the links the desktop is asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    std::vector<QUrl> urls;
+  public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+}  // namespace
+
+TEST(KitShItem, OwnedCustomDataGoesWithTheItemBeforeItsLists) {
+    TempNamespace ns;
+    TKitShellController controller;
+    std::string seen = "not freed";
+    std::size_t liveAtFree = 0;
+    ItemOf(controller, ns.Desktop("alpha"));  // makes the lists kept for the whole run
+    const std::size_t before = plat::ShellAllocatorLiveBlocks();
+    auto item = ItemOf(controller, ns.Desktop("alpha"));
+    item->SetCustomData(new WatchingData(item.get(), &seen, &liveAtFree));
+    item->OwnedCustomData = true;
+    item.reset();
+    // Freed while the item's lists still existed, and they went right after it.
+    EXPECT_EQ(seen, ns.Desktop("alpha"));
+    EXPECT_GT(liveAtFree, before);
+    EXPECT_EQ(plat::ShellAllocatorLiveBlocks(), before);
+
+    // Data the item does not own outlives it.
+    struct Flagging : TKitCustomData {
+        explicit Flagging(bool* freed) : freed(freed) {}
+        ~Flagging() override { *freed = true; }
+        bool* freed;
+    };
+    bool freed = false;
+    auto other = ItemOf(controller, ns.Desktop("Beta"));
+    const auto kept = std::make_unique<Flagging>(&freed);
+    other->SetCustomData(kept.get());
+    EXPECT_EQ(other->CustomData(), kept.get());
+    other.reset();
+    EXPECT_FALSE(freed);
+}
+
+TEST(KitShItem, ItemsAndTheParentsOwnInterfacesAreEmpty) {
+    TempNamespace ns;
+    TKitShellController controller;
+    const auto item = ItemOf(controller, ns.Desktop("alpha"));
+    EXPECT_EQ(item->Items().Count(), 0);
+    EXPECT_FALSE(item->Opened());
+    EXPECT_EQ(item->ParentShellItem(), nullptr);
+    EXPECT_EQ(item->ParentShellFolder2(), nullptr);
+    EXPECT_EQ(item->ShellFolder(), nullptr);
+    EXPECT_EQ(item->ParentShellFolder(), item->ParentFolder());
+    EXPECT_TRUE(item->ParentShellFolder());
+}
+
+TEST(KitShItem, ExecuteDefaultAnswersOneWhenTheItemWasOpened) {
+    TempNamespace ns;
+    TKitShellFolder folder;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    const auto file = TKitShellItem::CreateFromPath(ns.Desktop("a2.txt"), &folder);
+    EXPECT_EQ(file->ExecuteDefault(), 1);
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), ns.Desktop("a2.txt"));
+    // A shortcut to a folder is followed instead of opened.
+    const auto link = TKitShellItem::CreateFromPath(ns.Desktop("link-to-alpha"), &folder);
+    EXPECT_EQ(link->ExecuteDefault(), 0);
+    EXPECT_EQ(folder.ActiveFolder()->PathName(), ns.Desktop("alpha"));
+    EXPECT_EQ(catcher.urls.size(), 1u);
+    QDesktopServices::unsetUrlHandler("file");
+    TKitShellItem empty(&folder);
+    EXPECT_EQ(empty.ExecuteDefault(), 0);
+}
+
+TEST(KitShItem, DeleteAsksTheControllerWhichAsksTheUser) {
+    TempNamespace ns;
+    TKitShellFolder folder;
+    const auto file = TKitShellItem::CreateFromPath(ns.Desktop("a2.txt"), &folder);
+    plat::MessageBoxScript boxes({plat::IDNO});
+    EXPECT_FALSE(file->Delete());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].Text.find("a2.txt"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(ns.Desktop("a2.txt")));
+    const auto orphan = TKitShellItem::CreateFromPIDL(nullptr, nullptr);
+    EXPECT_FALSE(orphan->Delete());
+}
+
+#include "KitShItem_test.moc"

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,6 +107,38 @@ TEST(KitShNotify, EveryFileRenameFiresWithTheNewEntryFoundAgain) {
             << "rename " << i << " lost";
         previous = next;
     }
+}
+
+TEST(KitShNotify, RenamesNobodyHearsAreCountedUntilAFolderRename) {
+    TempNamespace ns("notify-counter");
+    namespace fs = std::filesystem;
+    TKitShellNotify notify;
+    notify.SetMaxNotifications(0);
+    const UniquePidl gamma = Parse(ns.Desktop("gamma"));
+    notify.SetWatchPidl(gamma.get());
+    int fileRenames = 0, folderRenames = 0;
+    notify.OnShellChangeNotify = [&](TKitShellNotify*, PCIDL, PCIDL, TKitShellNotifyEventTypes kinds) {
+        fileRenames += kinds.Contains(snItemRenamed);
+        folderRenames += kinds.Contains(snFolderRenamed);
+    };
+    notify.SetActive(true);
+    std::ofstream(ns.Desktop("gamma/f0.txt")) << "x";
+    for (int i = 1; i <= 3; ++i)
+        fs::rename(ns.Desktop("gamma/f" + std::to_string(i - 1) + ".txt"),
+                   ns.Desktop("gamma/f" + std::to_string(i) + ".txt"));
+    ASSERT_TRUE(WaitFor([&] { return fileRenames == 3; }));
+    EXPECT_EQ(notify.RenameCounter(), 3);
+    fs::create_directory(ns.Desktop("gamma/sub"));
+    fs::rename(ns.Desktop("gamma/sub"), ns.Desktop("gamma/sub2"));
+    ASSERT_TRUE(WaitFor([&] { return folderRenames == 1; }));
+    EXPECT_EQ(notify.RenameCounter(), 0);
+    // With a handler every rename is heard, and none is left counted.
+    int heard = 0;
+    notify.OnFileRename = [&](TKitShellNotify*, PCIDL, PCIDL) { ++heard; };
+    fs::rename(ns.Desktop("gamma/f3.txt"), ns.Desktop("gamma/f4.txt"));
+    ASSERT_TRUE(WaitFor([&] { return heard == 1; }));
+    EXPECT_EQ(notify.RenameCounter(), 0);
+    EXPECT_EQ(notify.DeleteCounter(), 0);
 }
 
 TEST(KitShNotify, ExpandedSubfoldersAreWatchedOnlyOnceListed) {

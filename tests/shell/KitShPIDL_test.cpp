@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "image/PxFile.h"
 #include "shell/KitShUtils.h"
 #include "support/TempNamespace.h"
 
@@ -154,4 +155,19 @@ TEST(KitShPIDL, ShellErrorTexts) {
     EXPECT_EQ(ShellErrorText(1), "Operation not supported in this version of the shell");
     EXPECT_EQ(ShellErrorText(32768), "Invalid folder");
     EXPECT_EQ(ShellErrorText(2), "");
+}
+
+TEST(KitShPIDL, AListIsWrittenToAStreamWholeOrReportedShort) {
+    const UniquePidl list = Join(Entry("zdjęcia").get(), Entry("2024").get());
+    PxMemFile stream;
+    ASSERT_TRUE(stream.Open());
+    EXPECT_TRUE(WritePidlToStream(list.get(), stream));
+    ASSERT_EQ(stream.Size(), PidlSize(list.get()));
+    EXPECT_EQ(std::memcmp(stream.GetBuffer(false), list.get(), PidlSize(list.get())), 0);
+    // Nothing to write: false, and the stream is untouched.
+    EXPECT_FALSE(WritePidlToStream(nullptr, stream));
+    EXPECT_EQ(stream.Size(), PidlSize(list.get()));
+    // A stream that takes nothing.
+    PxMemFile closed;
+    EXPECT_FALSE(WritePidlToStream(list.get(), closed));
 }

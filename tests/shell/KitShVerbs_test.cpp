@@ -38,11 +38,13 @@ TEST(KitShVerbs, NewFolderTakesTheFirstFreeNameOrReportsFailure) {
     };
     std::vector<std::string> allHundred = {"NewFolder"};
     for (int number = 2; number <= 100; ++number) allHundred.push_back("NewFolder (" + std::to_string(number) + ")");
+    const std::vector<std::string> allButTheLast(allHundred.begin(), allHundred.end() - 1);
     const Case cases[] = {
         {"an empty folder", {}, {}, "NewFolder"},
         {"two taken", {"NewFolder", "NewFolder (2)"}, {}, "NewFolder (3)"},
         {"a gap", {"NewFolder", "NewFolder (3)"}, {}, "NewFolder (2)"},
         {"a file of the name", {}, {"NewFolder"}, "NewFolder (2)"},
+        {"all but the last taken", allButTheLast, {}, "NewFolder (100)"},
         {"all hundred taken", allHundred, {}, ""},
     };
     for (const Case& c : cases) {
