@@ -1,5 +1,7 @@
 // The GIF decoder on arbitrary bytes: it must return without a sanitizer report, and whatever it
 // decodes must save (through the coder the input's size picks) and read back to the same colours.
+// Inputs and declared sizes are not capped: run it with -timeout=1 -rss_limit_mb=512
+// -max_len=1000000, so the time and memory limits say what one input may cost.
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -10,7 +12,9 @@
 
 namespace {
 
-// Pixels re-encoded: true-colour pictures are cut into tiles with a nearest-colour search per pixel.
+// Pixels re-encoded: as many as a round trip (decode, encode, decode, compare) does in a fraction of
+// the time limit; true-colour pictures are cut into tiles with a nearest-colour search per pixel.
+// Larger pictures are only decoded.
 constexpr int64_t kRoundTripLimit = int64_t{1} << 18;
 constexpr int64_t kTrueColourLimit = int64_t{1} << 14;
 

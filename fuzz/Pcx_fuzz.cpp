@@ -1,5 +1,7 @@
 // The PCX decoder on arbitrary bytes: it must return without a sanitizer report, and whatever it
-// decodes must save and read back to the same picture.
+// decodes must save and read back to the same picture. Inputs and declared sizes are not capped: run
+// it with -timeout=1 -rss_limit_mb=512 -max_len=1000000, so the time and memory limits say what one
+// input may cost.
 #include <cstddef>
 #include <cstdint>
 

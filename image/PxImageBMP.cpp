@@ -1,6 +1,7 @@
 // The Windows bitmap codec. The decoder is the first one format detection tries, so every number it
-// reads is checked before anything is allocated, and a file that cannot hold the pixels its header
-// announces is refused before the bitmap is made.
+// reads is checked before anything is allocated: the bitmap a header announces must fit the library's
+// memory limit. A file that ends early gives the pixels it holds; the rest of the bitmap stays index 0
+// (black), as does whatever an early "end of bitmap" or a move in run-length data leaves unset.
 #include "image/PxImageBMP.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kOs2HeaderSize = 64;    // OS/2 2.x: its compression 3 is Huffman coding, not masks
 constexpr uint32_t kMaxHeaderSize = 1024;  // later header versions only add fields; 124 is the largest known
 constexpr uint16_t kSignature = 0x4D42;    // "BM"
+constexpr size_t kBandBytes = size_t{1} << 20;  // uncompressed rows read at once
 
 constexpr uint32_t kRgb = 0;
 constexpr uint32_t kRle8 = 1;
@@ -52,24 +54,6 @@ using InfoHeader = PxImageBMP::InfoHeader;
 
 uint64_t StoredRowBytes(const InfoHeader& info) {
     return (uint64_t{info.Head.biBitCount} * static_cast<uint32_t>(info.Head.biWidth) + 31) / 32 * 4;
-}
-
-// The last stored row may lack its padding: some writers leave it out.
-uint64_t LastRowBytes(const InfoHeader& info) {
-    return (uint64_t{info.Head.biBitCount} * static_cast<uint32_t>(info.Head.biWidth) + 7) / 8;
-}
-
-// Bytes of uncompressed pixel data the file must hold.
-uint64_t PlainDataBytes(const InfoHeader& info) {
-    return StoredRowBytes(info) * static_cast<uint32_t>(info.Head.biHeight - 1) + LastRowBytes(info);
-}
-
-// The fewest bytes of RLE data that can hold the bitmap: a two-byte run gives at most 255 pixels of a
-// row. Files that leave most of a large bitmap unset through moves and an early end are refused, so
-// that a few hundred bytes cannot demand a picture of hundreds of megabytes.
-uint64_t LeastRleBytes(const InfoHeader& info) {
-    const uint64_t runsPerRow = (static_cast<uint32_t>(info.Head.biWidth) + 254u) / 255u;
-    return runsPerRow * 2 * static_cast<uint32_t>(info.Head.biHeight);
 }
 
 uint64_t PaletteFileBytes(const InfoHeader& info) {
@@ -99,35 +83,41 @@ int32_t DpiFromPelsPerMeter(int32_t pelsPerMeter) {
     return static_cast<int32_t>(std::floor(pelsPerMeter * 0.0254 + 0.5));
 }
 
-// A colour channel with its bits moved to the top of the byte: 5-bit fields give 0..248, as screen
-// drivers show 16-bit pixels; fields wider than 8 bits keep their top 8 bits.
-uint8_t Channel(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) return 0;
-    const int shift = std::countr_zero(mask);
-    const int width = std::bit_width(mask >> shift);
-    const uint32_t value = (pixel & mask) >> shift;
-    return static_cast<uint8_t>(width >= 8 ? value >> (width - 8) : value << (8 - width));
-}
+// A channel of 16- and 32-bit pixels: where its mask's field lies and how wide it is, worked out once.
+class Field {
+  public:
+    explicit Field(uint32_t mask)
+        : Mask(mask), Shift(mask == 0 ? 0 : std::countr_zero(mask)), Width(std::bit_width(mask >> Shift)) {}
+    // The channel with its bits moved to the top of the byte: 5-bit fields give 0..248, as screen
+    // drivers show 16-bit pixels; fields wider than 8 bits keep their top 8 bits; no field gives 0.
+    uint8_t Colour(uint32_t pixel) const {
+        const uint32_t value = (pixel & Mask) >> Shift;
+        return static_cast<uint8_t>(Width >= 8 ? value >> (Width - 8) : value << (8 - Width));
+    }
+    // Alpha (of a non-zero mask) is scaled to the full range instead, so that a 1- or 4-bit alpha
+    // field at its maximum is opaque.
+    uint8_t Level(uint32_t pixel) const {
+        const uint64_t largest = uint64_t{Mask} >> Shift;
+        return static_cast<uint8_t>(uint64_t{(pixel & Mask) >> Shift} * 255 / largest);
+    }
 
-// Alpha is scaled to the full range instead, so that a 1- or 4-bit alpha field at its maximum is opaque.
-uint8_t AlphaLevel(uint32_t pixel, uint32_t mask) {
-    const int shift = std::countr_zero(mask);
-    const uint64_t largest = uint64_t{mask} >> shift;
-    const uint64_t value = uint64_t{pixel & mask} >> shift;
-    return static_cast<uint8_t>(value * 255 / largest);
-}
+  private:
+    uint32_t Mask;
+    int Shift;
+    int Width;
+};
 
 uint8_t Nibble(uint8_t value, int i) { return static_cast<uint8_t>(i % 2 == 0 ? value >> 4 : value & 0x0F); }
 
-// The compressed data, read in blocks; data that ends before the bitmap does is a truncated file.
+// The compressed data, read in blocks; Next is negative once the data has ended.
 class RleSource {
   public:
     explicit RleSource(PxFile* stream) : Stream(stream) {}
-    uint8_t Next() {
+    int Next() {
         if (Position == Length) {
             Length = Stream->Read(Buffer, 1, sizeof Buffer);
             Position = 0;
-            if (Length == 0) Fail(kTruncated);
+            if (Length == 0) return -1;
         }
         return Buffer[Position++];
     }
@@ -138,6 +128,20 @@ class RleSource {
     size_t Position = 0;
     size_t Length = 0;
 };
+
+// The pixels of a literal run, as many as the data holds; the run is padded to an even number of
+// bytes, and data that ends in the padding has lost nothing.
+int ReadLiteral(RleSource& source, bool nibbles, int count, uint8_t* pixels) {
+    int packed = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!nibbles || i % 2 == 0) packed = source.Next();
+        if (packed < 0) return i;
+        pixels[i] = nibbles ? Nibble(static_cast<uint8_t>(packed), i) : static_cast<uint8_t>(packed);
+    }
+    const int bytes = nibbles ? (count + 1) / 2 : count;
+    if (bytes % 2 != 0) source.Next();
+    return count;
+}
 
 void SetDefaultMasks(InfoHeader& info) {
     if (info.Head.biBitCount == 16) {
@@ -278,11 +282,9 @@ void PxImageBMP::ReadBitmap(PxFile* stream) {
     const int64_t dataStart = pixelOffset != 0
                                   ? start + pixelOffset
                                   : stream->Tell() + static_cast<int64_t>(PaletteFileBytes(info));
-    const bool compressed = h.biCompression == kRle8 || h.biCompression == kRle4;
-    // A header that announces more pixels than the file holds must not cost a large allocation.
+    // A file with no pixel data at all is no picture, however short the rest may be.
     const int64_t size = stream->Size();
-    const uint64_t least = compressed ? LeastRleBytes(info) : PlainDataBytes(info);
-    if (size >= 0 && static_cast<uint64_t>(std::max<int64_t>(size - dataStart, 0)) < least) Fail(kTruncated);
+    if (size >= 0 && size <= dataStart) Fail(kTruncated);
 
     if (!Create(static_cast<uint32_t>(h.biWidth), static_cast<uint32_t>(h.biHeight), h.biBitCount,
                 PXIMAGE_FORMAT_BMP))
@@ -294,7 +296,7 @@ void PxImageBMP::ReadBitmap(PxFile* stream) {
     if (StopRequested()) Fail(kCancelled);
 
     if (!stream->Seek(dataStart, 0)) Fail(kTruncated);
-    if (compressed)
+    if (h.biCompression == kRle8 || h.biCompression == kRle4)
         ReadRle(stream, info);
     else if (h.biBitCount == 16 || h.biBitCount == 32)
         ReadBitFieldRows(stream, info);
@@ -315,46 +317,51 @@ void PxImageBMP::ReadPalette(PxFile* stream, const InfoHeader& info) {
     }
 }
 
+// The rows are stored as the bitmap keeps them: they are read straight into it, a band at a time
+// (a stop request is seen between bands), and as far as the data goes; a short row keeps the bytes
+// it got. A top-down file is turned over at the end.
 void PxImageBMP::ReadPlainRows(PxFile* stream, const InfoHeader& info) {
     const int32_t height = info.Head.biHeight;
     const size_t rowBytes = GetRowBytes();
-    const size_t lastRowBytes = LastRowBytes(info);
-    for (int32_t y = 0; y < height; ++y) {
+    const auto band = static_cast<int32_t>(std::max<size_t>(1, kBandBytes / rowBytes));
+    for (int32_t y = 0; y < height; y += band) {
         if (StopRequested()) Fail(kCancelled);
-        const size_t got = stream->Read(GetRowPointer(ImageRow(info, y)), 1, rowBytes);
-        if (got < (y + 1 == height ? lastRowBytes : rowBytes)) Fail(kTruncated);
+        const size_t bytes = rowBytes * static_cast<size_t>(std::min(band, height - y));
+        if (stream->Read(GetRowPointer(y), 1, bytes) < bytes) break;
     }
+    if (info.TopDown) FlipTopBottom(false, false);
 }
 
 void PxImageBMP::ReadBitFieldRows(PxFile* stream, const InfoHeader& info) {
     const int32_t width = info.Head.biWidth;
-    const int32_t height = info.Head.biHeight;
     const size_t pixelBytes = info.Head.biBitCount / 8;
+    const Field blue(info.BlueMask), green(info.GreenMask), red(info.RedMask), alphaField(info.AlphaMask);
     const bool withAlpha = info.AlphaMask != 0;
     if (withAlpha && !CreateAlpha()) Fail(pxkit::kNoMemory);
     std::vector<uint8_t> stored(StoredRowBytes(info));
-    const size_t lastRowBytes = LastRowBytes(info);
     bool anyAlpha = false;
-    for (int32_t y = 0; y < height; ++y) {
+    for (int32_t y = 0; y < info.Head.biHeight; ++y) {
         if (StopRequested()) Fail(kCancelled);
+        // Pixels that the data ends in or before stay black and opaque, like the rows after them.
         const size_t got = stream->Read(stored.data(), 1, stored.size());
-        if (got < (y + 1 == height ? lastRowBytes : stored.size())) Fail(kTruncated);
+        const auto pixels = static_cast<int32_t>(std::min<size_t>(size_t(width), got / pixelBytes));
         const int32_t row = ImageRow(info, y);
         uint8_t* out = GetRowPointer(row);
         uint8_t* alpha = withAlpha ? GetAlphaPointer(0, row) : nullptr;
-        for (int32_t x = 0; x < width; ++x) {
+        for (int32_t x = 0; x < pixels; ++x) {
             const uint8_t* p = stored.data() + size_t(x) * pixelBytes;
             const uint32_t pixel = pixelBytes == 2 ? Le16(p) : Le32(p);
-            out[3 * x] = Channel(pixel, info.BlueMask);
-            out[3 * x + 1] = Channel(pixel, info.GreenMask);
-            out[3 * x + 2] = Channel(pixel, info.RedMask);
+            out[3 * x] = blue.Colour(pixel);
+            out[3 * x + 1] = green.Colour(pixel);
+            out[3 * x + 2] = red.Colour(pixel);
             if (alpha == nullptr) continue;
-            alpha[x] = AlphaLevel(pixel, info.AlphaMask);
+            alpha[x] = alphaField.Level(pixel);
             anyAlpha = anyAlpha || alpha[x] != 0;
         }
+        if (got < stored.size()) break;
     }
     // Writers that leave the fourth byte at 0 mean no alpha at all: the picture is opaque.
-    if (withAlpha && !anyAlpha) InvertAlpha();
+    if (withAlpha && !anyAlpha) std::memset(GetAlphaPointer(0, 0), 255, size_t(width) * size_t(GetHeight()));
 }
 
 void PxImageBMP::ReadRle(PxFile* stream, const InfoHeader& info) {
@@ -362,13 +369,15 @@ void PxImageBMP::ReadRle(PxFile* stream, const InfoHeader& info) {
     const bool nibbles = info.Head.biCompression == kRle4;
     int64_t x = 0;
     int64_t y = 0;
-    // Rows count from the first stored one; pixels outside the bitmap are dropped and pixels that
-    // no code reaches keep index 0.
+    // Rows count from the first stored one; pixels outside the bitmap are dropped, and pixels that no
+    // code reaches keep index 0: decoding ends at "end of bitmap" or where the data ends.
     while (y < info.Head.biHeight) {
-        const uint8_t count = source.Next();
-        const uint8_t code = source.Next();
+        const int count = source.Next();
+        const int code = source.Next();
+        if (code < 0) return;
         if (count > 0) {
-            for (int i = 0; i < count; ++i) PutRlePixel(info, x++, y, nibbles ? Nibble(code, i) : code);
+            const auto value = static_cast<uint8_t>(code);
+            for (int i = 0; i < count; ++i) PutRlePixel(info, x++, y, nibbles ? Nibble(value, i) : value);
             continue;
         }
         if (code == 0) {  // end of line
@@ -378,16 +387,16 @@ void PxImageBMP::ReadRle(PxFile* stream, const InfoHeader& info) {
         } else if (code == 1) {  // end of bitmap
             return;
         } else if (code == 2) {  // move right and up
-            x += source.Next();
-            y += source.Next();
-        } else {  // a literal run of code pixels, padded to an even number of bytes
-            uint8_t packed = 0;
-            for (int i = 0; i < code; ++i) {
-                if (!nibbles || i % 2 == 0) packed = source.Next();
-                PutRlePixel(info, x++, y, nibbles ? Nibble(packed, i) : packed);
-            }
-            const int bytes = nibbles ? (code + 1) / 2 : code;
-            if (bytes % 2 != 0) source.Next();
+            const int dx = source.Next();
+            const int dy = source.Next();
+            if (dy < 0) return;
+            x += dx;
+            y += dy;
+        } else {  // a literal run of code pixels
+            uint8_t pixels[255];
+            const int got = ReadLiteral(source, nibbles, code, pixels);
+            for (int i = 0; i < got; ++i) PutRlePixel(info, x++, y, pixels[i]);
+            if (got < code) return;
         }
     }
 }
@@ -435,9 +444,10 @@ bool PxImageBMP::WriteWithAlpha(PxFile* stream) {
     std::vector<uint8_t> row(size_t(width) * 4);
     for (int32_t y = 0; y < GetHeight(); ++y) {
         const uint8_t* in = GetRowPointer(y);
+        const uint8_t* alpha = GetAlphaPointer(0, y);
         for (int32_t x = 0; x < width; ++x) {
             std::memcpy(&row[4 * size_t(x)], in + 3 * size_t(x), 3);
-            row[4 * size_t(x) + 3] = GetAlphaUnchecked(x, y);
+            row[4 * size_t(x) + 3] = alpha[x];
         }
         if (!WriteAll(stream, row.data(), row.size())) return false;
     }

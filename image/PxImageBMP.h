@@ -25,9 +25,11 @@ class PxImageBMP : public PxImage {
     PxImageBMP();
 
     // Reads one bitmap from the stream's position; false with LastError ("Not a BMP", "Error reading
-    // BMP info", "compression type not supported", "unknown compression", "BMP file is truncated",
-    // "Cancelled" or Create's text). A dimensions-only request (StopRequest -1) returns true with
-    // the size in the header and "output dimensions returned".
+    // BMP info", "compression type not supported", "unknown compression", "BMP file is truncated"
+    // when the file ends in the palette or holds no pixel data, "Cancelled" or Create's text). Pixel
+    // data that ends early gives what it holds, the rest of the bitmap index 0. A dimensions-only
+    // request (StopRequest -1) returns true with the size in the header and "output dimensions
+    // returned".
     bool Decode(PxFile* stream);
     // Writes an uncompressed file (32 bits with alpha for a 24-bit image with an alpha plane); false
     // with "null file handler", "null image!!!" or "BMP write error".

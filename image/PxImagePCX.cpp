@@ -25,12 +25,14 @@ constexpr char kBadColourMap[] = "bad color map signature";
 constexpr char kCancelled[] = "Cancelled";
 constexpr char kHeaderNotWritten[] = "cannot write PCX header";
 constexpr char kWriteError[] = "PCX write error";
+constexpr char kTooLarge[] = "picture too large for PCX";
 
 constexpr uint32_t kHeaderSize = 128;
 constexpr uint8_t kManufacturer = 10;
 constexpr uint8_t kRunLength = 1;
 constexpr uint8_t kPaletteMarker = 0x0C;
 constexpr uint32_t kMaxRun = 63;
+constexpr uint32_t kMaxField = 0xFFFF;
 
 Header ParseHeader(const uint8_t* b) {
     Header h;
@@ -70,6 +72,13 @@ void CheckLayout(const Header& h, uint32_t& width, uint32_t& height) {
     if (ImageDepth(h) == 0) Fail(kPlaneLayout);
     // Every plane line must hold the row's pixels, or the last row reads past its buffer.
     if (h.BytesPerLine < pxkit::PackedRowBytes(width, bits)) Fail(kCorrupted);
+}
+
+// The fewest coded bytes that can give `total` bytes: a pair gives at most 63, a single byte below
+// 0xC0 gives one. Fewer bytes than this cannot hold the picture.
+uint64_t LeastCodedBytes(uint64_t total) {
+    const uint64_t rest = total % kMaxRun;
+    return total / kMaxRun * 2 + (rest == 0 ? 0 : rest == 1 ? 1 : 2);
 }
 
 // The coded data, read in blocks; a run may go on into the next row and plane, never past the image.
@@ -142,10 +151,9 @@ void PxImagePCX::ReadPicture(PxFile* stream) {
         SetFormat(PXIMAGE_FORMAT_PCX);
         return;
     }
-    // A coded pair gives at most 63 bytes: fewer data bytes than that cannot hold the picture.
     const uint64_t lineBytes = uint64_t{h.BytesPerLine} * h.Planes;
     const uint64_t total = lineBytes * height;
-    pxkit::RequireBytesLeft(stream, (total + kMaxRun - 1) / kMaxRun * 2, kCorrupted);
+    pxkit::RequireBytesLeft(stream, LeastCodedBytes(total), kCorrupted);
     if (!Create(width, height, ImageDepth(h), PXIMAGE_FORMAT_PCX)) Fail("");
     SetXDpi(h.XDpi);
     SetYDpi(h.YDpi);
@@ -209,14 +217,19 @@ void PxImagePCX::StoreRow(const Header& h, const uint8_t* planes, int32_t row) {
 }
 
 void PxImagePCX::EncodeLine(std::vector<uint8_t>& out, const uint8_t* line, size_t length) {
+    // A line codes into at most two bytes per byte: the room is made once, and what is left given back.
+    const size_t start = out.size();
+    out.resize(start + 2 * length);
+    uint8_t* next = out.data() + start;
     size_t i = 0;
     while (i < length) {
         size_t n = 1;
         while (i + n < length && n < kMaxRun && line[i + n] == line[i]) ++n;
-        if (n > 1 || line[i] >= 0xC0) PutByte(out, 0xC0 | n);
-        PutByte(out, line[i]);
+        if (n > 1 || line[i] >= 0xC0) *next++ = static_cast<uint8_t>(0xC0 | n);
+        *next++ = line[i];
         i += n;
     }
+    out.resize(static_cast<size_t>(next - out.data()));
 }
 
 void PxImagePCX::PackPlaneBits(const uint8_t* indices, uint32_t count, uint32_t plane, uint8_t* out,
@@ -239,6 +252,8 @@ void PxImagePCX::WritePicture(PxFile* stream) {
     const uint32_t bits = bytePixels ? 8 : 1;
     const uint32_t lineBytes = static_cast<uint32_t>(bytePixels ? width : pxkit::PackedRowBytes(width, 1));
     const uint32_t evenLine = (lineBytes + 1) / 2 * 2;
+    // The header keeps the largest column and row and the bytes per line in 16 bits each.
+    if (width - 1 > kMaxField || height - 1 > kMaxField || evenLine > kMaxField) Fail(kTooLarge);
 
     std::vector<uint8_t> out;
     out.insert(out.end(), {kManufacturer, 5, kRunLength, static_cast<uint8_t>(bits)});

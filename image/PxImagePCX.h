@@ -31,8 +31,9 @@ class PxImagePCX : public PxImage {
     // "corrupted PCX" (sizes that cannot hold the picture, data cut short), "repeat count spans end of
     // image", "bad color map signature", "Cancelled", or the image creation's text.
     bool Decode(PxFile* stream);
-    // Writes the picture run-length coded; false with "null file handler", "null image!!!", "cannot
-    // write PCX header" or "PCX write error".
+    // Writes the picture run-length coded; false with "null file handler", "null image!!!", "picture
+    // too large for PCX" (more than 65536 columns or rows, or more than 65535 bytes per plane line),
+    // "cannot write PCX header" or "PCX write error".
     bool Encode(PxFile* stream);
     // Codes a line: runs of up to 63 equal bytes, a count byte (0xC0 | n) when n > 1 or the byte is
     // 0xC0 or more.

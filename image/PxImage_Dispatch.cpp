@@ -103,13 +103,15 @@ bool PxImage::Encode(PxFile* stream, uint32_t format) {
 namespace {
 
 // Runs one codec's decoder on a fresh codec object that carries the image's settings; on success
-// the image takes the result over, on failure the codec's text (and, for codecs that report them,
-// the pages found, through pagesFound).
+// the image takes the result over, on failure the codec's text when it gave one (and, for codecs that
+// report them, the pages found, through pagesFound). The codec starts without text, so a picture that
+// loads carries only what its own reader said, never the text of a reader that declined it before.
 bool DecodeWithRow(PxImage& image, PxFile* stream, const CodecRow& row, int32_t& pagesFound) {
     std::unique_ptr<PxImage> codec = row.make();
     codec->CopyPropsFrom(image);
+    codec->SetLastError("");
     if (row.decode(*codec, stream)) return image.MoveFrom(*codec, true);
-    image.SetLastError(codec->GetLastErrorText());
+    if (codec->GetLastErrorText()[0] != '\0') image.SetLastError(codec->GetLastErrorText());
     pagesFound = codec->GetFrameCount();
     return false;
 }

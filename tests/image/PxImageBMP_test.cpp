@@ -225,20 +225,17 @@ TEST(PxImageBMP, HostileFilesFailCleanly) {
         {"header_size_huge.bmp", "Error reading BMP info"},
         {"core_width_zero.bmp", "Error reading BMP info"},
         {"masks_nowhere.bmp", "Error reading BMP info"},
-        // Refused before the bitmap is made: Create would have said "PXIMAGE_MAX_MEMORY exceeded".
-        {"huge_dims.bmp", "BMP file is truncated"},
-        {"over_cap_rle.bmp", "BMP file is truncated"},
-        {"rle_tiny_huge.bmp", "BMP file is truncated"},  // 1 KB of RLE declaring 16000 x 16000
+        // Bitmaps beyond the library's memory limit are refused before anything is allocated.
+        {"huge_dims.bmp", "PXIMAGE_MAX_MEMORY exceeded"},
+        {"over_cap_rle.bmp", "PXIMAGE_MAX_MEMORY exceeded"},
         {"rle8_on_4bit.bmp", "compression type not supported"},
         {"rle4_on_8bit.bmp", "compression type not supported"},
         {"png_in_bmp.bmp", "compression type not supported"},
         {"os2_huffman.bmp", "compression type not supported"},
         {"masks_on_24bit.bmp", "unknown compression"},
         {"jpeg_in_bmp.bmp", "unknown compression"},
-        {"cut_pixels_24.bmp", "BMP file is truncated"},
-        {"cut_pixels_565.bmp", "BMP file is truncated"},
+        // No pixel data at all: the file ends in the palette, or before the data it points to.
         {"cut_palette_8.bmp", "BMP file is truncated"},
-        {"cut_rle8.bmp", "BMP file is truncated"},
         {"offset_far.bmp", "BMP file is truncated"},
         {"bare_cut.dib", "BMP file is truncated"},
     };
@@ -370,16 +367,37 @@ TEST(PxImageBMP, AlphaFieldsScaleToTheFullRange) {
     EXPECT_EQ(img.GetAlpha(1, 0), 0);
 }
 
+namespace {
+
+// Pixel data of a bitmap as wide as its expected rows, with 2^bits grey palette entries.
+struct RowsCase {
+    const char* name;
+    uint16_t bits;
+    uint32_t compression;
+    std::vector<uint8_t> data;
+    std::vector<std::vector<uint8_t>> rows;  // expected indices, bottom row first
+    bool topDown = false;
+};
+
+// The indices of every row of the decoded bitmap, bottom row first (none when it does not decode).
+std::vector<std::vector<uint8_t>> DecodedRows(const RowsCase& c, bool topDown) {
+    const auto width = static_cast<int32_t>(c.rows[0].size());
+    const auto height = static_cast<int32_t>(c.rows.size());
+    PxImage img;
+    if (!DecodeBytes(MakeBmp(width, topDown ? -height : height, c.bits, c.compression, 1u << c.bits, c.data),
+                     img)) {
+        ADD_FAILURE() << img.GetLastErrorText();
+        return {};
+    }
+    std::vector<std::vector<uint8_t>> rows;
+    for (int32_t y = 0; y < img.GetHeight(); ++y) rows.push_back(RowIndices(img, y));
+    return rows;
+}
+
+}  // namespace
+
 TEST(PxImageBMP, RleRunsStayInsideTheirRowAndTheImage) {
-    struct Case {
-        const char* name;
-        uint16_t bits;
-        uint32_t compression;
-        std::vector<uint8_t> data;
-        std::vector<std::vector<uint8_t>> rows;  // expected indices, bottom row first
-        bool topDown = false;
-    };
-    const Case cases[] = {
+    const RowsCase cases[] = {
         {"RLE8 run past the row end is cut", 8, 1, {5, 7, 0, 0, 1, 9, 0, 1}, {{7, 7, 7}, {9, 0, 0}}},
         {"RLE8 extra end-of-line codes are ignored",
          8,
@@ -435,14 +453,9 @@ TEST(PxImageBMP, RleRunsStayInsideTheirRowAndTheImage) {
          {{1, 2, 3, 4}, {9, 9, 9, 0}},
          true},
     };
-    for (const Case& c : cases) {
+    for (const RowsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto width = static_cast<int32_t>(c.rows[0].size());
-        PxImage img;
-        ASSERT_TRUE(DecodeBytes(MakeBmp(width, c.topDown ? -2 : 2, c.bits, c.compression, 16, c.data), img))
-            << img.GetLastErrorText();
-        EXPECT_EQ(RowIndices(img, 0), c.rows[0]);
-        EXPECT_EQ(RowIndices(img, 1), c.rows[1]);
+        EXPECT_EQ(DecodedRows(c, c.topDown), c.rows);
     }
 }
 
@@ -453,4 +466,170 @@ TEST(PxImageBMP, WriteErrorsAreReported) {
     EXPECT_FALSE(img.EncodeFile(readOnly, PXIMAGE_FORMAT_BMP));
     EXPECT_STREQ(img.GetLastErrorText(), "BMP write error");
     std::fclose(readOnly);
+}
+
+// Run-length data that ends early, ends with "end of bitmap" or skips rows, and files cut short: every
+// pixel the data reaches is read and every other pixel is index 0.
+// Each case is read bottom-up and top-down: its rows are given in the order the file stores them.
+TEST(PxImageBMP, ShortAndEarlyEndingFilesGiveThePixelsTheyHold) {
+    const RowsCase cases[] = {
+        {"RLE8 end of bitmap after the first row",
+         8,
+         1,
+         {3, 5, 0, 0, 0, 1, 9, 9},
+         {{5, 5, 5, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"RLE8 stream that is only end of bitmap", 8, 1, {0, 1}, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"RLE4 stream that is only end of bitmap", 4, 2, {0, 1}, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"RLE8 delta skips the middle row",
+         8,
+         1,
+         {2, 4, 0, 2, 1, 2, 1, 6, 0, 1},
+         {{4, 4, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 6}}},
+        {"RLE4 delta skips a row and moves right, the data ends without end of bitmap",
+         4,
+         2,
+         {1, 0x70, 0, 2, 1, 1, 2, 0x12, 0, 0, 3, 0x34},
+         {{7, 0, 0, 0}, {0, 0, 1, 2}, {3, 4, 3, 0}}},
+        {"RLE8 data ends without end of bitmap",
+         8,
+         1,
+         {4, 1, 0, 0, 2, 2},
+         {{1, 1, 1, 1}, {2, 2, 0, 0}, {0, 0, 0, 0}}},
+        {"RLE8 cut inside a literal run",
+         8,
+         1,
+         {4, 1, 0, 0, 0, 4, 7, 8},
+         {{1, 1, 1, 1}, {7, 8, 0, 0}, {0, 0, 0, 0}}},
+        {"RLE8 cut between count and value",
+         8,
+         1,
+         {4, 1, 0, 0, 3},
+         {{1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"RLE8 cut inside a delta", 8, 1, {1, 3, 0, 2, 1}, {{3, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"RLE4 cut inside a literal run",
+         4,
+         2,
+         {4, 0x12, 0, 0, 0, 4, 0x56},
+         {{1, 2, 1, 2}, {5, 6, 0, 0}, {0, 0, 0, 0}}},
+        {"RLE8 literal run complete but for its padding",
+         8,
+         1,
+         {0, 3, 1, 2, 3},
+         {{1, 2, 3, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        // Rows of 4 bytes: a whole row, then two bytes of the next.
+        {"8-bit rows cut inside the second row",
+         8,
+         0,
+         {1, 2, 3, 4, 5, 6},
+         {{1, 2, 3, 4}, {5, 6, 0, 0}, {0, 0, 0, 0}}},
+        {"4-bit rows cut inside the second row",
+         4,
+         0,
+         {0x12, 0x34, 0, 0, 0x56},
+         {{1, 2, 3, 4}, {5, 6, 0, 0}, {0, 0, 0, 0}}},
+        {"1-bit rows cut inside the third row",
+         1,
+         0,
+         {0xA0, 0, 0, 0, 0x50, 0, 0, 0, 0xF0},
+         {{1, 0, 1, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}}},
+        {"8-bit rows cut after one byte", 8, 0, {9}, {{9, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+    };
+    for (const RowsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodedRows(c, false), c.rows);
+        EXPECT_EQ(DecodedRows(c, true), std::vector<std::vector<uint8_t>>(c.rows.rbegin(), c.rows.rend()))
+            << "top-down";
+    }
+}
+
+// True-colour rows cut inside a pixel: at 24 bits the bytes read are kept as they are; pixels with
+// bit fields are read whole, and the one the data ends in is black and opaque like those after it.
+TEST(PxImageBMP, TrueColourRowsCutShortKeepTheBytesTheyHold) {
+    PxImage img;
+    ASSERT_TRUE(DecodeBytes(MakeBmp(2, 2, 24, 0, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8}), img));
+    EXPECT_EQ(img.GetPixelColor(0, 0, false), (RGBQUAD{1, 2, 3, 0}));
+    EXPECT_EQ(img.GetPixelColor(1, 0, false), (RGBQUAD{4, 5, 6, 0}));
+    EXPECT_EQ(img.GetPixelColor(0, 1, false), (RGBQUAD{7, 8, 0, 0}));
+    EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{0, 0, 0, 0}));
+    // 5-6-5 with masks: one whole pixel, then the low byte of the next.
+    ASSERT_TRUE(DecodeBytes(MakeBmp(2, 1, 16, 3, 0, {0x00, 0xF8, 0x1F}, {0xF800, 0x07E0, 0x001F}), img));
+    EXPECT_EQ(img.GetPixelColor(0, 0, false), (RGBQUAD{0, 0, 248, 0}));
+    EXPECT_EQ(img.GetPixelColor(1, 0, false), (RGBQUAD{0, 0, 0, 0}));
+    // 32 bits with alpha: the pixels read keep theirs, the rest is opaque.
+    ASSERT_TRUE(DecodeBytes(MakeBmp(2, 2, 32, 0, 0, {1, 2, 3, 200, 4, 5, 6, 0, 7, 8}), img));
+    ASSERT_TRUE(img.HasAlpha());
+    EXPECT_EQ(img.GetPixelColor(1, 0, false), (RGBQUAD{4, 5, 6, 0}));
+    EXPECT_EQ(img.GetPixelColor(0, 1, false), (RGBQUAD{0, 0, 0, 0}));
+    const int alphas[][2] = {{200, 0}, {255, 255}};
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(img.GetAlpha(x, y), alphas[y][x]) << x << "," << y;
+    // All fourth bytes read 0: opaque everywhere, the pixels read and the rest alike.
+    ASSERT_TRUE(DecodeBytes(MakeBmp(2, 2, 32, 0, 0, {1, 2, 3, 0, 4, 5, 6, 0, 7}), img));
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(img.GetAlpha(x, y), 255) << x << "," << y;
+}
+
+// A 1120-byte 100 x 100 RLE8 drawing: ten rows of one colour each, then "end of bitmap". A legal,
+// complete file, however few bytes it has for its size.
+TEST(PxImageBMP, FewRunsForALargeBitmapAreALegalFile) {
+    std::vector<uint8_t> data;
+    for (uint8_t row = 0; row < 10; ++row) data.insert(data.end(), {100, uint8_t(row + 1), 0, 0});
+    data.insert(data.end(), {0, 1});
+    const std::vector<uint8_t> file = MakeBmp(100, 100, 8, 1, 256, data);
+    ASSERT_EQ(file.size(), 1120u);
+    PxImage img;
+    ASSERT_TRUE(DecodeBytes(file, img, PXIMAGE_FORMAT_UNKNOWN)) << img.GetLastErrorText();
+    EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_BMP);
+    for (int32_t y = 0; y < 100; ++y)
+        EXPECT_EQ(RowIndices(img, y), std::vector<uint8_t>(100, y < 10 ? uint8_t(y + 1) : 0)) << "row " << y;
+}
+
+// A kilobyte of RLE8 declaring 16000 x 16000 (within the memory limit): seven rows of runs, the
+// rest black.
+TEST(PxImageBMP, TinyRunLengthFileDeclaringAHugeBitmapReadsWhatItHolds) {
+    PxImage img;
+    ASSERT_TRUE(img.Load(Fixture("rle_tiny_huge.bmp"), PXIMAGE_FORMAT_UNKNOWN)) << img.GetLastErrorText();
+    ASSERT_EQ(img.GetWidth(), 16000);
+    ASSERT_EQ(img.GetHeight(), 16000);
+    for (int32_t y : {0, 6}) {
+        EXPECT_EQ(img.GetPixelIndex(0, y), 7);
+        EXPECT_EQ(img.GetPixelIndex(62 * 255 - 1, y), 7);
+        EXPECT_EQ(img.GetPixelIndex(62 * 255, y), 0);
+    }
+    EXPECT_EQ(img.GetPixelIndex(0, 7), 0);
+    EXPECT_EQ(img.GetPixelIndex(15999, 15999), 0);
+}
+
+// Files cut short (uncompressed at 24 and 16 bits, RLE8, a bare bitmap) against the whole files they
+// were cut from: rows the cut leaves whole are the same, the last row is black.
+TEST(PxImageBMP, CutFilesKeepTheRowsTheyHold) {
+    struct Case {
+        const char* file;
+        size_t keep;  // bytes of the file read (0: all)
+        const char* whole;
+        int32_t wholeRows;  // stored rows the cut file holds completely
+    };
+    const Case cases[] = {
+        {"cut_pixels_24.bmp", 0, "info_24.bmp", 3},  // 54 + 3 x 40 + 33 bytes
+        {"cut_pixels_565.bmp", 0, "v5_565.bmp", 2},  // 138 + 2 x 28 + 6 bytes
+        {"cut_rle8.bmp", 0, "info_rle8.bmp", 1},     // a row and six pixels of the next
+        {"info_8.dib", 40 + 1024 + 2 * 16 + 5, "info_8.bmp", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<uint8_t> bytes = ReadBytes(Fixture(c.file));
+        if (c.keep != 0) bytes.resize(c.keep);
+        PxImage cut;
+        PxImage whole;
+        ASSERT_TRUE(DecodeBytes(bytes, cut)) << cut.GetLastErrorText();
+        ASSERT_TRUE(whole.Load(Fixture(c.whole), PXIMAGE_FORMAT_BMP));
+        ASSERT_EQ(cut.GetHeight(), whole.GetHeight());
+        int32_t same = 0;
+        while (same < cut.GetHeight() &&
+               std::memcmp(cut.GetRowPointer(same), whole.GetRowPointer(same), cut.GetRowBytes()) == 0)
+            ++same;
+        EXPECT_EQ(same, c.wholeRows);
+        const std::vector<uint8_t> black(cut.GetRowBytes(), 0);
+        EXPECT_EQ(std::memcmp(cut.GetRowPointer(cut.GetHeight() - 1), black.data(), black.size()), 0);
+    }
 }

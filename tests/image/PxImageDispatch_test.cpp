@@ -61,19 +61,21 @@ TEST(PxImageDispatch, DetectionFindsEachFormatAlsoWhenLoadedAsJpeg) {
             EXPECT_EQ(img.GetWidth(), c.width);
             EXPECT_EQ(img.GetHeight(), c.height);
             EXPECT_TRUE(img.IsValid());
+            // The readers that declined the file before its own one leave no text behind.
+            EXPECT_STREQ(img.GetLastErrorText(), "");
         }
 }
 
 TEST(PxImageDispatch, DimensionsOnlyRequestGivesTheSizeWithoutPixels) {
-    // The codecs that raise a text on the way out say so; the others leave the text as it was.
+    // The codecs that raise a text on the way out say so; with the others a success leaves no text.
     struct Case {
         Fixture fixture;
-        const char* text;  // null: unchanged
+        const char* text;
     };
     const Case cases[] = {
         {{Bmp("topdown_24.bmp"), PXIMAGE_FORMAT_BMP, 13, 9}, "output dimensions returned"},
-        {{imagetest::DataPath("progressive.jpg"), PXIMAGE_FORMAT_JPG, 70, 46}, nullptr},
-        {{PngSuite("basic/basn2c08.png"), PXIMAGE_FORMAT_PNG, 32, 32}, nullptr},
+        {{imagetest::DataPath("progressive.jpg"), PXIMAGE_FORMAT_JPG, 70, 46}, ""},
+        {{PngSuite("basic/basn2c08.png"), PXIMAGE_FORMAT_PNG, 32, 32}, ""},
         {{Tif("rose.tif"), PXIMAGE_FORMAT_TIF, 70, 46}, "output dimensions returned"},
     };
     for (const Case& c : cases) {
@@ -86,7 +88,27 @@ TEST(PxImageDispatch, DimensionsOnlyRequestGivesTheSizeWithoutPixels) {
         EXPECT_EQ(img.GetWidth(), c.fixture.width);
         EXPECT_EQ(img.GetHeight(), c.fixture.height);
         EXPECT_FALSE(img.IsValid());
-        EXPECT_STREQ(img.GetLastErrorText(), c.text ? c.text : "as before");
+        EXPECT_STREQ(img.GetLastErrorText(), c.text);
+    }
+}
+
+// A picture that loads carries no error text: neither of a reader that declined it on the way nor of
+// an earlier load that failed.
+TEST(PxImageDispatch, SuccessLeavesNoErrorText) {
+    const std::string files[] = {imagetest::DataPath("progressive.jpg"), PngSuite("basic/basn3p04.png"),
+                                 Tif("rose_lzw.tif"), imagetest::DataPath("codecs/rose24.pcx"),
+                                 Bmp("v5_24.bmp")};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        PxImage img;
+        EXPECT_FALSE(img.Load(Bmp("text.bmp"), PXIMAGE_FORMAT_BMP));
+        EXPECT_STREQ(img.GetLastErrorText(), "Error reading BMP info");
+        ASSERT_TRUE(img.Load(imagetest::Installed(file), PXIMAGE_FORMAT_UNKNOWN));
+        EXPECT_STREQ(img.GetLastErrorText(), "");
+        const std::vector<uint8_t> bytes = imagetest::ReadBytes(file);
+        img.SetLastError("from before");
+        ASSERT_TRUE(imagetest::DecodeBytes(img, bytes, PXIMAGE_FORMAT_UNKNOWN));
+        EXPECT_STREQ(img.GetLastErrorText(), "");
     }
 }
 

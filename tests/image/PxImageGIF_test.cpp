@@ -548,6 +548,43 @@ TEST(PxImageGIF, FramePaletteSizesBoundIndexes) {
     EXPECT_EQ(composed.GetPaletteSize(), 2);
 }
 
+// Image data of the given minimum code size holding the codes, each code size + 1 bits wide and
+// packed least significant bit first, in one sub-block.
+std::vector<uint8_t> LzwData(int codeSize, const std::vector<uint32_t>& codes) {
+    std::vector<uint8_t> packed;
+    uint64_t bits = 0;
+    int count = 0;
+    for (uint32_t code : codes) {
+        bits |= uint64_t{code} << count;
+        count += codeSize + 1;
+        for (; count >= 8; count -= 8, bits >>= 8) packed.push_back(static_cast<uint8_t>(bits));
+    }
+    if (count > 0) packed.push_back(static_cast<uint8_t>(bits));
+    std::vector<uint8_t> data = {static_cast<uint8_t>(codeSize), static_cast<uint8_t>(packed.size())};
+    data.insert(data.end(), packed.begin(), packed.end());
+    data.push_back(0);
+    return data;
+}
+
+// Codes are at most 12 bits wide, so a minimum code size of 12 (a first width of 13 and a clear code
+// of 4096) would index past the decoder's 4096-entry tables: the frame's data is refused and the
+// picture keeps the background. Code size 11 is the largest that is read.
+TEST(PxImageGIF, MinimumCodeSizeAboveElevenIsRefused) {
+    struct Case {
+        int codeSize;
+        std::vector<int> indices;
+    };
+    const Case cases[] = {{2, {1, 2, 3}}, {8, {1, 2, 3}}, {11, {1, 2, 3}}, {12, {0, 0, 0}}, {13, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codeSize);
+        const uint32_t clear = 1u << c.codeSize;
+        const std::vector<uint8_t> data = LzwData(c.codeSize, {clear, 1, 2, 3, clear + 1});
+        PxImageGIF gif;
+        ASSERT_TRUE(DecodeGif(GifFile(3, 1, 4, {Descriptor(0, 0, 3, 1, 0, {}, data)}), gif));
+        EXPECT_EQ(Indices(gif), c.indices);
+    }
+}
+
 TEST(PxImageGIF, FramesCountedAreBounded) {
     PxImageGIF dot = MakeImage(1, 1, 1, [](int32_t, int32_t) { return 1; });
     const std::vector<uint8_t> frame = Descriptor(0, 0, 1, 1, 0, {}, ImageData(dot));

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "image/PxFile.h"
@@ -145,6 +148,118 @@ TEST(PxImagePCX, SavedPicturesReadBackTheSame) {
     ASSERT_TRUE(back.Decode(&saved, PXIMAGE_FORMAT_PCX));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 9; ++x) EXPECT_EQ(back.GetPixelColor(x, y, false), light.GetPixelColor(x, y, false));
+}
+
+// ---- every width the encoder can meet ----
+
+struct DepthCase {
+    uint32_t bpp;
+    bool alpha;
+};
+
+// Bytes the rows of a width x 3 picture may take from: random, or all 0.
+std::vector<uint8_t> Fill(bool random) {
+    std::vector<uint8_t> bytes(3 * 2100 * 4 + 64, 0);
+    std::mt19937 generator(2100);
+    if (random)
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(generator());
+    return bytes;
+}
+
+// A picture whose pixel bytes (and alpha) come from `fill`, the bits after the last pixel of a row
+// clear; 1-bit pictures black and white, the others with a palette from `fill` too.
+PxImage MakePicture(const DepthCase& d, uint32_t width, uint32_t height, const std::vector<uint8_t>& fill) {
+    PxImage image(width, height, d.bpp, PXIMAGE_FORMAT_PCX);
+    const size_t rowBytes = (size_t{width} * d.bpp + 7) / 8;
+    const int unusedBits = static_cast<int>(rowBytes * 8 - size_t{width} * d.bpp);
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* row = image.GetRowPointer(static_cast<int32_t>(y));
+        std::memcpy(row, fill.data() + 7 * y, rowBytes);
+        row[rowBytes - 1] = static_cast<uint8_t>(row[rowBytes - 1] & (0xFF << unusedBits));
+    }
+    if (d.bpp == 1) {
+        image.SetPaletteEntry(0, 0, 0, 0);
+        image.SetPaletteEntry(1, 255, 255, 255);
+    } else if (d.bpp <= 8) {
+        for (int i = 0; i < image.GetPaletteSize(); ++i)
+            image.SetPaletteEntry(static_cast<uint8_t>(i), fill[3 * i + 1], fill[3 * i + 2], fill[3 * i + 3]);
+    }
+    if (d.alpha) {
+        EXPECT_TRUE(image.CreateAlpha());
+        for (uint32_t y = 0; y < height; ++y)
+            std::memcpy(image.GetAlphaPointer(0, static_cast<int32_t>(y)), fill.data() + 11 * y + 5, width);
+    }
+    return image;
+}
+
+class PxImagePCXEveryWidth : public testing::TestWithParam<std::tuple<DepthCase, bool>> {};
+
+// Every width from 1 to 2100 at heights 1 to 3, blank and random: a line's last run may be one byte
+// below 0xC0 (one file byte), so a blank 1-bit line of 497 pixels takes 3 bytes, not 4.
+TEST_P(PxImagePCXEveryWidth, ReadsBackIdentical) {
+    const auto [d, random] = GetParam();
+    const std::vector<uint8_t> fill = Fill(random);
+    for (uint32_t height = 1; height <= 3; ++height) {
+        for (uint32_t width = 1; width <= 2100; ++width) {
+            PxImage image = MakePicture(d, width, height, fill);
+            PxMemFile file;
+            ASSERT_TRUE(file.Open());
+            ASSERT_TRUE(image.Encode(&file, PXIMAGE_FORMAT_PCX)) << image.GetLastErrorText();
+            PxMemFile saved(file.GetBuffer(false), static_cast<int32_t>(file.Size()));
+            PxImage back;
+            ASSERT_TRUE(back.Decode(&saved, PXIMAGE_FORMAT_PCX))
+                << width << " x " << height << ": " << back.GetLastErrorText();
+            ASSERT_TRUE(imagetest::SameBytes(image, back)) << width << " x " << height;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDepthTheEncoderWrites, PxImagePCXEveryWidth,
+                         testing::Combine(testing::Values(DepthCase{1, false}, DepthCase{4, false},
+                                                          DepthCase{8, false}, DepthCase{24, false},
+                                                          DepthCase{24, true}),
+                                          testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<DepthCase, bool>>& info) {
+                             const DepthCase d = std::get<0>(info.param);
+                             return std::to_string(d.bpp) + (d.alpha ? "BitsAlpha" : "Bits") +
+                                    (std::get<1>(info.param) ? "Random" : "Blank");
+                         });
+
+// The header holds the largest column and row and the bytes of a plane line in 16 bits each: what
+// does not fit is refused, and the largest pictures that fit read back.
+TEST(PxImagePCX, PicturesTheHeaderCannotHoldAreRefused) {
+    struct Case {
+        uint32_t width, height, bpp;
+        bool alpha;
+        bool fits;
+    };
+    const Case kCases[] = {
+        {65536, 1, 1, false, true},   {65537, 1, 1, false, false}, {65534, 1, 8, false, true},
+        {65535, 1, 8, false, false},  {65536, 1, 8, false, false}, {65534, 1, 24, false, true},
+        {65535, 1, 24, false, false}, {65535, 1, 24, true, false}, {70000, 1, 24, false, false},
+        {1, 65536, 8, false, true},   {1, 65537, 8, false, false}, {1, 65537, 4, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
+                     std::to_string(c.bpp));
+        PxImage image(c.width, c.height, c.bpp, PXIMAGE_FORMAT_PCX);
+        if (c.bpp == 1) image.SetPaletteEntry(1, 255, 255, 255);
+        image.SetPixelIndex(0, 0, 1);
+        if (c.alpha) {
+            ASSERT_TRUE(image.CreateAlpha());
+        }
+        PxMemFile file;
+        ASSERT_TRUE(file.Open());
+        ASSERT_EQ(image.Encode(&file, PXIMAGE_FORMAT_PCX), c.fits);
+        if (!c.fits) {
+            EXPECT_STREQ(image.GetLastErrorText(), "picture too large for PCX");
+            continue;
+        }
+        PxMemFile saved(file.GetBuffer(false), static_cast<int32_t>(file.Size()));
+        PxImage back;
+        ASSERT_TRUE(back.Decode(&saved, PXIMAGE_FORMAT_PCX)) << back.GetLastErrorText();
+        EXPECT_TRUE(imagetest::SameBytes(image, back));
+    }
 }
 
 }  // namespace

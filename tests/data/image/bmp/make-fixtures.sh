@@ -131,7 +131,7 @@ for r in range(5):
 rle += bytes([4, row[0], 0, 2, 3, 1, 2, row[1]]) + b'\0\1'
 save('rle8_delta.bmp', rebuild(info_header(13, 9, 8, 1, len(rle), 256), pal, rle))
 
-# ---- hostile files: each must fail cleanly ----
+# ---- damaged and hostile files: each fails cleanly or gives the pixels it holds ----
 good24 = load('info_24.bmp')
 def patched(src, *edits):
     d = load(src)
