@@ -1,6 +1,9 @@
-// The metafile reader on arbitrary bytes: it must return without a sanitizer report, and a picture
-// it gives must have the size the size-only query reports. Text records draw only inside a GUI
-// application, so one is made (offscreen) for the whole run.
+// The metafile reader on arbitrary bytes of any length: it must return without a sanitizer report,
+// and a picture it gives must have the size the size-only query reports. Pictures are drawn up to
+// 32 Mpx (eight times a 2048 x 2048 one), larger ones only sized, so that the run's memory limit
+// (-rss_limit_mb=512) holds the surface and the picture; the drawing budget and the per-input time
+// limit (-timeout=1) bound the rest. Text records draw only inside a GUI application, so one is
+// made (offscreen) for the whole run.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PxImageWMF query;
     query.SetStopRequest(-1);
     const bool known = query.Decode(&sizeOnly);
+    constexpr int64_t kLargestDrawn = int64_t{32} << 20;
+    if (known && int64_t{query.GetWidth()} * query.GetHeight() > kLargestDrawn) return 0;
 
     PxMemFile in(copy.data(), static_cast<int32_t>(copy.size()));
     PxImageWMF img;
