@@ -392,3 +392,11 @@ for row in range(16):
                    wmf_record(0x01F0, 1), brush(0, (255, 255, 0)), select(1),
                    wmf_record(0x0418, *box_words(left + 40, top + 40, left + 216, top + 216)), wmf_record(0x01F0, 1)]
 open("drawing-4096.wmf", "wb").write(wmf_file(normal, (0, 0, 4096, 4096), upi=96, objects=2))
+
+# Pictures past 4096 x 4096 in area or 32767 pixels on a side, read at their size within the
+# memory cap: 40000 x 100 (48 units an inch, a red rectangle over its right end from 39000) and
+# 8000 x 3000; 65534 x 65534 is past the cap.
+wide = [brush(0, RED), select(0), pen(5, 0, BLACK), select(1), wmf_record(0x041B, *box_words(19500, 0, 20000, 50))]
+open("wide.wmf", "wb").write(wmf_file(wide, (0, 0, 20000, 50), upi=48, objects=2))
+open("large.wmf", "wb").write(wmf_file(wide, (0, 0, 8000, 3000), upi=96, objects=2))
+open("past-memory-cap.wmf", "wb").write(wmf_file(wide, (0, 0, 32767, 32767), upi=48, objects=2))
