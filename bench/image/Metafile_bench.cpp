@@ -5,55 +5,47 @@
 // the counter gives the process's peak resident memory in MB after it. Run with `make bench`.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "image/PxFile.h"
 #include "image/PxImageWMF.h"
 
 namespace {
 
-// Written by tests/data/image/wmf/make-wmf.py.
-std::vector<uint8_t> Fixture(const std::string& name) {
-    std::ifstream in(std::string(ORVELLE_BENCH_DIR) + "/../tests/data/image/wmf/" + name, std::ios::binary);
+constexpr char kFixtures[] = "tests/data/image/wmf/";
+
+std::vector<uint8_t> Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+// Written by tests/data/image/wmf/make-wmf.py.
+std::vector<uint8_t> Fixture(const std::string& name) {
+    return Read(std::string(ORVELLE_BENCH_DIR) + "/../" + kFixtures + name);
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// A 100 x 100 placeable metafile (96 units an inch) with a table of 65,535 objects and `count`
-// brush records: the table fills and every later record finds it full.
-std::vector<uint8_t> Brushes(uint32_t count) {
-    std::vector<uint8_t> out;
-    const uint16_t place[] = {0xCDD7, 0x9AC6, 0, 0, 0, 100, 100, 96, 0, 0};
-    uint16_t checksum = 0;
-    for (uint16_t word : place) {
-        Put16(out, word);
-        checksum ^= word;
-    }
-    Put16(out, checksum);
-    const uint32_t words = 9 + count * 7 + 3;
-    Put16(out, 1), Put16(out, 9), Put16(out, 0x300), Put32(out, words), Put16(out, 65535), Put32(out, 7),
-        Put16(out, 0);
-    for (uint32_t i = 0; i < count; ++i) {
-        Put32(out, 7), Put16(out, 0x02FC);  // CREATEBRUSHINDIRECT: style, colour, hatch
-        Put16(out, 0), Put32(out, 0x0000FF), Put16(out, 0);
-    }
-    Put32(out, 3), Put16(out, 0);
-    return out;
+// A 100 x 100 placeable metafile with a table of 65,535 objects and `count` brush records: the
+// table fills and every later record finds it full. Made once in a folder of this process's own.
+std::vector<uint8_t> Brushes(int count) {
+    const std::filesystem::path folder =
+        bench::WorkFolder(nullptr, "orvelle_metafile_bench_" + std::to_string(::getpid()));
+    const std::filesystem::path file = folder / ("brushes-" + std::to_string(count) + ".wmf");
+    bench::MakeOnce(file,
+                    "python3 " +
+                        bench::Quoted(std::string(ORVELLE_BENCH_DIR) + "/../" + kFixtures + "make-wmf.py") +
+                        " brushes " + std::to_string(count) + " " + bench::Quoted(file));
+    std::vector<uint8_t> bytes = Read(file);
+    std::filesystem::remove_all(folder);
+    return bytes;
 }
 
 // Text is drawn only inside a GUI application, as in the program.

@@ -3,8 +3,12 @@
 
 Run from this folder: python3 make-wmf.py. The pixels the tests expect are worked out from the
 coordinates below (see the comments beside each file).
+
+python3 make-wmf.py brushes COUNT FILE writes only a 100 x 100 metafile of COUNT brush records and
+a table of 65,535 objects (the benchmark's file of objects that fill the table).
 """
 import struct
+import sys
 
 # ---------------------------------------------------------------- WMF
 
@@ -40,6 +44,12 @@ def brush(style, rgb, hatch=0):
 
 def select(i):
     return wmf_record(0x012D, i)
+
+
+if len(sys.argv) == 4 and sys.argv[1] == "brushes":
+    one = brush(0, (0, 0, 255))
+    open(sys.argv[3], "wb").write(wmf_file([one] * int(sys.argv[2]), (0, 0, 100, 100), upi=96, objects=65535))
+    sys.exit(0)
 
 
 def box_words(left, top, right, bottom):
