@@ -476,15 +476,21 @@ struct PlayerBase {
 
 class WmfPlayer : PlayerBase {
   public:
-    // The placeable box is the window of the picture, mapped onto the whole of it (what drawing a
-    // metafile into a frame does) until the records set a mapping of their own.
-    WmfPlayer(plat::TMetafileCanvas& canvas, uint32_t objectCount, const TMetafileBox& window, int width,
+    // The device is the placeable box's units, mapped onto the whole picture (what drawing a
+    // metafile into a frame does): with no mapping records, and in the text map mode, a logical
+    // unit is one of them; window and viewport records map the window onto the box.
+    WmfPlayer(plat::TMetafileCanvas& canvas, uint32_t objectCount, const TMetafileBox& box, int width,
               int height)
         : PlayerBase(canvas, objectCount) {
+        Base.m11 = width / box.width;
+        Base.m22 = height / box.height;
+        Base.dx = -box.left * Base.m11;
+        Base.dy = -box.top * Base.m22;
         Mapping.Mode = 8;
-        Mapping.WindowOrg = TMetaPoint{window.left, window.top};
-        Mapping.WindowExt = TMetaPoint{window.width, window.height};
-        Mapping.ViewportExt = TMetaPoint{double(width), double(height)};
+        Mapping.WindowOrg = Mapping.ViewportOrg = TMetaPoint{box.left, box.top};
+        Mapping.WindowExt = Mapping.ViewportExt = TMetaPoint{box.width, box.height};
+        Mapping.PixelsPerMmX = box.pixelsPerMmX;
+        Mapping.PixelsPerMmY = box.pixelsPerMmY;
         UpdateTransform();
     }
 

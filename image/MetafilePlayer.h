@@ -17,12 +17,13 @@ struct TMetafileBox {
     double top = 0;
     double width = 1;
     double height = 1;
-    // The device's resolution, for the map modes of physical units.
+    // The device's resolution (its units per millimetre), for the map modes of physical units.
     double pixelsPerMmX = 96 / 25.4;
     double pixelsPerMmY = 96 / 25.4;
 };
 
-// Plays the records after a WMF's 18-byte header; window is the placeable header's box.
+// Plays the records after a WMF's 18-byte header; window is the placeable header's box, its
+// resolution the box's units per millimetre.
 void PlayWmfRecords(const uint8_t* data, size_t size, uint32_t objectCount, const TMetafileBox& window,
                     plat::TMetafileCanvas& canvas, int width, int height);
 // Plays an EMF's records (its header record included); frame is the header's frame in device units.

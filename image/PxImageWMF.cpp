@@ -74,6 +74,7 @@ bool PxImageWMF::ReadPlaceableWmf(PxFile* stream, int64_t start, Metafile& metaf
     metafile.top = boxTop;
     metafile.width = int64_t{boxRight} - boxLeft;
     metafile.height = int64_t{boxBottom} - boxTop;
+    metafile.pixelsPerMmX = metafile.pixelsPerMmY = double(unitsPerInch) / 25.4;  // the box's units
     metafile.pictureWidth = (int64_t{boxRight} - boxLeft) * kPixelsPerInch / unitsPerInch;
     metafile.pictureHeight = (int64_t{boxBottom} - boxTop) * kPixelsPerInch / unitsPerInch;
     return true;

@@ -476,30 +476,35 @@ void TMetafileCanvas::GradientTriangle(const TMetaPoint (&corners)[3], const uin
         !D->Pay(double(box.width()) * box.height() * 4))
         return;
     // Each pixel centre inside the triangle gets the corners' colours weighted by its barycentric
-    // coordinates; pixels outside stay clear.
-    QImage shade(box.size(), QImage::Format_ARGB32_Premultiplied);
+    // coordinates; pixels outside stay clear. The box is shaded a band of rows at a time, so that a
+    // triangle over a large picture never doubles its memory.
+    constexpr int kBandRows = 64;
+    QImage shade(box.width(), std::min(box.height(), kBandRows), QImage::Format_ARGB32_Premultiplied);
     if (shade.isNull()) return;
-    shade.fill(Qt::transparent);
-    for (int y = 0; y < box.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(shade.scanLine(y));
-        for (int x = 0; x < box.width(); ++x) {
-            const double px = box.left() + x + 0.5, py = box.top() + y + 0.5;
-            double w[3];
-            for (int i = 0; i < 3; ++i) {
-                const QPointF& u = p[(i + 1) % 3];
-                const QPointF& v = p[(i + 2) % 3];
-                w[i] = ((v.x() - u.x()) * (py - u.y()) - (px - u.x()) * (v.y() - u.y())) / area;
-            }
-            if (w[0] < 0 || w[1] < 0 || w[2] < 0) continue;
-            double channel[3] = {0, 0, 0};
-            for (int i = 0; i < 3; ++i)
-                for (int c = 0; c < 3; ++c) channel[c] += w[i] * (colours[i] >> (8 * c) & 0xFF);
-            row[x] = qRgb(int(channel[0] + 0.5), int(channel[1] + 0.5), int(channel[2] + 0.5));
-        }
-    }
     D->Painter.save();
     D->Painter.resetTransform();
-    D->Painter.drawImage(box.topLeft(), shade);
+    for (int bandTop = box.top(); bandTop <= box.bottom(); bandTop += kBandRows) {
+        shade.fill(Qt::transparent);
+        for (int y = 0; y < shade.height() && bandTop + y <= box.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(shade.scanLine(y));
+            for (int x = 0; x < box.width(); ++x) {
+                const double px = box.left() + x + 0.5, py = bandTop + y + 0.5;
+                double w[3];
+                for (int i = 0; i < 3; ++i) {
+                    const QPointF& u = p[(i + 1) % 3];
+                    const QPointF& v = p[(i + 2) % 3];
+                    w[i] = ((v.x() - u.x()) * (py - u.y()) - (px - u.x()) * (v.y() - u.y())) / area;
+                }
+                if (w[0] < 0 || w[1] < 0 || w[2] < 0) continue;
+                double channel[3] = {0, 0, 0};
+                for (int i = 0; i < 3; ++i)
+                    for (int c = 0; c < 3; ++c) channel[c] += w[i] * (colours[i] >> (8 * c) & 0xFF);
+                row[x] = qRgb(int(channel[0] + 0.5), int(channel[1] + 0.5), int(channel[2] + 0.5));
+            }
+        }
+        D->Painter.drawImage(QPoint(box.left(), bandTop), shade,
+                             QRect(0, 0, box.width(), std::min(kBandRows, box.bottom() + 1 - bandTop)));
+    }
     D->Painter.restore();
 }
 
