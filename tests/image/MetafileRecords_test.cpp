@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"paintrgn.emf", 9, 9, kGreen}, RecordCase{"paintrgn.emf", 15, 5, kMagenta},
         RecordCase{"framergn.emf", 1, 5, kBlue}, RecordCase{"framergn.emf", 5, 5, kMagenta},
         RecordCase{"framergn.emf", 28, 25, kBlue}, RecordCase{"extselectcliprgn.emf", 10, 10, kRed},
-        RecordCase{"extselectcliprgn.emf", 30, 10, kMagenta},
+        RecordCase{"clip-or.emf", 5, 5, kRed}, RecordCase{"clip-or.emf", 35, 5, kRed},
+        RecordCase{"clip-or.emf", 20, 5, kMagenta}, RecordCase{"extselectcliprgn.emf", 30, 10, kMagenta},
         // White at 128 of 255 over magenta: green becomes 255 x 128 / 255.
         RecordCase{"alphablend.emf", 20, 20, 0xFF80FF, 2}, RecordCase{"alphablend.emf", 5, 5, kMagenta},
         // Black to red across 40 columns: half way at column 20; the triangle's corners at its
@@ -115,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 0.1 mm units upwards from the viewport origin (0,40).
         RecordCase{"mapmode-lometric.emf", 10, 30, kGreen},
         RecordCase{"mapmode-lometric.emf", 10, 10, kMagenta},
-        RecordCase{"mapmode-lometric.emf", 30, 30, kMagenta}));
+        RecordCase{"mapmode-lometric.emf", 30, 30, kMagenta},
+        RecordCase{"mapmode-isotropic.emf", 18, 18, kGreen},
+        RecordCase{"mapmode-isotropic.emf", 22, 22, kMagenta},
+        RecordCase{"mapmode-isotropic.emf", 18, 30, kMagenta}));
 
 INSTANTIATE_TEST_SUITE_P(
     WindowsRecords, MetafileRecords,
@@ -138,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"window-offset-scale.wmf", 22, 22, kGreen},
         RecordCase{"window-offset-scale.wmf", 26, 26, kMagenta}, RecordCase{"bitblt-old.wmf", 10, 4, kBlack},
         RecordCase{"bitblt-old.wmf", 10, 5, kWhite}, RecordCase{"bitblt-old.wmf", 10, 6, kMagenta},
+        RecordCase{"stretchblt-old.wmf", 20, 10, kBlack}, RecordCase{"stretchblt-old.wmf", 20, 30, kWhite},
         RecordCase{"dibstretchblt-rle8.wmf", 20, 10, kBlue},
         RecordCase{"dibstretchblt-rle8.wmf", 20, 30, kRed},
         // The lowest free slot after a delete takes the next object.

@@ -410,3 +410,18 @@ wide = [brush(0, RED), select(0), pen(5, 0, BLACK), select(1), wmf_record(0x041B
 open("wide.wmf", "wb").write(wmf_file(wide, (0, 0, 20000, 50), upi=48, objects=2))
 open("large.wmf", "wb").write(wmf_file(wide, (0, 0, 8000, 3000), upi=96, objects=2))
 open("past-memory-cap.wmf", "wb").write(wmf_file(wide, (0, 0, 32767, 32767), upi=48, objects=2))
+
+# More of the same one-record files:
+#  - STRETCHBLT of the oldest kind: the 16 x 2 monochrome bitmap over (0,0)-(40,40): the top half
+#    black, the bottom half white.
+#  - clip modes: clip to (0,0)-(10,40), add (30,0)-(40,40) to it, then a red fill: (5,5) and (35,5)
+#    red, (20,5) untouched.
+#  - the isotropic map mode: a window of 10 x 20 over a viewport of 40 x 40 keeps one scale, 2, so
+#    the rectangle (0,0)-(10,10) is the top-left 20 x 20.
+wmf40("stretchblt-old.wmf", [wmf_record(0x0B23, raw=struct.pack("<I8h", 0x00CC0020, 2, 16, 0, 0, 40, 40, 0, 0) + mono)])
+right_strip = rgndata((30, 0, 40, 40))
+emf40("clip-or.emf", [emf_rect(30, 0, 0, 10, 40), emf_record(75, struct.pack("<II", len(right_strip), 2) + right_strip)]
+      + red_fill)
+emf40("mapmode-isotropic.emf", [emf_record(17, struct.pack("<I", 7)), emf_record(9, struct.pack("<ii", 10, 20)),
+                                emf_record(11, struct.pack("<ii", 40, 40)), emf_select(NULL_PEN),
+                                emf_rect(43, 0, 0, 10, 10)])
