@@ -283,9 +283,10 @@ Bitmap ReadDib(plat::TMetafileCanvas& canvas, const Record& info, const Record& 
                     break;
                 }
                 case 24: target[x] = 0xFF000000u | uint32_t{row[x * 3 + 2]} << 16 | uint32_t{row[x * 3 + 1]} << 8 | row[x * 3]; break;
+                // 32 bits: the alpha is kept for blending.
                 default:
                     target[x] = pxkit::Le32(row + x * 4);
-                    break;  // the alpha kept for blending
+                    break;
             }
         }
     }
@@ -322,7 +323,8 @@ Bitmap Crop(Bitmap bitmap, int64_t x, int64_t y, int64_t w, int64_t h) {
     return part;
 }
 
-// Raster operations that paint without a source: the brush, black or white.
+// Raster operations that paint without a source: the brush, black, white, or the inverse of what
+// lies there.
 constexpr uint32_t kPatCopy = 0x00F00021;
 constexpr uint32_t kBlackness = 0x00000042;
 constexpr uint32_t kWhiteness = 0x00FF0062;
@@ -344,7 +346,8 @@ void FillWithoutSource(plat::TMetafileCanvas& canvas, uint32_t rop, TMetaPoint a
 
 void DrawBitmap(plat::TMetafileCanvas& canvas, const Bitmap& bitmap, uint32_t rop, TMetaPoint a, TMetaPoint b) {
     if (rop == kNoOperation) return;
-    if (rop == kBlackness || rop == kWhiteness || rop == kPatCopy || bitmap.argb.empty()) {
+    if (rop == kBlackness || rop == kWhiteness || rop == kPatCopy || rop == kDestinationInvert ||
+        bitmap.argb.empty()) {
         FillWithoutSource(canvas, rop, a, b);
         return;
     }
@@ -409,12 +412,19 @@ struct PlayerBase {
     plat::TMetafileCanvas& Canvas;
     ObjectTable Objects;
     TMetaPoint Position;
-    std::vector<TMetaPoint> PositionsSaved;
     bool Opaque = true;
     uint32_t BackgroundColour = 0xFFFFFF;
     PageMapping Mapping;
     Affine World;  // logical to page units (EMF only)
     Affine Base;   // device to picture pixels
+    // What a save keeps beside the surface's own state, so that mapping records after a restore
+    // start from the restored mapping.
+    struct Saved {
+        TMetaPoint position;
+        PageMapping mapping;
+        Affine world;
+    };
+    std::vector<Saved> States;
 
     PlayerBase(plat::TMetafileCanvas& canvas, uint32_t objectCount) : Canvas(canvas), Objects(objectCount) {}
 
@@ -437,14 +447,18 @@ struct PlayerBase {
     }
     void SaveState() {
         Canvas.Save();
-        PositionsSaved.push_back(Position);
+        States.push_back(Saved{Position, Mapping, World});
     }
     // Restores `levels` saves back (at least one).
     void RestoreState(int64_t level) {
-        const int64_t times = level < 0 ? std::min<int64_t>(-level, static_cast<int64_t>(PositionsSaved.size())) : 1;
+        const int64_t times = level < 0 ? std::min<int64_t>(-level, static_cast<int64_t>(States.size())) : 1;
         for (int64_t i = 0; i < times; ++i) {
             Canvas.Restore();
-            if (!PositionsSaved.empty()) PositionsSaved.pop_back();
+            if (States.empty()) continue;
+            Position = States.back().position;
+            Mapping = States.back().mapping;
+            World = States.back().world;
+            States.pop_back();
         }
     }
     // Selecting an object: a region becomes the clip region.

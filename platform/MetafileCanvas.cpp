@@ -84,6 +84,8 @@ struct TMetafileCanvas::Impl {
     bool PathOpen = false;
     bool FigureOpen = false;
     QPainterPath Path;  // device pixels
+    QImage Band;        // rows from BandTop converted for reading
+    int BandTop = 0;
 
     bool Pay(double units) {
         if (Spent >= Budget) return false;
@@ -610,12 +612,21 @@ void TMetafileCanvas::Restore() {
 }
 
 void TMetafileCanvas::ReadRow(int y, uint8_t* bgr) const {
-    const auto* row = reinterpret_cast<const QRgb*>(D->Surface.constScanLine(y));
-    for (int x = 0; x < D->Surface.width(); ++x, bgr += 3) {
-        bgr[0] = static_cast<uint8_t>(qBlue(row[x]));
-        bgr[1] = static_cast<uint8_t>(qGreen(row[x]));
-        bgr[2] = static_cast<uint8_t>(qRed(row[x]));
+    // Rows are converted by the toolkit (blue, green, red in memory order) a band at a time: many
+    // times faster than a loop over the pixels, and as fast for a picture one pixel wide.
+    const int width = D->Surface.width();
+    if (y < D->BandTop || y >= D->BandTop + D->Band.height()) {
+        const int rows = std::min(std::max(1, (1 << 16) / width), D->Surface.height() - y);
+        const QImage band(D->Surface.constScanLine(y), width, rows, D->Surface.bytesPerLine(),
+                          QImage::Format_RGB32);
+        D->Band = band.convertToFormat(QImage::Format_BGR888);
+        D->BandTop = y;
     }
+    const size_t bytes = static_cast<size_t>(width) * 3;
+    if (D->Band.isNull())
+        std::memset(bgr, 0, bytes);
+    else
+        std::memcpy(bgr, D->Band.constScanLine(y - D->BandTop), bytes);
 }
 
 }  // namespace plat

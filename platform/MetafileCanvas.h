@@ -144,7 +144,8 @@ class TMetafileCanvas {
     void Save();
     void Restore();
 
-    // The pixel row y (from the top) as blue, green, red bytes: 3 x width bytes.
+    // The pixel row y (from the top) as blue, green, red bytes: 3 x width bytes. Rows are converted
+    // in bands, so reading them in order is fastest.
     void ReadRow(int y, uint8_t* bgr) const;
 
   private:

@@ -183,14 +183,22 @@ TEST(PxImageWMF, DrawingStopsWhenItsBudgetIsSpent) {
 }
 
 TEST(PxImageWMF, LargePicturesAreReadAtTheirSizeWithinTheMemoryCap) {
-    // 40000 x 100: past 32767 pixels on a side; 8000 x 3000: past 4096 x 4096 in area. The red
-    // rectangle covers logical 19500-20000 of 20000 (pixels 39000 on), and 0-50 of 50 rows there.
+    // 40000 x 100 and 100 x 40000: past 32767 pixels on a side; 8000 x 3000: past 4096 x 4096 in
+    // area. The red rectangle covers logical 19500-20000 of 20000 (pixels 39000 on), and 0-50 of
+    // 50 rows there.
     PxImageWMF wide;
     ASSERT_TRUE(DecodeWmf(wide, Fixture("wide.wmf"))) << wide.GetLastErrorText();
     ASSERT_EQ(wide.GetWidth(), 40000);
     ASSERT_EQ(wide.GetHeight(), 100);
     EXPECT_EQ(Rgb(wide, 39500, 50), kRed);
     EXPECT_EQ(Rgb(wide, 38000, 50), kMagenta);
+    // 100 x 40000, the red rectangle over rows 39000 on.
+    PxImageWMF tall;
+    ASSERT_TRUE(DecodeWmf(tall, Fixture("tall.wmf"))) << tall.GetLastErrorText();
+    ASSERT_EQ(tall.GetHeight(), 40000);
+    EXPECT_EQ(Rgb(tall, 50, 39000), kRed);
+    EXPECT_EQ(Rgb(tall, 50, 39999), kRed);
+    EXPECT_EQ(Rgb(tall, 50, 38999), kMagenta);
     PxImageWMF large;
     ASSERT_TRUE(DecodeWmf(large, Fixture("large.wmf"))) << large.GetLastErrorText();
     EXPECT_EQ(large.GetWidth(), 8000);

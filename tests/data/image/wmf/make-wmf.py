@@ -425,3 +425,8 @@ emf40("clip-or.emf", [emf_rect(30, 0, 0, 10, 40), emf_record(75, struct.pack("<I
 emf40("mapmode-isotropic.emf", [emf_record(17, struct.pack("<I", 7)), emf_record(9, struct.pack("<ii", 10, 20)),
                                 emf_record(11, struct.pack("<ii", 40, 40)), emf_select(NULL_PEN),
                                 emf_rect(43, 0, 0, 10, 10)])
+
+# 100 x 40000 pixels (48 units an inch), a red rectangle over its bottom from row 39000: read back
+# through many bands of rows.
+tall = [brush(0, RED), select(0), pen(5, 0, BLACK), select(1), wmf_record(0x041B, *box_words(0, 19500, 50, 20000))]
+open("tall.wmf", "wb").write(wmf_file(tall, (0, 0, 50, 20000), upi=48, objects=2))
