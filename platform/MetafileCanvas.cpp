@@ -33,6 +33,9 @@ constexpr double kCrossingCost = 2;
 constexpr double kLineCost = 24;
 // Elements a path may collect.
 constexpr int kLongestPath = 1 << 20;
+// What shading a pixel of a gradient triangle costs against painting one (its box is charged as
+// painted as well).
+constexpr double kShadedPixelCost = 8;
 // How much more a transform may stretch text one way than the other.
 constexpr double kWidestStretch = 100;
 
@@ -475,11 +478,21 @@ void TMetafileCanvas::GradientTriangle(const TMetaPoint (&corners)[3], const uin
     const double area =
         (p[1].x() - p[0].x()) * (p[2].y() - p[0].y()) - (p[2].x() - p[0].x()) * (p[1].y() - p[0].y());
     if (box.isEmpty() || !std::isfinite(area) || std::fabs(area) < 1e-9 ||
-        !D->Pay(double(box.width()) * box.height() * 4))
+        !D->Pay(double(box.width()) * box.height() + std::fabs(area) / 2 * kShadedPixelCost))
         return;
     // Each pixel centre inside the triangle gets the corners' colours weighted by its barycentric
-    // coordinates; pixels outside stay clear. The box is shaded a band of rows at a time, so that a
-    // triangle over a large picture never doubles its memory.
+    // coordinates, w[i] = c[i] + k[i] x along a row; pixels outside stay clear, and only the span
+    // of a row inside all three edges is visited. The box is shaded a band of rows at a time, so
+    // that a triangle over a large picture never doubles its memory.
+    double k[3];
+    for (int i = 0; i < 3; ++i) k[i] = -(p[(i + 2) % 3].y() - p[(i + 1) % 3].y()) / area;
+    const auto weights = [&](double py, double(&c)[3]) {
+        for (int i = 0; i < 3; ++i) {
+            const QPointF& u = p[(i + 1) % 3];
+            const QPointF& v = p[(i + 2) % 3];
+            c[i] = ((v.x() - u.x()) * (py - u.y()) + (v.y() - u.y()) * u.x()) / area;
+        }
+    };
     constexpr int kBandRows = 64;
     QImage shade(box.width(), std::min(box.height(), kBandRows), QImage::Format_ARGB32_Premultiplied);
     if (shade.isNull()) return;
@@ -488,21 +501,37 @@ void TMetafileCanvas::GradientTriangle(const TMetaPoint (&corners)[3], const uin
     for (int bandTop = box.top(); bandTop <= box.bottom(); bandTop += kBandRows) {
         shade.fill(Qt::transparent);
         for (int y = 0; y < shade.height() && bandTop + y <= box.bottom(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(shade.scanLine(y));
-            for (int x = 0; x < box.width(); ++x) {
-                const double px = box.left() + x + 0.5, py = bandTop + y + 0.5;
-                double w[3];
-                for (int i = 0; i < 3; ++i) {
-                    const QPointF& u = p[(i + 1) % 3];
-                    const QPointF& v = p[(i + 2) % 3];
-                    w[i] = ((v.x() - u.x()) * (py - u.y()) - (px - u.x()) * (v.y() - u.y())) / area;
-                }
-                if (w[0] < 0 || w[1] < 0 || w[2] < 0) continue;
-                double channel[3] = {0, 0, 0};
-                for (int i = 0; i < 3; ++i)
-                    for (int c = 0; c < 3; ++c) channel[c] += w[i] * (colours[i] >> (8 * c) & 0xFF);
-                row[x] = qRgb(int(channel[0] + 0.5), int(channel[1] + 0.5), int(channel[2] + 0.5));
+            double c[3];
+            weights(bandTop + y + 0.5, c);
+            // The span where every weight is at least 0, in pixel centres.
+            double from = box.left(), to = box.right();
+            for (int i = 0; i < 3; ++i) {
+                if (k[i] > 0)
+                    from = std::max(from, std::ceil(-c[i] / k[i] - 0.5));
+                else if (k[i] < 0)
+                    to = std::min(to, std::floor(-c[i] / k[i] - 0.5));
+                else if (c[i] < 0)
+                    to = from - 1;
             }
+            if (from > to) continue;
+            // Along the span each channel changes by the same step from pixel to pixel: its ends
+            // (held within 0-255) and the steps between them in 16.16 fixed point.
+            const int first = int(from), count = int(to) - first + 1;
+            int32_t value[3], step[3];
+            for (int ch = 0; ch < 3; ++ch) {
+                double atFrom = 0, atTo = 0;
+                for (int i = 0; i < 3; ++i) {
+                    const double colour = colours[i] >> (8 * ch) & 0xFF;
+                    atFrom += (c[i] + k[i] * (from + 0.5)) * colour;
+                    atTo += (c[i] + k[i] * (to + 0.5)) * colour;
+                }
+                value[ch] = int32_t(std::clamp(atFrom, 0.0, 255.0) * 65536 + 32768);
+                const int32_t last = int32_t(std::clamp(atTo, 0.0, 255.0) * 65536 + 32768);
+                step[ch] = count > 1 ? (last - value[ch]) / (count - 1) : 0;
+            }
+            QRgb* out = reinterpret_cast<QRgb*>(shade.scanLine(y)) + (first - box.left());
+            for (int n = 0; n < count; ++n, value[0] += step[0], value[1] += step[1], value[2] += step[2])
+                out[n] = qRgb(value[0] >> 16, value[1] >> 16, value[2] >> 16);
         }
         D->Painter.drawImage(QPoint(box.left(), bandTop), shade,
                              QRect(0, 0, box.width(), std::min(kBandRows, box.bottom() + 1 - bandTop)));
