@@ -17,8 +17,8 @@ constexpr char kCancelled[] = "Cancelled";
 
 // Pictures are drawn at the fixed resolution of the program's pictures, never the screen's.
 constexpr int64_t kPixelsPerInch = 96;
-// The pixels a metafile's records may paint in all (about a second of drawing): a small file must
-// not keep a worker busy for long, whatever size of picture it asks for.
+// The pixels a metafile's records may paint in all (a fraction of a second of drawing): a small
+// file must not keep a worker busy for long, whatever size of picture it asks for.
 constexpr uint64_t kDrawingBudget = uint64_t{1} << 28;
 // Reference devices of real printers and screens lie between these resolutions (pixels per
 // millimetre) and are never stretched more than this one way; a header outside them is not
