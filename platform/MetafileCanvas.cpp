@@ -220,10 +220,21 @@ QPainterPath RegionPath(const std::vector<TMetaRect>& rects) {
     return path;
 }
 
+// A rectangle in whole units; coordinates past 2^29 either way are cut there, so that no width or
+// sum of them overflows.
+QRect WholeRect(const TMetaRect& r) {
+    const auto whole = [](double v) {
+        return static_cast<int>(std::clamp(std::round(v), -536870912.0, 536870912.0));
+    };
+    const QRectF box = BoxOf(r.a, r.b);
+    return QRect(QPoint(whole(box.left()), whole(box.top())),
+                 QPoint(whole(box.right()) - 1, whole(box.bottom()) - 1));
+}
+
 // The union of rectangles [first, last) in whole units, joined in halves so that many rectangles
 // cost n log n, not n squared.
 QRegion RegionOf(const TMetaRect* first, const TMetaRect* last) {
-    if (last - first == 1) return QRegion(BoxOf(first->a, first->b).toRect());
+    if (last - first == 1) return QRegion(WholeRect(*first));
     if (last == first) return QRegion();
     const TMetaRect* middle = first + (last - first) / 2;
     return RegionOf(first, middle).united(RegionOf(middle, last));
@@ -474,7 +485,8 @@ void TMetafileCanvas::GradientTriangle(const TMetaPoint (&corners)[3], const uin
     if (D->PathOpen) return;
     QPointF p[3];
     for (int i = 0; i < 3; ++i) p[i] = D->Painter.transform().map(PointOf(corners[i]));
-    const QRect box = QPolygonF({p[0], p[1], p[2]}).boundingRect().toAlignedRect() & D->Surface.rect();
+    const QRect box =
+        (QPolygonF({p[0], p[1], p[2]}).boundingRect() & QRectF(D->Surface.rect())).toAlignedRect();
     const double area =
         (p[1].x() - p[0].x()) * (p[2].y() - p[0].y()) - (p[2].x() - p[0].x()) * (p[1].y() - p[0].y());
     if (box.isEmpty() || !std::isfinite(area) || std::fabs(area) < 1e-9 ||

@@ -102,9 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"fillrgn.emf", 15, 15, kMagenta}, RecordCase{"fillrgn.emf", 10, 10, kMagenta},
         RecordCase{"paintrgn.emf", 9, 9, kGreen}, RecordCase{"paintrgn.emf", 15, 5, kMagenta},
         RecordCase{"framergn.emf", 1, 5, kBlue}, RecordCase{"framergn.emf", 5, 5, kMagenta},
-        RecordCase{"framergn.emf", 28, 25, kBlue}, RecordCase{"extselectcliprgn.emf", 10, 10, kRed},
-        RecordCase{"clip-or.emf", 5, 5, kRed}, RecordCase{"clip-or.emf", 35, 5, kRed},
-        RecordCase{"clip-or.emf", 20, 5, kMagenta}, RecordCase{"extselectcliprgn.emf", 30, 10, kMagenta},
+        RecordCase{"framergn.emf", 28, 25, kBlue}, RecordCase{"framergn-far.emf", 20, 10, kBlue},
+        RecordCase{"framergn-far.emf", 20, 29, kBlue}, RecordCase{"framergn-far.emf", 20, 20, kMagenta},
+        RecordCase{"paintrgn-far.emf", 20, 20, kGreen}, RecordCase{"paintrgn-far.emf", 20, 5, kMagenta},
+        RecordCase{"extselectcliprgn.emf", 10, 10, kRed}, RecordCase{"clip-or.emf", 5, 5, kRed},
+        RecordCase{"clip-or.emf", 35, 5, kRed}, RecordCase{"clip-or.emf", 20, 5, kMagenta},
+        RecordCase{"extselectcliprgn.emf", 30, 10, kMagenta},
         // White at 128 of 255 over magenta: green becomes 255 x 128 / 255.
         RecordCase{"alphablend.emf", 20, 20, 0xFF80FF, 2}, RecordCase{"alphablend.emf", 5, 5, kMagenta},
         // Black to red across 40 columns: half way at column 20; the triangle's corners at its

@@ -430,3 +430,10 @@ emf40("mapmode-isotropic.emf", [emf_record(17, struct.pack("<I", 7)), emf_record
 # through many bands of rows.
 tall = [brush(0, RED), select(0), pen(5, 0, BLACK), select(1), wmf_record(0x041B, *box_words(0, 19500, 50, 20000))]
 open("tall.wmf", "wb").write(wmf_file(tall, (0, 0, 50, 20000), upi=48, objects=2))
+
+# A region reaching two billion units either way, framed 2 units wide: only its top and bottom
+# bands (rows 10-11 and 28-29) lie in the picture; painted, rows 10-29 are green.
+far = rgndata((-2000000000, 10, 2000000000, 30))
+emf40("paintrgn-far.emf", [emf_record(74, struct.pack("<4iI", 0, 0, 40, 40, len(far)) + far)])
+emf40("framergn-far.emf", [emf_brush(3, BLUE), emf_record(72, struct.pack("<4iIIii", 0, 0, 40, 40, len(far), 3, 2, 2)
+                                                          + far)])
