@@ -17,6 +17,8 @@
 // Freed pictures of tens of megabytes would otherwise sit in the quarantine and count against the
 // memory limit.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
+// The font configuration library's caches, made for the text records, live until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int argc = 1;
