@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"extselectcliprgn.emf", 30, 10, kMagenta},
         // White at 128 of 255 over magenta: green becomes 255 x 128 / 255.
         RecordCase{"alphablend.emf", 20, 20, 0xFF80FF, 2}, RecordCase{"alphablend.emf", 5, 5, kMagenta},
+        // Blue at half cover by the bitmap's own alpha.
+        RecordCase{"alphablend-perpixel.emf", 20, 20, 0x7F00FF, 2},
+        RecordCase{"alphablend-perpixel.emf", 5, 5, kMagenta},
         // Black to red across 40 columns: half way at column 20; the triangle's corners at its
         // centroid in equal parts.
         RecordCase{"gradientfill-rect.emf", 20, 20, 0x800000, 8},

@@ -437,3 +437,11 @@ far = rgndata((-2000000000, 10, 2000000000, 30))
 emf40("paintrgn-far.emf", [emf_record(74, struct.pack("<4iI", 0, 0, 40, 40, len(far)) + far)])
 emf40("framergn-far.emf", [emf_brush(3, BLUE), emf_record(72, struct.pack("<4iIIii", 0, 0, 40, 40, len(far), 3, 2, 2)
                                                           + far)])
+
+# ALPHABLEND with the bitmap's own alpha (bit 24 of the blend): a 2 x 2 32-bit bitmap of blue at
+# half cover, premultiplied (0, 0, 128, 128), at full constant alpha over (10,10)-(30,30): magenta
+# below becomes (127, 0, 255).
+bmi, bits = dib32(2, 2, bytes((128, 0, 0, 128)))
+blend = struct.pack("<4iiiii", 10, 10, 30, 30, 10, 10, 20, 20) + bytes((0, 0, 255, 1)) + struct.pack("<ii6fIIIIIIii",
+    0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 108, len(bmi), 108 + len(bmi), len(bits), 2, 2)
+emf40("alphablend-perpixel.emf", [emf_record(114, blend + bmi + bits)])
