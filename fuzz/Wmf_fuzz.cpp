@@ -1,6 +1,10 @@
-// The metafile reader on arbitrary bytes: it must return without a sanitizer report, and a picture
-// it gives must have the size the size-only query reports. Text records draw only inside a GUI
-// application, so one is made (offscreen) for the whole run.
+// The metafile reader on arbitrary bytes of any length: it must return without a sanitizer report,
+// and a picture it gives must have the size the size-only query reports. Pictures are drawn up to
+// 16 Mpx (4096 x 4096), larger ones only sized, so that the run's memory limit (-rss_limit_mb=512)
+// holds the surface, the picture and a bitmap record's pixels beside the sanitizer's quarantine of
+// freed blocks (kept small here); the drawing budget and the per-input time limit (-timeout=1)
+// bound the rest. Text records draw only inside a GUI application, so one is made (offscreen) for
+// the whole run.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +13,12 @@
 
 #include "image/PxFile.h"
 #include "image/PxImageWMF.h"
+
+// Freed pictures of tens of megabytes would otherwise sit in the quarantine and count against the
+// memory limit.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
+// The font configuration library's caches, made for the text records, live until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int argc = 1;
@@ -24,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PxImageWMF query;
     query.SetStopRequest(-1);
     const bool known = query.Decode(&sizeOnly);
+    constexpr int64_t kLargestDrawn = int64_t{16} << 20;
+    if (known && int64_t{query.GetWidth()} * query.GetHeight() > kLargestDrawn) return 0;
 
     PxMemFile in(copy.data(), static_cast<int32_t>(copy.size()));
     PxImageWMF img;

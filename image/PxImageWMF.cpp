@@ -1,5 +1,7 @@
 #include "image/PxImageWMF.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "image/MetafilePlayer.h"
@@ -15,11 +17,15 @@ constexpr char kCancelled[] = "Cancelled";
 
 // Pictures are drawn at the fixed resolution of the program's pictures, never the screen's.
 constexpr int64_t kPixelsPerInch = 96;
-// The largest picture a metafile may ask for (4096 x 4096 or the same area), and the pixels its
-// records may paint in all: a small file must not cost much memory or seconds of drawing.
-constexpr int64_t kLargestPicture = int64_t{1} << 24;
-constexpr int64_t kLongestSide = 32767;
+// The pixels a metafile's records may paint in all (a fraction of a second of drawing): a small
+// file must not keep a worker busy for long, whatever size of picture it asks for.
 constexpr uint64_t kDrawingBudget = uint64_t{1} << 28;
+// Reference devices of real printers and screens lie between these resolutions (pixels per
+// millimetre) and are never stretched more than this one way; a header outside them is not
+// believed, and the picture's bounds stand for the frame.
+constexpr double kFewestPixelsPerMm = 0.1;
+constexpr double kMostPixelsPerMm = 1000;
+constexpr double kWidestDevice = 16;
 constexpr uint32_t kMagenta = 0xFF00FF;
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
@@ -68,6 +74,7 @@ bool PxImageWMF::ReadPlaceableWmf(PxFile* stream, int64_t start, Metafile& metaf
     metafile.top = boxTop;
     metafile.width = int64_t{boxRight} - boxLeft;
     metafile.height = int64_t{boxBottom} - boxTop;
+    metafile.pixelsPerMmX = metafile.pixelsPerMmY = double(unitsPerInch) / 25.4;  // the box's units
     metafile.pictureWidth = (int64_t{boxRight} - boxLeft) * kPixelsPerInch / unitsPerInch;
     metafile.pictureHeight = (int64_t{boxBottom} - boxTop) * kPixelsPerInch / unitsPerInch;
     return true;
@@ -95,8 +102,14 @@ bool PxImageWMF::ReadEmf(PxFile* stream, int64_t start, Metafile& metafile) {
     const double frameWidth = double(field(32) - field(24)), frameHeight = double(field(36) - field(28));
     const double deviceX = double(field(72)), deviceY = double(field(76));
     const double millimetresX = double(field(80)), millimetresY = double(field(84));
-    if (frameWidth > 0 && frameHeight > 0 && deviceX > 0 && deviceY > 0 && millimetresX > 0 && millimetresY > 0) {
-        const double sx = deviceX / (millimetresX * 100), sy = deviceY / (millimetresY * 100);
+    const double pxPerMmX = millimetresX > 0 ? deviceX / millimetresX : 0;
+    const double pxPerMmY = millimetresY > 0 ? deviceY / millimetresY : 0;
+    const auto real = [](double v) { return v >= kFewestPixelsPerMm && v <= kMostPixelsPerMm; };
+    if (frameWidth > 0 && frameHeight > 0 && real(pxPerMmX) && real(pxPerMmY) &&
+        std::max(pxPerMmX, pxPerMmY) <= std::min(pxPerMmX, pxPerMmY) * kWidestDevice) {
+        const double sx = pxPerMmX / 100, sy = pxPerMmY / 100;
+        metafile.pixelsPerMmX = pxPerMmX;
+        metafile.pixelsPerMmY = pxPerMmY;
         metafile.left = double(field(24)) * sx;
         metafile.top = double(field(28)) * sy;
         metafile.width = frameWidth * sx;
@@ -124,7 +137,10 @@ bool PxImageWMF::Decode(PxFile* stream, int32_t forcedWidth, int32_t forcedHeigh
         SetLastError(kEmpty);
         return false;
     }
-    if (width > kLongestSide || height > kLongestSide || width * height > kLargestPicture) {
+    // The picture is bounded by the memory cap of every image; its drawing surface, 4 bytes a
+    // pixel, must fit the cap as well.
+    if (width > INT32_MAX || height > INT32_MAX ||
+        !pxkit::FitsMemoryCap(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 32)) {
         SetLastError(kCorrupted);
         return false;
     }
@@ -148,7 +164,8 @@ void PxImageWMF::Draw(const Metafile& metafile, int32_t width, int32_t height) {
         SetLastError(pxkit::kNoMemory);
         return;
     }
-    const TMetafileBox box{metafile.left, metafile.top, metafile.width, metafile.height};
+    const TMetafileBox box{metafile.left,   metafile.top,          metafile.width,
+                           metafile.height, metafile.pixelsPerMmX, metafile.pixelsPerMmY};
     if (metafile.enhanced)
         PlayEmfRecords(metafile.records.data(), metafile.records.size(), metafile.objectCount, box, canvas, width, height);
     else

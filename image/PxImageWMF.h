@@ -31,6 +31,7 @@ class PxImageWMF : public PxImage {
         std::vector<uint8_t> records;
         uint32_t objectCount = 0;
         double left = 0, top = 0, width = 1, height = 1;  // the logical box that covers the picture
+        double pixelsPerMmX = 96 / 25.4, pixelsPerMmY = 96 / 25.4;  // the device's units per millimetre
         int64_t pictureWidth = 0;
         int64_t pictureHeight = 0;
     };

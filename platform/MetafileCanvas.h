@@ -19,6 +19,16 @@ struct TMetaPoint {
     double y = 0;
 };
 
+// A rectangle by two opposite corners.
+struct TMetaRect {
+    TMetaPoint a;
+    TMetaPoint b;
+};
+
+// How a new shape combines with the clip region, numbered as metafiles number them: keep the
+// common part, add the shape, keep either but not both, take the shape away, or replace.
+enum class TClipMode { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
+
 // Pen styles as metafiles number them.
 enum class TMetaPenStyle { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Null = 5, InsideFrame = 6 };
 
@@ -65,6 +75,9 @@ class TMetafileCanvas {
     bool IsValid() const;
     // True once the drawing budget is spent: later calls draw nothing.
     bool Exhausted() const;
+    // Charges work done outside the surface (reading records, making objects); false once the
+    // budget is spent.
+    bool Charge(uint64_t units);
 
     // Logical to pixel: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy. A transform that is not
     // finite or not invertible is ignored (the former one stays).
@@ -91,18 +104,48 @@ class TMetafileCanvas {
     // Cubic Bézier segments: the first point, then three points per segment.
     void Bezier(const std::vector<TMetaPoint>& points);
     void Text(TMetaPoint at, const std::string& utf8);
-    // Draws a picture (top-down rows of 0xAARRGGBB values, alpha ignored) stretched over the
-    // logical rectangle.
-    void Pixels(TMetaPoint a, TMetaPoint b, int width, int height, const std::vector<uint32_t>& argb);
+    // Draws a picture (top-down rows of 0xAARRGGBB values) stretched over the logical rectangle,
+    // blended with what lies below by the constant alpha (255 opaque) and, when perPixelAlpha, by
+    // each pixel's alpha (its colours then already multiplied by it).
+    void Pixels(TMetaPoint a, TMetaPoint b, int width, int height, const std::vector<uint32_t>& argb,
+                int constantAlpha = 255, bool perPixelAlpha = false);
+    // The one device pixel under the logical point, in the colour (0x00BBGGRR).
+    void SetPixel(TMetaPoint at, uint32_t colour);
+    // A rectangle shaded from the first colour at its left (or top, when vertical) edge to the
+    // second at the opposite one.
+    void GradientRect(TMetaPoint a, TMetaPoint b, uint32_t first, uint32_t second, bool vertical);
+    // A triangle whose colour is blended between the colours of its corners.
+    void GradientTriangle(const TMetaPoint (&corners)[3], const uint32_t (&colours)[3]);
 
-    // Narrows the clip region to the logical rectangle (under the current transform).
-    void IntersectClip(TMetaPoint a, TMetaPoint b);
+    // Regions (unions of logical rectangles): filled with the brush, framed with it (a band of
+    // width x height logical units inside the edge), or with their pixels inverted.
+    void FillRegion(const std::vector<TMetaRect>& rects);
+    void FrameRegion(const std::vector<TMetaRect>& rects, double width, double height);
+    void InvertRegion(const std::vector<TMetaRect>& rects);
+
+    // Paths: between BeginPath and EndPath the shape calls (not text or pictures) add figures to
+    // the path instead of drawing; FillPath, StrokePath, StrokeAndFillPath and ClipPath then use
+    // it up. Lines and curves that start where the open figure ends continue it.
+    void BeginPath();
+    void EndPath();
+    void AbortPath();
+    void CloseFigure();
+    bool InPath() const;
+    enum class TPathUse { Fill, Stroke, StrokeAndFill };
+    void DrawPath(TPathUse use);
+    void ClipPath(TClipMode mode);
+
+    // Combines the clip region with a region of logical rectangles (under the current transform).
+    void ClipRegion(const std::vector<TMetaRect>& rects, TClipMode mode);
+    // Back to no clipping.
+    void ResetClip();
     // Saves and restores the whole drawing state (pen, brush, font, colours, transform, clip);
     // restoring with nothing saved changes nothing.
     void Save();
     void Restore();
 
-    // The pixel row y (from the top) as blue, green, red bytes: 3 x width bytes.
+    // The pixel row y (from the top) as blue, green, red bytes: 3 x width bytes. Rows are converted
+    // in bands, so reading them in order is fastest.
     void ReadRow(int y, uint8_t* bgr) const;
 
   private:

@@ -20,6 +20,8 @@ PACKAGES=(
   # real image files shipped by Debian packages, read in place by the tests
   gdk-pixbuf-tests libsixel-examples golang-github-rwcarlsen-goexif-dev golang-golang-x-image-dev
   libsdl2-image-tests jmagick6-docs
+  # metafiles of one record written by an independent writer, drawn by an independent renderer
+  libuemf-dev emf2svg librsvg2-bin
   # fuzzing
   clang-14 libclang-rt-14-dev
 )

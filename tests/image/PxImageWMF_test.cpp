@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"wrapped-size.wmf", "corrupted WMF"},  // 2^31 words do not wrap to 0 bytes
                       FailureCase{"negative-box.wmf", "empty WMF"},      // right edge left of the left one
                       FailureCase{"huge-box.wmf", "corrupted WMF"},      // 3 million pixels a side
-                      FailureCase{"huge-bounds.emf", "corrupted WMF"}));  // width past 32 bits
+                      FailureCase{"huge-bounds.emf", "corrupted WMF"},   // width past 32 bits
+                      FailureCase{"past-memory-cap.wmf", "corrupted WMF"}));  // 65534 x 65534
 
 TEST(PxImageWMF, GarbageIsNotAMetafile) {
     PxImageWMF img;
@@ -179,6 +180,53 @@ TEST(PxImageWMF, DrawingStopsWhenItsBudgetIsSpent) {
     ASSERT_EQ(img.GetWidth(), 4096);
     EXPECT_EQ(Rgb(img, 2000, 2000), kRed);
     EXPECT_EQ(Rgb(img, 5, 5), kRed);
+}
+
+TEST(PxImageWMF, LargePicturesAreReadAtTheirSizeWithinTheMemoryCap) {
+    // 40000 x 100 and 100 x 40000: past 32767 pixels on a side; 8000 x 3000: past 4096 x 4096 in
+    // area. The red rectangle covers logical 19500-20000 of 20000 (pixels 39000 on), and 0-50 of
+    // 50 rows there.
+    PxImageWMF wide;
+    ASSERT_TRUE(DecodeWmf(wide, Fixture("wide.wmf"))) << wide.GetLastErrorText();
+    ASSERT_EQ(wide.GetWidth(), 40000);
+    ASSERT_EQ(wide.GetHeight(), 100);
+    EXPECT_EQ(Rgb(wide, 39500, 50), kRed);
+    EXPECT_EQ(Rgb(wide, 38000, 50), kMagenta);
+    // 100 x 40000, the red rectangle over rows 39000 on.
+    PxImageWMF tall;
+    ASSERT_TRUE(DecodeWmf(tall, Fixture("tall.wmf"))) << tall.GetLastErrorText();
+    ASSERT_EQ(tall.GetHeight(), 40000);
+    EXPECT_EQ(Rgb(tall, 50, 39000), kRed);
+    EXPECT_EQ(Rgb(tall, 50, 39999), kRed);
+    EXPECT_EQ(Rgb(tall, 50, 38999), kMagenta);
+    PxImageWMF large;
+    ASSERT_TRUE(DecodeWmf(large, Fixture("large.wmf"))) << large.GetLastErrorText();
+    EXPECT_EQ(large.GetWidth(), 8000);
+    EXPECT_EQ(large.GetHeight(), 3000);
+}
+
+TEST(PxImageWMF, TextUnderAnAbsurdScaleNeverReachesTheFontRenderer) {
+    // A reference device of 1000 x 1,080,164,353 pixels on 339,548,672 x 254 mm is not believed:
+    // the bounds stand for the frame and "Hi" is drawn at (5, 5) at its own size.
+    PxImageWMF device;
+    ASSERT_TRUE(DecodeWmf(device, Fixture("absurd-device.emf"))) << device.GetLastErrorText();
+    EXPECT_EQ(device.GetWidth(), 40);
+    EXPECT_GT(CountColour(device, 5, 5, 30, 20, kBlack), 5);
+    // A world transform of (1e5, 1e-5) skips the text; the rectangle drawn before it stays.
+    PxImageWMF transform;
+    ASSERT_TRUE(DecodeWmf(transform, Fixture("text-transform.emf"))) << transform.GetLastErrorText();
+    EXPECT_EQ(Rgb(transform, 5, 5), kRed);
+    EXPECT_EQ(CountColour(transform, 0, 11, 40, 40, kBlack), 0);
+}
+
+TEST(PxImageWMF, AShapeOfThousandsOfCrossingEdgesIsChargedForThem) {
+    // A 4000-point star whose every edge crosses the 4096 x 4096 picture costs the rasteriser
+    // seconds for its crossings, far past the drawing budget: it is not drawn, and the picture
+    // comes back (its box alone would have been cheap).
+    PxImageWMF img;
+    ASSERT_TRUE(DecodeWmf(img, Fixture("star.wmf"))) << img.GetLastErrorText();
+    ASSERT_EQ(img.GetWidth(), 4096);
+    EXPECT_EQ(CountColour(img, 0, 2048, 4096, 2049, kMagenta), 4096);
 }
 
 TEST(PxImageWMF, SavingIsNotSupported) {
