@@ -9,11 +9,17 @@ Usage: ratio_table.py RESULTS_FOLDER PROCESSORS
 import glob
 import json
 import os
+import re
 import sys
 
 
 def is_ratio(counter):
     return counter.startswith("ratio") or counter.startswith("ours_per_") or counter.startswith("ours_cpu_per_")
+
+
+def short_name(run_name):
+    """The benchmark's name without Google Benchmark's iteration and timing suffixes."""
+    return re.sub(r"/(iterations:\d+|manual_time|real_time)", "", run_name)
 
 
 def rows_of_json(path):
@@ -26,11 +32,11 @@ def rows_of_json(path):
     rows = []
     for run in report.get("benchmarks", []):
         if run.get("error_occurred"):
-            rows.append((executable, run["name"], "error", run.get("error_message", "")))
+            rows.append((executable, short_name(run["name"]), "error", run.get("error_message", "")))
             continue
         for counter, value in sorted(run.items()):
             if is_ratio(counter) and isinstance(value, (int, float)):
-                rows.append((executable, run["name"] + " " + counter, "%.2f" % value, run.get("label", "")))
+                rows.append((executable, short_name(run["name"]) + " " + counter, "%.2f" % value, run.get("label", "")))
     return rows
 
 
