@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/Processors.h"
+
 ThumbnailLoader::ThumbnailLoader(unsigned workers)
-    : WorkerCount(workers ? workers : std::max(1u, std::thread::hardware_concurrency())) {}
+    : WorkerCount(workers ? workers : plat::UsableProcessorCount()) {}
 
 ThumbnailLoader::~ThumbnailLoader() { NewGeneration(); }
 

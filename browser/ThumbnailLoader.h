@@ -1,6 +1,6 @@
 #pragma once
 // The thumbnail loader of the thumbnail control: a pool of worker threads that makes the pictures of
-// a whole folder (MakeThumbnail of the image library), one worker per core.
+// a whole folder (MakeThumbnail of the image library), one worker per processor the process may use.
 //
 // Threads: a worker gets a copy of its job and hands back a result object; it touches no widget and
 // no shared state of the program. The user-interface thread takes the results in index order.
@@ -32,13 +32,14 @@ struct ThumbResult : PxThumbnailPicture {
     uint64_t Generation = 0;
 };
 
-// The worker pool: one worker per core, started with the first job of a generation. A new generation
-// empties the queue, raises the stop signal of the pictures being made (their decoders end at their
-// next row, so the caller does not wait a large photo out), joins the workers and forgets every
-// result, so nothing of an older folder can reach the control.
+// The worker pool: one worker per usable processor (plat::UsableProcessorCount), started with the
+// first job of a generation. A new generation empties the queue, raises the stop signal of the
+// pictures being made (their decoders end at their next row, so the caller does not wait a large
+// photo out), joins the workers and forgets every result, so nothing of an older folder can reach
+// the control.
 class ThumbnailLoader {
   public:
-    explicit ThumbnailLoader(unsigned workers = 0);  // 0: one per core
+    explicit ThumbnailLoader(unsigned workers = 0);  // 0: one per usable processor
     ~ThumbnailLoader();
     ThumbnailLoader(const ThumbnailLoader&) = delete;
     ThumbnailLoader& operator=(const ThumbnailLoader&) = delete;

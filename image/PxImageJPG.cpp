@@ -19,6 +19,10 @@
 namespace {
 
 constexpr size_t kBufferSize = 4096;
+// The decoder reads larger blocks: a photo of several megabytes then costs a few hundred reads.
+constexpr size_t kSourceBufferSize = 64 * 1024;
+// Rows handed to libjpeg at once; it returns as many as it has ready.
+constexpr int kRowsPerRead = 16;
 // Bounds for hostile files: the coefficient buffers of a progressive file at the pixel limit fit
 // in this, and no real encoder writes anywhere near this many scans.
 constexpr long kMaxDecoderMemory = 600L * 1024 * 1024;
@@ -117,7 +121,7 @@ struct PxFileJpgSource {
     jpeg_source_mgr pub;  // first: cinfo->src leads back here
     PxFile* stream;
     bool startOfFile;
-    JOCTET buffer[kBufferSize];
+    JOCTET buffer[kSourceBufferSize];
 };
 
 struct PxFileJpgDestination {
@@ -132,7 +136,7 @@ void SourceInit(j_decompress_ptr cinfo) {
 
 boolean SourceFill(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<PxFileJpgSource*>(cinfo->src);
-    size_t n = src->stream->Read(src->buffer, 1, kBufferSize);
+    size_t n = src->stream->Read(src->buffer, 1, kSourceBufferSize);
     if (n == 0) {
         if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
         // A cut file still shows what it holds: end it with an end-of-image marker.
@@ -327,10 +331,18 @@ bool PxImageJPG::FillRows(Decompressor& d) {
         // A stop request ends the decode; LastError stays as it was.
         if (StopRequested()) return false;
         // The first scanline is the top row of the picture, which is the last row in memory.
-        uint8_t* row = GetRowPointer(GetHeight() - 1 - static_cast<int32_t>(cinfo.output_scanline));
-        JSAMPROW target = cmyk ? cmykRow[0] : row;
+        const int32_t top = GetHeight() - 1 - static_cast<int32_t>(cinfo.output_scanline);
+        if (!cmyk) {
+            // Straight into the picture, several rows at a time.
+            JSAMPROW rows[kRowsPerRead];
+            const int count = std::min(kRowsPerRead, top + 1);
+            for (int i = 0; i < count; ++i) rows[i] = GetRowPointer(top - i);
+            if (jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count)) == 0) return false;
+            continue;
+        }
+        JSAMPROW target = cmykRow[0];
         if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) return false;
-        if (!cmyk) continue;
+        uint8_t* row = GetRowPointer(top);
         for (JDIMENSION x = 0; x < cinfo.output_width; ++x) {
             const JSAMPLE* p = target + 4 * x;
             row[3 * x] = static_cast<uint8_t>(p[2] * p[3] / 255);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "image/PxImage.h"
+#include "platform/Processors.h"
 
 // The hot loops of the transforms and filters are written plainly and left to the compiler's
 // vectoriser; GCC runs it at -O2 only on loops it judges very cheap, so these functions ask for it.
@@ -31,7 +32,7 @@ constexpr unsigned kMaxWorkers = 8;
 
 inline unsigned WorkerCount(int64_t count, int64_t bytesPerItem) {
     const int64_t total = std::max<int64_t>(count, 0) * std::max<int64_t>(bytesPerItem, 1);
-    const unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), kMaxWorkers));
+    const unsigned cores = std::min(plat::UsableProcessorCount(), kMaxWorkers);
     const int64_t byWork = std::max<int64_t>(1, total / kMinBytesPerWorker);
     return static_cast<unsigned>(std::min<int64_t>({cores, byWork, std::max<int64_t>(count, 1)}));
 }

@@ -86,7 +86,7 @@ std::string FormatMoney(TMoney amount) {
 }
 
 std::unique_ptr<PxImage> LoadPreviewPhoto(const std::string& path) {
-    PxThumbnailPicture made = MakeThumbnail(path, 4 * PreviewWidth, 4 * PreviewHeight);
+    PxThumbnailPicture made = MakeThumbnail(path, PreviewPhotoWidth, PreviewPhotoHeight);
     return std::move(made.Picture);
 }
 
@@ -193,10 +193,14 @@ bool TImageFrm::IsGift() const {
 TMoney TImageFrm::GetPrice() const { return GetFramePrice(GetPhotoInfo()); }
 
 bool TImageFrm::LoadPhoto(TThumb* thumb) {
+    return LoadPhoto(thumb, thumb ? LoadPreviewPhoto(thumb->GetFullPath()) : nullptr);
+}
+
+bool TImageFrm::LoadPhoto(TThumb* thumb, std::unique_ptr<PxImage> photo) {
     Thumb = thumb;
     ApplyRules();
     ShowKind();
-    Photo = thumb ? LoadPreviewPhoto(thumb->GetFullPath()) : nullptr;
+    Photo = thumb ? std::move(photo) : nullptr;
     if (!Photo) return false;
     WriteControls();
     LName->SetCaption(thumb->FileName);

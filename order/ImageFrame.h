@@ -28,10 +28,14 @@ std::string FormatMoney(TMoney amount);
 inline constexpr int32_t PreviewWidth = 113;
 inline constexpr int32_t PreviewHeight = 151;
 
+// The box the copy of the photo a frame keeps is fitted into: four times the preview box.
+inline constexpr uint32_t PreviewPhotoWidth = 4 * PreviewWidth;
+inline constexpr uint32_t PreviewPhotoHeight = 4 * PreviewHeight;
+
 // The copy of the photo a frame keeps: made the way thumbnails are (DCT-scaled decoding where the
-// file allows), at most four times the preview box, in the photo's proportions. Null when the file
+// file allows), fitted into the PreviewPhoto box, in the photo's proportions. Null when the file
 // cannot be read as a photo. A frame never holds the whole decoded photo: a hundred 24-megapixel
-// photos would not fit in memory.
+// photos would not fit in memory. Any thread may make one.
 std::unique_ptr<PxImage> LoadPreviewPhoto(const std::string& path);
 
 // The preview of the photo as it will be printed, width x height at 24 bits, on the 0xEEEEEE
@@ -73,6 +77,9 @@ class TImageFrm : public plat::TFrame {
 
     // Binds the frame to the thumb and loads the photo; false when it cannot be loaded.
     bool LoadPhoto(TThumb* thumb);
+    // The same with the copy of the photo already made (LoadPreviewPhoto, perhaps on another
+    // thread); null: the photo could not be loaded.
+    bool LoadPhoto(TThumb* thumb, std::unique_ptr<PxImage> photo);
     PhotoInfo* GetPhotoInfo() const;
     bool IsGift() const;
     TMoney GetPrice() const;

@@ -7,6 +7,7 @@
 #include "app/Messageboxes.h"
 #include "app/MySettings.h"
 #include "browser/ImageView.h"
+#include "browser/ThumbnailLoader.h"
 #include "order/CommentWindow.h"
 #include "order/LoginWindow.h"
 #include "order/PriceListUpdate.h"
@@ -70,6 +71,15 @@ void TSendWnd::PrepareFrames(TImageView* view) {
     if (progress) ShowProgressWindow("Przygotowywanie podglądu zdjęć...", false);
     Arranging = true;
     ClearFrames();
+    // The copies of the photos are made by workers, as the grid makes its thumbnails; the frames
+    // take them in view order on this thread.
+    ThumbnailLoader photos;
+    const uint64_t generation = photos.Generation();
+    for (unsigned i = 0; i < view->GetCount(); ++i) {
+        TThumb* thumb = view->GetItem(i);
+        if (thumb->IsChecked())
+            photos.Submit({int(i), generation, thumb->GetFullPath(), PreviewPhotoWidth, PreviewPhotoHeight});
+    }
     unsigned processed = 0;
     for (unsigned i = 0; i < view->GetCount(); ++i) {
         TThumb* thumb = view->GetItem(i);
@@ -77,7 +87,8 @@ void TSendWnd::PrepareFrames(TImageView* view) {
         ++processed;
         auto frame = std::make_unique<TImageFrm>(ScrollBox);
         frame->OnChange = [this](plat::TObject* sender) { ImageFrmChange(sender); };
-        const bool loaded = frame->LoadPhoto(thumb);
+        const std::unique_ptr<ThumbResult> made = photos.Take(generation, int(i));
+        const bool loaded = frame->LoadPhoto(thumb, made ? std::move(made->Picture) : nullptr);
         if (progress && LoadingWnd) {
             LoadingWnd->ProgressBar->SetPosition(int(processed * 100 / ticked));
             LoadingWnd->RefreshNow();

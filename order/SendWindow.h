@@ -44,7 +44,8 @@ class TSendWnd : public plat::TForm {
     // What Send keeps for the whole run: the remember box, a refused stored account.
     TSendState SendState;
 
-    // One frame per ticked photo of the view, with the progress window from five ticked photos up.
+    // One frame per ticked photo of the view, with the progress window from five ticked photos up; the
+    // copies of the photos are made on worker threads, the frames on this one.
     void PrepareFrames(TImageView* view);
     void ClearFrames();
     void ArrangeFrames();

@@ -4,10 +4,12 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
 #include "platform/Control.h"
+#include "platform/Processors.h"
 
 namespace plat {
 
@@ -34,8 +36,12 @@ class RowReader {
     RowReader(const TDib& dib, const std::vector<int>& columns)
         : FDib(dib), FColumns(columns), FLookup(PaletteLookup(dib)) {
         // A 24-bit row is read at byte offsets, worked out once for every row.
-        if (dib.BitCount == 24)
-            for (int c : columns) FByteOffsets.push_back(3 * uint32_t(c));
+        if (dib.BitCount != 24) return;
+        for (int c : columns) FByteOffsets.push_back(3 * uint32_t(c));
+        // Columns are in increasing order: those whose four bytes from the pixel on stay in the row
+        // come first.
+        while (FWholeWords < FByteOffsets.size() && FByteOffsets[FWholeWords] + 4 <= uint32_t(dib.RowBytes))
+            ++FWholeWords;
     }
 
     void Read(int row, uint32_t* out) const {
@@ -63,10 +69,18 @@ class RowReader {
     }
 
   private:
+    // A pixel read as one little-endian word is blue, green, red and a byte of the next pixel (or of
+    // the row's padding), which the opaque alpha then covers; the last pixels of a row, whose word
+    // would reach past it, are read byte by byte.
     void Read24(const uint8_t* bits, uint32_t* out) const {
         const uint32_t* offset = FByteOffsets.data();
         const size_t n = FByteOffsets.size();
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < FWholeWords; ++i) {
+            uint32_t word;
+            std::memcpy(&word, bits + offset[i], sizeof word);
+            out[i] = kOpaque | word;
+        }
+        for (size_t i = FWholeWords; i < n; ++i) {
             const uint8_t* p = bits + offset[i];
             out[i] = kOpaque | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         }
@@ -75,6 +89,7 @@ class RowReader {
     const TDib& FDib;
     const std::vector<int>& FColumns;
     std::vector<uint32_t> FByteOffsets;
+    size_t FWholeWords = 0;
     std::array<uint32_t, 256> FLookup;
 };
 
@@ -90,7 +105,7 @@ template <class Work>
 void ForEachRowBand(int first, int last, int64_t pixelsPerRow, const Work& work) {
     const int rows = last - first;
     const int64_t byWork = std::max<int64_t>(1, int64_t(rows) * pixelsPerRow / kMinPixelsPerWorker);
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    const unsigned cores = std::min(plat::UsableProcessorCount(), kMaxWorkers);
     const int workers = int(std::min<int64_t>({int64_t(cores), byWork, int64_t(rows)}));
     const int perWorker = (rows + workers - 1) / workers;
     std::vector<std::thread> threads;
@@ -206,12 +221,20 @@ void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TCo
     const qsizetype bytesPerLine = FSurface->bytesPerLine();
     const auto drawRows = [&](int first, int last) {
         std::vector<uint32_t> keyed(keyColour ? columns.size() : 0);
+        const uint32_t* previousLine = nullptr;
+        int previousRow = -1;
         for (int y = first; y < last; ++y) {
             const int sourceRow = dib.Height - 1 - SourceIndex(int64_t(y) - rect.Top, dib.Height, height);
             uint32_t* line = reinterpret_cast<uint32_t*>(surface + (y - FOrigin.y) * bytesPerLine) +
                              (visible.Left - FOrigin.x);
             if (!keyColour) {
-                reader.Read(sourceRow, line);
+                // An enlarged picture repeats its rows: the line just drawn from the same row is copied.
+                if (sourceRow == previousRow)
+                    std::memcpy(line, previousLine, columns.size() * sizeof *line);
+                else
+                    reader.Read(sourceRow, line);
+                previousLine = line;
+                previousRow = sourceRow;
                 continue;
             }
             reader.Read(sourceRow, keyed.data());

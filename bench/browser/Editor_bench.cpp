@@ -1,18 +1,19 @@
 // The photo editor as the user runs it on a 24-megapixel photo (6000 x 4000), each beside its peer
-// on the same pixels in the same run:
-// - opening the photo into the edit field, fitted and painted, beside djpeg decoding the file;
+// on the same pixels in the same rounds, alternately:
+// - opening the photo into the edit field, fitted and painted, beside libjpeg-turbo decoding the same
+//   file in this process (bench/support/LibjpegPeer.h);
 // - rotate, mirror, grey and sharpen with the undo copy and the repaint of the field included,
-//   beside libvips doing the same operation alone on one thread (`vips` with VIPS_CONCURRENCY=1;
-//   its time is the command's minus that of `vips copy` of the same photo, so that loading and
-//   storing are not counted);
-// - saving at quality 80, the encoding beside cjpeg -quality 80, and the file's sync to disk (which
-//   no peer does) as a figure of its own.
+//   beside libvips doing the same operation with as many threads as ours (`vips` with
+//   VIPS_CONCURRENCY set to the usable processors; a whole process, its time the command's minus that
+//   of `vips copy` of the same photo, so that starting, loading and storing are not counted);
+// - saving at quality 80, the encoding into memory beside libjpeg-turbo encoding the same pixels in
+//   this process, and the file's sync to disk (which no peer does) as a figure of its own.
 // - MirrorLeftRight of a 1-bit picture beside a 24-bit one, in nanoseconds per byte of wall-clock
-//   time (the work is spread over the cores) and of processor time, with their ratios.
-// Times are processor times (user + system) of ours and of the peer, medians of the iterations; the
-// counters peer_ms and ratio (ours / peer's) are printed with each result. Run with `make bench`.
+//   time (the work is spread over the usable processors) and of processor time, with their ratios.
+// Times are processor times (user + system, all threads) of ours and of the peer, medians of the
+// rounds; the counters peer_ms and ratio (ours / peer's) are printed with each result. Run with
+// `make bench`.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/LibjpegPeer.h"
 #include "browser/EditField.h"
 #include "browser/PhotoEdits.h"
 #include "browser/SaveWindow.h"
@@ -30,6 +32,7 @@
 #include "image/PxImage.h"
 #include "platform/Bitmap.h"
 #include "platform/DeviceContext.h"
+#include "platform/Processors.h"
 
 namespace {
 
@@ -41,7 +44,7 @@ constexpr int kClientWidth = 663, kClientHeight = 464;
 struct Inputs {
     fs::path folder, ppm, jpeg, vipsPhoto, sharpenMatrix;
     Inputs() {
-        folder = bench::WorkFolder(nullptr, "orvelle_editor_bench_" + std::to_string(::getpid()));
+        folder = bench::WorkFolder(nullptr, "orvelle-editorbench");
         ppm = folder / "photo_6000x4000.ppm";
         jpeg = folder / "photo_6000x4000.jpg";
         vipsPhoto = folder / "photo_6000x4000.v";
@@ -53,7 +56,6 @@ struct Inputs {
         std::ofstream(sharpenMatrix) << SharpenMatrix();
         if (!made) std::fprintf(stderr, "could not make the input photo\n");
     }
-    ~Inputs() { fs::remove_all(folder); }
 
     // The 3 x 3 kernel the editor's sharpen amounts to (radius 0.1, amount 0.6), as a vips matrix
     // with integer weights: (1 + amount) x the pixel - amount x the blur.
@@ -100,10 +102,12 @@ void RunBeside(benchmark::State& state, const std::function<void()>& ours,
     }
     bench::SetPeerCounters(state, "peer_ms", "ratio", bench::Summarize(mine, bench::Pick::Median) * 1000,
                            bench::Summarize(theirs, bench::Pick::Median) * 1000);
+    state.SetLabel(
+        "CPU time, medians of interleaved rounds; libjpeg in-process, vips less its load, equal threads");
     bench::SetPhotoPixelsProcessed(state);
 }
 
-void BM_OpenFittedPainted_vs_djpeg(benchmark::State& state) {
+void BM_OpenFittedPainted_vs_libjpeg(benchmark::State& state) {
     const Inputs& in = Input();
     CPhotoEdits edits;
     RunBeside(
@@ -114,11 +118,9 @@ void BM_OpenFittedPainted_vs_djpeg(benchmark::State& state) {
             else
                 PaintField(*edits.Photo());
         },
-        [&] {
-            return bench::TimesOf({"djpeg", "-pnm", "-outfile", "/dev/null", in.jpeg.string()});
-        });
+        [&] { return bench::TimeCall([&] { return bench::LibjpegDecode(bench::ReadWhole(in.jpeg), 1); }); });
 }
-BENCHMARK(BM_OpenFittedPainted_vs_djpeg)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFittedPainted_vs_libjpeg)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One edit as the user runs it: the undo copy, the operation and the repaint; the undo step that
 // puts the photo back for the next iteration is not timed.
@@ -130,9 +132,10 @@ void EditBeside(benchmark::State& state, bool (*edit)(PxImage&), const std::stri
         return;
     }
     const fs::path out = in.folder / "vips_out.v";
-    const bench::Command vipsOp = bench::Shell("VIPS_CONCURRENCY=1 vips " + vipsArguments);
-    const bench::Command vipsCopy = bench::Shell("VIPS_CONCURRENCY=1 vips copy " +
-                                                 bench::Quoted(in.vipsPhoto) + " " + bench::Quoted(out));
+    const std::string threads = "VIPS_CONCURRENCY=" + std::to_string(plat::UsableProcessorCount()) + " vips ";
+    const bench::Command vipsOp = bench::Shell(threads + vipsArguments);
+    const bench::Command vipsCopy =
+        bench::Shell(threads + "copy " + bench::Quoted(in.vipsPhoto) + " " + bench::Quoted(out));
     RunBeside(
         state,
         [&] {
@@ -166,9 +169,9 @@ BENCHMARK(BM_MirrorVertical_vs_vips_flip)->Iterations(7)->UseManualTime()->Unit(
 BENCHMARK(BM_Grey_vs_vips_colourspace)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sharpen_vs_vips_conv)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Saving at quality 80: the encoding into memory beside cjpeg, and, as its own counter, what the
-// save adds to it (writing the file beside the target, its sync to disk and the rename).
-void BM_SaveQ80_vs_cjpeg(benchmark::State& state) {
+// Saving at quality 80: the encoding into memory beside libjpeg-turbo's, and, as its own counter, what
+// the save adds to it (writing the file beside the target, its sync to disk and the rename).
+void BM_SaveQ80_vs_libjpeg(benchmark::State& state) {
     const Inputs& in = Input();
     PxImage photo;
     photo.Load(in.jpeg.string(), PXIMAGE_FORMAT_JPG);
@@ -188,11 +191,14 @@ void BM_SaveQ80_vs_cjpeg(benchmark::State& state) {
             SaveJpeg(photo, target, 80);
             writeAndSync.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            return bench::TimesOf({"cjpeg", "-quality", "80", "-outfile", "/dev/null", in.ppm.string()});
+            return bench::TimeCall([&] {
+                return bench::LibjpegEncode(photo.GetBits(), photo.GetWidth(), photo.GetHeight(),
+                                            photo.GetRowBytes(), 80, "/dev/null");
+            });
         });
     state.counters["save_with_sync_wall_ms"] = bench::Summarize(writeAndSync, bench::Pick::Median) * 1000;
 }
-BENCHMARK(BM_SaveQ80_vs_cjpeg)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveQ80_vs_libjpeg)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // MirrorLeftRight per byte: a 1-bit picture of 48 MB beside a 24-bit one of 72 MB, in turns in every
 // iteration. The 1-bit width is the benchmark's argument: 24000 fills whole bytes, 24003 leaves five

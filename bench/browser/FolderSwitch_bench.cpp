@@ -1,12 +1,13 @@
 // Changing folder while the grid's workers decode large photos of the old folder: the time from the
 // switch until the user-interface thread is back in its event loop, with the new folder shown.
 //
-// The old folder holds a small photo and, behind it, one 24-megapixel TIFF per core (LZW, a photo
-// with grain, so each takes hundreds of milliseconds to decode); the new folder holds one small
-// photo. The switch is made from the old load's first progress report, as a folder chosen while a
-// load runs is, once every worker is decoding a TIFF. Before the decodes could be stopped, the switch
-// waited them out; beside the switch time the benchmark prints the time of one such decode, and
-// how many decodes the switch stopped. Goal: under 100 ms. Run with `make bench`.
+// The old folder holds a small photo and, behind it, one 24-megapixel TIFF per worker of the grid (one
+// per usable processor; LZW, a photo with grain, so each takes hundreds of milliseconds to decode);
+// the new folder holds one small photo. The switch is made from the old load's first progress
+// report, as a folder chosen while a load runs is, once every worker is decoding a TIFF. Before the
+// decodes could be stopped, the switch waited them out; beside the switch time the benchmark prints
+// the time of one such decode, and how many decodes the switch stopped. Goal: under 100 ms. Run
+// with `make bench`.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,19 +16,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "browser/ImageView.h"
 #include "image/PxImage.h"
+#include "platform/Processors.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-unsigned Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+// As many as the grid has workers.
+unsigned Cores() { return plat::UsableProcessorCount(); }
 
 fs::path Work() { return bench::WorkFolder(nullptr, "orvelle-folderswitch-bench"); }
 fs::path OldFolder() { return Work() / "old"; }

@@ -13,12 +13,8 @@
 // loads the folder and writes the number of thumbs, the longest wait and the report that ended it
 // into the result file.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,8 +25,6 @@
 #include "bench/browser/MainWindowGrid.h"
 #include "bench/support/BenchSupport.h"
 #include "browser/ImageView.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -77,29 +71,6 @@ fs::path PhotoFolder(int count) {
     return folder;
 }
 
-struct Run {
-    bool ok = false;
-    double peakMiB = 0, wallMs = 0;
-};
-
-// Runs the program to its end; its peak resident set and wall time.
-Run PeakOf(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return Run{};
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return Run{};
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return Run{true, double(usage.ru_maxrss) / 1024.0, ms};
-}
-
-std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
-
 void BM_GridMemory(benchmark::State& state) {
     const int count = int(state.range(0));
     const fs::path folder = PhotoFolder(count);
@@ -113,24 +84,26 @@ void BM_GridMemory(benchmark::State& state) {
         vips.push_back((folder / name).string());
     }
     for (auto _ : state) {
-        const Run ours = PeakOf({SelfPath(), "--load", folder.string(), result.string()});
-        const Run peer = PeakOf(vips);
+        const bench::Times ours =
+            bench::TimesOf({bench::SelfPath(), "--load", folder.string(), result.string()});
+        const bench::Times peer = bench::TimesOf(vips);
         unsigned loaded = 0, maxGapIndex = 0;
         double maxGapMs = 0;
         std::ifstream(result) >> loaded >> maxGapMs >> maxGapIndex;
-        if (!ours.ok || !peer.ok || loaded != unsigned(count)) {
-            state.SkipWithError(!ours.ok   ? "the load failed"
-                                : !peer.ok ? "vipsthumbnail failed"
-                                           : "not every photo loaded");
+        if (ours.Failed() || peer.Failed() || loaded != unsigned(count)) {
+            state.SkipWithError(ours.Failed()   ? "the load failed"
+                                : peer.Failed() ? "vipsthumbnail failed"
+                                                : "not every photo loaded");
             break;
         }
-        state.SetIterationTime(ours.wallMs / 1000);
+        state.SetIterationTime(ours.wall);
         state.counters["ours_peak_MiB"] = ours.peakMiB;
         state.counters["vips_peak_MiB"] = peer.peakMiB;
         state.counters["ratio_vips_peak"] = ours.peakMiB / peer.peakMiB;
+        state.SetLabel("peak resident set, whole process vs whole process");
         state.counters["max_progress_gap_ms"] = maxGapMs;
         state.counters["max_gap_before_report"] = maxGapIndex;
-        state.counters["vips_ms"] = peer.wallMs;
+        state.counters["vips_ms"] = peer.wall * 1000;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
@@ -141,24 +114,12 @@ BENCHMARK(BM_GridMemory)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The loading process: the folder into the grid, then the thumbs loaded and the longest wait.
-int LoadAndReport(const std::string& folder, const std::string& resultFile) {
-    TImageView view(nullptr);
-    bench::SetUpAsTheMainWindow(view);
-    bench::ProgressWatcher watcher;
-    view.OnLoadProgress = [&](TImageView*, unsigned n, unsigned i) { watcher.Report(n, i); };
-    watcher.Start();
-    const unsigned loaded = view.LoadFolder(folder);
-    std::ofstream(resultFile) << loaded << ' ' << watcher.MaxGapMs() << ' ' << watcher.MaxGapIndex << '\n';
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--load") == 0) return LoadAndReport(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--load") == 0) return bench::LoadAndReport(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (!MakeTiles()) {
         std::fprintf(stderr, "could not make the photos in %s (ImageMagick: scripts/install-deps.sh)\n",

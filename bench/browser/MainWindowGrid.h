@@ -1,11 +1,15 @@
-// What the thumbnail benchmarks share: the view set up as the main window sets it up, and what the
-// main window does with each progress report of a folder load.
+// What the thumbnail benchmarks share: the view set up as the main window sets it up, what the main
+// window does with each progress report of a folder load, and the loading process whose peak memory
+// a benchmark measures (the benchmark run again with --load).
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/LoadingWindow.h"
 #include "browser/ImageView.h"
@@ -60,5 +64,21 @@ class ProgressWatcher {
     Clock::time_point Last;
     Clock::duration MaxGap{};
 };
+
+// The running benchmark's own executable, to start it as a loading process.
+inline std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+// The loading process (`<benchmark> --load <folder> <result file>`): the folder into the grid, then
+// the number of thumbs, the longest wait and the report that ended it written into the result file.
+inline int LoadAndReport(const std::string& folder, const std::string& resultFile) {
+    TImageView view(nullptr);
+    SetUpAsTheMainWindow(view);
+    ProgressWatcher watcher;
+    view.OnLoadProgress = [&](TImageView*, unsigned n, unsigned i) { watcher.Report(n, i); };
+    watcher.Start();
+    const unsigned loaded = view.LoadFolder(folder);
+    std::ofstream(resultFile) << loaded << ' ' << watcher.MaxGapMs() << ' ' << watcher.MaxGapIndex << '\n';
+    return 0;
+}
 
 }  // namespace bench

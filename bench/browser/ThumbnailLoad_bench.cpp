@@ -1,39 +1,42 @@
 // Loading a folder of photos into the thumbnail grid, timed beside two peers on the same files in the
-// same run, on all cores on every side:
-// - vipsthumbnail making thumbnails of the same size (one single-threaded process per core, as the
-//   loader has one worker per core);
-// - libjpeg-turbo decoding every JPEG at 1/8 of its size (its DCT scaling, one thread per core, in
-//   this process, from files in the page cache): nothing that reads the photos' pixels can be much
-//   faster, so this ratio is how far the grid is from the physical limit.
-// The standard folders are 100 photos of 12 megapixels without Exif thumbnails and 100 with them (a
-// camera's 160x120 one, which the grid uses instead of decoding); a folder given on the command line
-// (after the benchmark's own --benchmark_... options) is timed the same way, its JPEG files going to
-// the peers. A 1000-photo folder gives the longest wait between two progress reports.
+// same rounds, alternately, all on the same processors (run under `taskset`, every side follows the
+// affinity mask): one worker per usable processor on every side.
+// - vipsthumbnail making thumbnails of the same size (one single-threaded process per usable
+//   processor, as the loader has one worker per usable processor): whole processes against our load
+//   in-process, start-up included on their side, so ratio_vips flatters us a little;
+// - libjpeg-turbo in this process reading every JPEG in one go and decoding it at 1/8 of its size (its
+//   DCT scaling, one thread per usable processor): nothing that reads the photos' pixels can be much
+//   faster, so ratio_dct8 (in-process against in-process) is how far the grid is from the physical
+//   limit (goal at most 1.05 for photos without Exif thumbnails).
+// The standard folders are 100 photos of 12 megapixels without Exif thumbnails, 100 with them (a
+// camera's 160x120 one, which the grid uses instead of decoding) and 1000 without them (the longest
+// wait between two progress reports, max_progress_gap_ms, is what the user sees of responsiveness); a
+// folder given on the command line (after the benchmark's own --benchmark_... options) is timed the
+// same way, its JPEG files going to the peers.
 //
-// Every side uses every core, so the times compared are wall-clock times (medians); the counters
-// ours_median_ms, vips_median_ms, dct8_median_ms and the ratios (ours / theirs) are printed with the
-// result, with processor times and peak memory beside them. The view is set up as the main window
-// sets it up (68-pixel box), and every progress report does what the main window does: the progress
-// window from five photos up, shown from the second photo on, repainted after each photo with window
-// messages flowing.
+// Times compared are wall-clock medians; the counters ours_median_ms, vips_median_ms, dct8_median_ms
+// and the ratios (ours / theirs) are printed with the result, with processor times beside them. The
+// view is set up as the main window sets it up (68-pixel box), and every progress report does what
+// the main window does: the progress window from five photos up, shown from the second photo on,
+// repainted after each photo with window messages flowing.
+// BM_PeakMemory_1000x12MP compares whole processes: the grid loading the 1000 photos in a process of
+// its own (this program run with --load) against one vipsthumbnail process making the same
+// thumbnails, their peak resident sets (ratio_vips_peak, goal at most 1).
 //
 // The photos are made once by make_thumbnail_folder.sh (a few minutes) and kept in
 // $ORVELLE_THUMB_BENCH_DIR (default <temp>/orvelle-thumbbench); all sides read them from a warm page
 // cache. Run with `make bench`, or `ThumbnailLoad_bench [folder]`.
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
-#include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,7 +44,9 @@
 
 #include "bench/browser/MainWindowGrid.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/LibjpegPeer.h"
 #include "browser/ImageView.h"
+#include "platform/Processors.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -53,7 +58,7 @@ constexpr int kLargeFolder = 1000;
 
 fs::path PhotoFolder() { return bench::WorkFolder("ORVELLE_THUMB_BENCH_DIR", "orvelle-thumbbench"); }
 
-fs::path LargeFolder() { return PhotoFolder().string() + "-1000"; }
+fs::path LargeFolder() { return PhotoFolder().string() + "-plain1000"; }
 fs::path ExifFolder() { return PhotoFolder().string() + "-exif"; }
 fs::path PlainFolder() { return PhotoFolder().string() + "-plain"; }
 
@@ -66,7 +71,7 @@ void LinkPhoto(int source, const fs::path& folder, int number) {
 }
 
 // The 200 photos (made when they are not complete yet): the first 100 carry Exif thumbnails, the
-// others none; folders of links hold each half, and 1000 links to all of them.
+// others none; folders of links hold each half, and 1000 links to the second half, ten to each.
 bool PrepareFolders() {
     const fs::path script = fs::path(ORVELLE_BENCH_DIR) / "browser" / "make_thumbnail_folder.sh";
     if (!bench::MakeOnce(PhotoFolder() / ".complete",
@@ -74,7 +79,7 @@ bool PrepareFolders() {
         return false;
     for (const fs::path& folder : {LargeFolder(), ExifFolder(), PlainFolder()})
         fs::create_directories(folder);
-    for (int i = 0; i < kLargeFolder; ++i) LinkPhoto(i % kPhotos, LargeFolder(), i);
+    for (int i = 0; i < kLargeFolder; ++i) LinkPhoto(kPhotos / 2 + i % (kPhotos / 2), LargeFolder(), i);
     for (int i = 0; i < kPhotos / 2; ++i) {
         LinkPhoto(i, ExifFolder(), i);
         LinkPhoto(kPhotos / 2 + i, PlainFolder(), i);
@@ -94,12 +99,6 @@ std::vector<fs::path> JpegFiles(const fs::path& folder) {
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-double PeakRssMiB(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 struct LoadTimes {
@@ -124,7 +123,7 @@ LoadTimes LoadOnce(const fs::path& folder) {
     return times;
 }
 
-unsigned Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned Cores() { return plat::UsableProcessorCount(); }
 
 // vipsthumbnail fitting every photo into the same box the grid draws (69 x 52 for these photos).
 bench::Command VipsThumbnails(const std::vector<fs::path>& files, const fs::path& out) {
@@ -140,53 +139,14 @@ bench::Command VipsThumbnails(const std::vector<fs::path>& files, const fs::path
                         bench::Quoted(out / "%s.jpg"));
 }
 
-// libjpeg-turbo's error exit ends the one decode by a long jump.
-struct JumpingErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void JumpOut(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingErrors*>(info->err)->jump, 1); }
-
-// One JPEG decoded at 1/8 of its size into a row buffer; false when libjpeg gave up. Every local is
-// trivially destructible, so the long jump skips no destructor.
-bool DecodeAtOneEighth(const std::vector<unsigned char>& bytes, std::vector<unsigned char>& row) {
-    jpeg_decompress_struct info{};
-    JumpingErrors errors{};
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = JumpOut;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = 1;
-    info.scale_denom = 8;
-    jpeg_start_decompress(&info);
-    row.resize(size_t(info.output_width) * size_t(info.output_components));
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
-// Every file read and decoded at 1/8 by one thread per core taking the next file; seconds of wall
-// clock, or below zero when a file did not decode.
+// Every file read in one go and decoded at 1/8 by one thread per usable processor taking the next
+// file; seconds of wall clock, or below zero when a file did not decode.
 double DecodeAllAtOneEighth(const std::vector<fs::path>& files) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     const auto work = [&] {
-        std::vector<unsigned char> bytes, row;
-        for (size_t i = next++; i < files.size(); i = next++) {
-            std::ifstream in(files[i], std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            if (!DecodeAtOneEighth(bytes, row)) failed = true;
-        }
+        for (size_t i = next++; i < files.size(); i = next++)
+            if (!bench::LibjpegDecode(bench::ReadWhole(files[i]), 8)) failed = true;
     };
     const Clock::time_point start = Clock::now();
     std::vector<std::thread> threads;
@@ -236,33 +196,44 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder) {
     state.counters["ours_cpu_ms"] = ms(oursCpu);
     state.counters["vips_cpu_ms"] = ms(vipsCpu);
     state.counters["dct8_cpu_ms"] = ms(dct8Cpu);
-    state.counters["ours_peak_rss_MiB"] = PeakRssMiB(RUSAGE_SELF);  // the whole process, Qt included
-    // The largest single child process (a run that made the folder counts ImageMagick here too).
-    state.counters["vips_peak_rss_MiB"] = PeakRssMiB(RUSAGE_CHILDREN);
     state.counters["max_progress_gap_ms"] = maxGap;
+    state.counters["threads"] = Cores();
+    state.SetLabel(
+        "wall, median of interleaved rounds; dct8 in-process, vips whole processes; same processors");
     state.SetItemsProcessed(int64_t(ours.size()) * expected);
 }
 
-void RegisterLoad(const std::string& name, const fs::path& folder) {
+void RegisterLoad(const std::string& name, const fs::path& folder, int rounds) {
     benchmark::RegisterBenchmark(("BM_LoadFolder_" + name).c_str(), BM_LoadFolder, folder)
-        ->Iterations(5)
+        ->Iterations(rounds)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }
 
-// The longest wait between two progress reports is what the user sees of responsiveness.
-void BM_LoadFolder_1000x12MP(benchmark::State& state) {
+// The peak memory of the grid's whole process beside one vipsthumbnail process, on the 1000 photos.
+void BM_PeakMemory_1000x12MP(benchmark::State& state) {
+    const std::vector<fs::path> files = JpegFiles(LargeFolder());
+    const fs::path out = bench::WorkFolder(nullptr, "orvelle-thumbbench-vips");
+    const fs::path result = out / "load-result.txt";
+    bench::Command vips = {"/usr/bin/vipsthumbnail", "-s", "69x69", "-o", (out / "%s.jpg").string()};
+    for (const fs::path& file : files) vips.push_back(file.string());
     for (auto _ : state) {
-        const LoadTimes mine = LoadOnce(LargeFolder());
-        if (mine.loaded != unsigned(kLargeFolder)) state.SkipWithError("not every photo loaded");
-        state.SetIterationTime(mine.wall);
-        state.counters["max_progress_gap_ms"] = mine.maxGapMs;
-        state.counters["ours_cpu_ms"] = mine.cpu * 1000;
+        const bench::Times ours =
+            bench::TimesOf({bench::SelfPath(), "--load", LargeFolder().string(), result.string()});
+        const bench::Times peer = bench::TimesOf(vips);
+        unsigned loaded = 0;
+        std::ifstream(result) >> loaded;
+        if (ours.Failed() || peer.Failed() || loaded != files.size()) {
+            state.SkipWithError(peer.Failed() ? "vipsthumbnail failed" : "not every photo loaded");
+            break;
+        }
+        state.SetIterationTime(ours.wall);
+        state.counters["ours_peak_MiB"] = ours.peakMiB;
+        bench::SetPeerCounters(state, "vips_peak_MiB", "ratio_vips_peak", ours.peakMiB, peer.peakMiB);
     }
-    state.counters["ours_peak_rss_MiB"] = PeakRssMiB(RUSAGE_SELF);
-    state.SetItemsProcessed(int64_t(state.iterations()) * kLargeFolder);
+    state.SetLabel("peak resident set, whole process vs whole process");
 }
-BENCHMARK(BM_LoadFolder_1000x12MP)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory_1000x12MP)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -270,14 +241,16 @@ BENCHMARK(BM_LoadFolder_1000x12MP)->Iterations(1)->UseManualTime()->Unit(benchma
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--load") == 0) return bench::LoadAndReport(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (!PrepareFolders()) {
         std::fprintf(stderr, "could not make the benchmark folder %s\n", PhotoFolder().c_str());
         return 1;
     }
-    RegisterLoad("100x12MP_without_Exif_thumbnails", PlainFolder());
-    RegisterLoad("100x12MP_with_Exif_thumbnails", ExifFolder());
-    if (argc > 1) RegisterLoad("given_folder", fs::path(argv[1]));
+    RegisterLoad("100x12MP_without_Exif_thumbnails", PlainFolder(), 5);
+    RegisterLoad("100x12MP_with_Exif_thumbnails", ExifFolder(), 5);
+    RegisterLoad("1000x12MP_without_Exif_thumbnails", LargeFolder(), 3);
+    if (argc > 1) RegisterLoad("given_folder", fs::path(argv[1]), 5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

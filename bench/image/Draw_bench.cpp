@@ -1,23 +1,30 @@
 // Drawing a 24-megapixel photo into a thumbnail box and into a window-sized rectangle, beside Qt's own
-// QPainter::drawImage doing the same on the same surface, in the same iterations: once from the
-// photo's rows wrapped as they lie (24-bit, bottom row first, so drawn through a flipping transform:
-// the like-for-like peer) and once from a QImage already in Qt's preferred format (the best case Qt
-// can have, with a conversion done beforehand).
-// Both sides may spread a large drawing over several threads, so each ratio (ours / Qt's, below 1:
-// we are faster) is printed for wall-clock time and for processor time (user + system, all threads
-// of the process together): ratio and ratio_cpu, ratio_rgb32 and ratio_rgb32_cpu, medians.
+// QPainter::drawImage doing the same on the same surface, in the same process and the same rounds,
+// alternately: once from the photo's rows wrapped as they lie (24-bit, bottom row first, so drawn
+// through a flipping transform: the like-for-like peer) and once from a QImage already in Qt's
+// preferred format (the best case Qt can have, with a conversion done beforehand).
+// Both sides spread a large drawing over threads: ours over one per usable processor (at most 8),
+// Qt's over its drawing thread pool, which also takes its size from the processors the process may
+// use; the counters ours_threads and qt_threads say how many each had (run under `taskset` both
+// follow). Each ratio (ours / Qt's, below 1: we are faster) is printed for wall-clock time and for
+// processor time (user + system, all threads of the process together): ratio and ratio_cpu,
+// ratio_rgb32 and ratio_rgb32_cpu, medians of the rounds.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "image/PxImage.h"
 #include "platform/Bitmap.h"
 #include "platform/DeviceContext.h"
+#include "platform/Processors.h"
 
 namespace {
 
@@ -73,6 +80,17 @@ struct Cost {
     double Cpu() const { return bench::Summarize(cpu, bench::Pick::Median); }
 };
 
+// The threads of Qt's drawing pool this process has started so far (they are named so).
+int QtPoolThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        count += name.rfind("Thread (pooled)", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 // StretchTo beside QPainter on the wrapped rows and on a prepared RGB32 copy, alternately.
 void BM_StretchTo_vs_QPainter(benchmark::State& state, Box box) {
     const PxImage& photo = Photo();
@@ -100,6 +118,9 @@ void BM_StretchTo_vs_QPainter(benchmark::State& state, Box box) {
         });
         state.SetIterationTime(ours.wall.back() / 1000);
     }
+    state.counters["ours_threads"] = std::min(plat::UsableProcessorCount(), 8u);
+    state.counters["qt_threads"] = QtPoolThreads();
+    state.SetLabel("in-process vs QPainter in-process, threads as counted, median of interleaved rounds");
     state.counters["ours_ms"] = ours.Wall();
     state.counters["ours_cpu_ms"] = ours.Cpu();
     bench::SetPeerCounters(state, "qpainter_ms", "ratio", ours.Wall(), qt.Wall());

@@ -1,13 +1,18 @@
-// The editor's whole-photo operations on a 24-megapixel photo, beside libvips (single-threaded with
-// VIPS_CONCURRENCY=1: the reference to beat) and ImageMagick (`/usr/bin/convert`, single-threaded with
-// MAGICK_THREAD_LIMIT=1) doing the nearest equivalent on the same pixels.
+// The editor's whole-photo operations on a 24-megapixel photo, beside libvips and ImageMagick
+// (`/usr/bin/convert`) doing the nearest equivalent on the same pixels, every side with one thread
+// per usable processor (run under `taskset`, all follow the affinity mask): libvips with its
+// concurrency and ImageMagick with MAGICK_THREAD_LIMIT set to that count, ours through its own
+// pixel walkers.
 //
 // The photo is made once (ImageMagick plasma, enlarged and grained like a camera picture) in
-// $ORVELLE_BENCH_DIR (default /tmp/orvelle-bench) as PPM, libvips' .v and ImageMagick's .mpc. Ours run on
-// the decoded photo as the editor calls them. libvips is opened at run time (the `vips` tool's own
-// library, no headers needed) and runs in this process on the photo held in memory, each operation
-// written out to memory. ImageMagick runs as a command; its time is the command's minus that of the
-// same command only loading the photo (best of three each).
+// $ORVELLE_BENCH_DIR (default <inputs or temp>/orvelle-bench) as PPM, libvips' .v and ImageMagick's
+// .mpc. Ours run on the decoded photo as the editor calls them. libvips is opened at run time (the
+// `vips` tool's own library, no headers needed) and runs in this process on the photo held in memory,
+// each operation written out to memory: ours and libvips alternate in every round, in-process both,
+// and ratio_vips (wall) and ratio_vips_cpu (processor time of all threads) compare the medians.
+// ImageMagick runs as a command; its time is the command's minus that of the same command only
+// loading the photo (best of three each): ratio_magick and ratio_magick_cpu. Ratios are ours / the
+// peer's: below 1 we are faster.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -18,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,10 +30,15 @@
 
 #include "bench/support/BenchSupport.h"
 #include "image/PxImage.h"
+#include "image/PxImage_Walk.h"
+#include "platform/Processors.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The threads every side may use: one per usable processor, as our pixel walkers take them.
+unsigned Threads() { return std::min(plat::UsableProcessorCount(), pxwalk::kMaxWorkers); }
 
 const fs::path& BenchDir() {
     static const fs::path dir = bench::WorkFolder("ORVELLE_BENCH_DIR", "orvelle-bench");
@@ -175,9 +184,9 @@ const Vips* LoadVips() {
             Bind(library, "vips_maplut", v->maplut) && Bind(library, "vips_conv", v->conv) &&
             Bind(library, "vips_image_write_to_memory", v->writeToMemory) &&
             Bind(RTLD_DEFAULT, "g_object_unref", v->unref) && Bind(RTLD_DEFAULT, "g_free", v->free);
-        setenv("VIPS_CONCURRENCY", "1", 1);
+        setenv("VIPS_CONCURRENCY", std::to_string(Threads()).c_str(), 1);
         if (!bound || v->init("Filters_bench") != 0) return nullptr;
-        v->concurrencySet(1);
+        v->concurrencySet(int(Threads()));
         v->cacheSetMax(0);  // every iteration computes, none is answered from the operation cache
         const auto load = [&](const fs::path& path) { return v->newFromFile(path.c_str(), nullptr); };
         Vips::Image* file = load(PhotoPath("v"));
@@ -233,66 +242,60 @@ std::vector<Operation> Operations() {
     };
 }
 
-void BM_Ours(benchmark::State& state, const Operation& op) {
-    PxImage photo(Photo()), scratch;
-    for (auto _ : state) {
-        if (op.changesPhoto) {
-            state.PauseTiming();
-            photo.CopyFrom(Photo());
-            state.ResumeTiming();
-        }
-        op.run(photo, scratch);
-        benchmark::ClobberMemory();
-    }
-    bench::SetPhotoPixelsProcessed(state);
-}
-
-// ---- peers ----
-
-// The libvips operation, computed and written out to memory (its result image, as ours is).
-void BM_Vips(benchmark::State& state, const Operation& op) {
-    const Vips& v = *LoadVips();
-    for (auto _ : state) {
-        Vips::Image* out = nullptr;
-        if (op.vips(v, &out) != 0) {
-            state.SkipWithError("libvips failed");
-            break;
-        }
-        size_t size = 0;
-        v.free(v.writeToMemory(out, &size));
-        v.unref(out);
-    }
-    bench::SetPhotoPixelsProcessed(state);
-}
-
 // ImageMagick's own time for the options: its command's minus that of the same command only loading
 // and storing the photo, best of three each.
 bench::Times MagickTimes(const std::string& options) {
-    const std::string prefix =
-        "MAGICK_THREAD_LIMIT=1 /usr/bin/convert " + bench::Quoted(PhotoPath("mpc")) + " ";
+    const std::string prefix = "MAGICK_THREAD_LIMIT=" + std::to_string(Threads()) + " /usr/bin/convert " +
+                               bench::Quoted(PhotoPath("mpc")) + " ";
     return bench::PeerTimes(bench::Shell(prefix + options + " null:"), 3, bench::Pick::Best,
                             bench::Shell(prefix + "null:"));
 }
 
-// Keeps our wall and processor times per operation for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, bench::Times> Ours;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-            Ours[run.run_name.function_name] =
-                bench::Times{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Ours and libvips alternately in every round; then ImageMagick.
+void BM_Operation(benchmark::State& state, const Operation& op) {
+    const Vips* v = LoadVips();
+    PxImage photo(Photo()), scratch;
+    std::vector<double> oursWall, oursCpu, vipsWall, vipsCpu;
+    for (auto _ : state) {
+        if (op.changesPhoto) photo.CopyFrom(Photo());
+        const bench::Times ours = bench::TimeCall([&] {
+            op.run(photo, scratch);
+            benchmark::ClobberMemory();
+            return true;
+        });
+        oursWall.push_back(ours.wall);
+        oursCpu.push_back(ours.cpu);
+        state.SetIterationTime(ours.wall);
+        if (v == nullptr) continue;
+        const bench::Times peer = bench::TimeCall([&] {
+            Vips::Image* out = nullptr;
+            if (op.vips(*v, &out) != 0) return false;
+            size_t size = 0;
+            v->free(v->writeToMemory(out, &size));
+            v->unref(out);
+            return true;
+        });
+        vipsWall.push_back(peer.wall);
+        vipsCpu.push_back(peer.cpu);
     }
-};
-
-std::string Cell(double peer, double ours) {
-    if (peer < 0) return "n/a";
-    char text[64];
-    std::snprintf(text, sizeof text, "%5.0f ms %6.2fx", peer * 1000, peer / ours);
-    return text;
+    const auto ms = [](const std::vector<double>& s) {
+        return bench::Summarize(s, bench::Pick::Median) * 1000;
+    };
+    state.counters["ours_ms"] = ms(oursWall);
+    state.counters["ours_cpu_ms"] = ms(oursCpu);
+    state.counters["threads"] = Threads();
+    if (v != nullptr) {
+        bench::SetPeerCounters(state, "vips_ms", "ratio_vips", ms(oursWall), ms(vipsWall));
+        bench::SetPeerCounters(state, "vips_cpu_ms", "ratio_vips_cpu", ms(oursCpu), ms(vipsCpu));
+    }
+    const bench::Times magick = MagickTimes(op.magick);
+    if (!magick.Failed()) {
+        bench::SetPeerCounters(state, "magick_ms", "ratio_magick", ms(oursWall), magick.wall * 1000);
+        bench::SetPeerCounters(state, "magick_cpu_ms", "ratio_magick_cpu", ms(oursCpu), magick.cpu * 1000);
+    }
+    state.SetLabel(
+        "equal threads; libvips in-process, interleaved medians; ImageMagick less its load, best of 3");
+    bench::SetPhotoPixelsProcessed(state);
 }
 
 }  // namespace
@@ -303,43 +306,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Filters_bench: cannot make the 24-megapixel photo in %s\n", BenchDir().c_str());
         return 1;
     }
-    const std::vector<Operation> operations = Operations();
-    const bool withVips = LoadVips() != nullptr;
-    for (const Operation& op : operations) {
-        for (bool peer : {false, true}) {
-            if (peer && !withVips) continue;
-            const std::string name = std::string(peer ? "BM_Vips_" : "BM_") + op.name + "_6000x4000";
-            benchmark::RegisterBenchmark(name.c_str(), peer ? BM_Vips : BM_Ours, op)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MeasureProcessCPUTime()
-                ->MinTime(1.0);
-        }
+    if (LoadVips() == nullptr) std::fprintf(stderr, "Filters_bench: libvips (libvips.so.42) was not found\n");
+    for (const Operation& op : Operations()) {
+        const std::string name = std::string("BM_") + op.name + "_6000x4000";
+        benchmark::RegisterBenchmark(name.c_str(), BM_Operation, op)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(7);
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf(
-        "\n24-megapixel photo. Ratio = peer time / our time: above 1 we are faster. libvips runs in this\n"
-        "process on one thread; ImageMagick's time is its command's minus loading the photo, best of 3.\n"
-        "Wall time depends on how busy the machine is; processor time (ours: all our threads together)\n"
-        "much less.%s\n\n",
-        withVips ? "" : " libvips (libvips.so.42) was not found.");
-    std::printf("%-12s | %-8s %-16s %-16s | %-8s %-16s %-16s\n", "", "wall", "libvips 1 thread",
-                "ImageMagick 1 th", "cpu", "libvips 1 thread", "ImageMagick 1 th");
-    const auto timesOf = [&](const std::string& name) {
-        const auto found = reporter.Ours.find(name);
-        return found == reporter.Ours.end() ? bench::Times{} : found->second;
-    };
-    for (const Operation& op : operations) {
-        const bench::Times ours = timesOf(std::string("BM_") + op.name + "_6000x4000");
-        if (ours.Failed()) continue;
-        const bench::Times vips = timesOf(std::string("BM_Vips_") + op.name + "_6000x4000");
-        const bench::Times magick = MagickTimes(op.magick);
-        std::printf("%-12s | %5.0f ms %-16s %-16s | %5.0f ms %-16s %-16s\n", op.name, ours.wall * 1000,
-                    Cell(vips.wall, ours.wall).c_str(), Cell(magick.wall, ours.wall).c_str(), ours.cpu * 1000,
-                    Cell(vips.cpu, ours.cpu).c_str(), Cell(magick.cpu, ours.cpu).c_str());
-    }
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -3,7 +3,6 @@
 // well. Our time is processor time per decode; the counters give each peer's milliseconds and ours
 // divided by them (below 1: we are faster). Run with `make bench`.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -18,12 +17,12 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 3000, kHeight = 2000;
 
-// The inputs, made once per run in a folder of this process's own (removed at the end): ImageMagick's
-// rose enlarged with grain and reduced to 256 colours, and a 1 x 1 GIF for the peers' start-up.
+// The inputs, made once and kept (see bench::WorkFolder): ImageMagick's rose enlarged with grain and
+// reduced to 256 colours, and a 1 x 1 GIF for the peers' start-up.
 struct Inputs {
     fs::path folder, picture, dot;
     Inputs() {
-        folder = bench::WorkFolder(nullptr, "orvelle_gif_bench_" + std::to_string(::getpid()));
+        folder = bench::WorkFolder(nullptr, "orvelle-gifbench");
         picture = folder / "picture.gif";
         dot = folder / "dot.gif";
         bench::MakeOnce(picture, "/usr/bin/convert rose: -resize " + std::to_string(kWidth) + "x" +
@@ -32,7 +31,6 @@ struct Inputs {
                                      bench::Quoted(picture));
         bench::MakeOnce(dot, "/usr/bin/convert -size 1x1 xc:white " + bench::Quoted(dot));
     }
-    ~Inputs() { fs::remove_all(folder); }
 };
 
 const Inputs& Files() {
@@ -45,37 +43,43 @@ struct Peer {
     std::string command;  // {in} stands for the input file
 };
 
-// The peer's net milliseconds on the picture (best of five runs, less the best of five on the dot).
+// The peer's net processor milliseconds on the picture (one run, less one on the dot).
 double PeerMilliseconds(const Peer& peer) {
     auto with = [&](const fs::path& file) {
         std::string c = peer.command;
         c.replace(c.find("{in}"), 4, bench::Quoted(file));
         return bench::Shell(c);
     };
-    const bench::Times net = bench::PeerTimes(with(Files().picture), 5, bench::Pick::Best, with(Files().dot));
+    const bench::Times net = bench::PeerTimes(with(Files().picture), 1, bench::Pick::Best, with(Files().dot));
     return net.Failed() ? -1.0 : net.cpu * 1000.0;
 }
 
+// Ours and each peer alternately in every round; medians of the rounds.
 void BM_DecodeGIF_3000x2000(benchmark::State& state) {
     const Inputs& in = Files();
-    double ours = 0;
+    const Peer peers[] = {
+        {"imagemagick", "MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 /usr/bin/convert {in} rgb:/dev/null"},
+        {"vips", "VIPS_CONCURRENCY=1 vips avg {in}"},
+    };
+    std::vector<double> ours, magick, vips;
     for (auto _ : state) {
         PxImage image;
         const double start = bench::OwnCpuSeconds();
         if (!image.Load(in.picture.string(), PXIMAGE_FORMAT_GIF))
             state.SkipWithError(image.GetLastErrorText());
-        ours += bench::OwnCpuSeconds() - start;
+        ours.push_back((bench::OwnCpuSeconds() - start) * 1000.0);
         benchmark::DoNotOptimize(image.GetBits());
+        magick.push_back(PeerMilliseconds(peers[0]));
+        vips.push_back(PeerMilliseconds(peers[1]));
     }
-    ours = ours * 1000.0 / static_cast<double>(state.iterations());
-    const Peer peers[] = {
-        {"imagemagick", "MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 /usr/bin/convert {in} rgb:/dev/null"},
-        {"vips", "VIPS_CONCURRENCY=1 vips avg {in}"},
-    };
-    for (const Peer& peer : peers)
-        bench::SetPeerCounters(state, std::string(peer.name) + "_ms", std::string("ours_per_") + peer.name,
-                               ours, PeerMilliseconds(peer));
-    state.counters["ours_ms"] = ours;
+    const double oursMs = bench::Summarize(ours, bench::Pick::Median);
+    bench::SetPeerCounters(state, "imagemagick_ms", "ours_per_imagemagick", oursMs,
+                           bench::Summarize(magick, bench::Pick::Median));
+    bench::SetPeerCounters(state, "vips_ms", "ours_per_vips", oursMs,
+                           bench::Summarize(vips, bench::Pick::Median));
+    state.counters["ours_ms"] = oursMs;
+    state.SetLabel(
+        "CPU time, 1 thread each, peers whole processes less their start-up, medians of interleaved rounds");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
 }
 BENCHMARK(BM_DecodeGIF_3000x2000)->Iterations(10)->Unit(benchmark::kMillisecond);

@@ -2,29 +2,32 @@
 // averaging) and the fast (nearest) and smooth (two-pass) 160 x 107 thumbnails, each beside libvips and
 // ImageMagick doing the nearest equivalent on the same picture.
 //
-// The peers run as their command-line tools, single-threaded (VIPS_CONCURRENCY=1, MAGICK_THREAD_LIMIT=1),
-// on uncompressed copies of the photo (.v, .mpc) so that no decoding is timed. Each peer's time is the
-// best of five runs less the best time of the same command on a 60 x 40 copy, which is what starting the
-// tool and opening its files cost. Counters: <peer>_ms is that net wall-clock time, ours_per_<peer> our
-// wall-clock time divided by it (below 1: we are faster). Our resampling spreads large images over
-// several threads while the peers run on one, so beside each wall-clock ratio stands the ratio of
-// processor times (user + system, all our threads together): <peer>_cpu_ms and ours_cpu_per_<peer>,
-// the comparison on one core. A peer that needs less than a millisecond beyond its start-up (libvips
-// reads only the pixels a nearest-neighbour thumbnail needs) gets no counters.
+// Every side has one thread per usable processor (run under `taskset`, all follow the affinity mask):
+// ours through the pixel walkers, the peers with VIPS_CONCURRENCY and MAGICK_THREAD_LIMIT set to that
+// count. The peers run as their command-line tools on uncompressed copies of the photo (.v, .mpc) so
+// that no decoding is timed; a peer's time in a round is its run on the photo less its run on a 60 x 40
+// copy, which is what starting the tool and opening its files cost, so whole processes less their
+// start-up stand against our operation in-process. Ours and the peers alternate in every round; the
+// counters are medians of the rounds: <peer>_ms the net wall-clock time, ours_per_<peer> our wall-clock
+// time divided by it (below 1: we are faster), and the same for processor time (user + system, all
+// threads): <peer>_cpu_ms and ours_cpu_per_<peer>. A peer that needs less than a millisecond beyond its
+// start-up (libvips reads only the pixels a nearest-neighbour thumbnail needs) gets no counters.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "image/PxImage.h"
+#include "image/PxImage_Walk.h"
 #include "image/PxThumbnail.h"
+#include "platform/Processors.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kFitWidth = 1620, kFitHeight = 1080;
 constexpr int32_t kThumbWidth = 160, kThumbHeight = 107;
@@ -54,7 +57,7 @@ const fs::path& WorkFolder() {
 }
 
 // A peer command with {in} standing for its input file: its net wall-clock and processor milliseconds
-// on the photo (best of five runs, less the best of five on the small copy); failed when the tool failed.
+// on the photo (one run, less one on the small copy); failed when the tool failed.
 bench::Times PeerMilliseconds(const std::string& env, std::string command, const std::string& extension) {
     const std::string d = WorkFolder().string();
     auto with = [&](const std::string& name) {
@@ -62,7 +65,7 @@ bench::Times PeerMilliseconds(const std::string& env, std::string command, const
         c.replace(c.find("{in}"), 4, "'" + d + "/" + name + extension + "'");
         return bench::Shell("cd '" + d + "' && " + env + " " + c);
     };
-    const bench::Times net = bench::PeerTimes(with("photo"), 5, bench::Pick::Best, with("small"));
+    const bench::Times net = bench::PeerTimes(with("photo"), 1, bench::Pick::Best, with("small"));
     return net.Failed() ? net : bench::Times{net.wall * 1000.0, net.cpu * 1000.0};
 }
 
@@ -75,13 +78,16 @@ PxImage& Photo() {
 
 struct Peer {
     const char* name;
-    const char* env;
+    std::string env;
     std::string command;
     const char* extension;
 };
 
-const char* kVips = "VIPS_CONCURRENCY=1";
-const char* kMagick = "MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1";
+// The threads every side may use: one per usable processor, as our pixel walkers take them.
+unsigned Threads() { return std::min(plat::UsableProcessorCount(), pxwalk::kMaxWorkers); }
+const std::string kVips = "VIPS_CONCURRENCY=" + std::to_string(Threads());
+const std::string kMagick =
+    "MAGICK_THREAD_LIMIT=" + std::to_string(Threads()) + " OMP_NUM_THREADS=" + std::to_string(Threads());
 
 // Times `operation` on a fresh result each iteration and sets the peer counters.
 template <class Operation>
@@ -91,28 +97,40 @@ void RunBeside(benchmark::State& st, const std::initializer_list<Peer>& peers, O
         st.SkipWithError("the photo could not be made (ImageMagick and libvips tools needed)");
         return;
     }
-    double ours = 0;
-    const double cpuStart = bench::OwnCpuSeconds();
+    std::vector<double> ours, oursCpu;
+    std::vector<std::vector<double>> peerWall(peers.size()), peerCpu(peers.size());
     for (auto _ : st) {
         PxImage result;
-        const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(operation(photo, result));
-        ours += std::chrono::duration<double>(Clock::now() - start).count();
+        const bench::Times mine = bench::TimeCall([&] { return operation(photo, result); });
+        ours.push_back(mine.wall * 1000.0);
+        oursCpu.push_back(mine.cpu * 1000.0);
+        st.SetIterationTime(mine.wall);
+        size_t i = 0;
+        for (const Peer& peer : peers) {
+            const bench::Times ms = PeerMilliseconds(peer.env, peer.command, peer.extension);
+            if (!ms.Failed()) {
+                peerWall[i].push_back(ms.wall);
+                peerCpu[i].push_back(ms.cpu);
+            }
+            ++i;
+        }
     }
-    // The processor time includes making and freeing the results, a small part of the whole.
-    const double iterations = static_cast<double>(st.iterations());
-    const double oursCpu = (bench::OwnCpuSeconds() - cpuStart) * 1000.0 / iterations;
-    ours = ours * 1000.0 / iterations;
+    const auto median = [](const std::vector<double>& ms) {
+        return bench::Summarize(ms, bench::Pick::Median);
+    };
+    size_t i = 0;
     for (const Peer& peer : peers) {
-        const bench::Times ms = PeerMilliseconds(peer.env, peer.command, peer.extension);
-        if (ms.Failed() || ms.wall < kNoiseMilliseconds) continue;
-        bench::SetPeerCounters(st, std::string(peer.name) + "_ms", std::string("ours_per_") + peer.name, ours,
-                               ms.wall);
-        bench::SetPeerCounters(st, std::string(peer.name) + "_cpu_ms", std::string("ours_cpu_per_") + peer.name,
-                               oursCpu, ms.cpu);
+        const double wall = median(peerWall[i]), cpu = median(peerCpu[i++]);
+        if (wall < kNoiseMilliseconds) continue;
+        bench::SetPeerCounters(st, std::string(peer.name) + "_ms", std::string("ours_per_") + peer.name,
+                               median(ours), wall);
+        bench::SetPeerCounters(st, std::string(peer.name) + "_cpu_ms",
+                               std::string("ours_cpu_per_") + peer.name, median(oursCpu), cpu);
     }
-    st.counters["ours_cpu_ms"] = oursCpu;
-    st.counters["ours_ms"] = ours;
+    st.counters["ours_cpu_ms"] = median(oursCpu);
+    st.counters["ours_ms"] = median(ours);
+    st.counters["threads"] = Threads();
+    st.SetLabel("equal threads; peers whole processes less their start-up; medians of interleaved rounds");
     bench::SetPhotoPixelsProcessed(st);
 }
 
@@ -145,6 +163,6 @@ void BM_ThumbnailSmooth_6000x4000(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_ResampleToFit_6000x4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThumbnailFast_6000x4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThumbnailSmooth_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleToFit_6000x4000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbnailFast_6000x4000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbnailSmooth_6000x4000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

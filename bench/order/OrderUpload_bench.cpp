@@ -1,17 +1,27 @@
 // Sending an order of 50 photos (5 MB each, 250 MB) to the test FTP server (Debian's pyftpdlib on
-// 127.0.0.1, started here with a temporary home), timed beside curl's command-line tool uploading
-// the same files to the same server in the same run over one connection (`curl -T "{a,b,...}"`).
-// Both sides pay the same server; the ratio (ours / curl, wall clock, median of the runs) shows what
-// the order's own steps cost: a directory per order and per variant, CWD and CDUP around every photo,
-// the size check after every file and the order text.
+// 127.0.0.1, started here with a temporary home), timed beside two peers uploading the same files to
+// the same server in the same rounds, alternately:
+// - Python's ftplib sending the same FTP commands as the order (bench/order/ftplib_peer.py): the order
+//   directory, a directory per variant, CWD and CDUP around every photo, SIZE after every file, the
+//   order text. Those extra round trips are the order's own design (the lab's server expects the
+//   directories, and every upload is checked against the file's size) and stay; with the same
+//   conversation on both sides, ratio_to_ftplib is what our client itself costs (libcurl, a transfer
+//   per command and per file). The peer is a whole process; the start-up of Python with ftplib
+//   loaded, timed in the same round, is subtracted from its time.
+// - curl's command-line tool uploading the files over one connection (`curl -T "{a,b,...}"`) into
+//   one directory, with none of those steps: ratio_to_curl is what the order's steps and our client
+//   cost together over the least an upload needs (whole process against our upload in-process).
+// Both ratios are ours / the peer's, wall clock, medians of the rounds.
 //
 // The photos are random bytes (the upload never looks inside a file), made once in
-// $ORVELLE_UPLOAD_BENCH_DIR (default <temp>/orvelle-uploadbench) and read from a warm page cache.
+// $ORVELLE_UPLOAD_BENCH_DIR (default <inputs or temp>/orvelle-uploadbench) and read from a warm page
+// cache.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -72,7 +82,7 @@ class FtpServer {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void BM_Order50PhotosBesideCurl(benchmark::State& state) {
+void BM_Order50PhotosBesidePeers(benchmark::State& state) {
     int argc = 1;
     char name[] = "OrderUpload_bench";
     char* argv[] = {name, nullptr};
@@ -98,7 +108,18 @@ void BM_Order50PhotosBesideCurl(benchmark::State& state) {
     for (const fs::path& photo : photos) list += (list.empty() ? "" : ",") + photo.string();
     QTemporaryDir programDir;
 
-    std::vector<double> ours, curl;
+    // The peer's list: the variant, the file and its name on the server, as the order sends them.
+    const fs::path peerList = PhotoFolder() / "ftplib-peer.txt";
+    {
+        std::ofstream lines(peerList);
+        for (int i = 0; i < kPhotos; ++i) {
+            const TOrderPhoto& photo = order.Photos[i];
+            lines << VariantName(photo.Info) << '\t' << photo.Path << '\t'
+                  << PhotoFileName(i, photo.Info.Copies, photo.FileName) << '\n';
+        }
+    }
+    const std::string peerScript = ORVELLE_BENCH_DIR "/order/ftplib_peer.py";
+    std::vector<double> ours, curl, ftplib;
     int run = 0;
     for (auto _ : state) {
         plat::TFtpClient ftp;
@@ -120,15 +141,28 @@ void BM_Order50PhotosBesideCurl(benchmark::State& state) {
             return;
         }
         curl.push_back(peer.wall * 1000);
+        const bench::Times python = bench::TimesOf({"/usr/bin/python3", "-c", "import ftplib, io, os, sys"});
+        const bench::Times same = bench::TimesOf(bench::Shell(
+            "/usr/bin/python3 " + bench::Quoted(peerScript) + " 127.0.0.1 " + std::to_string(server.Port()) +
+            " jan tajne ftplib" + std::to_string(run) + " < " + bench::Quoted(peerList)));
+        if (python.Failed() || same.Failed()) {
+            state.SkipWithError("the ftplib peer failed");
+            return;
+        }
+        ftplib.push_back(std::max(same.wall - python.wall, 1e-4) * 1000);
         state.PauseTiming();
         for (const fs::directory_entry& entry : fs::directory_iterator(server.Home())) fs::remove_all(entry.path());
         state.ResumeTiming();
     }
     const double oursMs = bench::Summarize(ours, bench::Pick::Median);
     state.counters["ours_median_ms"] = oursMs;
+    bench::SetPeerCounters(state, "ftplib_median_ms", "ratio_to_ftplib", oursMs,
+                           bench::Summarize(ftplib, bench::Pick::Median));
     bench::SetPeerCounters(state, "curl_median_ms", "ratio_to_curl", oursMs, bench::Summarize(curl, bench::Pick::Median));
+    state.SetLabel(
+        "wall, median of interleaved rounds; ftplib: the same FTP commands, Python start-up taken off");
     state.SetBytesProcessed(int64_t(state.iterations()) * kPhotos * int64_t(kPhotoBytes));
 }
-BENCHMARK(BM_Order50PhotosBesideCurl)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Order50PhotosBesidePeers)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -33,11 +33,20 @@ Times Repeated(const Command& command, int runs, Pick pick) {
     return Times{Summarize(wall, pick), Summarize(cpu, pick)};
 }
 
+// The variable's value, or null when it is not set or empty.
+const char* Setting(const char* variable) {
+    const char* set = variable != nullptr ? std::getenv(variable) : nullptr;
+    return set != nullptr && *set != '\0' ? set : nullptr;
+}
+
 }  // namespace
 
 fs::path WorkFolder(const char* overrideVariable, const std::string& name) {
-    const char* set = overrideVariable != nullptr ? std::getenv(overrideVariable) : nullptr;
-    const fs::path folder = set != nullptr && *set != '\0' ? fs::path(set) : fs::temp_directory_path() / name;
+    const char* set = Setting(overrideVariable);
+    const char* inputs = Setting("ORVELLE_BENCH_INPUTS");
+    const fs::path folder = set != nullptr      ? fs::path(set)
+                            : inputs != nullptr ? fs::path(inputs) / name
+                                                : fs::temp_directory_path() / name;
     fs::create_directories(folder);
     return folder;
 }
@@ -74,7 +83,7 @@ Times TimesOf(const Command& command) {
     if (wait4(pid, &status, 0, &usage) != pid) return Times{};
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Times{};
-    return Times{wall, CpuSeconds(usage)};
+    return Times{wall, CpuSeconds(usage), double(usage.ru_maxrss) / 1024.0};
 }
 
 double Summarize(std::vector<double> seconds, Pick pick) {

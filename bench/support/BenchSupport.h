@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@ namespace bench {
 // The photo the image benchmarks work on: 24 megapixels, as a camera of today takes them.
 constexpr int kPhotoWidth = 6000, kPhotoHeight = 4000;
 
-// $overrideVariable when it is set and not empty (it may be null), else <temp folder>/name; created.
+// $overrideVariable when it is set and not empty (it may be null), else $ORVELLE_BENCH_INPUTS/name
+// (where `make bench` keeps the inputs it made once), else <temp folder>/name; created.
 std::filesystem::path WorkFolder(const char* overrideVariable, const std::string& name);
 
 // The path in single quotes, for a shell command line.
@@ -36,9 +38,10 @@ using Command = std::vector<std::string>;
 Command Shell(const std::string& line);
 
 // Seconds of one run, or of several summed up: wall clock, and processor time (user + system) of the
-// command and every process it waited for. Negative when the command could not run or failed.
+// command and every process it waited for; for one run of a command also the peak resident set of
+// its largest process, in MiB. Negative when the command could not run or failed.
 struct Times {
-    double wall = -1, cpu = -1;
+    double wall = -1, cpu = -1, peakMiB = -1;
     bool Failed() const { return wall < 0; }
 };
 
@@ -59,6 +62,18 @@ Times PeerTimes(const Command& command, int runs, Pick pick, const Command& base
 
 // Processor seconds (user + system) this process has used so far, all its threads together.
 double OwnCpuSeconds();
+
+// Wall-clock and processor seconds (all threads of this process) of one call; failed when the call
+// returns false.
+template <class Call>
+Times TimeCall(Call&& call) {
+    const double cpuStart = OwnCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = call();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = OwnCpuSeconds() - cpuStart;
+    return ok ? Times{wall, cpu} : Times{};
+}
 
 // Items per second counted as pixels of the photo.
 void SetPhotoPixelsProcessed(benchmark::State& state);

@@ -31,6 +31,7 @@
 #include "support/FtpTestServer.h"
 #include "support/ReadAll.h"
 #include "support/Render.h"
+#include "support/SameImage.h"
 #include "tests/support/EventWait.h"
 
 namespace {
@@ -340,6 +341,35 @@ TEST_F(SendWindowTest, APhotoThatCannotBeLoadedIsToldAndLeftOut) {
     ASSERT_EQ(FSend.Frames.size(), 1u);
     EXPECT_EQ(FSend.Frames[0]->Thumb->FileName, "a.jpg");
     EXPECT_EQ(FSend.LPrice->Caption(), "Cena łącznie: 2,49 zł");
+}
+
+// The copies of the photos are made on several threads and finish in any order (the large photo
+// first in the view finishes last); the frames still follow the view, each with the very copy a
+// frame makes on its own, and a broken photo in between is told and left out as before.
+TEST_F(SendWindowTest, FramesFollowTheViewWhicheverPhotoIsMadeFirst) {
+    std::vector<Photo> photos = {{"photo_landscape.jpg", "p00.jpg", Info(1, 1, 0, 0, 1)}};
+    const char* fixtures[] = {"grid_rose.jpg", "grid_wizard.jpg", "grid_logo.jpg", "tall.jpg"};
+    for (int i = 1; i < 12; ++i)
+        photos.push_back({fixtures[i % 4], "p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg",
+                          Info(1, 1, 0, 0, 1)});
+    ShowFolder(photos);
+    fs::copy_file(std::string(ORVELLE_TEST_DATA_DIR) + "/browser/not_image.jpg", Folder() + "p05.jpg",
+                  fs::copy_options::overwrite_existing);
+    FSend.PrepareFrames(FView);
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "Nie można było załadować obrazu p05.jpg; być może plik jest niedostępny?"});
+    ASSERT_EQ(FSend.Frames.size(), 11u);
+    size_t k = 0;
+    for (const Photo& photo : photos) {
+        if (photo.name == "p05.jpg") continue;
+        SCOPED_TRACE(photo.name);
+        const TImageFrm& frame = *FSend.Frames[k++];
+        EXPECT_EQ(frame.Thumb->FileName, photo.name);
+        const std::unique_ptr<PxImage> alone = LoadPreviewPhoto(Folder() + photo.name);
+        ASSERT_TRUE(alone && frame.Photo);
+        EXPECT_TRUE(imagetest::SameImage(*frame.Photo, *alone));
+    }
 }
 
 TEST_F(SendWindowTest, ResizingTheWindowReflowsTheFramesIntoTheColumnsThatFit) {

@@ -1,0 +1,32 @@
+// libjpeg-turbo on its own, in this process: the peer of our JPEG decoding and encoding, doing the
+// same work with the same library and settings but none of our code around it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+// The whole file read in one go (one read call), as a program that decodes it from memory reads it.
+std::vector<unsigned char> ReadWhole(const std::filesystem::path& file);
+
+// A decoded picture's rows (bottom row first, 4-byte aligned, as ours lie).
+struct DecodedPicture {
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
+};
+
+// Decodes the JPEG bytes at 1/scale (1, 2, 4 or 8) to blue-green-red rows (as our decoder writes
+// them): into a picture allocated for this decode, as a program allocates the picture it keeps, or
+// into `reused` when given and large enough (its pages already in memory: the decoding alone).
+// False when libjpeg gave up.
+bool LibjpegDecode(const std::vector<unsigned char>& bytes, unsigned scale, DecodedPicture* reused = nullptr);
+
+// Encodes width x height blue-green-red rows (bottom row first, rowBytes apart, as our pictures lie)
+// at the quality with libjpeg's defaults and 2x2 chroma subsampling into the file; false on failure.
+bool LibjpegEncode(const uint8_t* bottomRow, int width, int height, int rowBytes, int quality,
+                   const std::filesystem::path& file);
+
+}  // namespace bench
