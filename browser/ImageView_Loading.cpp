@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Strconv.h"
+#include "app/Text.h"
 #include "app/XML.h"
 #include "browser/ImageView.h"
 #include "browser/ThumbnailLoader.h"
@@ -35,14 +36,6 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
-// Leading and trailing blanks and control characters off.
-std::string Trim(const std::string& text) {
-    const auto keep = [](unsigned char c) { return c > ' '; };
-    const auto first = std::find_if(text.begin(), text.end(), keep);
-    const auto last = std::find_if(text.rbegin(), text.rend(), keep).base();
-    return first < last ? std::string(first, last) : std::string();
-}
-
 bool Contains(const std::deque<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -67,7 +60,7 @@ std::string ReadSidecarValue(const XMLElement& root, const char* name) {
     if (index < 0) return std::string();
     const XMLElement& child = *root.Children()[size_t(index)];
     if (child.ContentCount() != 1) return std::string();
-    return UnicodeToUTF8(FilterEntitiesOut(UTF8ToUnicode(Trim(child.Contents()[0]->ReadText()))));
+    return UnicodeToUTF8(FilterEntitiesOut(UTF8ToUnicode(TrimText(child.Contents()[0]->ReadText()))));
 }
 
 // Holds the view's painting off while a folder loads: new thumbs pile up at the grid's origin until
@@ -175,7 +168,7 @@ bool TThumb::LoadSidecar() {
     XML document(path, 0);
     if (document.GetLoadStatus() == 2 || !document.IsIntact()) return false;
     const XMLElement& root = *document.Root();
-    if (Trim(root.ReadName()) != "image") return false;
+    if (TrimText(root.ReadName()) != "image") return false;
     Title = ReadSidecarValue(root, "title");
     Description = ReadSidecarValue(root, "description");
     UpdateCaption();
