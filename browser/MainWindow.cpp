@@ -8,6 +8,7 @@
 #include "browser/FormatsForm.h"
 #include "browser/ImageView.h"
 #include "browser/PhotoLabels.h"
+#include "platform/Screen.h"
 #include "platform/SystemMetrics.h"
 #include "shell/BrowseFoldersForm.h"
 
@@ -20,12 +21,6 @@ constexpr const char* kNoPhotosInFolder =
     "W wybranym folderze nie znaleziono żadnych prawidłowych plików *.jpg lub *.jpeg";
 constexpr const char* kNothingTicked = "Nie zaznaczyłeś żadnego zdjęcia do wstawienia do albumu.";
 constexpr unsigned kYesNoCancelQuestion = plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION;
-
-// The hourglass while a long action runs, the default cursor afterwards, however it ends.
-struct THourglass {
-    THourglass() { plat::SetScreenCursor(plat::crHourGlass); }
-    ~THourglass() { plat::SetScreenCursor(plat::crDefault); }
-};
 
 // The closing steps of opening a folder, which must run however loading ends: the window enabled,
 // the progress window freed and the cursor back to default. (The folder panel stays visible while
@@ -283,7 +278,7 @@ TThumb* TMainWnd::OpenThumb() const { return FOpenThumb.get(); }
 void TMainWnd::ThumbSelected(TThumb* thumb) {
     SetEditMode(0);
     {
-        THourglass hourglass;
+        const plat::HourGlassCursor hourglass;
         ClosePhoto();
         FOpenThumb = thumb;
         if (Edits.LoadPhoto(ImageView->Folder + thumb->FileName)) {
@@ -348,7 +343,7 @@ void TMainWnd::StepToNeighbour(int step) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{FAskedForStep};
-    THourglass hourglass;
+    const plat::HourGlassCursor hourglass;
     ImageView->GetItem(unsigned(target))->SetSelected(true);
 }
 

@@ -7,14 +7,10 @@
 #include "browser/ImageView.h"
 #include "browser/MainWindow.h"
 #include "platform/DeviceContext.h"
+#include "platform/Screen.h"
 #include "platform/SystemMetrics.h"
 
 namespace {
-
-struct THourglass {
-    THourglass() { plat::SetScreenCursor(plat::crHourGlass); }
-    ~THourglass() { plat::SetScreenCursor(plat::crDefault); }
-};
 
 plat::TCursor CursorOf(TFrameCursor cursor) {
     switch (cursor) {
@@ -84,7 +80,7 @@ TPoint TMainWnd::GetViewCentre() const {
 void TMainWnd::Zoom(int x, int y, bool zoomIn) {
     if (!Photo() || !CanZoom(ZoomPercent, zoomIn)) return;
     if (EditMode != 4) SetEditMode(0);
-    THourglass hourglass;
+    const plat::HourGlassCursor hourglass;
     if (ZoomPercent == 0) {
         ZoomPercent = ZoomFromFitted(EditField->Width(), Photo()->GetWidth(), zoomIn);
         FitMode = false;
@@ -111,7 +107,7 @@ void TMainWnd::IZoomOutClick(plat::TObject*) { Zoom(-1, -1, false); }
 void TMainWnd::IFitToDesktopClick(plat::TObject*) {
     if (!Photo()) return;
     SetEditMode(0);
-    THourglass hourglass;
+    const plat::HourGlassCursor hourglass;
     FitMode = true;
     ZoomPercent = 0;
     LayoutPhoto(true);
@@ -120,7 +116,7 @@ void TMainWnd::IFitToDesktopClick(plat::TObject*) {
 void TMainWnd::IOriginalSizeClick(plat::TObject*) {
     if (!Photo()) return;
     SetEditMode(0);
-    THourglass hourglass;
+    const plat::HourGlassCursor hourglass;
     FitMode = false;
     ZoomPercent = 100;
     LayoutPhoto(false);

@@ -10,13 +10,9 @@
 #include "browser/LightWindow.h"
 #include "browser/MainWindow.h"
 #include "browser/SaveWindow.h"
+#include "platform/Screen.h"
 
 namespace {
-
-struct THourglass {
-    THourglass() { plat::SetScreenCursor(plat::crHourGlass); }
-    ~THourglass() { plat::SetScreenCursor(plat::crDefault); }
-};
 
 constexpr const char* kOverwriteQuestion = "Plik o wybranej nazwie już istnieje - zastąpić go?";
 
@@ -33,7 +29,7 @@ void TMainWnd::RunEdit(bool (*edit)(PxImage&), bool relayout) {
     if (!Photo()) return;
     CPhotoEdits::TEditResult result;
     {
-        THourglass hourglass;
+        const plat::HourGlassCursor hourglass;
         result = Edits.Apply(edit);
     }
     if (relayout) LayoutPhoto(FitMode);
@@ -72,7 +68,7 @@ void TMainWnd::RunToneDialog(TPreviewDialog& dialog) {
     if (result != plat::mrOk) return;
     CPhotoEdits::TEditResult edit;
     {
-        THourglass hourglass;
+        const plat::HourGlassCursor hourglass;
         edit = Edits.Apply([&dialog](PxImage& photo) { return dialog.ApplyChanges(photo); });
     }
     EditField->Invalidate();
@@ -85,7 +81,7 @@ void TMainWnd::IUndoTotalClick(plat::TObject*) { TakeBack(&CPhotoEdits::UndoTota
 
 void TMainWnd::TakeBack(bool (CPhotoEdits::*undo)()) {
     {
-        THourglass hourglass;
+        const plat::HourGlassCursor hourglass;
         if (!(Edits.*undo)()) return;
     }
     SetEditMode(0);
@@ -121,7 +117,7 @@ bool TMainWnd::SavePhoto() {
         return false;
     bool saved;
     {
-        THourglass hourglass;
+        const plat::HourGlassCursor hourglass;
         saved = SaveJpeg(*Photo(), path, SaveWnd->Quality());
     }
     if (!saved) {
