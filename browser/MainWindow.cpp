@@ -189,6 +189,18 @@ plat::TBindings TMainWnd::Bindings() {
     return bindings;
 }
 
+void ApplyMainWindowGridSettings(TImageView& view) {
+    view.OwnsUserData = true;
+    view.SetBorderStyle(plat::bsNoBorder);
+    view.SetColor(0xFFFFFF);
+    view.ThumbWidth = view.ThumbHeight = 68;
+    view.FrameWidth = 1;
+    view.BorderWidth = 1;
+    view.FrameColor = 0x808080;
+    view.SelectedFrameColor = 0xFF0000;
+    view.Spacing = 6;
+}
+
 void TMainWnd::ConfigureImageView() {
     ImageView = new TImageView(DirPanel);
     ImageView->SetAlign(plat::alClient);
@@ -198,15 +210,7 @@ void TMainWnd::ConfigureImageView() {
         ThumbLoadProgress(view, total, index);
     };
     ImageView->OnBeforeThumbSelect = [this](TThumb* thumb, bool& allow) { MayLeavePhoto(thumb, allow); };
-    ImageView->OwnsUserData = true;
-    ImageView->SetBorderStyle(plat::bsNoBorder);
-    ImageView->SetColor(0xFFFFFF);
-    ImageView->ThumbWidth = ImageView->ThumbHeight = 68;
-    ImageView->FrameWidth = 1;
-    ImageView->BorderWidth = 1;
-    ImageView->FrameColor = 0x808080;
-    ImageView->SelectedFrameColor = 0xFF0000;
-    ImageView->Spacing = 6;
+    ApplyMainWindowGridSettings(*ImageView);
 }
 
 // ---- the folder ----

@@ -28,6 +28,11 @@ namespace plat {
 class TDeviceContext;
 }
 
+// The look the main window gives its thumbnail grid: 68-pixel boxes in thin frames on white, no
+// border, owning each thumb's order record. Whatever shows the grid as the main window does (its
+// tests and benchmarks) takes it from here.
+void ApplyMainWindowGridSettings(TImageView& view);
+
 class TMainWnd : public plat::TForm {
   public:
     explicit TMainWnd(plat::TControl* owner);
