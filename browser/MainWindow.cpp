@@ -72,7 +72,7 @@ TMainWnd::TMainWnd(plat::TControl* owner) : plat::TForm(owner) {
     EditField->Hide();
     ShowPhotoLabels(nullptr);
     RightPanelResize(this);
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     SetCaption(MyApp()->GetShortName());
     MagnifierCursor = plat::LoadNamedCursor("C_MAGNIFY");
     for (plat::TControl* control :
@@ -280,7 +280,7 @@ void TMainWnd::FreeLoadingWindow() {
 TThumb* TMainWnd::OpenThumb() const { return FOpenThumb.get(); }
 
 void TMainWnd::ThumbSelected(TThumb* thumb) {
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     {
         const plat::HourGlassCursor hourglass;
         ClosePhoto();

@@ -33,7 +33,7 @@ void TMainWnd::RunEdit(bool (*edit)(PxImage&), bool relayout) {
         result = Edits.Apply(edit);
     }
     if (relayout) LayoutPhoto(FitMode);
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     EditField->Invalidate();
     ReportEdit(result);
 }
@@ -62,7 +62,7 @@ void TMainWnd::IColorsClick(plat::TObject*) { RunToneDialog(*ColorsWnd); }
 void TMainWnd::RunToneDialog(TPreviewDialog& dialog) {
     if (!Photo()) return;
     dialog.Photo = Photo();
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     const int result = dialog.ShowModal();
     dialog.Photo = nullptr;
     if (result != plat::mrOk) return;
@@ -84,7 +84,7 @@ void TMainWnd::TakeBack(bool (CPhotoEdits::*undo)()) {
         const plat::HourGlassCursor hourglass;
         if (!(Edits.*undo)()) return;
     }
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     LayoutPhoto(FitMode);
 }
 
@@ -100,7 +100,7 @@ void TMainWnd::PhotoReplaced(PxImage* photo) {
 
 void TMainWnd::ISaveClick(plat::TObject*) {
     if (!Photo()) return;
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     SavePhoto();
 }
 
