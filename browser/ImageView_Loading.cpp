@@ -130,7 +130,7 @@ void TThumb::DrawImage(PxImage& image) {
 }
 
 bool TThumb::LoadFromImage(const PxImage& bitmap, const std::string& name) {
-    if (View->Mode != 2) return false;
+    if (View->Mode != TViewMode::Image) return false;
     auto copy = std::make_unique<PxImage>(bitmap);
     if (!copy->IsValid()) return false;
     KeptImage = std::move(copy);
@@ -146,9 +146,9 @@ bool TThumb::LoadFromImage(const PxImage& bitmap, const std::string& name) {
 bool TThumb::ReloadImage(const PxImage& bitmap) { return LoadFromImage(bitmap, FileName); }
 
 void TThumb::CopyToBitmap(plat::TBitmap& bitmap) const {
-    const PxImage* source = PendingPicture    ? PendingPicture.get()
-                            : View->Mode == 2 ? KeptImage.get()
-                                              : nullptr;
+    const PxImage* source = PendingPicture                   ? PendingPicture.get()
+                            : View->Mode == TViewMode::Image ? KeptImage.get()
+                                                             : nullptr;
     const plat::TBitmap picture = source ? ToBitmap(*source) : plat::TBitmap();
     if (!picture.Empty()) bitmap = picture;
 }
@@ -161,7 +161,7 @@ std::string TThumb::GetSidecarPath() const {
 }
 
 bool TThumb::LoadSidecar() {
-    if (!View->UseSidecars || View->Mode == 2) return false;
+    if (!View->UseSidecars || View->Mode == TViewMode::Image) return false;
     const std::string path = GetSidecarPath();
     if (path.empty()) return false;
     // A missing file, or anything under the name that is not a regular file, gives no "image" root.
@@ -176,7 +176,7 @@ bool TThumb::LoadSidecar() {
 }
 
 bool TThumb::SaveSidecar() {
-    if (!View->UseSidecars || View->Mode == 2) return false;
+    if (!View->UseSidecars || View->Mode == TViewMode::Image) return false;
     const std::string path = GetSidecarPath();
     if (path.empty()) return false;
     const std::u16string title = FilterEntitiesIn(UTF8ToUnicode(Title), 1);
@@ -212,12 +212,13 @@ bool TThumb::Reload() {
     UpdateCaptionVisibility();
     UpdateDragMode();
     DrawFrame();
-    if (View->Mode == 2) {
+    if (View->Mode == TViewMode::Image) {
         if (!KeptImage) return false;
         DrawImage(*KeptImage);
         return true;
     }
-    const std::string path = WithDelimiter(View->Mode == 0 ? View->Folder : OwnFolder) + FileName;
+    const std::string path =
+        WithDelimiter(View->Mode == TViewMode::Folder ? View->Folder : OwnFolder) + FileName;
     if (!View->DeferredLoading) return LoadFromFile(path);
     PendingPath = path;
     return true;
@@ -239,7 +240,7 @@ unsigned TImageView::ScanFolder(std::vector<std::string>& names, const std::stri
 }
 
 unsigned TImageView::LoadFolder(const std::string& folder) {
-    if (Mode != 0) return 0;
+    if (Mode != TViewMode::Folder) return 0;
     const std::string path = WithDelimiter(folder);
     std::vector<std::string> names;
     const unsigned n = ScanFolder(names, path);
@@ -291,7 +292,7 @@ unsigned TImageView::LoadFolder(const std::string& folder) {
 }
 
 TThumb* TImageView::AddFile(const std::string& path) {
-    if (Mode != 1) return nullptr;
+    if (Mode != TViewMode::FileList) return nullptr;
     std::string file = path;
     if (OnBeforeAddFile) OnBeforeAddFile(this, file);
     if (file.empty()) return nullptr;
@@ -309,7 +310,7 @@ TThumb* TImageView::AddFile(const std::string& path) {
 }
 
 TThumb* TImageView::AddImage(const PxImage& bitmap, const std::string& name) {
-    if (Mode != 2) return nullptr;
+    if (Mode != TViewMode::Image) return nullptr;
     auto thumb = std::make_unique<TThumb>(this);
     if (!thumb->LoadFromImage(bitmap, name)) return nullptr;
     return Append(std::move(thumb));
@@ -342,7 +343,7 @@ TThumb* TImageView::FindByPath(const std::string& path) const {
 }
 
 void TImageView::RefreshFolder() {
-    if (Mode != 0) return;
+    if (Mode != TViewMode::Folder) return;
     // Thumbs are destroyed below: a folder load running under us must not go on filling the grid.
     Loader.NewGeneration();
     std::vector<std::string> current;
