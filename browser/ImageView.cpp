@@ -142,17 +142,18 @@ int TThumb::GetIndex() const {
 
 std::string TThumb::GetFolder() const {
     switch (View->Mode) {
-        case 0:
+        case TViewMode::Folder:
             return View->Folder;
-        case 1:
+        case TViewMode::FileList:
             return OwnFolder;
-        default:
-            return std::string();
+        case TViewMode::Image:
+            break;
     }
+    return std::string();
 }
 
 std::string TThumb::GetFullPath() const {
-    if (View->Mode == 2) return std::string();
+    if (View->Mode == TViewMode::Image) return std::string();
     std::string folder = GetFolder();
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder + FileName;
@@ -247,7 +248,7 @@ TThumb* TImageView::GetItemUnderCursor() const {
     return GetItemAt(p.x, p.y);
 }
 
-void TImageView::SetMode(uint8_t mode) {
+void TImageView::SetMode(TViewMode mode) {
     if (mode == Mode) return;
     Clear();
     UpdateGridExtent();  // nothing left to scroll to
@@ -314,7 +315,7 @@ bool TImageView::RemoveItem(TThumb* thumb) {
 }
 
 void TImageView::RemoveSelected() {
-    if (Mode == 0) return;
+    if (Mode == TViewMode::Folder) return;
     bool removed = false;
     for (size_t i = 0; i < Items.size();) {
         if (!Items[i]->Selected) {

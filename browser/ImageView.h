@@ -38,6 +38,10 @@
 class TImageView;
 class TThumb;
 
+// What the view lists, under the numbers of the design: the photos of one folder, files from any
+// folders added one by one, or images handed over in memory (no files behind them).
+enum class TViewMode : uint8_t { Folder = 0, FileList = 1, Image = 2 };
+
 using TThumbMoveEvent = std::function<void(TImageView* view, TThumb* dragged, bool& allow, TThumb* target)>;
 using TThumbEvent = std::function<void(TThumb* thumb)>;
 using TThumbVetoEvent = std::function<void(TThumb* thumb, bool& allow)>;
@@ -201,7 +205,7 @@ class TImageView : public plat::TScrollBox {
 
     bool OwnsUserData = false;
     bool Clearing = false;
-    uint8_t Mode = 0;  // 0 folder, 1 file list, 2 image
+    TViewMode Mode = TViewMode::Folder;
     bool SmoothResample = false;
     uint8_t Orientation = 0;  // 0 vertical (rows of columns), 1 horizontal (columns of rows)
     bool ShowCheckBoxes = true;
@@ -252,7 +256,7 @@ class TImageView : public plat::TScrollBox {
     unsigned GetCount() const;
     int64_t GetTotalFileSize() const;
     unsigned GetCheckedCount() const;
-    void SetMode(uint8_t mode);
+    void SetMode(TViewMode mode);
     void SetShowCheckBoxes(bool value);
     void SetDragEnabled(bool value);
     void SetShowCaptions(bool value);

@@ -31,7 +31,7 @@ void TThumb::ImageDragDrop(plat::TObject*, plat::TObject* Source, int X, int Y) 
 
 void TImageView::DragOver(plat::TObject* Source, int X, int Y, plat::TDragState State, bool& Accept) {
     if (DragSourceView.get() != this) {
-        Accept = (Mode == 1 && DragThumb) || AcceptDrops;
+        Accept = (Mode == TViewMode::FileList && DragThumb) || AcceptDrops;
     } else {
         const TThumb* under = GetItemUnderCursor();
         Accept = DragThumb && ReorderByDrag && under && under != DragThumb && GetSelectedCount() == 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Strconv.h"
+#include "app/Text.h"
 #include "app/XML.h"
 #include "browser/ImageView.h"
 #include "browser/ThumbnailLoader.h"
@@ -35,14 +36,6 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
-// Leading and trailing blanks and control characters off.
-std::string Trim(const std::string& text) {
-    const auto keep = [](unsigned char c) { return c > ' '; };
-    const auto first = std::find_if(text.begin(), text.end(), keep);
-    const auto last = std::find_if(text.rbegin(), text.rend(), keep).base();
-    return first < last ? std::string(first, last) : std::string();
-}
-
 bool Contains(const std::deque<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -67,7 +60,7 @@ std::string ReadSidecarValue(const XMLElement& root, const char* name) {
     if (index < 0) return std::string();
     const XMLElement& child = *root.Children()[size_t(index)];
     if (child.ContentCount() != 1) return std::string();
-    return UnicodeToUTF8(FilterEntitiesOut(UTF8ToUnicode(Trim(child.Contents()[0]->ReadText()))));
+    return UnicodeToUTF8(FilterEntitiesOut(UTF8ToUnicode(TrimText(child.Contents()[0]->ReadText()))));
 }
 
 // Holds the view's painting off while a folder loads: new thumbs pile up at the grid's origin until
@@ -137,7 +130,7 @@ void TThumb::DrawImage(PxImage& image) {
 }
 
 bool TThumb::LoadFromImage(const PxImage& bitmap, const std::string& name) {
-    if (View->Mode != 2) return false;
+    if (View->Mode != TViewMode::Image) return false;
     auto copy = std::make_unique<PxImage>(bitmap);
     if (!copy->IsValid()) return false;
     KeptImage = std::move(copy);
@@ -153,9 +146,9 @@ bool TThumb::LoadFromImage(const PxImage& bitmap, const std::string& name) {
 bool TThumb::ReloadImage(const PxImage& bitmap) { return LoadFromImage(bitmap, FileName); }
 
 void TThumb::CopyToBitmap(plat::TBitmap& bitmap) const {
-    const PxImage* source = PendingPicture    ? PendingPicture.get()
-                            : View->Mode == 2 ? KeptImage.get()
-                                              : nullptr;
+    const PxImage* source = PendingPicture                   ? PendingPicture.get()
+                            : View->Mode == TViewMode::Image ? KeptImage.get()
+                                                             : nullptr;
     const plat::TBitmap picture = source ? ToBitmap(*source) : plat::TBitmap();
     if (!picture.Empty()) bitmap = picture;
 }
@@ -168,14 +161,14 @@ std::string TThumb::GetSidecarPath() const {
 }
 
 bool TThumb::LoadSidecar() {
-    if (!View->UseSidecars || View->Mode == 2) return false;
+    if (!View->UseSidecars || View->Mode == TViewMode::Image) return false;
     const std::string path = GetSidecarPath();
     if (path.empty()) return false;
     // A missing file, or anything under the name that is not a regular file, gives no "image" root.
     XML document(path, 0);
     if (document.GetLoadStatus() == 2 || !document.IsIntact()) return false;
     const XMLElement& root = *document.Root();
-    if (Trim(root.ReadName()) != "image") return false;
+    if (TrimText(root.ReadName()) != "image") return false;
     Title = ReadSidecarValue(root, "title");
     Description = ReadSidecarValue(root, "description");
     UpdateCaption();
@@ -183,7 +176,7 @@ bool TThumb::LoadSidecar() {
 }
 
 bool TThumb::SaveSidecar() {
-    if (!View->UseSidecars || View->Mode == 2) return false;
+    if (!View->UseSidecars || View->Mode == TViewMode::Image) return false;
     const std::string path = GetSidecarPath();
     if (path.empty()) return false;
     const std::u16string title = FilterEntitiesIn(UTF8ToUnicode(Title), 1);
@@ -219,12 +212,13 @@ bool TThumb::Reload() {
     UpdateCaptionVisibility();
     UpdateDragMode();
     DrawFrame();
-    if (View->Mode == 2) {
+    if (View->Mode == TViewMode::Image) {
         if (!KeptImage) return false;
         DrawImage(*KeptImage);
         return true;
     }
-    const std::string path = WithDelimiter(View->Mode == 0 ? View->Folder : OwnFolder) + FileName;
+    const std::string path =
+        WithDelimiter(View->Mode == TViewMode::Folder ? View->Folder : OwnFolder) + FileName;
     if (!View->DeferredLoading) return LoadFromFile(path);
     PendingPath = path;
     return true;
@@ -246,7 +240,7 @@ unsigned TImageView::ScanFolder(std::vector<std::string>& names, const std::stri
 }
 
 unsigned TImageView::LoadFolder(const std::string& folder) {
-    if (Mode != 0) return 0;
+    if (Mode != TViewMode::Folder) return 0;
     const std::string path = WithDelimiter(folder);
     std::vector<std::string> names;
     const unsigned n = ScanFolder(names, path);
@@ -298,7 +292,7 @@ unsigned TImageView::LoadFolder(const std::string& folder) {
 }
 
 TThumb* TImageView::AddFile(const std::string& path) {
-    if (Mode != 1) return nullptr;
+    if (Mode != TViewMode::FileList) return nullptr;
     std::string file = path;
     if (OnBeforeAddFile) OnBeforeAddFile(this, file);
     if (file.empty()) return nullptr;
@@ -316,7 +310,7 @@ TThumb* TImageView::AddFile(const std::string& path) {
 }
 
 TThumb* TImageView::AddImage(const PxImage& bitmap, const std::string& name) {
-    if (Mode != 2) return nullptr;
+    if (Mode != TViewMode::Image) return nullptr;
     auto thumb = std::make_unique<TThumb>(this);
     if (!thumb->LoadFromImage(bitmap, name)) return nullptr;
     return Append(std::move(thumb));
@@ -349,7 +343,7 @@ TThumb* TImageView::FindByPath(const std::string& path) const {
 }
 
 void TImageView::RefreshFolder() {
-    if (Mode != 0) return;
+    if (Mode != TViewMode::Folder) return;
     // Thumbs are destroyed below: a folder load running under us must not go on filling the grid.
     Loader.NewGeneration();
     std::vector<std::string> current;

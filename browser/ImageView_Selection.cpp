@@ -185,7 +185,7 @@ void TImageView::KeyDown(plat::WORD& Key, plat::TShiftState Shift) {
     }
     if (!CurrentThumb) return;
     if (Key == plat::VK_DELETE) {
-        if (GetSelectedCount() > 0 && DeleteKeyDeletesFiles && Mode != 2) {
+        if (GetSelectedCount() > 0 && DeleteKeyDeletesFiles && Mode != TViewMode::Image) {
             if (plat::MessageBox(kDeleteFilesQuestion, "", plat::MB_ICONQUESTION | plat::MB_YESNO) ==
                 plat::IDYES)
                 DeleteSelected(true);

@@ -8,6 +8,7 @@
 #include "browser/FormatsForm.h"
 #include "browser/ImageView.h"
 #include "browser/PhotoLabels.h"
+#include "platform/Screen.h"
 #include "platform/SystemMetrics.h"
 #include "shell/BrowseFoldersForm.h"
 
@@ -20,12 +21,6 @@ constexpr const char* kNoPhotosInFolder =
     "W wybranym folderze nie znaleziono żadnych prawidłowych plików *.jpg lub *.jpeg";
 constexpr const char* kNothingTicked = "Nie zaznaczyłeś żadnego zdjęcia do wstawienia do albumu.";
 constexpr unsigned kYesNoCancelQuestion = plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION;
-
-// The hourglass while a long action runs, the default cursor afterwards, however it ends.
-struct THourglass {
-    THourglass() { plat::SetScreenCursor(plat::crHourGlass); }
-    ~THourglass() { plat::SetScreenCursor(plat::crDefault); }
-};
 
 // The closing steps of opening a folder, which must run however loading ends: the window enabled,
 // the progress window freed and the cursor back to default. (The folder panel stays visible while
@@ -77,7 +72,7 @@ TMainWnd::TMainWnd(plat::TControl* owner) : plat::TForm(owner) {
     EditField->Hide();
     ShowPhotoLabels(nullptr);
     RightPanelResize(this);
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     SetCaption(MyApp()->GetShortName());
     MagnifierCursor = plat::LoadNamedCursor("C_MAGNIFY");
     for (plat::TControl* control :
@@ -194,6 +189,18 @@ plat::TBindings TMainWnd::Bindings() {
     return bindings;
 }
 
+void ApplyMainWindowGridSettings(TImageView& view) {
+    view.OwnsUserData = true;
+    view.SetBorderStyle(plat::bsNoBorder);
+    view.SetColor(0xFFFFFF);
+    view.ThumbWidth = view.ThumbHeight = 68;
+    view.FrameWidth = 1;
+    view.BorderWidth = 1;
+    view.FrameColor = 0x808080;
+    view.SelectedFrameColor = 0xFF0000;
+    view.Spacing = 6;
+}
+
 void TMainWnd::ConfigureImageView() {
     ImageView = new TImageView(DirPanel);
     ImageView->SetAlign(plat::alClient);
@@ -203,15 +210,7 @@ void TMainWnd::ConfigureImageView() {
         ThumbLoadProgress(view, total, index);
     };
     ImageView->OnBeforeThumbSelect = [this](TThumb* thumb, bool& allow) { MayLeavePhoto(thumb, allow); };
-    ImageView->OwnsUserData = true;
-    ImageView->SetBorderStyle(plat::bsNoBorder);
-    ImageView->SetColor(0xFFFFFF);
-    ImageView->ThumbWidth = ImageView->ThumbHeight = 68;
-    ImageView->FrameWidth = 1;
-    ImageView->BorderWidth = 1;
-    ImageView->FrameColor = 0x808080;
-    ImageView->SelectedFrameColor = 0xFF0000;
-    ImageView->Spacing = 6;
+    ApplyMainWindowGridSettings(*ImageView);
 }
 
 // ---- the folder ----
@@ -281,9 +280,9 @@ void TMainWnd::FreeLoadingWindow() {
 TThumb* TMainWnd::OpenThumb() const { return FOpenThumb.get(); }
 
 void TMainWnd::ThumbSelected(TThumb* thumb) {
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     {
-        THourglass hourglass;
+        const plat::HourGlassCursor hourglass;
         ClosePhoto();
         FOpenThumb = thumb;
         if (Edits.LoadPhoto(ImageView->Folder + thumb->FileName)) {
@@ -348,7 +347,7 @@ void TMainWnd::StepToNeighbour(int step) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{FAskedForStep};
-    THourglass hourglass;
+    const plat::HourGlassCursor hourglass;
     ImageView->GetItem(unsigned(target))->SetSelected(true);
 }
 

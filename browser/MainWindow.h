@@ -28,6 +28,25 @@ namespace plat {
 class TDeviceContext;
 }
 
+// The look the main window gives its thumbnail grid: 68-pixel boxes in thin frames on white, no
+// border, owning each thumb's order record. Whatever shows the grid as the main window does (its
+// tests and benchmarks) takes it from here.
+void ApplyMainWindowGridSettings(TImageView& view);
+
+// The edit field's mouse modes, under the numbers of the design.
+enum class TEditMode : uint8_t {
+    Hand = 0,          // idle: a left press on a zoomed photo starts dragging it
+    RedEye = 1,        // a left press starts the red-eye band
+    Dragging = 2,      // the view follows the pointer
+    RedEyeBand = 3,    // the band follows the pointer; the release removes red eyes in it
+    Magnifier = 4,     // a click zooms in (left button) or out
+    CropShown = 5,     // the crop modes from here on: the frame shown, a press moves or resizes it
+    CropStart = 6,     // no frame yet: a left press starts drawing one
+    CropDrawing = 7,   // a new frame follows the pointer
+    CropResizing = 8,  // one side of the frame follows the pointer
+    CropMoving = 9,    // the whole frame follows the pointer
+};
+
 class TMainWnd : public plat::TForm {
   public:
     explicit TMainWnd(plat::TControl* owner);
@@ -92,7 +111,7 @@ class TMainWnd : public plat::TForm {
 
     // ---- the window's own fields ----
     uint8_t ListMode = 0;  // 0 thumbnails, 1 the list view
-    uint8_t EditMode = 0;  // the edit field's mode, 0 to 9
+    TEditMode EditMode = TEditMode::Hand;
     TPoint PressPoint;     // where the last drag began, view coordinates
     TPoint PressScroll;    // the scroll positions then
     TRect RubberBand;      // the red-eye band, field coordinates
@@ -132,7 +151,7 @@ class TMainWnd : public plat::TForm {
     void LayoutPhoto(bool fit);
     void Zoom(int x, int y, bool zoomIn);
     TPoint GetViewCentre() const;
-    void SetEditMode(uint8_t mode);
+    void SetEditMode(TEditMode mode);
     void BeginDrag(int x, int y);
     void EraseRubberBand();
     virtual void StartCadre(uint8_t mode);
@@ -222,7 +241,7 @@ class TMainWnd : public plat::TForm {
     void PaintCropModes(plat::TDeviceContext& dc);
     TRect FrameInField() const;
     double Scale() const;
-    bool InCropModes() const { return EditMode >= 5 && EditMode <= 9; }
+    bool InCropModes() const { return EditMode >= TEditMode::CropShown; }
     void SetFieldCursor(plat::TCursor cursor);
 
     plat::TObjectPtr<TThumb> FOpenThumb;       // guarded: a re-read folder may free the thumb

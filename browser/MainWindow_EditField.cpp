@@ -7,14 +7,10 @@
 #include "browser/ImageView.h"
 #include "browser/MainWindow.h"
 #include "platform/DeviceContext.h"
+#include "platform/Screen.h"
 #include "platform/SystemMetrics.h"
 
 namespace {
-
-struct THourglass {
-    THourglass() { plat::SetScreenCursor(plat::crHourGlass); }
-    ~THourglass() { plat::SetScreenCursor(plat::crDefault); }
-};
 
 plat::TCursor CursorOf(TFrameCursor cursor) {
     switch (cursor) {
@@ -83,8 +79,8 @@ TPoint TMainWnd::GetViewCentre() const {
 
 void TMainWnd::Zoom(int x, int y, bool zoomIn) {
     if (!Photo() || !CanZoom(ZoomPercent, zoomIn)) return;
-    if (EditMode != 4) SetEditMode(0);
-    THourglass hourglass;
+    if (EditMode != TEditMode::Magnifier) SetEditMode(TEditMode::Hand);
+    const plat::HourGlassCursor hourglass;
     if (ZoomPercent == 0) {
         ZoomPercent = ZoomFromFitted(EditField->Width(), Photo()->GetWidth(), zoomIn);
         FitMode = false;
@@ -110,8 +106,8 @@ void TMainWnd::IZoomOutClick(plat::TObject*) { Zoom(-1, -1, false); }
 
 void TMainWnd::IFitToDesktopClick(plat::TObject*) {
     if (!Photo()) return;
-    SetEditMode(0);
-    THourglass hourglass;
+    SetEditMode(TEditMode::Hand);
+    const plat::HourGlassCursor hourglass;
     FitMode = true;
     ZoomPercent = 0;
     LayoutPhoto(true);
@@ -119,8 +115,8 @@ void TMainWnd::IFitToDesktopClick(plat::TObject*) {
 
 void TMainWnd::IOriginalSizeClick(plat::TObject*) {
     if (!Photo()) return;
-    SetEditMode(0);
-    THourglass hourglass;
+    SetEditMode(TEditMode::Hand);
+    const plat::HourGlassCursor hourglass;
     FitMode = false;
     ZoomPercent = 100;
     LayoutPhoto(false);
@@ -128,28 +124,28 @@ void TMainWnd::IOriginalSizeClick(plat::TObject*) {
 
 // ---- modes ----
 
-void TMainWnd::SetEditMode(uint8_t mode) {
+void TMainWnd::SetEditMode(TEditMode mode) {
     if (HasFrame(CropFrame)) EditField->Invalidate();
-    const bool enteringCrop = mode >= 5 && !InCropModes();
+    const bool enteringCrop = mode >= TEditMode::CropShown && !InCropModes();
     EditMode = mode;
     switch (mode) {
-        case 0:
-        case 2:
+        case TEditMode::Hand:
+        case TEditMode::Dragging:
             SetFieldCursor(plat::crHandPoint);
             break;
-        case 1:
-        case 3:
-        case 6:
-        case 7:
+        case TEditMode::RedEye:
+        case TEditMode::RedEyeBand:
+        case TEditMode::CropStart:
+        case TEditMode::CropDrawing:
             SetFieldCursor(plat::crCross);
             break;
-        case 4:
+        case TEditMode::Magnifier:
             SetFieldCursor(MagnifierCursor);
             break;
-        case 8:
-        case 9:
-            break;
-        default:
+        case TEditMode::CropResizing:
+        case TEditMode::CropMoving:
+            break;  // the sizing cursor chosen over the frame stays
+        case TEditMode::CropShown:
             SetFieldCursor(plat::crDefault);
             break;
     }
@@ -165,12 +161,12 @@ void TMainWnd::SetEditMode(uint8_t mode) {
 
 void TMainWnd::SetFieldCursor(plat::TCursor cursor) { EditField->SetCursor(cursor); }
 
-void TMainWnd::IDragHandClick(plat::TObject*) { SetEditMode(0); }
+void TMainWnd::IDragHandClick(plat::TObject*) { SetEditMode(TEditMode::Hand); }
 
-void TMainWnd::IRedEyeClick(plat::TObject*) { SetEditMode(1); }
+void TMainWnd::IRedEyeClick(plat::TObject*) { SetEditMode(TEditMode::RedEye); }
 
 void TMainWnd::IZoomingGlassClick(plat::TObject*) {
-    if (Photo()) SetEditMode(4);
+    if (Photo()) SetEditMode(TEditMode::Magnifier);
 }
 
 void TMainWnd::BeginDrag(int x, int y) {
@@ -191,39 +187,39 @@ void TMainWnd::EditFieldMouseDown(plat::TObject*, plat::TMouseButton Button, pla
     if (!Photo()) return;
     const bool left = Button == plat::mbLeft;
     switch (EditMode) {
-        case 0:
+        case TEditMode::Hand:
             if (!left || FitMode) return;
             if (EditScrollBox->ClientWidth() >= EditField->Width() &&
                 EditScrollBox->ClientHeight() >= EditField->Height())
                 return;
-            SetEditMode(2);
+            SetEditMode(TEditMode::Dragging);
             BeginDrag(X, Y);
             return;
-        case 1:
+        case TEditMode::RedEye:
             if (!left) return;
             EraseRubberBand();
             RubberBand = {X, Y, X, Y};
-            SetEditMode(3);
+            SetEditMode(TEditMode::RedEyeBand);
             BeginDrag(X, Y);
             return;
-        case 5: {
+        case TEditMode::CropShown: {
             const TFrameHit hit = HitTestFrame(ViewToImage(X, Y, Scale()), CropFrame, Scale());
             if (hit.Move) {
-                SetEditMode(9);
+                SetEditMode(TEditMode::CropMoving);
             } else if (hit.Side) {
                 ResizeSide = *hit.Side;
-                SetEditMode(8);
+                SetEditMode(TEditMode::CropResizing);
             } else {
                 return;
             }
             BeginDrag(X, Y);
             return;
         }
-        case 6: {
+        case TEditMode::CropStart: {
             if (!left) return;
             const TPoint p = ViewToImage(X, Y, Scale());
             CropFrame = {p.x, p.y, p.x, p.y};
-            SetEditMode(7);
+            SetEditMode(TEditMode::CropDrawing);
             BeginDrag(X, Y);
             return;
         }
@@ -237,24 +233,24 @@ void TMainWnd::EditFieldMouseMove(plat::TObject*, plat::TShiftState, int X, int 
     X = std::max(X, 0);
     Y = std::max(Y, 0);
     switch (EditMode) {
-        case 2:
+        case TEditMode::Dragging:
             DragView(X, Y);
             return;
-        case 3:
+        case TEditMode::RedEyeBand:
             StretchRubberBand(X, Y);
             return;
-        case 5:
+        case TEditMode::CropShown:
             FFrameCursor = FrameCursor(ViewToImage(X, Y, Scale()), CropFrame, Scale());
             SetFieldCursor(CursorOf(FFrameCursor));
             return;
-        case 7: {
+        case TEditMode::CropDrawing: {
             const TPoint pointer{std::min(X, EditField->Width()), std::min(Y, EditField->Height())};
             const TPoint press{PressPoint.x + PressScroll.x, PressPoint.y + PressScroll.y};
             CropFrame = DrawnFrame(press, pointer, Scale());
             TRepainter->SetEnabled(true);
             return;
         }
-        case 8: {
+        case TEditMode::CropResizing: {
             const TResizeStep step = ResizeFrame(CropFrame, TFrameSide(ResizeSide), FFrameCursor,
                                                  ViewToImage(X, Y, Scale()), Scale());
             if (step.PullBack)
@@ -264,7 +260,7 @@ void TMainWnd::EditFieldMouseMove(plat::TObject*, plat::TShiftState, int X, int 
             EditField->Invalidate();
             return;
         }
-        case 9: {
+        case TEditMode::CropMoving: {
             const TMoveStep step = MoveFrame(CropFrameAtPress, ViewToImage(X, Y, Scale()),
                                              ViewToImage(PressPoint.x, PressPoint.y, Scale()),
                                              Photo()->GetWidth(), Photo()->GetHeight());
@@ -308,20 +304,20 @@ void TMainWnd::PullPointerBack(int limit, int x, int y) {
 void TMainWnd::EditFieldMouseUp(plat::TObject*, plat::TMouseButton Button, plat::TShiftState, int X, int Y) {
     if (!Photo()) return;
     switch (EditMode) {
-        case 2:
-            SetEditMode(0);
+        case TEditMode::Dragging:
+            SetEditMode(TEditMode::Hand);
             return;
-        case 3:
-            EditMode = 1;
+        case TEditMode::RedEyeBand:
+            SetEditMode(TEditMode::RedEye);
             RemoveRedEyeInBand();
             return;
-        case 4:
+        case TEditMode::Magnifier:
             Zoom(X, Y, Button == plat::mbLeft);
             return;
-        case 7:
-        case 8:
-        case 9:
-            SetEditMode(5);
+        case TEditMode::CropDrawing:
+        case TEditMode::CropResizing:
+        case TEditMode::CropMoving:
+            SetEditMode(TEditMode::CropShown);
             TRepainter->SetEnabled(false);
             EditField->Invalidate();
             return;
@@ -357,7 +353,8 @@ void TMainWnd::EditFieldPaint(plat::TObject*) {
         else
             Photo()->StretchToRect(&dc, {0, 0, EditField->Width() - 1, EditField->Height() - 1});
     }
-    if (EditMode == 3 && RubberBand.Right != RubberBand.Left && RubberBand.Bottom != RubberBand.Top)
+    if (EditMode == TEditMode::RedEyeBand && RubberBand.Right != RubberBand.Left &&
+        RubberBand.Bottom != RubberBand.Top)
         EditField->Canvas()->DrawFocusRect(RubberBand);
 }
 
@@ -399,7 +396,7 @@ void TMainWnd::IGiftsClick(plat::TObject*) { StartCadre(1); }
 void TMainWnd::StartCadre(uint8_t mode) {
     if (!Photo()) return;
     CropFrame = {};
-    SetEditMode(6);
+    SetEditMode(TEditMode::CropStart);
     FitMode = true;
     LayoutPhoto(true);
     EditField->Invalidate();
@@ -421,7 +418,7 @@ void TMainWnd::CadreFormatChanged(plat::TObject*) {
     if (!frame) return;  // nothing chosen: the frame stays as it is
     CropFrame = *frame;
     FitMode = true;
-    SetEditMode(5);
+    SetEditMode(TEditMode::CropShown);
     LayoutPhoto(true);
     EditField->Invalidate();
 }
@@ -440,11 +437,11 @@ void TMainWnd::IAcceptCadreClick(plat::TObject*) {
     }
     if (TThumb* thumb = OpenThumb(); thumb && thumb->UserData)
         thumb->UserData->ProductCode = ProductCode(code);
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     EditField->Invalidate();
 }
 
 void TMainWnd::CadreCancelled(plat::TObject*) {
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     EditField->Invalidate();
 }

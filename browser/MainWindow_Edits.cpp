@@ -10,13 +10,9 @@
 #include "browser/LightWindow.h"
 #include "browser/MainWindow.h"
 #include "browser/SaveWindow.h"
+#include "platform/Screen.h"
 
 namespace {
-
-struct THourglass {
-    THourglass() { plat::SetScreenCursor(plat::crHourGlass); }
-    ~THourglass() { plat::SetScreenCursor(plat::crDefault); }
-};
 
 constexpr const char* kOverwriteQuestion = "Plik o wybranej nazwie już istnieje - zastąpić go?";
 
@@ -33,11 +29,11 @@ void TMainWnd::RunEdit(bool (*edit)(PxImage&), bool relayout) {
     if (!Photo()) return;
     CPhotoEdits::TEditResult result;
     {
-        THourglass hourglass;
+        const plat::HourGlassCursor hourglass;
         result = Edits.Apply(edit);
     }
     if (relayout) LayoutPhoto(FitMode);
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     EditField->Invalidate();
     ReportEdit(result);
 }
@@ -66,13 +62,13 @@ void TMainWnd::IColorsClick(plat::TObject*) { RunToneDialog(*ColorsWnd); }
 void TMainWnd::RunToneDialog(TPreviewDialog& dialog) {
     if (!Photo()) return;
     dialog.Photo = Photo();
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     const int result = dialog.ShowModal();
     dialog.Photo = nullptr;
     if (result != plat::mrOk) return;
     CPhotoEdits::TEditResult edit;
     {
-        THourglass hourglass;
+        const plat::HourGlassCursor hourglass;
         edit = Edits.Apply([&dialog](PxImage& photo) { return dialog.ApplyChanges(photo); });
     }
     EditField->Invalidate();
@@ -85,10 +81,10 @@ void TMainWnd::IUndoTotalClick(plat::TObject*) { TakeBack(&CPhotoEdits::UndoTota
 
 void TMainWnd::TakeBack(bool (CPhotoEdits::*undo)()) {
     {
-        THourglass hourglass;
+        const plat::HourGlassCursor hourglass;
         if (!(Edits.*undo)()) return;
     }
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     LayoutPhoto(FitMode);
 }
 
@@ -104,7 +100,7 @@ void TMainWnd::PhotoReplaced(PxImage* photo) {
 
 void TMainWnd::ISaveClick(plat::TObject*) {
     if (!Photo()) return;
-    SetEditMode(0);
+    SetEditMode(TEditMode::Hand);
     SavePhoto();
 }
 
@@ -121,7 +117,7 @@ bool TMainWnd::SavePhoto() {
         return false;
     bool saved;
     {
-        THourglass hourglass;
+        const plat::HourGlassCursor hourglass;
         saved = SaveJpeg(*Photo(), path, SaveWnd->Quality());
     }
     if (!saved) {

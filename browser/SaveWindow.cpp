@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/Messageboxes.h"
+#include "app/Text.h"
 #include "app/TrackBarEx.h"
 #include "image/PxImage.h"
 #include "platform/AsciiCase.h"
@@ -19,8 +20,6 @@ size_t ExtensionDot(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot == 0 ? std::string::npos : dot;
 }
-
-bool IsBlankOrControl(unsigned char c) { return c <= ' ' || c == 0x7F; }
 
 }  // namespace
 
@@ -36,13 +35,6 @@ std::string JpegFileName(const std::string& name) {
 bool IsValidFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of("/\\") == std::string::npos;
-}
-
-std::string TrimName(const std::string& name) {
-    size_t begin = 0, end = name.size();
-    while (begin < end && IsBlankOrControl(static_cast<unsigned char>(name[begin]))) ++begin;
-    while (end > begin && IsBlankOrControl(static_cast<unsigned char>(name[end - 1]))) --end;
-    return name.substr(begin, end - begin);
 }
 
 bool SaveJpeg(PxImage& photo, const std::string& path, int quality) {
@@ -102,7 +94,7 @@ void TSaveWnd::TBQualityChange(plat::TObject*) {
 }
 
 void TSaveWnd::IOKClick(plat::TObject*) {
-    const std::string name = TrimName(EFile->Text());
+    const std::string name = TrimText(EFile->Text());
     EFile->SetText(name);
     if (name.empty()) return;  // an empty name keeps the window open without a word
     if (!IsValidFileName(name)) {

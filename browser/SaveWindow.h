@@ -15,8 +15,6 @@ class TTrackBarEx;
 std::string JpegFileName(const std::string& name);
 // A plain file name in the open folder: not empty, no "/" or "\", not "." or "..".
 bool IsValidFileName(const std::string& name);
-// Leading and trailing blanks and control characters removed.
-std::string TrimName(const std::string& name);
 // Writes the photo as JPEG at the quality (0 to 100). The file is replaced only when the whole new
 // content is written: a failure leaves an existing file as it was. False on any failure.
 bool SaveJpeg(PxImage& photo, const std::string& path, int quality);

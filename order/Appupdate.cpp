@@ -4,6 +4,7 @@
 
 #include "app/AppCommons.h"
 #include "app/MD5.h"
+#include "app/Text.h"
 #include "platform/Exception.h"
 #include "platform/OpenUrl.h"
 #include "platform/net/Http.h"
@@ -64,22 +65,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-// Without the characters below 33 at both ends.
-std::string Trim(const std::string& text) {
-    const auto kept = [](char c) { return static_cast<unsigned char>(c) > 32; };
-    std::size_t first = 0, last = text.size();
-    while (first < last && !kept(text[first])) ++first;
-    while (last > first && !kept(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
 }  // namespace
 
 bool ReadAppUpdateAnswer(const std::string& body, TAppUpdateInfo& info) {
     const std::vector<std::string> lines = SplitLines(DecodeAnswer(body));
     if (lines.size() == 1 && LowerCaseString(lines[0]) == "fail") return false;
     if (lines.size() < 3) Invalid();
-    TAppUpdateInfo answer{Trim(lines[0]), Trim(lines[1]), Trim(lines[2])};
+    TAppUpdateInfo answer{TrimText(lines[0]), TrimText(lines[1]), TrimText(lines[2])};
     // The digest may come in either letter case.
     if (LowerCaseString(answer.UrlChecksum) != LowerCaseString(Md5HexString(answer.DownloadUrl))) Invalid();
     if (!plat::IsWebLink(answer.DownloadUrl)) Invalid();

@@ -3,7 +3,7 @@
 #include "app/AppCommons.h"
 #include "app/CheckBoxEx.h"
 #include "app/Messageboxes.h"
-#include "browser/SaveWindow.h"
+#include "app/Text.h"
 #include "platform/Keys.h"
 #include "platform/OpenUrl.h"
 
@@ -38,8 +38,8 @@ TLoginWnd::TLoginWnd(plat::TControl* owner) : plat::TForm(owner) {
 void TLoginWnd::FormShow(plat::TObject*) { ELogin->SetFocus(); }
 
 void TLoginWnd::IOKClick(plat::TObject*) {
-    ELogin->SetText(TrimName(ELogin->Text()));
-    EPassword->SetText(TrimName(EPassword->Text()));
+    ELogin->SetText(TrimText(ELogin->Text()));
+    EPassword->SetText(TrimText(EPassword->Text()));
     if (ELogin->Text().empty() || EPassword->Text().empty()) {
         NotifyMsg("Musisz podać login i hasło.");
         return;

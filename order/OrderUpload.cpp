@@ -5,6 +5,7 @@
 
 #include "app/AppCommons.h"
 #include "app/Messageboxes.h"
+#include "app/Text.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp1250.h"
 #include "platform/Exception.h"
@@ -15,14 +16,6 @@ namespace {
 std::string Extension(const std::string& fileName) {
     const std::size_t dot = fileName.rfind('.');
     return dot == std::string::npos ? std::string() : fileName.substr(dot);
-}
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string Trimmed(const std::string& text) {
-    const auto first = std::find_if_not(text.begin(), text.end(), IsBlankOrControl);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlankOrControl).base();
-    return first < last ? std::string(first, last) : std::string();
 }
 
 void KeepLocalCopy(const std::string& path, const std::string& text) {
@@ -78,7 +71,7 @@ std::string PhotoFileName(int position, int copies, const std::string& fileName)
 }
 
 std::string OrderText(const std::string& comment, const std::string& location) {
-    return plat::Utf8ToCp1250(Trimmed(comment + "\r\n\r\n" + location));
+    return plat::Utf8ToCp1250(TrimText(comment + "\r\n\r\n" + location));
 }
 
 int PhotosToSend(const TOrder& order) {

@@ -1,5 +1,6 @@
 #include "platform/Directory.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -17,5 +18,7 @@ bool EntryExists(const std::string& path) {
 }
 
 int MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+void DirCloser::operator()(void* dir) const { ::closedir(static_cast<DIR*>(dir)); }
 
 }  // namespace plat

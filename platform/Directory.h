@@ -1,5 +1,5 @@
 #pragma once
-// Folder tests and making a folder.
+// Folder tests, making a folder, and closing a folder listing.
 #include <string>
 
 namespace plat {
@@ -11,5 +11,11 @@ bool EntryExists(const std::string& path);
 // Makes one folder; 0, or the errno of the failure (EEXIST when anything is already there, which
 // is never replaced).
 int MakeDirectory(const std::string& path);
+
+// Closes an open folder listing: the deleter of the layer's owners of the C library's directory
+// stream, which is taken as a plain pointer so that this header hands no such type on.
+struct DirCloser {
+    void operator()(void* dir) const;
+};
 
 }  // namespace plat

@@ -8,13 +8,11 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/Directory.h"
+
 namespace plat {
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
-};
 
 // A file, or a link that leads nowhere: listed like a file that cannot be opened, as the original
 // listing showed every entry that was not a folder. Folders, pipes and devices are left out.

@@ -11,13 +11,6 @@
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-std::string TrimText(const std::string& text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) < 33) ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) < 33) --last;
-    return text.substr(first, last - first);
-}
-
 std::string IncludeTrailingBackslash(const std::string& text) {
     if (!IsBlank(text) && text.back() == PathDelimiter) return text;
     return text + PathDelimiter;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Text.h"  // TrimText, which the component library offers with its own helpers
 #include "platform/Rect.h"
 
 namespace plat {
@@ -18,8 +19,6 @@ constexpr char ListSeparator = ',';
 // True for an empty text or one made only of spaces (tabs and other control characters count
 // as content).
 bool IsBlank(const std::string& text);
-// Without leading and trailing characters below 33.
-std::string TrimText(const std::string& text);
 // A blank text gets the delimiter appended too.
 std::string IncludeTrailingBackslash(const std::string& text);
 std::string ExcludeTrailingBackslash(const std::string& text);

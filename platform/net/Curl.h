@@ -1,9 +1,12 @@
 #pragma once
-// libcurl's global state, shared by the HTTP and FTP transfers. It is set up when the first
+// What the HTTP and FTP transfers share. libcurl's global state: It is set up when the first
 // CurlLibrary is made and torn down when the last one goes. The program's main holds one for the
 // whole run, made before any thread starts; every transfer holds one of its own while it runs, so
 // a transfer still ending when the program's goes keeps the library until it is done and no
 // thread ever calls libcurl after the global clean-up.
+#include <cstddef>
+#include <string>
+
 namespace plat {
 
 class CurlLibrary {
@@ -16,5 +19,15 @@ class CurlLibrary {
 
 // How many CurlLibrary objects live (for tests).
 int CurlLibraryUsers();
+
+// Frees a libcurl easy handle (libcurl declares its handle type as void): the deleter of the
+// transfers' handle owners.
+struct CurlEasyCleanup {
+    void operator()(void* handle) const;
+};
+
+// A line of the server's (an FTP reply, an HTTP status line) as it may be shown to the user:
+// at most 200 bytes, without the line end and trailing blanks, control characters as blanks.
+std::string PrintableLine(const char* data, std::size_t size);
 
 }  // namespace plat

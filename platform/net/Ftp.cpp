@@ -20,27 +20,13 @@ std::atomic<long> connectTimeout{120};
 std::atomic<long> responseTimeout{120};
 std::atomic<long> lowSpeedTime{120};
 
-// A server's reply is shown to the user, so it is kept short and printable.
-constexpr std::size_t kMaxReply = 200;
 // Larger blocks than curl's 64 KiB default keep a loopback or LAN upload at the disk's pace.
 constexpr long kUploadBuffer = 512 * 1024;
-
-struct CurlEasyCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
 
 struct CurlListFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using TCurlList = std::unique_ptr<curl_slist, CurlListFree>;
-
-std::string PrintableLine(const char* data, std::size_t size) {
-    std::string line(data, std::min(size, kMaxReply));
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return line;
-}
 
 int ReplyCode(const std::string& line) {
     int code = 0;

@@ -13,13 +13,6 @@ namespace {
 std::atomic<long> connectTimeout{120};
 std::atomic<long> lowSpeedTime{120};
 
-// A status line is the server's text: it is shown to the user, so it is kept short and printable.
-constexpr std::size_t kMaxStatusLine = 200;
-
-struct CurlEasyCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-
 struct Transfer {
     std::size_t MaxBody;
     const std::atomic<bool>* Cancel;
@@ -33,14 +26,6 @@ bool IsSuccessStatus(const std::string& statusLine) {
     // "HTTP/1.1 200 OK": the code is the second word.
     const std::size_t blank = statusLine.find(' ');
     return blank != std::string::npos && statusLine.size() > blank + 1 && statusLine[blank + 1] == '2';
-}
-
-std::string PrintableLine(const char* data, std::size_t size) {
-    std::string line(data, std::min(size, kMaxStatusLine));
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return line;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Directory.h"
 #include "platform/MessageBox.h"
 #include "platform/shell/ShellDataFormats.h"
 #include "platform/shell/ShellNotify.h"
@@ -27,10 +28,6 @@ struct FdCloser {
     ~FdCloser() {
         if (fd >= 0) ::close(fd);
     }
-};
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
 std::string BaseName(const std::string& path) {

@@ -12,15 +12,12 @@
 #include <ctime>
 #include <cstring>
 
+#include "platform/Directory.h"
 #include "platform/shell/ShellNotify.h"
 
 namespace plat {
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
-};
 
 struct PidlOwner {
     void operator()(ITEMIDLIST* p) const { ILFree(p); }

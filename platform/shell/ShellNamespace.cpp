@@ -17,6 +17,8 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/Directory.h"
+
 namespace plat {
 
 namespace {
@@ -25,10 +27,6 @@ struct NamespaceConfig {
     std::string desktopDir;
     std::string homeDir;
     std::optional<std::vector<ShellVolume>> volumes;  // set by tests; else read from the system
-};
-
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
 };
 
 std::string WithoutTrailingSlash(std::string path) {

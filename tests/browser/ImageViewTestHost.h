@@ -12,24 +12,12 @@
 #include <vector>
 
 #include "browser/ImageView.h"
+#include "browser/MainWindow.h"
 #include "platform/ControlWidget.h"
 #include "platform/Form.h"
 #include "platform/SystemMetrics.h"
 
 namespace imageviewtest {
-
-// The settings the main window gives its view.
-inline void ApplyMainWindowSettings(TImageView& view) {
-    view.OwnsUserData = true;
-    view.SetBorderStyle(plat::bsNoBorder);
-    view.SetColor(0xFFFFFF);
-    view.ThumbWidth = view.ThumbHeight = 68;
-    view.FrameWidth = 1;
-    view.BorderWidth = 1;
-    view.FrameColor = 0x808080;
-    view.SelectedFrameColor = 0xFF0000;
-    view.Spacing = 6;
-}
 
 // Shows a picture in the thumb's box (inside the frame rings), scaled to fit and centred on the
 // cell colour.
@@ -72,7 +60,7 @@ struct Host {
         window = std::make_unique<plat::TForm>();
         window->SetClientSize(width, height);
         view = new TImageView(window.get());
-        if (mainWindowSettings) ApplyMainWindowSettings(*view);
+        if (mainWindowSettings) ApplyMainWindowGridSettings(*view);
         view->SetBounds(0, 0, width, height);
         window->Show();
         QApplication::processEvents();

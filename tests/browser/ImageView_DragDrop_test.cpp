@@ -127,7 +127,7 @@ TEST(ImageViewDragDrop, MultipleSelectionDroppedOnAFileListIsAppendedInOrder) {
     MakeFiles(source, dir);
     for (int i : {0, 2, 3}) source.Thumb(i).SetSelected(true);
     Host& target = *targetHost;
-    target.view->SetMode(1);
+    target.view->SetMode(TViewMode::FileList);
     std::vector<std::string> added;
     target.view->OnThumbAdded = [&](TImageView*, TThumb* t) { added.push_back(t->FileName); };
     DragAndDrop(GridOf(source.Thumb(2)), Middle(source.Thumb(2)), Viewport(target.view),
@@ -145,7 +145,7 @@ TEST(ImageViewDragDrop, SingleSelectionDropAddsTheDraggedThumbOnly) {
     source.AddThumbs({"a.jpg", "b.jpg"});
     MakeFiles(source, dir);
     Host& target = *targetHost;
-    target.view->SetMode(1);
+    target.view->SetMode(TViewMode::FileList);
     DragAndDrop(GridOf(source.Thumb(1)), Middle(source.Thumb(1)), Viewport(target.view),
                 QPoint(50, 50));
     EXPECT_EQ(target.Order(), std::vector<std::string>{"b.jpg"});
@@ -183,7 +183,7 @@ TEST(ImageViewDragDrop, RefusedDropAddsNothing) {
     source.AddThumbs({"a.jpg"});
     MakeFiles(source, dir);
     Host& target = *targetHost;
-    target.view->SetMode(1);
+    target.view->SetMode(TViewMode::FileList);
     int drops = 0;
     target.view->OnDragDrop = [&](plat::TObject*, plat::TObject*, int, int) { ++drops; };
     target.view->OnBeforeThumbDrop = [](TImageView*, TImageView*, int, int, bool& accept) { accept = false; };
@@ -197,7 +197,7 @@ TEST(ImageViewDragDrop, RefusedDropAddsNothing) {
 TEST(ImageViewDragDrop, OutsideDropWithoutADraggedThumbRunsOnlyTheDropEvent) {
     Host target(700, 300);
     target.view->AcceptDrops = true;
-    target.view->SetMode(1);
+    target.view->SetMode(TViewMode::FileList);
     int drops = 0, added = 0;
     target.view->OnDragDrop = [&](plat::TObject*, plat::TObject*, int, int) { ++drops; };
     target.view->OnThumbAdded = [&](TImageView*, TThumb*) { ++added; };

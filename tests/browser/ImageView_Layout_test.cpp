@@ -354,7 +354,7 @@ TEST(ImageViewLayout, RemoveSelectedWorksOutsideFolderModeOnly) {
     host.view->RemoveSelected();
     EXPECT_EQ(host.view->GetCount(), 6u);  // folder mode keeps its files' thumbs
 
-    host.view->Mode = 1;
+    host.view->Mode = TViewMode::FileList;
     int removedEvents = 0;
     host.view->OnThumbRemoved = [&](TImageView*) { ++removedEvents; };
     host.view->RemoveSelected();
@@ -377,9 +377,9 @@ TEST(ImageViewLayout, NewModeClearsThumbsAndNames) {
     host.AddThumbs(3);
     host.view->Names = {"a.jpg"};
     host.view->Folder = "/photos/";
-    host.view->SetMode(0);
+    host.view->SetMode(TViewMode::Folder);
     EXPECT_EQ(host.view->GetCount(), 3u);
-    host.view->SetMode(1);
+    host.view->SetMode(TViewMode::FileList);
     EXPECT_EQ(host.view->GetCount(), 0u);
     EXPECT_TRUE(host.view->Names.empty());
     EXPECT_EQ(host.view->Folder, "/photos/");
@@ -407,9 +407,9 @@ TEST(ImageViewLayout, PathsFollowTheMode) {
     thumb.OwnFolder = "/own/";
     host.view->Folder = "/photos/";
     EXPECT_EQ(thumb.GetFullPath(), "/photos/a.jpg");
-    host.view->Mode = 1;
+    host.view->Mode = TViewMode::FileList;
     EXPECT_EQ(thumb.GetFullPath(), "/own/a.jpg");
-    host.view->Mode = 2;
+    host.view->Mode = TViewMode::Image;
     EXPECT_EQ(thumb.GetFolder(), "");
     EXPECT_EQ(thumb.GetFullPath(), "");
 }

@@ -478,7 +478,7 @@ TEST_F(ImageViewLoading, PaintsLoadTheDeferredThumbsInViewAndNoOthers) {
 
 TEST_F(ImageViewLoading, AddFileInFileListMode) {
     EXPECT_EQ(View->AddFile(Fixture("plain.jpg")), nullptr);  // folder mode
-    View->SetMode(1);
+    View->SetMode(TViewMode::FileList);
     const std::string dir = Folder("list", {{"one.jpg", "tall.jpg"}});
     WriteFile(dir + "one.xml", "<image><description>Jeden</description></image>");
     View->OnBeforeAddFile = [&](TImageView*, std::string& path) {
@@ -508,7 +508,7 @@ TEST_F(ImageViewLoading, AddImageKeepsAShrunkCopy) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x) picture.SetPixelColor(x, y, RGBQUAD{0x40, 0xa0, 0x20, 0});
     EXPECT_EQ(View->AddImage(picture, "pic"), nullptr);  // folder mode
-    View->SetMode(2);
+    View->SetMode(TViewMode::Image);
     TThumb* thumb = View->AddImage(picture, "pic");
     ASSERT_TRUE(thumb);
     EXPECT_EQ(thumb->DimensionText, "300x200");

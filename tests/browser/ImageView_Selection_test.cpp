@@ -198,12 +198,14 @@ TEST(ImageViewSelection, DeleteKeyDeletesFilesAfterTheQuestion) {
 
 TEST(ImageViewSelection, ImageModeDeleteFallsThroughToRemovingThumbs) {
     struct Case {
-        uint8_t mode;
+        TViewMode mode;
         bool deletesFiles, removesThumbs;
         size_t boxes;
         unsigned remaining;
     };
-    const Case cases[] = {{2, true, true, 0, 2}, {2, true, false, 0, 3}, {0, false, false, 0, 3}};
+    const Case cases[] = {{TViewMode::Image, true, true, 0, 2},
+                          {TViewMode::Image, true, false, 0, 3},
+                          {TViewMode::Folder, false, false, 0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.mode) << c.deletesFiles << c.removesThumbs);
         Host host(300, 300);
@@ -391,7 +393,7 @@ TEST(ImageViewSelection, ThumbsTakeTheirDragModeFromTheView) {
 
     // The view's field alone, without the setter, reaches a thumb only when it is reloaded.
     host.view->DragEnabled = true;
-    host.view->Mode = 2;
+    host.view->Mode = TViewMode::Image;
     host.Thumb(1).Reload();
     EXPECT_EQ(modes(*host.view),
               (std::vector<plat::TDragMode>{plat::dmManual, plat::dmAutomatic, plat::dmManual}));

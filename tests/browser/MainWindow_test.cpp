@@ -423,7 +423,7 @@ TEST_F(MainWindowTest, CropFrameForEveryFormatAndGift) {
         const_cast<plat::TRadioButton*>(radios[i])->SetChecked(true);
         const ProductCode code = kPrintCodes[i];
         SCOPED_TRACE(int(code));
-        ASSERT_EQ(Window->EditMode, 5);
+        ASSERT_EQ(Window->EditMode, TEditMode::CropShown);
         const TRect f = Window->CropFrame;
         auto [a, b] = GetProductSizeMM(code);
         const int w = f.Right - f.Left + 1, h = f.Bottom - f.Top + 1;
@@ -432,7 +432,7 @@ TEST_F(MainWindowTest, CropFrameForEveryFormatAndGift) {
         EXPECT_TRUE(w == 400 || h == 600);
     }
     FormatsWnd->BCancelClick(nullptr);
-    EXPECT_EQ(Window->EditMode, 0);
+    EXPECT_EQ(Window->EditMode, TEditMode::Hand);
     EXPECT_FALSE(HasFrame(Window->CropFrame));
     Window->IGiftsClick(nullptr);
     EXPECT_EQ(FormatsWnd->ClientHeight(), 152);
@@ -449,7 +449,7 @@ TEST_F(MainWindowTest, CropFrameForEveryFormatAndGift) {
         EXPECT_EQ(FormatsWnd->BExample->Enabled(), HasExampleCode(code));  // gifts with a mock-up
     }
     FormatsWnd->Close();  // the window's close button counts as cancel
-    EXPECT_EQ(Window->EditMode, 0);
+    EXPECT_EQ(Window->EditMode, TEditMode::Hand);
 }
 
 // OK in the chooser writes the product into the photo's record, and cuts the photo only when
@@ -540,7 +540,7 @@ TEST_F(MainWindowTest, AnEditRemovesTheCropFrame) {
     ASSERT_TRUE(HasFrame(Window->CropFrame));
     Window->ISharpenClick(nullptr);
     EXPECT_FALSE(HasFrame(Window->CropFrame));
-    EXPECT_EQ(Window->EditMode, 0);
+    EXPECT_EQ(Window->EditMode, TEditMode::Hand);
 }
 
 TEST_F(MainWindowTest, SaveUnderANewNameWithTheQuality) {
@@ -716,7 +716,7 @@ TEST_F(MainWindowTest, RedEyeBandOnAZoomedScrolledPhoto) {
     Window->EditFieldMouseMove(nullptr, none, 320, 220);
     Window->EditFieldMouseMove(nullptr, none, 340, 240);
     Window->EditFieldMouseUp(nullptr, plat::mbLeft, none, 340, 240);
-    EXPECT_EQ(Window->EditMode, 1);
+    EXPECT_EQ(Window->EditMode, TEditMode::RedEye);
     EXPECT_TRUE(Window->Changed());
     // Field (300..340, 200..240) at 200 % is photo (150..170, 100..120), rows counted from the top.
     auto redAt = [&](int x, int yFromTop) {
@@ -744,13 +744,13 @@ TEST_F(MainWindowTest, CropFrameMovedWithTheMouse) {
     const int cx = int((start.Left + start.Right) / 2 / s), cy = int((start.Top + start.Bottom) / 2 / s);
     Window->EditFieldMouseMove(nullptr, none, cx, cy);
     Window->EditFieldMouseDown(nullptr, plat::mbLeft, none, cx, cy);
-    ASSERT_EQ(Window->EditMode, 9);
+    ASSERT_EQ(Window->EditMode, TEditMode::CropMoving);
     Window->EditFieldMouseMove(nullptr, none, cx + 400, cy);
     EXPECT_EQ(Window->CropFrame.Left, 600 - w - 1);
     Window->EditFieldMouseMove(nullptr, none, cx + 380, cy);
     EXPECT_LT(Window->CropFrame.Left, 600 - w - 1);
     Window->EditFieldMouseUp(nullptr, plat::mbLeft, none, cx + 380, cy);
-    EXPECT_EQ(Window->EditMode, 5);
+    EXPECT_EQ(Window->EditMode, TEditMode::CropShown);
     EXPECT_EQ(Window->CropFrame.Right - Window->CropFrame.Left, w);
 }
 
@@ -827,7 +827,7 @@ TEST_F(MainWindowTest, CropModesPicturesAreMadeOncePerSessionAndFieldSize) {
     OpenPhoto("wakacje.jpg");
     Window->ICadreClick(nullptr);
     FormatsWnd->RB1318->SetChecked(true);  // 13 x 18 on a 3 : 2 photo: strips left and right
-    ASSERT_EQ(Window->EditMode, 5);
+    ASSERT_EQ(Window->EditMode, TEditMode::CropShown);
     plat::TPaintBox& field = *Window->EditField;
     const QImage before = testsupport::Render(field);
     const int midY = field.Height() / 2;
@@ -844,7 +844,7 @@ TEST_F(MainWindowTest, CropModesPicturesAreMadeOncePerSessionAndFieldSize) {
     const int cx = field.Width() / 2;
     Window->EditFieldMouseMove(nullptr, none, cx, midY);
     Window->EditFieldMouseDown(nullptr, plat::mbLeft, none, cx, midY);
-    ASSERT_EQ(Window->EditMode, 9);
+    ASSERT_EQ(Window->EditMode, TEditMode::CropMoving);
     for (int step = 1; step <= 3; ++step) {
         Window->EditFieldMouseMove(nullptr, none, cx - 10 * step, midY);
         const QImage moved = testsupport::Render(field);
@@ -912,7 +912,7 @@ TEST_F(MainWindowTest, RendersOfTheWindowAndItsDialogs) {
     Window->IOriginalSizeClick(nullptr);
     const plat::TShiftState none{};
     Window->EditFieldMouseDown(nullptr, plat::mbLeft, none, 400, 300);
-    ASSERT_EQ(Window->EditMode, 2);
+    ASSERT_EQ(Window->EditMode, TEditMode::Dragging);
     Window->EditFieldMouseMove(nullptr, none, 100, 150);
     EXPECT_EQ(Window->EditScrollBox->HorzScrollBar.Position(), 300);
     EXPECT_EQ(Window->EditScrollBox->VertScrollBar.Position(), 150);

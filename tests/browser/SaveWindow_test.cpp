@@ -27,12 +27,6 @@ TEST(SaveWindow, OnlyPlainFileNamesInTheOpenFolder) {
         EXPECT_TRUE(IsValidFileName(good)) << good;
 }
 
-TEST(SaveWindow, TrimRemovesBlanksAndControlCharacters) {
-    EXPECT_EQ(TrimName("  \t photo 1.jpg \r\n"), "photo 1.jpg");
-    EXPECT_EQ(TrimName(" \t "), "");
-    EXPECT_EQ(TrimName("zdjęcie"), "zdjęcie");
-}
-
 namespace {
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "order/Pricelist.h"
+#include "support/OrderRecord.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ class PricesForTest {
     std::vector<CPriceList::CItem> FSaved;
 };
 
-PhotoInfo Info(ProductCode code, uint8_t crop, uint8_t colour, int32_t copies) {
-    PhotoInfo info;
-    info.ProductCode = code;
-    info.CropMode = crop;
-    info.ColorMode = colour;
-    info.Copies = copies;
-    return info;
-}
-
 TEST(ImageFrame, PricesAreTheRoundedListPriceTimesTheCopiesInPolish) {
     const PolishLocale polish;
     const PricesForTest prices(R"(<format id="1015" price="2.49"/><format id="Cup" price="25"/>)"
@@ -53,12 +45,12 @@ TEST(ImageFrame, PricesAreTheRoundedListPriceTimesTheCopiesInPolish) {
         TMoney price;
         const char* shown;
     };
-    const Case cases[] = {{Info(1, 0, 0, 3), 74700, "7,47"},
-                          {Info(1, 0, 0, 0), 0, "0,00"},
-                          {Info(7, 0, 0, 100), 25000000, "2500,00"},
-                          {Info(2, 0, 0, 1), 3334, "0,33"},  // four decimals of the list price are kept
-                          {Info(2, 0, 0, 3), 10002, "1,00"},
-                          {Info(5, 0, 0, 2), 0, "0,00"}};  // not in the list
+    const Case cases[] = {{Info(1, 1, 0, 0, 3), 74700, "7,47"},
+                          {Info(1, 1, 0, 0, 0), 0, "0,00"},
+                          {Info(7, 1, 0, 0, 100), 25000000, "2500,00"},
+                          {Info(2, 1, 0, 0, 1), 3334, "0,33"},  // four decimals of the list price are kept
+                          {Info(2, 1, 0, 0, 3), 10002, "1,00"},
+                          {Info(5, 1, 0, 0, 2), 0, "0,00"}};  // not in the list
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         EXPECT_EQ(GetFramePrice(&c.info), c.price);
@@ -111,7 +103,7 @@ TEST(ImageFrame, FitInShowsThePhotoInsideTheWhiteAreaFillInLightensOutsideIt) {
     const RGBQUAD background{0xEE, 0xEE, 0xEE, 0}, white{0xFF, 0xFF, 0xFF, 0};
 
     // 10x15 fit-in: a 100 : 150 white area centred in the box, the 2 : 3 photo filling it.
-    const std::unique_ptr<PxImage> fit = PaintOrderPreview(*photo, Info(1, 1, 0, 1), PreviewWidth, PreviewHeight);
+    const std::unique_ptr<PxImage> fit = PaintOrderPreview(*photo, Info(1, 1, 0, 1, 1), PreviewWidth, PreviewHeight);
     ASSERT_TRUE(fit);
     EXPECT_EQ(At(*fit, 0, 0), background);
     EXPECT_EQ(At(*fit, PreviewWidth - 1, PreviewHeight / 2), background);
@@ -120,14 +112,14 @@ TEST(ImageFrame, FitInShowsThePhotoInsideTheWhiteAreaFillInLightensOutsideIt) {
     EXPECT_LT(middle.rgbRed, 80);
 
     // A 13x18 print of the same photo in fit-in: the 2 : 3 photo leaves white bands in the 13 : 18 area.
-    const std::unique_ptr<PxImage> wider = PaintOrderPreview(*photo, Info(2, 1, 0, 1), PreviewWidth, PreviewHeight);
+    const std::unique_ptr<PxImage> wider = PaintOrderPreview(*photo, Info(2, 1, 0, 1, 1), PreviewWidth, PreviewHeight);
     ASSERT_TRUE(wider);
     int whiteRows = 0;
     for (int32_t y = 0; y < PreviewHeight; ++y) whiteRows += At(*wider, PreviewWidth / 2, y) == white;
     EXPECT_GT(whiteRows, 0);
 
     // 13x18 fill-in: the photo fills the box; rows outside the 13 : 18 area are lighter than inside.
-    const std::unique_ptr<PxImage> fill = PaintOrderPreview(*photo, Info(2, 0, 0, 1), PreviewWidth, PreviewHeight);
+    const std::unique_ptr<PxImage> fill = PaintOrderPreview(*photo, Info(2, 1, 0, 0, 1), PreviewWidth, PreviewHeight);
     ASSERT_TRUE(fill);
     const RGBQUAD inside = At(*fill, PreviewWidth / 2, PreviewHeight / 2);
     const RGBQUAD outside = At(*fill, PreviewWidth / 2, 2);
@@ -135,7 +127,7 @@ TEST(ImageFrame, FitInShowsThePhotoInsideTheWhiteAreaFillInLightensOutsideIt) {
     EXPECT_NE(At(*fill, PreviewWidth / 2, 2), background);
 
     // Grey: the preview is grey and the photo keeps its colour.
-    const std::unique_ptr<PxImage> grey = PaintOrderPreview(*photo, Info(1, 0, 1, 1), PreviewWidth, PreviewHeight);
+    const std::unique_ptr<PxImage> grey = PaintOrderPreview(*photo, Info(1, 1, 1, 0, 1), PreviewWidth, PreviewHeight);
     ASSERT_TRUE(grey);
     const RGBQUAD g = At(*grey, PreviewWidth / 2, PreviewHeight / 2);
     EXPECT_EQ(g.rgbRed, g.rgbBlue);
@@ -152,7 +144,7 @@ TEST(ImageFrame, ExtremePhotoShapesGiveAPreviewAndNoFault) {
         for (const uint8_t crop : {0, 1, 2})
             for (const ProductCode code : {1, 6, 16, 35}) {
                 SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " crop " + std::to_string(crop));
-                const std::unique_ptr<PxImage> preview = PaintOrderPreview(photo, Info(code, crop, 0, 1), PreviewWidth, PreviewHeight);
+                const std::unique_ptr<PxImage> preview = PaintOrderPreview(photo, Info(code, 1, 0, crop, 1), PreviewWidth, PreviewHeight);
                 ASSERT_TRUE(preview);
                 EXPECT_EQ(preview->GetWidth(), PreviewWidth);
                 EXPECT_EQ(preview->GetHeight(), PreviewHeight);

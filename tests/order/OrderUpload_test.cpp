@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ServiceHosts.h"
 #include "support/FtpTestServer.h"
+#include "support/OrderRecord.h"
 #include "support/ReadAll.h"
 
 namespace {
@@ -23,16 +24,6 @@ namespace fs = std::filesystem;
 
 const char kOrder[] = "07-03-2012_143502017";
 const char kLocation[] = "Orvelle, ul. Łąkowa 5, Kraków";
-
-PhotoInfo Info(ProductCode code, uint8_t paper, uint8_t colour, uint8_t crop, int32_t copies) {
-    PhotoInfo info;
-    info.ProductCode = code;
-    info.Paper = paper;
-    info.ColorMode = colour;
-    info.CropMode = crop;
-    info.Copies = copies;
-    return info;
-}
 
 // Real photos in a folder of their own, under the names the order gives them.
 class PhotoFolder {

@@ -29,6 +29,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/Screen.h"
 #include "support/FtpTestServer.h"
+#include "support/OrderRecord.h"
 #include "support/ReadAll.h"
 #include "support/Render.h"
 #include "support/SameImage.h"
@@ -77,16 +78,6 @@ class PricesForTest {
   private:
     std::vector<CPriceList::CItem> FSaved;
 };
-
-PhotoInfo Info(ProductCode code, uint8_t paper, uint8_t colour, uint8_t crop, int32_t copies) {
-    PhotoInfo info;
-    info.ProductCode = code;
-    info.Paper = paper;
-    info.ColorMode = colour;
-    info.CropMode = crop;
-    info.Copies = copies;
-    return info;
-}
 
 // The windows as start-up makes them, a thumbnail view of a folder of real photos as the main
 // window shows it, the settings, and every message box recorded.
