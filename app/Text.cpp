@@ -1,9 +1,21 @@
 #include "app/Text.h"
 
-std::string TrimText(const std::string& text) {
-    const auto kept = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+namespace {
+
+template <class Cut>
+std::string TrimWhere(const std::string& text, Cut cut) {
     std::size_t first = 0, last = text.size();
-    while (first < last && !kept(text[first])) ++first;
-    while (last > first && !kept(text[last - 1])) --last;
+    while (first < last && cut(static_cast<unsigned char>(text[first]))) ++first;
+    while (last > first && cut(static_cast<unsigned char>(text[last - 1]))) --last;
     return text.substr(first, last - first);
+}
+
+}  // namespace
+
+std::string TrimText(const std::string& text) {
+    return TrimWhere(text, [](unsigned char c) { return c <= ' '; });
+}
+
+std::string TrimTypedName(const std::string& text) {
+    return TrimWhere(text, [](unsigned char c) { return c <= ' ' || c == 0x7F; });
 }

@@ -5,3 +5,7 @@
 // The text without the blanks and control characters (bytes below 33) at both ends; multi-byte
 // UTF-8 characters are never cut, their bytes all lie above.
 std::string TrimText(const std::string& text);
+
+// The same, also cutting the delete character (0x7F): names the user types into the save and login
+// windows lose every control character at their ends, as those windows always did.
+std::string TrimTypedName(const std::string& text);

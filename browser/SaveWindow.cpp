@@ -94,7 +94,7 @@ void TSaveWnd::TBQualityChange(plat::TObject*) {
 }
 
 void TSaveWnd::IOKClick(plat::TObject*) {
-    const std::string name = TrimText(EFile->Text());
+    const std::string name = TrimTypedName(EFile->Text());
     EFile->SetText(name);
     if (name.empty()) return;  // an empty name keeps the window open without a word
     if (!IsValidFileName(name)) {

@@ -38,8 +38,8 @@ TLoginWnd::TLoginWnd(plat::TControl* owner) : plat::TForm(owner) {
 void TLoginWnd::FormShow(plat::TObject*) { ELogin->SetFocus(); }
 
 void TLoginWnd::IOKClick(plat::TObject*) {
-    ELogin->SetText(TrimText(ELogin->Text()));
-    EPassword->SetText(TrimText(EPassword->Text()));
+    ELogin->SetText(TrimTypedName(ELogin->Text()));
+    EPassword->SetText(TrimTypedName(EPassword->Text()));
     if (ELogin->Text().empty() || EPassword->Text().empty()) {
         NotifyMsg("Musisz podać login i hasło.");
         return;

@@ -14,9 +14,9 @@ PACKAGES=(
   # tests, benchmarks and screenshots (curl: the upload benchmark's peer)
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool python3 python3-pyftpdlib curl
+  imagemagick libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl libvips-tools python3-pil
   # a private message bus and a stand-in login manager for the session-end requests
   dbus python3-dbus python3-gi
-  imagemagick libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl libvips-tools python3-pil
   # real image files shipped by Debian packages, read in place by the tests
   gdk-pixbuf-tests libsixel-examples golang-github-rwcarlsen-goexif-dev golang-golang-x-image-dev
   libsdl2-image-tests jmagick6-docs

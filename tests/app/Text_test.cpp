@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 TEST(Text, TrimRemovesBlanksAndControlCharacters) {
-    EXPECT_EQ(TrimText("  \t photo 1.jpg \r\n"), "photo 1.jpg");
-    EXPECT_EQ(TrimText(" \t "), "");
-    EXPECT_EQ(TrimText("zdjęcie"), "zdjęcie");
+    for (auto trim : {&TrimText, &TrimTypedName}) {
+        EXPECT_EQ(trim("  \t photo 1.jpg \r\n"), "photo 1.jpg");
+        EXPECT_EQ(trim(" \t "), "");
+        EXPECT_EQ(trim("zdjęcie"), "zdjęcie");
+    }
+}
+
+TEST(Text, OnlyTypedNamesLoseTheDeleteCharacter) {
+    EXPECT_EQ(TrimTypedName("\x7F photo.jpg\x7F"), "photo.jpg");
+    EXPECT_EQ(TrimText("\x7F photo.jpg\x7F"), "\x7F photo.jpg\x7F");
 }
