@@ -254,7 +254,7 @@ TEST_F(SendWindowTest, AnOrderOfGiftsOnlyOffersColourAndCopiesAlone) {
 }
 
 // The lists look as they work: a gift's crop list and the all-photos lists of an order without
-// prints are greyed, every list the user can change shows its text as dark as the frame's font.
+// prints are greyed, every list the user can change shows its text in black.
 TEST_F(SendWindowTest, DisabledListsLookDisabledAndEnabledOnesEnabled) {
     const auto textShade = [](const plat::TComboBox& list) {
         return testsupport::DarkestIn(testsupport::Render(list),
@@ -269,11 +269,11 @@ TEST_F(SendWindowTest, DisabledListsLookDisabledAndEnabledOnesEnabled) {
     testsupport::SaveRender(testsupport::Render(FSend), "SendWnd_gift_and_print");
     const int giftCrop = textShade(*Frame("kubek.jpg")->CBCadring);
     const int printCrop = textShade(*Frame("odbitka.jpg")->CBCadring);
-    EXPECT_LE(printCrop, 0x5E + 10);      // the frame's dark grey font
+    EXPECT_LE(printCrop, 60);             // black
     EXPECT_GT(giftCrop, printCrop + 40);  // greyed
     for (plat::TComboBox* list : {Frame("odbitka.jpg")->CBFormat, Frame("odbitka.jpg")->CBPaper,
                                   Frame("kubek.jpg")->CBColor, FSend.CBFormat, FSend.CBColor})
-        EXPECT_LE(textShade(*list), 0x5E + 10) << list->Name();
+        EXPECT_LE(textShade(*list), 60) << list->Name();
 
     // Gifts only: the all-photos format, paper and crop lists are greyed, colour is not.
     Frame("odbitka.jpg")->Thumb->SetChecked(false);
