@@ -90,8 +90,11 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
     QWidget* w = Widget();
     const Qt::WindowFlags keep = w->windowFlags() & Qt::WindowStaysOnTopHint;
     switch (style) {
-        case bsNone:  // the progress window: a tool window without caption or frame, never active
-            w->setWindowFlags(keep | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        case bsNone:
+            // The progress window: a tool window without caption or frame that never takes the
+            // keyboard, and that no window manager decorates (some ignore the frameless hint).
+            w->setWindowFlags(keep | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                              Qt::BypassWindowManagerHint);
             break;
         case bsToolWindow:
         case bsSizeToolWin:

@@ -21,6 +21,7 @@
 #include "platform/ProgramDir.h"
 #include "support/FtpTestServer.h"
 #include "tests/support/BoxAnswers.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <functional>
 #include <string>
-
-#include "tests/support/EventWait.h"
 
 namespace testsupport {
 
@@ -33,22 +33,33 @@ struct SeenBox {
     std::string text;
 };
 
+// Runs action from the message loop once a box is up (an upload may run long before it comes).
+inline void WhenBoxUp(std::function<void(QMessageBox&)> action,
+                      QDeadlineTimer limit = QDeadlineTimer(60000)) {
+    QTimer::singleShot(10, [action, limit] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            action(*box);
+        else if (!limit.hasExpired())
+            WhenBoxUp(action, limit);
+        else
+            ADD_FAILURE() << "no box came";
+    });
+}
+
 // Once a box is up, notes what it looks like and clicks its button with the text; `then` runs
 // right after the click (to answer the next box, for one).
 inline void PressWhenUp(const QString& buttonText, SeenBox& seen, std::function<void()> then = {}) {
-    WhenTrue([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
-             [&seen, buttonText, then] {
-                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                 seen.shown = box->isVisible();
-                 seen.owner = box->parentWidget();
-                 seen.text = box->text().toStdString();
-                 QAbstractButton* pressed = nullptr;
-                 for (QAbstractButton* button : box->buttons())
-                     if (button->text() == buttonText) pressed = button;
-                 if (!pressed) return ADD_FAILURE() << "no button " << buttonText.toStdString();
-                 ClickAsUser(pressed);
-                 if (then) then();
-             });
+    WhenBoxUp([&seen, buttonText, then](QMessageBox& box) {
+        seen.shown = box.isVisible();
+        seen.owner = box.parentWidget();
+        seen.text = box.text().toStdString();
+        QAbstractButton* pressed = nullptr;
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == buttonText) pressed = button;
+        if (!pressed) return ADD_FAILURE() << "no button " << buttonText.toStdString();
+        ClickAsUser(pressed);
+        if (then) then();
+    });
 }
 
 }  // namespace testsupport
