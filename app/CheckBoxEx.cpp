@@ -21,12 +21,14 @@ void TCheckBoxEx::PaintBox(plat::TCanvas& canvas) {
     const int W = Width(), H = Height();
     canvas.Brush.Color = Color();
     canvas.FillRect({0, 0, W, H});
-    canvas.Brush.Color = plat::clWhite;
+    // A disabled box is greyed: button-face box, grey mark and caption.
+    const bool enabled = Enabled();
+    canvas.Brush.Color = enabled ? plat::clWhite : plat::clBtnFace;
     canvas.FillRect({0, 0, BoxWidth, BoxHeight});
     canvas.Brush.Color = FrameColor;
     canvas.FrameRect({0, 0, BoxWidth, BoxHeight});
     const int w = BoxWidth, h = BoxHeight;
-    canvas.Pen.Color = kMarkColor;
+    canvas.Pen.Color = enabled ? kMarkColor : plat::clGray;
     if (Checked() && MarkStyle == 0) {
         Polyline(canvas, {{3, h / 2}, {w / 2, h - 2}, {w - 2, 2}});
         Polyline(canvas, {{3, h / 2 - 1}, {w / 2, h - 3}, {w - 2, 1}});
@@ -37,7 +39,7 @@ void TCheckBoxEx::PaintBox(plat::TCanvas& canvas) {
         Polyline(canvas, {{2, h - 2}, {w - 2, 2}});
     }
     canvas.Font = Font();
-    canvas.Font.Color = plat::clBlack;
+    canvas.Font.Color = enabled ? plat::clBlack : plat::clGray;
     canvas.DrawText(Caption(), {BoxWidth + 3, 0, W - 1, H - 1},
                     plat::DT_END_ELLIPSIS | plat::DT_NOPREFIX | plat::DT_VCENTER);
 }

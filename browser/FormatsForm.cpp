@@ -52,6 +52,7 @@ TFormatsWnd::TFormatsWnd(plat::TControl* owner) : TBaseForm(owner) {
                                .Handler("BExampleClick", this, &TFormatsWnd::BExampleClick)
                                .Handler("BOKClick", this, &TFormatsWnd::BOKClick)
                                .Handler("BCancelClick", this, &TFormatsWnd::BCancelClick));
+    SetCancelButton(BCancel);  // Esc is Anuluj, as a dialog's cancel button answers it
     SetMode(0);
 }
 

@@ -407,7 +407,7 @@ void TMainWnd::StartCadre(uint8_t mode) {
     FormatsWnd->SetMode(mode);
     if (TThumb* thumb = OpenThumb(); thumb && thumb->UserData)
         FormatsWnd->SelectCode(thumb->UserData->ProductCode);
-    FormatsWnd->MoveBeside(*this);
+    FormatsWnd->MoveBeside(*this, *EditScrollBox);
     FormatsWnd->Show();
     CadreFormatChanged(FormatsWnd);
 }

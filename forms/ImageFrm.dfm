@@ -105,6 +105,7 @@ object ImageFrm: TImageFrm
     Style = csDropDownList
     Font.Name = 'Arial'
     Font.Height = -11
+    Font.Color = clWindowText
     Items = ('10x15cm', '13x18cm', '15x21cm', '20x30cm', '30x40cm', '30x45cm')
     ItemIndex = 0
     TabOrder = 0
@@ -118,6 +119,7 @@ object ImageFrm: TImageFrm
     Style = csDropDownList
     Font.Name = 'Arial'
     Font.Height = -11
+    Font.Color = clWindowText
     Items = ('matowy', 'błyszczący')
     ItemIndex = 0
     TabOrder = 1
@@ -131,6 +133,7 @@ object ImageFrm: TImageFrm
     Style = csDropDownList
     Font.Name = 'Arial'
     Font.Height = -11
+    Font.Color = clWindowText
     Items = ('kolor', 'szarości')
     ItemIndex = 0
     TabOrder = 2
@@ -144,6 +147,7 @@ object ImageFrm: TImageFrm
     Style = csDropDownList
     Font.Name = 'Arial'
     Font.Height = -11
+    Font.Color = clWindowText
     Items = ('dopasowane', 'niedopasowane', 'dopas. (ramka)')
     ItemIndex = 0
     TabOrder = 3

@@ -8,6 +8,9 @@ object SendWnd: TSendWnd
   Constraints.MinHeight = 600
   Constraints.MaxWidth = 2000
   Constraints.MaxHeight = 1500
+  // Shown maximised; centred is where it stays when restored, or where a window manager that
+  // cannot maximise leaves it, its caption on the screen.
+  Position = poScreenCenter
   KeyPreview = True
   Color = clWhite
   Font.Name = 'Arial'

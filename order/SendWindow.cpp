@@ -153,8 +153,9 @@ void TSendWnd::UpdateCombos() {
 
 void TSendWnd::FormShow(plat::TObject*) {
     ScrollBox->Hide();
-    const plat::TRect area = plat::WorkArea();
-    SetBounds(area.Left, area.Top, area.Width(), area.Height());
+    // Maximised rather than placed at the work area's corner with its size: a window manager
+    // would push the caption above the screen, where the window can be neither moved nor closed.
+    Maximize();
     ArrangeFrames();
     UpdateCombos();
     ScrollBox->Show();

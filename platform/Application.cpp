@@ -41,6 +41,10 @@ void TApplication::Initialize() {
 }
 
 int TApplication::Run() {
+    // The program ends when its main form closes (Terminate), never because the toolkit counts
+    // no other window left: a box or dialog closing while no window is active would otherwise
+    // end it, and the toolkit's quit would ask the main form's close question over and over.
+    QApplication::setQuitOnLastWindowClosed(false);
     if (FMainForm) FMainForm->Show();
     const int result = QApplication::exec();
     for (auto form = FForms.rbegin(); form != FForms.rend(); ++form) delete form->data();
@@ -49,7 +53,8 @@ int TApplication::Run() {
     return result;
 }
 
-void TApplication::Terminate() { QCoreApplication::quit(); }
+// The main form has agreed to close: the loop ends without asking the other windows again.
+void TApplication::Terminate() { QCoreApplication::exit(0); }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 

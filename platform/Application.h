@@ -53,7 +53,8 @@ class TApplication {
     }
     TForm* MainForm() const { return FMainForm; }
 
-    // Shows the main form, runs the message loop, then frees the windows (last created first).
+    // Shows the main form, runs the message loop until the main form closes (Terminate), then
+    // frees the windows (last created first). No other window's closing ends the loop.
     int Run();
     void Terminate();
     // Lets pending window messages run (user input included).

@@ -411,6 +411,13 @@ class TreeWidget : public TWidget<QTreeWidget> {
     bool Editing() const { return state() == EditingState; }
 
   protected:
+    // The node the keyboard moved to, by the arrows or by typing its name, is brought into view
+    // (the view does not scroll by itself: clicks and expansions must not move it).
+    void keyPressEvent(QKeyEvent* e) override {
+        QTreeWidgetItem* before = currentItem();
+        TWidget<QTreeWidget>::keyPressEvent(e);
+        if (currentItem() && currentItem() != before && !Editing()) scrollToItem(currentItem());
+    }
     void contextMenuEvent(QContextMenuEvent* e) override {
         if (!Owned()) return QTreeWidget::contextMenuEvent(e);
         bool handled = false;

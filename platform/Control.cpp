@@ -151,10 +151,11 @@ void TControl::ApplyFont() {
         return;
     }
     FWidget->setFont(toQFont(FFont));
+    // The font's colour is the enabled text's; a disabled control keeps the toolkit's grey text.
     QPalette pal = FWidget->palette();
-    pal.setColor(QPalette::WindowText, fromTColor(FFont.Color));
-    pal.setColor(QPalette::Text, fromTColor(FFont.Color));
-    pal.setColor(QPalette::ButtonText, fromTColor(FFont.Color));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(group, role, fromTColor(FFont.Color));
     FWidget->setPalette(pal);
 }
 

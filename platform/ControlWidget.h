@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -27,6 +28,23 @@ class TWidgetLink {
 
   protected:
     TControl* FControl;
+};
+
+// The program's window in front: the modal window that is up, else the active window, else the
+// main form once it is shown (none before). A message box or dialog is owned by it; when the box
+// or dialog is over, the window gets the keyboard back, with the focus where it was, because
+// nothing else would give it back on a desktop without a window manager.
+class TFrontWindow {
+  public:
+    TFrontWindow();
+    ~TFrontWindow();
+    TFrontWindow(const TFrontWindow&) = delete;
+    TFrontWindow& operator=(const TFrontWindow&) = delete;
+    QWidget* Window() const { return FWindow; }
+
+  private:
+    QPointer<QWidget> FWindow;
+    QPointer<QWidget> FFocus;
 };
 
 // Colours and cursors as descriptions write them (clNavy or $00800000; crHandPoint or 'C_MAGNIFY').

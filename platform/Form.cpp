@@ -1,10 +1,12 @@
 #include "platform/Form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/Application.h"
 #include "platform/ControlWidget.h"
@@ -28,6 +30,20 @@ class MessageEvent : public QEvent {
 
 }  // namespace
 
+TFrontWindow::TFrontWindow() {
+    FWindow = QApplication::activeModalWidget();
+    if (!FWindow) FWindow = QApplication::activeWindow();
+    if (!FWindow && Application()->MainForm()) FWindow = WidgetOf(Application()->MainForm());
+    if (FWindow && !FWindow->isVisible()) FWindow = nullptr;
+    if (FWindow) FFocus = FWindow->focusWidget();
+}
+
+TFrontWindow::~TFrontWindow() {
+    if (!FWindow || !FWindow->isVisible()) return;
+    FWindow->activateWindow();
+    if (FFocus && FFocus->window() == FWindow) FFocus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 class TForm::FormWidget : public TWidget<QWidget> {
   public:
     FormWidget(TForm* form, QWidget* owner) : TWidget<QWidget>(form, owner, Qt::Window) {}
@@ -38,6 +54,11 @@ class TForm::FormWidget : public TWidget<QWidget> {
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
         if (FControl) Form()->DoShow(event->spontaneous());
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        TWidget<QWidget>::keyPressEvent(event);
+        if (FControl && !event->isAccepted() && event->key() == Qt::Key_Escape && Form()->CancelKey())
+            event->accept();
     }
     void closeEvent(QCloseEvent* event) override {
         if (FControl && !Form()->Closing()) return event->ignore();
@@ -70,7 +91,10 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
     const Qt::WindowFlags keep = w->windowFlags() & Qt::WindowStaysOnTopHint;
     switch (style) {
         case bsNone:
-            w->setWindowFlags(keep | Qt::Window | Qt::FramelessWindowHint);
+            // The progress window: a tool window without caption or frame that never takes the
+            // keyboard, and that no window manager decorates (some ignore the frameless hint).
+            w->setWindowFlags(keep | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                              Qt::BypassWindowManagerHint);
             break;
         case bsToolWindow:
         case bsSizeToolWin:
@@ -105,9 +129,62 @@ void TForm::ApplyConstraints() {
                       client(FMaxHeight, frame.height(), QWIDGETSIZE_MAX));
 }
 
-void TForm::MoveBeside(const TForm& other) {
-    const QRect frame = WidgetOf(&other)->frameGeometry();
-    Widget()->move(frame.right() + 1, frame.top());
+namespace {
+
+int Overlap(const QRect& a, const QRect& b) {
+    const QRect common = a.intersected(b);
+    return common.isEmpty() ? 0 : common.width() * common.height();
+}
+
+// The top-left corner moved as little as needed for a window of the size to lie on the screen.
+QPoint OnScreen(const QPoint& at, const QSize& size, const QRect& screen) {
+    return {std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())),
+            std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()))};
+}
+
+// The place of a window of the size on the screen that covers least of keepClear: beside it on
+// each side, or in a corner of the screen; the first of equal ones.
+QRect LeastCovering(const QSize& size, const QRect& screen, const QRect& keepClear, int top) {
+    const int xs[] = {keepClear.right() + 1, keepClear.left() - size.width(),
+                      screen.right() + 1 - size.width(), screen.left()};
+    const int ys[] = {top, keepClear.bottom() + 1, keepClear.top() - size.height(),
+                      screen.bottom() + 1 - size.height(), screen.top()};
+    QRect best;
+    int bestOverlap = -1;
+    for (int x : xs)
+        for (int y : ys) {
+            const QRect place(OnScreen({x, y}, size, screen), size);
+            const int overlap = Overlap(place, keepClear);
+            if (bestOverlap < 0 || overlap < bestOverlap) best = place, bestOverlap = overlap;
+        }
+    return best;
+}
+
+}  // namespace
+
+void TForm::MoveBeside(const TForm& other, const TControl& keepClear) {
+    QWidget* otherWindow = WidgetOf(&other);
+    const QRect beside = otherWindow->frameGeometry();
+    const QRect screen = otherWindow->screen()->availableGeometry();
+    const QSize size = Widget()->frameGeometry().size();
+    const int top = OnScreen(beside.topLeft(), size, screen).y();
+    QRect place(QPoint(beside.right() + 1, top), size);
+    if (!screen.contains(place)) place.moveRight(beside.left() - 1);
+    if (!screen.contains(place)) {
+        const QWidget* clear = WidgetOf(&keepClear);
+        place = LeastCovering(size, screen, QRect(clear->mapToGlobal(QPoint(0, 0)), clear->size()), top);
+    }
+    Widget()->move(place.topLeft());
+    FPosition = poDesigned;
+}
+
+void TForm::Maximize() { Widget()->setWindowState(Widget()->windowState() | Qt::WindowMaximized); }
+
+bool TForm::CancelKey() {
+    auto* button = qobject_cast<QAbstractButton*>(WidgetOf(FCancelButton));
+    if (!button || !button->isVisible() || !button->isEnabled()) return false;
+    button->click();
+    return true;
 }
 
 void TForm::SetForeground() {
@@ -125,6 +202,7 @@ void TForm::PostMessage(unsigned message) { QCoreApplication::postEvent(Widget()
 void TForm::KeyDown(WORD&, TShiftState) {}
 
 int TForm::ShowModal() {
+    const TFrontWindow front;
     FModalResult = mrNone;
     Widget()->setWindowModality(Qt::ApplicationModal);
     Widget()->show();

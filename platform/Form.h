@@ -26,13 +26,16 @@
 // The form, over a top-level window:
 // - geometry is the client area (SetClientSize), placed where its position rule says when first
 //   shown; the size limits (Constraints) are the whole window's, frame included;
-// - border styles give frameless, tool and dialog windows, FormStyle fsStayOnTop keeps it on top;
+// - border styles give frameless tool (bsNone, never active), tool and dialog windows; FormStyle
+//   fsStayOnTop keeps it on top;
 // - with KeyPreview set, OnKeyDown sees every key pressed in the window before the control with
 //   the focus does; setting Key to 0 consumes it;
 // - ShowModal runs until ModalResult is set or the window is closed, and returns the result;
 //   closing without one gives mrCancel;
 // - OnCloseQuery may refuse closing, OnClose may turn it into nothing (caNone) or a free (caFree);
-// - closing the application's main form ends the message loop;
+// - closing the application's main form ends the message loop; no other window's closing does;
+// - a modal window, when it closes, gives the keyboard back to the window that was in front;
+// - Esc that no control takes clicks the cancel button (SetCancelButton);
 // - IsShortCut sees every key pressed in the window before key preview; true consumes it;
 // - PostMessage queues a message of the program's own that MessageReceived gets later.
 // Every event runs inside the exception guard.
@@ -82,8 +85,15 @@ class TForm : public TControl {
     void SetPosition(TPosition position) { FPosition = position; }
     // Size limits of the whole window; 0 is no limit.
     void SetConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight);
-    // Places the window's left edge right of the other window's frame, tops aligned.
-    void MoveBeside(const TForm& other);
+    // Places the window beside the other one, tops aligned: right of its frame where the screen
+    // has room, else left of it, else where it covers least of keepClear (a control of the other
+    // window). The place holds from then on: the position rule no longer centres the window.
+    void MoveBeside(const TForm& other, const TControl& keepClear);
+    // Shows the window maximised (the window manager keeps its frame on the screen).
+    void Maximize();
+    // The window's cancel button: Esc that no control of the window takes clicks it, when it can
+    // take the focus.
+    void SetCancelButton(TControl* button) { FCancelButton = button; }
     void SetKeyPreview(bool preview) { FKeyPreview = preview; }
     // Restores the window from minimised and brings it to the front.
     void SetForeground();
@@ -122,12 +132,14 @@ class TForm : public TControl {
     bool Closing();
     bool KeyConsumed(WORD key, TShiftState shift);
     void ApplyConstraints();
+    bool CancelKey();
 
     TPosition FPosition = poDesigned;
     bool FKeyPreview = false;
     bool FDispatchingPreviewed = false;
     int FModalResult = mrNone;
     QEventLoop* FModalLoop = nullptr;
+    QPointer<TControl> FCancelButton;
     int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 

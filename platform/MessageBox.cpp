@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <map>
 
+#include "platform/ControlWidget.h"
 #include "platform/TestProbe.h"
 
 namespace plat {
@@ -71,9 +73,9 @@ QMessageBox::Icon IconOf(unsigned flags) {
 // the box has no such answer.
 class WinMessageBox : public QMessageBox {
   public:
-    WinMessageBox(const std::string& text, const std::string& caption, unsigned flags)
+    WinMessageBox(const std::string& text, const std::string& caption, unsigned flags, QWidget* owner)
         : QMessageBox(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(text),
-                      QMessageBox::NoButton, QApplication::activeWindow()),
+                      QMessageBox::NoButton, owner),
           FEscapeAnswer(EscapeAnswer(flags)) {
         const int defaultId = DefaultAnswer(flags);
         for (const ButtonRow& row : ButtonsOf(flags)) {
@@ -86,10 +88,11 @@ class WinMessageBox : public QMessageBox {
         // Above every window, the stay-on-top ones (the crop chooser) included: a box hidden
         // behind one would leave the program waiting for an answer nobody can give.
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        setEnabled(true);  // a window of its own, usable even while its owner is disabled
     }
 
-    int Run() {
-        exec();
+    // The button pressed, or the answer Esc and the close button give.
+    int Answer() const {
         const auto found = FIds.find(clickedButton());
         return found != FIds.end() ? found->second : FEscapeAnswer;
     }
@@ -129,8 +132,16 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
         probe::Write("box\t" + caption + "\t" + std::to_string(flags) + "\t" + text);
         return DefaultAnswer(flags);
     }
-    WinMessageBox box(text, caption, flags);
-    return box.Run();
+    // The box is a window of its owner, never one of its own; the window in front gets the
+    // keyboard back when it closes. An owner freed while the box is up takes the box with it.
+    const TFrontWindow front;
+    QPointer<WinMessageBox> box = new WinMessageBox(text, caption, flags, front.Window());
+    box->exec();
+    // An owner freed while the box was up took the box with it: the cautious answer, the last
+    // button (OK, Nie or Anuluj).
+    const int answer = box ? box->Answer() : ButtonsOf(flags).back().id;
+    delete box.data();
+    return answer;
 }
 
 }  // namespace plat

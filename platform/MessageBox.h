@@ -28,7 +28,9 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// Shows a modal box over the active window and returns the id of the button pressed.
+// Shows a modal box owned by the program's window in front (the modal window, else the active
+// one, else the main form) and returns the id of the button pressed. Closing the box never ends
+// the program; the window in front gets the keyboard back.
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
 // A box as it was asked for, with the screen cursor at the moment it was up.

@@ -16,6 +16,7 @@ TBrowseFoldersWnd::TBrowseFoldersWnd(plat::TControl* owner)
                                      .Handler("BOKClick", this, &TBrowseFoldersWnd::BOKClick)
                                      .Handler("BCancelClick", this, &TBrowseFoldersWnd::BCancelClick));
     DirTree->SetFolder(KitShellFolder.get());
+    SetCancelButton(BCancel);  // Esc is Anuluj, as a dialog's cancel button answers it
 }
 
 // The tree goes with the window's widgets, after the controller: it leaves the controller first.

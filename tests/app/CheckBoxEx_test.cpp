@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QMouseEvent>
-
-#include "platform/ControlWidget.h"
-
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 
 #include "platform/Application.h"
-#include "support/Render.h"
+#include "platform/ControlWidget.h"
 #include "support/PaintCounter.h"
+#include "support/Render.h"
+#include "support/TextShade.h"
 
 using testsupport::PixelAt;
 
@@ -117,4 +115,18 @@ TEST(CheckBoxEx, ClickAnywhereToggles) {
     QCoreApplication::sendEvent(plat::WidgetOf(box.get()), &press);
     QCoreApplication::sendEvent(plat::WidgetOf(box.get()), &release);
     EXPECT_TRUE(box->Checked());
+}
+
+TEST(CheckBoxEx, ADisabledBoxIsGreyedWithALighterMarkAndCaption) {
+    auto box = MakeCheckBox("Zapamiętaj mój login i hasło", true, 0);
+    const QRect caption(16, 0, 134, 17);
+    const QImage enabled = testsupport::Render(*box);
+    box->SetEnabled(false);
+    const QImage disabled = testsupport::Render(*box);
+    EXPECT_GT(BlueInBox(enabled), 0);
+    EXPECT_EQ(BlueInBox(disabled), 0);  // the mark is grey
+    EXPECT_EQ(PixelAt(enabled, 2, 2), plat::clWhite);
+    EXPECT_EQ(PixelAt(disabled, 2, 2), plat::clBtnFace);
+    EXPECT_LT(testsupport::DarkestIn(enabled, caption), 60);
+    EXPECT_GT(testsupport::DarkestIn(disabled, caption), testsupport::DarkestIn(enabled, caption) + 60);
 }

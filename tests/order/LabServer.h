@@ -12,7 +12,10 @@
 
 class LabServer : public HttpTestServer {
   public:
-    LabServer() : FHosts(plat::ServiceHosts{HostAndPort(), "127.0.0.1"}) { InitSharedConstants(); }
+    explicit LabServer(const QStringList& options = {})
+        : HttpTestServer(options), FHosts(plat::ServiceHosts{HostAndPort(), "127.0.0.1"}) {
+        InitSharedConstants();
+    }
 
   private:
     // Declared first, so it runs last: the constants go back to the compiled-in hosts.

@@ -33,6 +33,7 @@
 #include "support/ReadAll.h"
 #include "support/Render.h"
 #include "support/SameImage.h"
+#include "support/TextShade.h"
 #include "tests/support/EventWait.h"
 
 namespace {
@@ -242,6 +243,37 @@ TEST_F(SendWindowTest, AnOrderOfGiftsOnlyOffersColourAndCopiesAlone) {
     EXPECT_TRUE(FSend.CBColor->Enabled());
     EXPECT_TRUE(FSend.UDCount->Enabled());
     EXPECT_TRUE(FSend.CBColor->Focused());
+}
+
+// The lists look as they work: a gift's crop list and the all-photos lists of an order without
+// prints are greyed, every list the user can change shows its text in black.
+TEST_F(SendWindowTest, DisabledListsLookDisabledAndEnabledOnesEnabled) {
+    const auto textShade = [](const plat::TComboBox& list) {
+        return testsupport::DarkestIn(testsupport::Render(list),
+                                      QRect(3, 3, list.Width() - 24, list.Height() - 6));
+    };
+    ShowFolder({{"grid_rose.jpg", "kubek.jpg", Info(7, 1, 0, 0, 1)},
+                {"grid_logo.jpg", "odbitka.jpg", Info(1, 1, 0, 0, 2)}});
+    FSend.PrepareFrames(FView);
+    FSend.Show();
+    FSend.SetBounds(0, 0, 1000, 620);
+    QApplication::processEvents();
+    testsupport::SaveRender(testsupport::Render(FSend), "SendWnd_gift_and_print");
+    const int giftCrop = textShade(*Frame("kubek.jpg")->CBCadring);
+    const int printCrop = textShade(*Frame("odbitka.jpg")->CBCadring);
+    EXPECT_LE(printCrop, 60);             // black
+    EXPECT_GT(giftCrop, printCrop + 40);  // greyed
+    for (plat::TComboBox* list : {Frame("odbitka.jpg")->CBFormat, Frame("odbitka.jpg")->CBPaper,
+                                  Frame("kubek.jpg")->CBColor, FSend.CBFormat, FSend.CBColor})
+        EXPECT_LE(textShade(*list), 60) << list->Name();
+
+    // Gifts only: the all-photos format, paper and crop lists are greyed, colour is not.
+    Frame("odbitka.jpg")->Thumb->SetChecked(false);
+    FSend.PrepareFrames(FView);
+    FSend.UpdateCombos();
+    QApplication::processEvents();
+    for (plat::TComboBox* list : {FSend.CBFormat, FSend.CBPaper, FSend.CBCadring})
+        EXPECT_GT(textShade(*list), textShade(*FSend.CBColor) + 40) << list->Name();
 }
 
 TEST_F(SendWindowTest, PaperFollowsThePriceListRules) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/ControlWidget.h"
 #include "support/EventWait.h"
 #include "support/Render.h"
 #include "support/TempNamespace.h"
@@ -144,4 +148,52 @@ TEST_F(BrowseFoldersTest, RendersOverAPreparedTree) {
         EXPECT_FALSE(testsupport::SaveRender(picture, "BrowseFoldersWnd_tree").empty());
         Window->BCancelClick(Window->BCancel);
     });
+}
+
+namespace {
+
+void Press(QWidget* target, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+}  // namespace
+
+// Esc is Anuluj wherever the focus is, except in a folder name being edited: there it ends only
+// the editing.
+TEST_F(BrowseFoldersTest, EscIsCancelButFirstEndsARenameInPlace) {
+    Window->FolderPath = Ns.Desktop("Beta");
+    bool stayedWhileRenaming = false;
+    const int result = Show([&] {
+        ASSERT_TRUE(Window->DirTree->Selected()->EditText());
+        ASSERT_TRUE(WaitFor([&] { return Window->DirTree->IsEditing(); }));
+        auto* editor = plat::WidgetOf(Window->DirTree)->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        Press(editor, Qt::Key_Escape);
+        testsupport::PumpPosted();
+        stayedWhileRenaming = Window->Showing() && !Window->DirTree->IsEditing();
+        Press(plat::WidgetOf(Window->BOK), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(stayedWhileRenaming);
+    EXPECT_EQ(result, plat::mrCancel);
+    EXPECT_EQ(Window->FolderPath, Ns.Desktop("Beta"));
+    EXPECT_TRUE(fs::is_directory(Ns.Desktop("Beta")));
+}
+
+// Typing a folder's name selects it and brings it into view, far down a long list.
+TEST_F(BrowseFoldersTest, AFolderFoundByTypingItsNameIsScrolledIntoView) {
+    for (int i = 0; i < 40; ++i) fs::create_directories(Ns.Desktop("album" + std::to_string(100 + i)));
+    fs::create_directories(Ns.Desktop("wakacje"));
+    Window->FolderPath = Ns.Desktop("album100");
+    const int result = Show([&] {
+        QWidget* tree = plat::WidgetOf(Window->DirTree);
+        for (const char* letter : {"w", "a", "k"}) Press(tree, Qt::Key_A + (letter[0] - 'a'), letter);
+        ASSERT_EQ(SelectedPath(), Ns.Desktop("wakacje"));
+        const plat::TRect row = Window->DirTree->Selected()->DisplayRect(true);
+        EXPECT_GE(row.Top, 0);
+        EXPECT_LE(row.Bottom, Window->DirTree->Height());
+        Window->BOKClick(Window->BOK);
+    });
+    EXPECT_EQ(result, plat::mrOk);
+    EXPECT_EQ(Window->FolderPath, Ns.Desktop("wakacje"));
 }

@@ -13,11 +13,11 @@ const char kScript[] = ORVELLE_TEST_DATA_DIR "/../support/http_server.py";
 
 }  // namespace
 
-HttpTestServer::HttpTestServer() {
+HttpTestServer::HttpTestServer(const QStringList& options) {
     if (!QFileInfo(kPython).isExecutable())
         ADD_FAILURE() << kPython << " is missing: run scripts/install-deps.sh (package python3)";
     FProcess.setProgram(kPython);
-    FProcess.setArguments({kScript, FControl.path()});
+    FProcess.setArguments(QStringList{kScript, FControl.path()} + options);
     FProcess.start();
     if (!FProcess.waitForStarted() || !FProcess.waitForReadyRead(20000)) {
         ADD_FAILURE() << "the test HTTP server did not start: " << FProcess.readAllStandardError().toStdString();

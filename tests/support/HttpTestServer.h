@@ -3,13 +3,15 @@
 // life of this object. SetMode chooses how it answers the
 // next requests (see the script for the modes); Requests lists the request targets it has seen.
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
 
 class HttpTestServer {
   public:
-    HttpTestServer();
+    // options: the script's own options, "--lab-update fail" for one.
+    explicit HttpTestServer(const QStringList& options = {});
     ~HttpTestServer();
 
     // "file pricelist-lab.xml", "status 404", "stall", ...; body is the answer of the "body" mode.

@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """The lab's web service as the tests need it, on 127.0.0.1.
 
-Usage: http_server.py CONTROL_DIR [PORT]
+Usage: http_server.py CONTROL_DIR [PORT] [--lab-update fail|newer]
 Binds PORT of 127.0.0.1 (a free one when it is left out or 0) and prints it on the first line of stdout. Before answering each
 request it reads CONTROL_DIR/mode: the first line names how to answer, the rest of the file is
 the body for the "body" mode. Every request target is appended to CONTROL_DIR/requests, one per
 line, before the answer is sent. The server runs until it is killed.
+
+With --lab-update the update check (/brellisk/appupdate.php) is answered as the lab answers it,
+whatever the mode: "fail" (no newer version), or "newer": the three lines of a newer version
+(its name, its download link on this server, the link's MD5 digest).
 
 Modes:
   file NAME     200 with the file tests/data/order/NAME
@@ -21,6 +25,8 @@ Modes:
   oversized     200 with a 5 MiB body without a length, then closes
   oversized-length  200 declaring a 100 MiB body
 """
+import argparse
+import hashlib
 import os
 import socket
 import struct
@@ -29,8 +35,14 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-CONTROL_DIR = sys.argv[1]
-PORT = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+arguments = argparse.ArgumentParser()
+arguments.add_argument("control_dir")
+arguments.add_argument("port", nargs="?", type=int, default=0)
+arguments.add_argument("--lab-update", choices=["fail", "newer"])
+ARGS = arguments.parse_args()
+CONTROL_DIR = ARGS.control_dir
+PORT = ARGS.port
+UPDATE_PATH = "/brellisk/appupdate.php"
 DATA_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "order")
 REASONS = {404: "Not Found", 500: "Internal Server Error", 503: "Service Unavailable"}
 HTML_PAGE = b"<!DOCTYPE html>\n<html><head><title>Przerwa</title></head><body><p>Serwis chwilowo niedost\xc4\x99pny.</p></body></html>\n"
@@ -45,6 +57,13 @@ def read_mode():
         return ["file", "pricelist-lab.xml"], b""
     first, _, rest = content.partition(b"\n")
     return first.decode().split(), rest
+
+
+def lab_update_answer(port):
+    if ARGS.lab_update == "fail":
+        return b"fail"
+    link = "http://127.0.0.1:%d/brellisk/pobierz/orvelle-1.2.tar.gz" % port
+    return ("1.2\r\n%s\r\n%s\r\n" % (link, hashlib.md5(link.encode()).hexdigest())).encode()
 
 
 def data_file(name):
@@ -73,6 +92,9 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         with log_lock, open(os.path.join(CONTROL_DIR, "requests"), "a") as log:
             log.write(self.path + "\n")
+        if ARGS.lab_update and self.path.split("?")[0] == UPDATE_PATH:
+            self.send_body(200, lab_update_answer(self.server.server_address[1]), "text/plain; charset=utf-8")
+            return
         words, rest = read_mode()
         mode = words[0]
         if mode == "file":
