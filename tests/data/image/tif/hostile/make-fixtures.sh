@@ -9,6 +9,17 @@ rm -f -- *.tif
 /usr/bin/python3 - <<'PY'
 import struct
 
+def directory(entries):
+    """The directory's entry count, its 12-byte entries (a single SHORT sits in the value's first half)
+    and the zero offset that ends the chain of directories."""
+    out = struct.pack('<H', len(entries))
+    for tag, kind, count, value in entries:
+        if kind == 3 and count == 1:
+            out += struct.pack('<HHIHH', tag, kind, count, value, 0)
+        else:
+            out += struct.pack('<HHII', tag, kind, count, value)
+    return out + struct.pack('<I', 0)
+
 def tiff(name, width, height, bits, samples, photometric, compression, strip):
     """One strip of the given bytes, right after the 8-byte header; the directory follows it."""
     entries = [
@@ -28,13 +39,7 @@ def tiff(name, width, height, bits, samples, photometric, compression, strip):
         extra = ifd + 2 + 12 * len(entries) + 4
         entries[2] = (258, 3, samples, extra)
     body = struct.pack('<2sHI', b'II', 42, 8 + len(strip) + (len(strip) & 1)) + strip + b'\0' * (len(strip) & 1)
-    body += struct.pack('<H', len(entries))
-    for tag, kind, count, value in entries:
-        if kind == 3 and count == 1:
-            body += struct.pack('<HHIHH', tag, kind, count, value, 0)
-        else:
-            body += struct.pack('<HHII', tag, kind, count, value)
-    body += struct.pack('<I', 0)
+    body += directory(entries)
     if samples > 1:
         body += struct.pack('<' + 'H' * samples, *([bits] * samples))
     open(name, 'wb').write(body)
@@ -49,13 +54,7 @@ def shared_strips(name, width, height, rows_per_strip, strip):
                (279, 4, strips, arrays + 4 * strips)]
     body = struct.pack('<2sHI', b'II', 42, ifd) + strip
     body += struct.pack('<%dI' % strips, *([8] * strips)) + struct.pack('<%dI' % strips, *([len(strip)] * strips))
-    body += struct.pack('<H', len(entries))
-    for tag, kind, count, value in entries:
-        if kind == 3 and count == 1:
-            body += struct.pack('<HHIHH', tag, kind, count, value, 0)
-        else:
-            body += struct.pack('<HHII', tag, kind, count, value)
-    open(name, 'wb').write(body + struct.pack('<I', 0))
+    open(name, 'wb').write(body + directory(entries))
 
 NONE, LZW, G4, DEFLATE = 1, 5, 4, 8
 MINISWHITE, MINISBLACK, RGB = 0, 1, 2
