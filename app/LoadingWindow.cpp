@@ -20,3 +20,17 @@ void TLoadingWnd::FormPaint(plat::TObject*) {
 }
 
 void TLoadingWnd::FormClose(plat::TObject*, plat::TCloseAction&) {}
+
+TLoadingWnd& TLoadingWindowOwner::Take() {
+    if (!LoadingWnd) {
+        FOwn = std::make_unique<TLoadingWnd>(nullptr);
+        LoadingWnd = FOwn.get();
+    }
+    return *LoadingWnd;
+}
+
+void TLoadingWindowOwner::Release() {
+    if (LoadingWnd && LoadingWnd != FOwn.get()) LoadingWnd->Hide();
+    LoadingWnd = nullptr;
+    FOwn.reset();
+}

@@ -254,26 +254,19 @@ void TMainWnd::ShowNewFolder() {
 
 void TMainWnd::ThumbLoadProgress(TImageView*, unsigned total, unsigned index) {
     if (total < 5) return;
-    if (!LoadingWnd) {
-        FLoadingWnd = std::make_unique<TLoadingWnd>(nullptr);
-        LoadingWnd = FLoadingWnd.get();
-    }
-    LoadingWnd->ProgressBar->SetPosition(static_cast<int>(double(index) / double(total) * 100));
+    TLoadingWnd& window = FLoadingWnd.Take();
+    window.ProgressBar->SetPosition(static_cast<int>(double(index) / double(total) * 100));
     if (index == 1) {
-        LoadingWnd->LMessage->SetCaption("Trwa ładowanie miniatur...");
-        LoadingWnd->Show();
+        window.LMessage->SetCaption("Trwa ładowanie miniatur...");
+        window.Show();
         SetEnabled(false);
     }
-    LoadingWnd->RefreshNow();
+    window.RefreshNow();
 }
 
 // The progress window goes when the folder is loaded: ours is freed, the one made at start-up is
 // hidden (the application frees it at the end); either way the shared pointer is cleared.
-void TMainWnd::FreeLoadingWindow() {
-    if (LoadingWnd && LoadingWnd != FLoadingWnd.get()) LoadingWnd->Hide();
-    LoadingWnd = nullptr;
-    FLoadingWnd.reset();
-}
+void TMainWnd::FreeLoadingWindow() { FLoadingWnd.Release(); }
 
 // ---- the photo of the selected thumb ----
 

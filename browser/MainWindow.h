@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Geometry.h"
+#include "app/LoadingWindow.h"
 #include "browser/EditField.h"
 #include "browser/PhotoEdits.h"
 #include "platform/ComCtrls.h"
@@ -20,7 +21,6 @@
 #include "platform/Timer.h"
 
 class TImageView;
-class TLoadingWnd;
 class TPreviewDialog;
 class TThumb;
 class PhotoInfo;
@@ -244,8 +244,8 @@ class TMainWnd : public plat::TForm {
     bool InCropModes() const { return EditMode >= TEditMode::CropShown; }
     void SetFieldCursor(plat::TCursor cursor);
 
-    plat::TObjectPtr<TThumb> FOpenThumb;       // guarded: a re-read folder may free the thumb
-    std::unique_ptr<TLoadingWnd> FLoadingWnd;  // the progress window while a folder loads
+    plat::TObjectPtr<TThumb> FOpenThumb;  // guarded: a re-read folder may free the thumb
+    TLoadingWindowOwner FLoadingWnd;      // the progress window while a folder loads
     TFrameCursor FFrameCursor = TFrameCursor::Default;
     bool FAskedForStep = false;  // a previous/next step has asked about unsaved edits already
     std::unique_ptr<PxImage> FDisplayPicture;

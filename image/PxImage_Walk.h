@@ -8,12 +8,10 @@
 // where starting workers would cost more than it saves.
 #include <algorithm>
 #include <cstdint>
-#include <exception>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <functional>
 
 #include "image/PxImage.h"
+#include "platform/Bands.h"
 #include "platform/Processors.h"
 
 // The hot loops of the transforms and filters are written plainly and left to the compiler's
@@ -45,33 +43,7 @@ void ForEachBand(int32_t count, int64_t bytesPerItem, int32_t align, Work&& work
     const unsigned workers = WorkerCount(count, bytesPerItem);
     align = std::max(align, 1);
     const int32_t perWorker = (count / static_cast<int32_t>(workers) + align - 1) / align * align;
-    if (workers <= 1 || perWorker >= count) {
-        work(0, count);
-        return;
-    }
-    std::vector<std::exception_ptr> failures(workers + 1);
-    const auto band = [&work, &failures](size_t slot, int32_t begin, int32_t end) {
-        try {
-            work(begin, end);
-        } catch (...) {
-            failures[slot] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    size_t slot = 1;  // the caller's thread takes the first band itself
-    for (int32_t begin = perWorker; begin < count; begin += perWorker, ++slot) {
-        const int32_t end = std::min(count, begin + perWorker);
-        try {
-            threads.emplace_back(band, slot, begin, end);
-        } catch (const std::system_error&) {
-            band(slot, begin, end);  // no thread to be had: the band is still done, only later
-        }
-    }
-    band(0, 0, std::min(count, perWorker));
-    for (std::thread& t : threads) t.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    plat::RunBands(0, count, perWorker, std::ref(work));
 }
 
 // The region of a filter: the selection box when the image has a selection mask, the whole image

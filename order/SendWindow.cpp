@@ -103,7 +103,7 @@ void TSendWnd::PrepareFrames(TImageView* view) {
         plat::SetScreenCursor(cursor);
     }
     Arranging = false;
-    FreeProgressWindow();
+    FLoadingWnd.Release();
     SetEnabled(true);
     UpdateTotalPrice();
 }
@@ -248,28 +248,18 @@ void TSendWnd::SetUploading(bool uploading) {
         return;
     }
     SetEnabled(true);
-    FreeProgressWindow();
+    FLoadingWnd.Release();
     plat::SetScreenCursor(plat::crDefault);
     FUploading = false;
 }
 
 // The shared progress window: the one that exists, or one of ours; a fresh one replaces any other.
 void TSendWnd::ShowProgressWindow(const std::string& message, bool fresh) {
-    if (fresh) FreeProgressWindow();
-    if (!LoadingWnd) {
-        FLoadingWnd = std::make_unique<TLoadingWnd>(nullptr);
-        LoadingWnd = FLoadingWnd.get();
-    }
-    LoadingWnd->LMessage->SetCaption(message);
-    LoadingWnd->Show();
-    LoadingWnd->RefreshNow();
-}
-
-// Ours is freed; one made elsewhere (at start-up) is hidden; either way the shared pointer is cleared.
-void TSendWnd::FreeProgressWindow() {
-    if (LoadingWnd && LoadingWnd != FLoadingWnd.get()) LoadingWnd->Hide();
-    LoadingWnd = nullptr;
-    FLoadingWnd.reset();
+    if (fresh) FLoadingWnd.Release();
+    TLoadingWnd& window = FLoadingWnd.Take();
+    window.LMessage->SetCaption(message);
+    window.Show();
+    window.RefreshNow();
 }
 
 void ShowSendWindow(TImageView* view) {

@@ -74,13 +74,12 @@ class TSendWnd : public plat::TForm {
     TOrder BuildOrder() const;
     void SetUploading(bool uploading);
     void ShowProgressWindow(const std::string& message, bool fresh);
-    void FreeProgressWindow();
     // Gives every frame (gifts only when giftsToo) the list's item in its own list of the kind,
     // then refreshes it.
     void ApplyToFrames(plat::TComboBox* TImageFrm::*list, const plat::TComboBox& source, bool giftsToo);
 
     bool FUploading = false;
-    std::unique_ptr<TLoadingWnd> FLoadingWnd;  // the progress window this window made
+    TLoadingWindowOwner FLoadingWnd;  // the progress window while frames are made or the order goes
 };
 
 extern plat::TObjectPtr<TSendWnd> SendWnd;

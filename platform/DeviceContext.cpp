@@ -5,9 +5,9 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
-#include <system_error>
-#include <thread>
+#include <functional>
 
+#include "platform/Bands.h"
 #include "platform/Control.h"
 #include "platform/Processors.h"
 
@@ -101,24 +101,12 @@ constexpr unsigned kMaxWorkers = 8;
 // Calls work(first, last) over consecutive bands of the rows first..last-1, on several threads when
 // there are enough pixels. Every row is written by exactly one band and the bands only read what
 // they share, so the result is the same as drawing the rows in order.
-template <class Work>
-void ForEachRowBand(int first, int last, int64_t pixelsPerRow, const Work& work) {
+void ForEachRowBand(int first, int last, int64_t pixelsPerRow, const std::function<void(int, int)>& work) {
     const int rows = last - first;
     const int64_t byWork = std::max<int64_t>(1, int64_t(rows) * pixelsPerRow / kMinPixelsPerWorker);
     const unsigned cores = std::min(plat::UsableProcessorCount(), kMaxWorkers);
     const int workers = int(std::min<int64_t>({int64_t(cores), byWork, int64_t(rows)}));
-    const int perWorker = (rows + workers - 1) / workers;
-    std::vector<std::thread> threads;
-    for (int begin = first + perWorker; begin < last; begin += perWorker) {
-        const int end = std::min(last, begin + perWorker);
-        try {
-            threads.emplace_back(work, begin, end);
-        } catch (const std::system_error&) {
-            work(begin, end);  // no thread to be had: the band is still drawn, only later
-        }
-    }
-    work(first, std::min(last, first + perWorker));
-    for (std::thread& t : threads) t.join();
+    RunBands(first, last, (rows + workers - 1) / workers, work);
 }
 
 // Source position of destination offset d when length pixels show size source pixels.

@@ -10,7 +10,6 @@
 // with `make bench`.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/browser/MainWindowGrid.h"
+#include "bench/support/BenchMain.h"
 #include "bench/support/BenchSupport.h"
 #include "browser/ImageView.h"
 #include "image/PxImage.h"
@@ -51,23 +52,12 @@ bool PrepareFolders() {
     return true;
 }
 
-void SetUpAsTheMainWindow(TImageView& view) {
-    view.OwnsUserData = true;
-    view.ThumbWidth = view.ThumbHeight = 68;
-    view.FrameWidth = view.BorderWidth = 1;
-    view.FrameColor = 0x808080;
-    view.SelectedFrameColor = 0xFF0000;
-    view.Spacing = 6;
-    view.SetBounds(0, 0, 330, 560);
-    view.Show();
-}
-
 void BM_FolderSwitchDuringLargeDecodes(benchmark::State& state) {
     std::vector<double> switches;
     unsigned stopped = 0;
     for (auto _ : state) {
         TImageView view(nullptr);
-        SetUpAsTheMainWindow(view);
+        bench::SetUpAsTheMainWindow(view);
         Clock::time_point switchedAt{};
         view.OnLoadProgress = [&](TImageView* v, unsigned total, unsigned index) {
             if (total == 1 || index != 0) return;
@@ -100,16 +90,9 @@ BENCHMARK(BM_FolderSwitchDuringLargeDecodes)->Iterations(10)->UseManualTime()->U
 
 }  // namespace
 
-// The view needs an application object, which the library's own main does not make.
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!PrepareFolders()) {
-        std::fprintf(stderr, "could not make the benchmark folder %s\n", Work().c_str());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const bool kMainSteps =
+    bench::SetMainSteps({.Windows = true, .Prepare = [](int, char**) {
+                             if (PrepareFolders()) return true;
+                             std::fprintf(stderr, "could not make the benchmark folder %s\n", Work().c_str());
+                             return false;
+                         }});

@@ -14,7 +14,6 @@
 // into the result file.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "bench/browser/MainWindowGrid.h"
+#include "bench/support/BenchMain.h"
 #include "bench/support/BenchSupport.h"
 #include "browser/ImageView.h"
 
@@ -116,17 +116,10 @@ BENCHMARK(BM_GridMemory)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--load") == 0) return bench::LoadAndReport(argv[2], argv[3]);
-    benchmark::Initialize(&argc, argv);
-    if (!MakeTiles()) {
-        std::fprintf(stderr, "could not make the photos in %s (ImageMagick: scripts/install-deps.sh)\n",
-                     Work().c_str());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const bool kMainSteps = bench::SetMainSteps(
+    {.Windows = true, .OtherRun = bench::LoadingProcessRun, .Prepare = [](int, char**) {
+         if (MakeTiles()) return true;
+         std::fprintf(stderr, "could not make the photos in %s (ImageMagick: scripts/install-deps.sh)\n",
+                      Work().c_str());
+         return false;
+     }});

@@ -6,29 +6,31 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/LoadingWindow.h"
 #include "browser/ImageView.h"
+#include "browser/MainWindow.h"
 
 namespace bench {
 
-// The box the main window fits every picture into.
-constexpr uint32_t kMainWindowBox = 68;
-
-// The main window's settings: a 68-pixel box with thin frames, in a panel of the main window's size.
+// The main window's grid settings, in a panel of the main window's size.
 inline void SetUpAsTheMainWindow(TImageView& view) {
-    view.OwnsUserData = true;
-    view.ThumbWidth = view.ThumbHeight = kMainWindowBox;
-    view.FrameWidth = view.BorderWidth = 1;
-    view.FrameColor = 0x808080;
-    view.SelectedFrameColor = 0xFF0000;
-    view.Spacing = 6;
+    ApplyMainWindowGridSettings(view);
     view.SetBounds(0, 0, 330, 560);
     view.Show();
+}
+
+// The box the main window fits every picture into.
+inline uint32_t MainWindowBox() {
+    TImageView view(nullptr);
+    ApplyMainWindowGridSettings(view);
+    return view.ThumbWidth;
 }
 
 // The progress window from five photos up, shown from the second photo on, repainted after each
@@ -79,6 +81,12 @@ inline int LoadAndReport(const std::string& folder, const std::string& resultFil
     const unsigned loaded = view.LoadFolder(folder);
     std::ofstream(resultFile) << loaded << ' ' << watcher.MaxGapMs() << ' ' << watcher.MaxGapIndex << '\n';
     return 0;
+}
+
+// The loading process when the command line asks for one, for the benchmarks' one main.
+inline std::optional<int> LoadingProcessRun(int argc, char** argv) {
+    if (argc != 4 || std::strcmp(argv[1], "--load") != 0) return std::nullopt;
+    return LoadAndReport(argv[2], argv[3]);
 }
 
 }  // namespace bench

@@ -28,7 +28,6 @@
 // cache. Run with `make bench`, or `ThumbnailLoad_bench [folder]`.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -43,6 +42,7 @@
 #include <vector>
 
 #include "bench/browser/MainWindowGrid.h"
+#include "bench/support/BenchMain.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/LibjpegPeer.h"
 #include "browser/ImageView.h"
@@ -132,8 +132,8 @@ bench::Command VipsThumbnails(const std::vector<fs::path>& files, const fs::path
         std::ofstream names(list);
         for (const fs::path& file : files) names << file.string() << '\n';
     }
-    const std::string box =
-        std::to_string(bench::kMainWindowBox + 1) + "x" + std::to_string(bench::kMainWindowBox + 1);
+    const std::string side = std::to_string(bench::MainWindowBox() + 1);
+    const std::string box = side + "x" + side;
     return bench::Shell("VIPS_CONCURRENCY=1 xargs -a " + bench::Quoted(list) + " -d '\\n' -P " +
                         std::to_string(Cores()) + " -n 10 vipsthumbnail -s " + box + " -o " +
                         bench::Quoted(out / "%s.jpg"));
@@ -237,21 +237,15 @@ BENCHMARK(BM_PeakMemory_1000x12MP)->Iterations(1)->UseManualTime()->Unit(benchma
 
 }  // namespace
 
-// The view needs an application object, which the library's own main does not make.
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--load") == 0) return bench::LoadAndReport(argv[2], argv[3]);
-    benchmark::Initialize(&argc, argv);
-    if (!PrepareFolders()) {
-        std::fprintf(stderr, "could not make the benchmark folder %s\n", PhotoFolder().c_str());
-        return 1;
-    }
-    RegisterLoad("100x12MP_without_Exif_thumbnails", PlainFolder(), 5);
-    RegisterLoad("100x12MP_with_Exif_thumbnails", ExifFolder(), 5);
-    RegisterLoad("1000x12MP_without_Exif_thumbnails", LargeFolder(), 3);
-    if (argc > 1) RegisterLoad("given_folder", fs::path(argv[1]), 5);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const bool kMainSteps = bench::SetMainSteps(
+    {.Windows = true, .OtherRun = bench::LoadingProcessRun, .Prepare = [](int argc, char** argv) {
+         if (!PrepareFolders()) {
+             std::fprintf(stderr, "could not make the benchmark folder %s\n", PhotoFolder().c_str());
+             return false;
+         }
+         RegisterLoad("100x12MP_without_Exif_thumbnails", PlainFolder(), 5);
+         RegisterLoad("100x12MP_with_Exif_thumbnails", ExifFolder(), 5);
+         RegisterLoad("1000x12MP_without_Exif_thumbnails", LargeFolder(), 3);
+         if (argc > 1) RegisterLoad("given_folder", fs::path(argv[1]), 5);
+         return true;
+     }});

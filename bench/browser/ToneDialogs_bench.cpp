@@ -9,13 +9,13 @@
 // preview is one thread's work). Run with `make bench`.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <memory>
 #include <random>
 
 #include "app/Geometry.h"
 #include "app/TrackBarEx.h"
+#include "bench/support/BenchMain.h"
 #include "bench/support/BenchSupport.h"
 #include "browser/ColorsWindow.h"
 #include "browser/LightWindow.h"
@@ -120,13 +120,7 @@ BENCHMARK(BM_OpenLightDialog_6000x4000)->Unit(benchmark::kMillisecond)->UseRealT
 
 }  // namespace
 
-// The dialogs need an application object, which the library's own main does not make.
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    (void)Photo();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const bool kMainSteps = bench::SetMainSteps({.Windows = true, .Prepare = [](int, char**) {
+                                                 (void)Photo();
+                                                 return true;
+                                             }});

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BenchSupport.h"
 #include "image/PxImage.h"
 #include "image/PxImage_Walk.h"
@@ -300,11 +301,10 @@ void BM_Operation(benchmark::State& state, const Operation& op) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+const bool kMainSteps = bench::SetMainSteps({.Prepare = [](int, char**) {
     if (!MakeInputs() || Photo().GetWidth() != bench::kPhotoWidth) {
         std::fprintf(stderr, "Filters_bench: cannot make the 24-megapixel photo in %s\n", BenchDir().c_str());
-        return 1;
+        return false;
     }
     if (LoadVips() == nullptr) std::fprintf(stderr, "Filters_bench: libvips (libvips.so.42) was not found\n");
     for (const Operation& op : Operations()) {
@@ -314,7 +314,5 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Iterations(7);
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+    return true;
+}});

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BenchSupport.h"
 #include "image/PxImage.h"
 #include "image/PxThumbnail.h"
@@ -213,13 +214,14 @@ int PeakRun(const std::string& operation, const std::string& file, uint32_t form
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 6 && std::strcmp(argv[1], "--peak") == 0)
-        return PeakRun(argv[2], argv[3], uint32_t(std::strtoul(argv[4], nullptr, 10)), argv[5]);
-    benchmark::Initialize(&argc, argv);
-    (void)TheInputs();
-    RegisterCases();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const bool kMainSteps = bench::SetMainSteps(
+    {.OtherRun = [](int argc, char** argv) -> std::optional<int> {
+         if (argc != 6 || std::strcmp(argv[1], "--peak") != 0) return std::nullopt;
+         return PeakRun(argv[2], argv[3], uint32_t(std::strtoul(argv[4], nullptr, 10)), argv[5]);
+     },
+     .Prepare =
+         [](int, char**) {
+             (void)TheInputs();
+             RegisterCases();
+             return true;
+         }});
