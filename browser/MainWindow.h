@@ -11,6 +11,7 @@
 
 #include "app/Geometry.h"
 #include "browser/EditField.h"
+#include "browser/EditFieldTools.h"
 #include "browser/PhotoEdits.h"
 #include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
@@ -225,7 +226,6 @@ class TMainWnd : public plat::TForm {
     bool SaveBeforeLeaving();
     void WithListUpdating(const std::function<void()>& change);
     void SetAllChecks(bool checked);
-    void DragView(int x, int y);
     void StretchRubberBand(int x, int y);
     void RemoveRedEyeInBand();
     void PullPointerBack(int limit, int x, int y);
@@ -247,6 +247,7 @@ class TMainWnd : public plat::TForm {
     plat::TObjectPtr<TThumb> FOpenThumb;       // guarded: a re-read folder may free the thumb
     std::unique_ptr<TLoadingWnd> FLoadingWnd;  // the progress window while a folder loads
     TFrameCursor FFrameCursor = TFrameCursor::Default;
+    TDragTool FDrag;  // the edit field's tools, each used in its own modes
     bool FAskedForStep = false;  // a previous/next step has asked about unsaved edits already
     std::unique_ptr<PxImage> FDisplayPicture;
     std::unique_ptr<PxImage> FLightPicture;

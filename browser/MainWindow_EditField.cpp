@@ -188,12 +188,9 @@ void TMainWnd::EditFieldMouseDown(plat::TObject*, plat::TMouseButton Button, pla
     const bool left = Button == plat::mbLeft;
     switch (EditMode) {
         case TEditMode::Hand:
-            if (!left || FitMode) return;
-            if (EditScrollBox->ClientWidth() >= EditField->Width() &&
-                EditScrollBox->ClientHeight() >= EditField->Height())
-                return;
+            if (!left || FitMode || !TDragTool::CanDrag(*EditScrollBox, *EditField)) return;
             SetEditMode(TEditMode::Dragging);
-            BeginDrag(X, Y);
+            FDrag.Press(*EditScrollBox, X, Y);
             return;
         case TEditMode::RedEye:
             if (!left) return;
@@ -234,7 +231,7 @@ void TMainWnd::EditFieldMouseMove(plat::TObject*, plat::TShiftState, int X, int 
     Y = std::max(Y, 0);
     switch (EditMode) {
         case TEditMode::Dragging:
-            DragView(X, Y);
+            FDrag.Follow(*EditScrollBox, *EditField, X, Y);
             return;
         case TEditMode::RedEyeBand:
             StretchRubberBand(X, Y);
@@ -272,19 +269,6 @@ void TMainWnd::EditFieldMouseMove(plat::TObject*, plat::TShiftState, int X, int 
         default:
             return;
     }
-}
-
-void TMainWnd::DragView(int x, int y) {
-    plat::TControlScrollBar& horz = EditScrollBox->HorzScrollBar;
-    plat::TControlScrollBar& vert = EditScrollBox->VertScrollBar;
-    const int viewX = std::max(x - horz.Position(), 0), viewY = std::max(y - vert.Position(), 0);
-    const int rangeX = std::max(EditField->Width() - EditScrollBox->ClientWidth(), 0);
-    const int rangeY = std::max(EditField->Height() - EditScrollBox->ClientHeight(), 0);
-    const int wantX = std::clamp(PressScroll.x + PressPoint.x - viewX, 0, rangeX);
-    const int wantY = std::clamp(PressScroll.y + PressPoint.y - viewY, 0, rangeY);
-    horz.SetPosition(wantX);
-    vert.SetPosition(wantY);
-    if (wantX <= 0 || wantY <= 0 || wantX >= rangeX || wantY >= rangeY) BeginDrag(x, y);
 }
 
 void TMainWnd::StretchRubberBand(int x, int y) {
