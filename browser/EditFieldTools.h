@@ -5,9 +5,10 @@
 // Coordinates as in EditField.h: the pointer is in field coordinates, the press is kept as the
 // view point plus the scroll positions of that moment.
 #include "app/Geometry.h"
+#include "platform/Control.h"
+#include "platform/Screen.h"
 
 namespace plat {
-class TControl;
 class TScrollBox;
 }  // namespace plat
 
@@ -33,4 +34,17 @@ class TDragTool {
 
   private:
     TPressAnchor FAnchor;
+};
+
+// The magnifier: a click zooms in with the left button and out with any other, about the point
+// clicked.
+class TMagnifierTool {
+  public:
+    // Its magnifying-glass cursor, loaded once with the window.
+    void LoadCursor() { FCursor = plat::LoadNamedCursor("C_MAGNIFY"); }
+    plat::TCursor Cursor() const { return FCursor; }
+    static bool ZoomsIn(plat::TMouseButton button) { return button == plat::mbLeft; }
+
+  private:
+    plat::TCursor FCursor = plat::crDefault;
 };

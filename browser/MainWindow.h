@@ -124,7 +124,6 @@ class TMainWnd : public plat::TForm {
     int32_t ZoomPercent = 0;    // 0 while fitted
     bool ListUpdating = false;  // the window changes the list or a tick itself: echoes do nothing
     bool SavingBeforeLeave = false;
-    plat::TCursor MagnifierCursor = plat::crDefault;
     TImageView* ImageView = nullptr;
 
     PxImage* Photo() const { return Edits.Photo(); }
@@ -247,7 +246,9 @@ class TMainWnd : public plat::TForm {
     plat::TObjectPtr<TThumb> FOpenThumb;       // guarded: a re-read folder may free the thumb
     std::unique_ptr<TLoadingWnd> FLoadingWnd;  // the progress window while a folder loads
     TFrameCursor FFrameCursor = TFrameCursor::Default;
-    TDragTool FDrag;  // the edit field's tools, each used in its own modes
+    // The edit field's tools, each used in its own modes.
+    TDragTool FDrag;
+    TMagnifierTool FMagnifier;
     bool FAskedForStep = false;  // a previous/next step has asked about unsaved edits already
     std::unique_ptr<PxImage> FDisplayPicture;
     std::unique_ptr<PxImage> FLightPicture;

@@ -140,7 +140,7 @@ void TMainWnd::SetEditMode(TEditMode mode) {
             SetFieldCursor(plat::crCross);
             break;
         case TEditMode::Magnifier:
-            SetFieldCursor(MagnifierCursor);
+            SetFieldCursor(FMagnifier.Cursor());
             break;
         case TEditMode::CropResizing:
         case TEditMode::CropMoving:
@@ -296,7 +296,7 @@ void TMainWnd::EditFieldMouseUp(plat::TObject*, plat::TMouseButton Button, plat:
             RemoveRedEyeInBand();
             return;
         case TEditMode::Magnifier:
-            Zoom(X, Y, Button == plat::mbLeft);
+            Zoom(X, Y, TMagnifierTool::ZoomsIn(Button));
             return;
         case TEditMode::CropDrawing:
         case TEditMode::CropResizing:
