@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "browser/EditField.h"
+#include "platform/Canvas.h"
 #include "platform/ScrollBox.h"
 
 void TPressAnchor::Take(const plat::TScrollBox& box, int x, int y) {
@@ -24,4 +26,29 @@ void TDragTool::Follow(plat::TScrollBox& box, const plat::TControl& field, int x
     horz.SetPosition(wantX);
     vert.SetPosition(wantY);
     if (wantX <= 0 || wantY <= 0 || wantX >= rangeX || wantY >= rangeY) Press(box, x, y);
+}
+
+void TRedEyeBandTool::Press(const plat::TScrollBox& box, plat::TControl& field, int x, int y) {
+    Erase(field);
+    FBand = {x, y, x, y};
+    FAnchor.Take(box, x, y);
+}
+
+void TRedEyeBandTool::Stretch(plat::TControl& field, int x, int y) {
+    FBand = SpanRect(FAnchor.InField(), {std::min(x, field.Width()), std::min(y, field.Height())});
+    field.Invalidate();
+}
+
+void TRedEyeBandTool::Erase(plat::TControl& field) {
+    if (!Empty()) field.Invalidate();
+    FBand = {};
+}
+
+void TRedEyeBandTool::Paint(const plat::TControl& field) const {
+    if (!Empty()) field.Canvas()->DrawFocusRect(FBand);
+}
+
+std::optional<TRect> TRedEyeBandTool::PhotoRect(double scale, int fieldHeight) const {
+    if (Empty()) return std::nullopt;
+    return RedEyeRect(FBand, scale, fieldHeight);
 }

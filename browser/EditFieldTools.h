@@ -4,6 +4,8 @@
 //
 // Coordinates as in EditField.h: the pointer is in field coordinates, the press is kept as the
 // view point plus the scroll positions of that moment.
+#include <optional>
+
 #include "app/Geometry.h"
 #include "platform/Control.h"
 #include "platform/Screen.h"
@@ -47,4 +49,24 @@ class TMagnifierTool {
 
   private:
     plat::TCursor FCursor = plat::crDefault;
+};
+
+// The red-eye band: a rectangle drawn from the press to the pointer, whose photo pixels have their
+// red eyes removed at the release.
+class TRedEyeBandTool {
+  public:
+    // Starts a new band at the press, the old one wiped off the field.
+    void Press(const plat::TScrollBox& box, plat::TControl& field, int x, int y);
+    // The band from the press to the pointer, kept inside the field.
+    void Stretch(plat::TControl& field, int x, int y);
+    void Erase(plat::TControl& field);
+    void Paint(const plat::TControl& field) const;
+    // The band as the photo rectangle to correct; nothing for a band without width or height.
+    std::optional<TRect> PhotoRect(double scale, int fieldHeight) const;
+
+  private:
+    bool Empty() const { return FBand.Right == FBand.Left || FBand.Bottom == FBand.Top; }
+
+    TPressAnchor FAnchor;
+    TRect FBand;  // field coordinates
 };

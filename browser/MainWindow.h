@@ -115,7 +115,6 @@ class TMainWnd : public plat::TForm {
     TEditMode EditMode = TEditMode::Hand;
     TPoint PressPoint;     // where the last drag began, view coordinates
     TPoint PressScroll;    // the scroll positions then
-    TRect RubberBand;      // the red-eye band, field coordinates
     TRect CropFrame;       // photo coordinates; right or bottom 0: none
     TRect CropFrameAtPress;
     uint8_t ResizeSide = 0;  // 0 top, 1 left, 2 bottom, 3 right
@@ -153,7 +152,6 @@ class TMainWnd : public plat::TForm {
     TPoint GetViewCentre() const;
     void SetEditMode(TEditMode mode);
     void BeginDrag(int x, int y);
-    void EraseRubberBand();
     virtual void StartCadre(uint8_t mode);
     void CadreFormatChanged(plat::TObject* Sender);
     void CadreCancelled(plat::TObject* Sender);
@@ -225,7 +223,6 @@ class TMainWnd : public plat::TForm {
     bool SaveBeforeLeaving();
     void WithListUpdating(const std::function<void()>& change);
     void SetAllChecks(bool checked);
-    void StretchRubberBand(int x, int y);
     void RemoveRedEyeInBand();
     void PullPointerBack(int limit, int x, int y);
     void RunEdit(bool (*edit)(PxImage&), bool relayout);
@@ -249,6 +246,7 @@ class TMainWnd : public plat::TForm {
     // The edit field's tools, each used in its own modes.
     TDragTool FDrag;
     TMagnifierTool FMagnifier;
+    TRedEyeBandTool FRedEye;
     bool FAskedForStep = false;  // a previous/next step has asked about unsaved edits already
     std::unique_ptr<PxImage> FDisplayPicture;
     std::unique_ptr<PxImage> FLightPicture;

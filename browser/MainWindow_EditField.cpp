@@ -175,11 +175,6 @@ void TMainWnd::BeginDrag(int x, int y) {
     CropFrameAtPress = CropFrame;
 }
 
-void TMainWnd::EraseRubberBand() {
-    if (RubberBand.Right != RubberBand.Left && RubberBand.Bottom != RubberBand.Top) EditField->Invalidate();
-    RubberBand = {};
-}
-
 // ---- mouse ----
 
 void TMainWnd::EditFieldMouseDown(plat::TObject*, plat::TMouseButton Button, plat::TShiftState, int X,
@@ -194,10 +189,8 @@ void TMainWnd::EditFieldMouseDown(plat::TObject*, plat::TMouseButton Button, pla
             return;
         case TEditMode::RedEye:
             if (!left) return;
-            EraseRubberBand();
-            RubberBand = {X, Y, X, Y};
+            FRedEye.Press(*EditScrollBox, *EditField, X, Y);
             SetEditMode(TEditMode::RedEyeBand);
-            BeginDrag(X, Y);
             return;
         case TEditMode::CropShown: {
             const TFrameHit hit = HitTestFrame(ViewToImage(X, Y, Scale()), CropFrame, Scale());
@@ -234,7 +227,7 @@ void TMainWnd::EditFieldMouseMove(plat::TObject*, plat::TShiftState, int X, int 
             FDrag.Follow(*EditScrollBox, *EditField, X, Y);
             return;
         case TEditMode::RedEyeBand:
-            StretchRubberBand(X, Y);
+            FRedEye.Stretch(*EditField, X, Y);
             return;
         case TEditMode::CropShown:
             FFrameCursor = FrameCursor(ViewToImage(X, Y, Scale()), CropFrame, Scale());
@@ -271,13 +264,6 @@ void TMainWnd::EditFieldMouseMove(plat::TObject*, plat::TShiftState, int X, int 
     }
 }
 
-void TMainWnd::StretchRubberBand(int x, int y) {
-    const TPoint pointer{std::min(x, EditField->Width()), std::min(y, EditField->Height())};
-    const TPoint press{PressPoint.x + PressScroll.x, PressPoint.y + PressScroll.y};
-    RubberBand = SpanRect(press, pointer);
-    EditField->Invalidate();
-}
-
 void TMainWnd::PullPointerBack(int limit, int x, int y) {
     const bool across = ResizeSide == fsTop || ResizeSide == fsBottom;
     const TPoint field = across ? TPoint{x, limit} : TPoint{limit, y};
@@ -311,16 +297,16 @@ void TMainWnd::EditFieldMouseUp(plat::TObject*, plat::TMouseButton Button, plat:
 }
 
 void TMainWnd::RemoveRedEyeInBand() {
-    if (RubberBand.Right == RubberBand.Left || RubberBand.Bottom == RubberBand.Top) return;
-    const TRect r = RedEyeRect(RubberBand, Scale(), EditField->Height());
+    const std::optional<TRect> r = FRedEye.PhotoRect(Scale(), EditField->Height());
+    if (!r) return;
     ReportEdit(Edits.Apply([&r](PxImage& photo) {
         if (!photo.CreateSelection()) return false;
-        photo.AddSelectionRect(r.Left, r.Top, r.Right, r.Bottom, 255);
+        photo.AddSelectionRect(r->Left, r->Top, r->Right, r->Bottom, 255);
         const bool done = photo.RemoveRedEye(0.8f);
         photo.DeleteSelection();
         return done;
     }));
-    EraseRubberBand();
+    FRedEye.Erase(*EditField);
     EditField->Invalidate();
 }
 
@@ -337,9 +323,7 @@ void TMainWnd::EditFieldPaint(plat::TObject*) {
         else
             Photo()->StretchToRect(&dc, {0, 0, EditField->Width() - 1, EditField->Height() - 1});
     }
-    if (EditMode == TEditMode::RedEyeBand && RubberBand.Right != RubberBand.Left &&
-        RubberBand.Bottom != RubberBand.Top)
-        EditField->Canvas()->DrawFocusRect(RubberBand);
+    if (EditMode == TEditMode::RedEyeBand) FRedEye.Paint(*EditField);
 }
 
 // Both pictures are the photo at the drawn size (the field less one pixel each way), so painting
