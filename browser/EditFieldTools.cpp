@@ -52,3 +52,50 @@ std::optional<TRect> TRedEyeBandTool::PhotoRect(double scale, int fieldHeight) c
     if (Empty()) return std::nullopt;
     return RedEyeRect(FBand, scale, fieldHeight);
 }
+
+void TCropFrameTool::Anchor(const plat::TScrollBox& box, int x, int y) {
+    FAnchor.Take(box, x, y);
+    FFrameAtPress = FFrame;
+}
+
+void TCropFrameTool::StartDrawing(const plat::TScrollBox& box, int x, int y, double scale) {
+    const TPoint p = ViewToImage(x, y, scale);
+    FFrame = {p.x, p.y, p.x, p.y};
+    Anchor(box, x, y);
+}
+
+TFrameHit TCropFrameTool::Grab(const plat::TScrollBox& box, int x, int y, double scale) {
+    const TFrameHit hit = HitTestFrame(ViewToImage(x, y, scale), FFrame, scale);
+    if (hit.Side) FSide = *hit.Side;
+    if (hit.Move || hit.Side) Anchor(box, x, y);
+    return hit;
+}
+
+TFrameCursor TCropFrameTool::Hover(int x, int y, double scale) {
+    FCursor = FrameCursor(ViewToImage(x, y, scale), FFrame, scale);
+    return FCursor;
+}
+
+void TCropFrameTool::Draw(const plat::TControl& field, int x, int y, double scale) {
+    const TPoint pointer{std::min(x, field.Width()), std::min(y, field.Height())};
+    FFrame = DrawnFrame(FAnchor.InField(), pointer, scale);
+}
+
+std::optional<TPoint> TCropFrameTool::Resize(int x, int y, double scale) {
+    const TResizeStep step = ResizeFrame(FFrame, FSide, FCursor, ViewToImage(x, y, scale), scale);
+    if (!step.PullBack) {
+        FFrame = step.Frame;
+        return std::nullopt;
+    }
+    const bool across = FSide == fsTop || FSide == fsBottom;
+    return across ? TPoint{x, *step.PullBack} : TPoint{*step.PullBack, y};
+}
+
+void TCropFrameTool::Move(const plat::TScrollBox& box, int x, int y, double scale, int photoWidth,
+                          int photoHeight) {
+    const TMoveStep step =
+        MoveFrame(FFrameAtPress, ViewToImage(x, y, scale),
+                  ViewToImage(FAnchor.Point.x, FAnchor.Point.y, scale), photoWidth, photoHeight);
+    FFrame = step.Frame;
+    if (step.Touches) Anchor(box, x, y);
+}

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/Geometry.h"
+#include "browser/EditField.h"
 #include "platform/Control.h"
 #include "platform/Screen.h"
 
@@ -69,4 +70,38 @@ class TRedEyeBandTool {
 
     TPressAnchor FAnchor;
     TRect FBand;  // field coordinates
+};
+
+// The crop frame (photo coordinates; right or bottom 0: none) and the gestures that make it: drawn
+// from a press, moved whole, or resized by one side. The arithmetic is EditField's; the tool keeps
+// the frame, the press and the side or cursor grabbed.
+class TCropFrameTool {
+  public:
+    const TRect& Frame() const { return FFrame; }
+    void SetFrame(const TRect& frame) { FFrame = frame; }
+
+    // A press with no frame yet: a new frame starts at the pressed photo point.
+    void StartDrawing(const plat::TScrollBox& box, int x, int y, double scale);
+    // A press on the shown frame: grabbed to move or to resize one side, or missed (neither).
+    TFrameHit Grab(const plat::TScrollBox& box, int x, int y, double scale);
+    // The cursor over the shown frame, kept as the way a resize grabbed from here goes.
+    TFrameCursor Hover(int x, int y, double scale);
+
+    // The frame from the press to the pointer, kept inside the field.
+    void Draw(const plat::TControl& field, int x, int y, double scale);
+    // The grabbed side follows the pointer; when it would come too close to its opposite side the
+    // frame stays and the answer is the field point the pointer is to be put back on.
+    std::optional<TPoint> Resize(int x, int y, double scale);
+    // The frame moved with the pointer, kept inside the photo; at a border the move starts over
+    // from here.
+    void Move(const plat::TScrollBox& box, int x, int y, double scale, int photoWidth, int photoHeight);
+
+  private:
+    void Anchor(const plat::TScrollBox& box, int x, int y);
+
+    TRect FFrame;
+    TRect FFrameAtPress;
+    TPressAnchor FAnchor;
+    TFrameSide FSide = fsTop;
+    TFrameCursor FCursor = TFrameCursor::Default;
 };

@@ -113,11 +113,8 @@ class TMainWnd : public plat::TForm {
     // ---- the window's own fields ----
     uint8_t ListMode = 0;  // 0 thumbnails, 1 the list view
     TEditMode EditMode = TEditMode::Hand;
-    TPoint PressPoint;     // where the last drag began, view coordinates
-    TPoint PressScroll;    // the scroll positions then
-    TRect CropFrame;       // photo coordinates; right or bottom 0: none
-    TRect CropFrameAtPress;
-    uint8_t ResizeSide = 0;  // 0 top, 1 left, 2 bottom, 3 right
+    // The crop frame in photo coordinates; right or bottom 0: none.
+    const TRect& CropFrame() const { return FCrop.Frame(); }
     CPhotoEdits Edits;       // the open photo, its undo copies and its changed mark
     bool FitMode = false;
     int32_t ZoomPercent = 0;    // 0 while fitted
@@ -151,7 +148,6 @@ class TMainWnd : public plat::TForm {
     void Zoom(int x, int y, bool zoomIn);
     TPoint GetViewCentre() const;
     void SetEditMode(TEditMode mode);
-    void BeginDrag(int x, int y);
     virtual void StartCadre(uint8_t mode);
     void CadreFormatChanged(plat::TObject* Sender);
     void CadreCancelled(plat::TObject* Sender);
@@ -224,7 +220,7 @@ class TMainWnd : public plat::TForm {
     void WithListUpdating(const std::function<void()>& change);
     void SetAllChecks(bool checked);
     void RemoveRedEyeInBand();
-    void PullPointerBack(int limit, int x, int y);
+    void PutPointerOnField(const TPoint& field);
     void RunEdit(bool (*edit)(PxImage&), bool relayout);
     void RunToneDialog(TPreviewDialog& dialog);
     void TakeBack(bool (CPhotoEdits::*undo)());
@@ -242,11 +238,11 @@ class TMainWnd : public plat::TForm {
 
     plat::TObjectPtr<TThumb> FOpenThumb;       // guarded: a re-read folder may free the thumb
     std::unique_ptr<TLoadingWnd> FLoadingWnd;  // the progress window while a folder loads
-    TFrameCursor FFrameCursor = TFrameCursor::Default;
     // The edit field's tools, each used in its own modes.
     TDragTool FDrag;
     TMagnifierTool FMagnifier;
     TRedEyeBandTool FRedEye;
+    TCropFrameTool FCrop;
     bool FAskedForStep = false;  // a previous/next step has asked about unsaved edits already
     std::unique_ptr<PxImage> FDisplayPicture;
     std::unique_ptr<PxImage> FLightPicture;

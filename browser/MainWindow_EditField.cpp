@@ -125,7 +125,7 @@ void TMainWnd::IOriginalSizeClick(plat::TObject*) {
 // ---- modes ----
 
 void TMainWnd::SetEditMode(TEditMode mode) {
-    if (HasFrame(CropFrame)) EditField->Invalidate();
+    if (HasFrame(FCrop.Frame())) EditField->Invalidate();
     const bool enteringCrop = mode >= TEditMode::CropShown && !InCropModes();
     EditMode = mode;
     switch (mode) {
@@ -154,7 +154,7 @@ void TMainWnd::SetEditMode(TEditMode mode) {
         if (enteringCrop) PrepareCropPictures();
         return;
     }
-    CropFrame = {};
+    FCrop.SetFrame({});
     FDisplayPicture.reset();
     FLightPicture.reset();
 }
@@ -167,12 +167,6 @@ void TMainWnd::IRedEyeClick(plat::TObject*) { SetEditMode(TEditMode::RedEye); }
 
 void TMainWnd::IZoomingGlassClick(plat::TObject*) {
     if (Photo()) SetEditMode(TEditMode::Magnifier);
-}
-
-void TMainWnd::BeginDrag(int x, int y) {
-    PressScroll = {EditScrollBox->HorzScrollBar.Position(), EditScrollBox->VertScrollBar.Position()};
-    PressPoint = {std::max(x - PressScroll.x, 0), std::max(y - PressScroll.y, 0)};
-    CropFrameAtPress = CropFrame;
 }
 
 // ---- mouse ----
@@ -193,26 +187,15 @@ void TMainWnd::EditFieldMouseDown(plat::TObject*, plat::TMouseButton Button, pla
             SetEditMode(TEditMode::RedEyeBand);
             return;
         case TEditMode::CropShown: {
-            const TFrameHit hit = HitTestFrame(ViewToImage(X, Y, Scale()), CropFrame, Scale());
-            if (hit.Move) {
-                SetEditMode(TEditMode::CropMoving);
-            } else if (hit.Side) {
-                ResizeSide = *hit.Side;
-                SetEditMode(TEditMode::CropResizing);
-            } else {
-                return;
-            }
-            BeginDrag(X, Y);
+            const TFrameHit hit = FCrop.Grab(*EditScrollBox, X, Y, Scale());
+            if (hit.Move || hit.Side) SetEditMode(hit.Move ? TEditMode::CropMoving : TEditMode::CropResizing);
             return;
         }
-        case TEditMode::CropStart: {
+        case TEditMode::CropStart:
             if (!left) return;
-            const TPoint p = ViewToImage(X, Y, Scale());
-            CropFrame = {p.x, p.y, p.x, p.y};
+            FCrop.StartDrawing(*EditScrollBox, X, Y, Scale());
             SetEditMode(TEditMode::CropDrawing);
-            BeginDrag(X, Y);
             return;
-        }
         default:
             return;
     }
@@ -230,43 +213,26 @@ void TMainWnd::EditFieldMouseMove(plat::TObject*, plat::TShiftState, int X, int 
             FRedEye.Stretch(*EditField, X, Y);
             return;
         case TEditMode::CropShown:
-            FFrameCursor = FrameCursor(ViewToImage(X, Y, Scale()), CropFrame, Scale());
-            SetFieldCursor(CursorOf(FFrameCursor));
+            SetFieldCursor(CursorOf(FCrop.Hover(X, Y, Scale())));
             return;
-        case TEditMode::CropDrawing: {
-            const TPoint pointer{std::min(X, EditField->Width()), std::min(Y, EditField->Height())};
-            const TPoint press{PressPoint.x + PressScroll.x, PressPoint.y + PressScroll.y};
-            CropFrame = DrawnFrame(press, pointer, Scale());
+        case TEditMode::CropDrawing:
+            FCrop.Draw(*EditField, X, Y, Scale());
             TRepainter->SetEnabled(true);
             return;
-        }
-        case TEditMode::CropResizing: {
-            const TResizeStep step = ResizeFrame(CropFrame, TFrameSide(ResizeSide), FFrameCursor,
-                                                 ViewToImage(X, Y, Scale()), Scale());
-            if (step.PullBack)
-                PullPointerBack(*step.PullBack, X, Y);
-            else
-                CropFrame = step.Frame;
+        case TEditMode::CropResizing:
+            if (const std::optional<TPoint> back = FCrop.Resize(X, Y, Scale())) PutPointerOnField(*back);
             EditField->Invalidate();
             return;
-        }
-        case TEditMode::CropMoving: {
-            const TMoveStep step = MoveFrame(CropFrameAtPress, ViewToImage(X, Y, Scale()),
-                                             ViewToImage(PressPoint.x, PressPoint.y, Scale()),
-                                             Photo()->GetWidth(), Photo()->GetHeight());
-            CropFrame = step.Frame;
-            if (step.Touches) BeginDrag(X, Y);
+        case TEditMode::CropMoving:
+            FCrop.Move(*EditScrollBox, X, Y, Scale(), Photo()->GetWidth(), Photo()->GetHeight());
             TRepainter->SetEnabled(true);
             return;
-        }
         default:
             return;
     }
 }
 
-void TMainWnd::PullPointerBack(int limit, int x, int y) {
-    const bool across = ResizeSide == fsTop || ResizeSide == fsBottom;
-    const TPoint field = across ? TPoint{x, limit} : TPoint{limit, y};
+void TMainWnd::PutPointerOnField(const TPoint& field) {
     const TPoint screen = EditField->ClientToScreen(field);
     plat::SetCursorPos({screen.x, screen.y});
 }
@@ -318,7 +284,7 @@ void TMainWnd::EditFieldPaint(plat::TObject*) {
     if (!Photo()) return;
     {
         plat::TDeviceContext dc(*EditField);
-        if (InCropModes() && HasFrame(CropFrame) && FLightPicture)
+        if (InCropModes() && HasFrame(FCrop.Frame()) && FLightPicture)
             PaintCropModes(dc);
         else
             Photo()->StretchToRect(&dc, {0, 0, EditField->Width() - 1, EditField->Height() - 1});
@@ -342,7 +308,7 @@ void TMainWnd::PrepareCropPictures() {
 }
 
 TRect TMainWnd::FrameInField() const {
-    const TRect f = ClampFrame(CropFrame, Photo()->GetWidth(), Photo()->GetHeight());
+    const TRect f = ClampFrame(FCrop.Frame(), Photo()->GetWidth(), Photo()->GetHeight());
     const double sx = double(FDisplayPicture->GetWidth()) / Photo()->GetWidth();
     const double sy = double(FDisplayPicture->GetHeight()) / Photo()->GetHeight();
     return {int(f.Left * sx + 0.5), int(f.Top * sy + 0.5), int((f.Right + 1) * sx + 0.5),
@@ -363,7 +329,7 @@ void TMainWnd::IGiftsClick(plat::TObject*) { StartCadre(1); }
 
 void TMainWnd::StartCadre(uint8_t mode) {
     if (!Photo()) return;
-    CropFrame = {};
+    FCrop.SetFrame({});
     SetEditMode(TEditMode::CropStart);
     FitMode = true;
     LayoutPhoto(true);
@@ -384,7 +350,7 @@ void TMainWnd::CadreFormatChanged(plat::TObject*) {
     if (!Photo()) return;
     const auto frame = ProductFrame(FormatsWnd->GetSelectedCode(), Photo()->GetWidth(), Photo()->GetHeight());
     if (!frame) return;  // nothing chosen: the frame stays as it is
-    CropFrame = *frame;
+    FCrop.SetFrame(*frame);
     FitMode = true;
     SetEditMode(TEditMode::CropShown);
     LayoutPhoto(true);
@@ -392,11 +358,11 @@ void TMainWnd::CadreFormatChanged(plat::TObject*) {
 }
 
 void TMainWnd::IAcceptCadreClick(plat::TObject*) {
-    if (!Photo() || !HasFrame(CropFrame)) return;
+    if (!Photo() || !HasFrame(FCrop.Frame())) return;
     const int code = FormatsWnd->GetSelectedCode();
     if (code < 0 || code >= ProductCodeCount) return;  // no choice: nothing changes
     if (FormatsWnd->IsCropChecked()) {
-        const TRect frame = CropFrame;
+        const TRect frame = FCrop.Frame();
         // The frame's right and bottom are its last column and row, so the cut ends after them.
         ReportEdit(Edits.Apply([&frame](PxImage& photo) {
             return photo.CropRect(frame.Left, frame.Top, frame.Right + 1, frame.Bottom + 1);
