@@ -2,7 +2,8 @@
 // The main window: the chosen folder's thumbnails on the left, the photo editor on the right.
 // Its parts, by family: MainWindow.cpp (construction, the folder, the thumbnails and the dormant
 // list, the labels, the guard against losing edits, Send, the keys, closing),
-// MainWindow_EditField.cpp (the edit field: layout, zoom, mouse modes, painting, the crop tool),
+// MainWindow_EditField.cpp (the edit field: layout, zoom, mouse modes, painting, the crop tool; the
+// gestures of each mode are the tools of EditFieldTools.h),
 // MainWindow_Edits.cpp (the edit commands and undo, saving, the photo information).
 #include <cstdint>
 #include <functional>
