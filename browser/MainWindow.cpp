@@ -74,7 +74,7 @@ TMainWnd::TMainWnd(plat::TControl* owner) : plat::TForm(owner) {
     RightPanelResize(this);
     SetEditMode(TEditMode::Hand);
     SetCaption(MyApp()->GetShortName());
-    MagnifierCursor = plat::LoadNamedCursor("C_MAGNIFY");
+    FMagnifier.LoadCursor();
     for (plat::TControl* control :
          {static_cast<plat::TControl*>(EditScrollBox), static_cast<plat::TControl*>(RightPanel),
           static_cast<plat::TControl*>(CadrePanel)})

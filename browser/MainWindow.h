@@ -2,7 +2,8 @@
 // The main window: the chosen folder's thumbnails on the left, the photo editor on the right.
 // Its parts, by family: MainWindow.cpp (construction, the folder, the thumbnails and the dormant
 // list, the labels, the guard against losing edits, Send, the keys, closing),
-// MainWindow_EditField.cpp (the edit field: layout, zoom, mouse modes, painting, the crop tool),
+// MainWindow_EditField.cpp (the edit field: layout, zoom, mouse modes, painting, the crop tool; the
+// gestures of each mode are the tools of EditFieldTools.h),
 // MainWindow_Edits.cpp (the edit commands and undo, saving, the photo information).
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "app/Geometry.h"
 #include "app/LoadingWindow.h"
 #include "browser/EditField.h"
+#include "browser/EditFieldTools.h"
 #include "browser/PhotoEdits.h"
 #include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
@@ -112,18 +114,13 @@ class TMainWnd : public plat::TForm {
     // ---- the window's own fields ----
     uint8_t ListMode = 0;  // 0 thumbnails, 1 the list view
     TEditMode EditMode = TEditMode::Hand;
-    TPoint PressPoint;     // where the last drag began, view coordinates
-    TPoint PressScroll;    // the scroll positions then
-    TRect RubberBand;      // the red-eye band, field coordinates
-    TRect CropFrame;       // photo coordinates; right or bottom 0: none
-    TRect CropFrameAtPress;
-    uint8_t ResizeSide = 0;  // 0 top, 1 left, 2 bottom, 3 right
+    // The crop frame in photo coordinates; right or bottom 0: none.
+    const TRect& CropFrame() const { return FCrop.Frame(); }
     CPhotoEdits Edits;       // the open photo, its undo copies and its changed mark
     bool FitMode = false;
     int32_t ZoomPercent = 0;    // 0 while fitted
     bool ListUpdating = false;  // the window changes the list or a tick itself: echoes do nothing
     bool SavingBeforeLeave = false;
-    plat::TCursor MagnifierCursor = plat::crDefault;
     TImageView* ImageView = nullptr;
 
     PxImage* Photo() const { return Edits.Photo(); }
@@ -152,8 +149,6 @@ class TMainWnd : public plat::TForm {
     void Zoom(int x, int y, bool zoomIn);
     TPoint GetViewCentre() const;
     void SetEditMode(TEditMode mode);
-    void BeginDrag(int x, int y);
-    void EraseRubberBand();
     virtual void StartCadre(uint8_t mode);
     void CadreFormatChanged(plat::TObject* Sender);
     void CadreCancelled(plat::TObject* Sender);
@@ -225,10 +220,8 @@ class TMainWnd : public plat::TForm {
     bool SaveBeforeLeaving();
     void WithListUpdating(const std::function<void()>& change);
     void SetAllChecks(bool checked);
-    void DragView(int x, int y);
-    void StretchRubberBand(int x, int y);
     void RemoveRedEyeInBand();
-    void PullPointerBack(int limit, int x, int y);
+    void PutPointerOnField(const TPoint& field);
     void RunEdit(bool (*edit)(PxImage&), bool relayout);
     void RunToneDialog(TPreviewDialog& dialog);
     void TakeBack(bool (CPhotoEdits::*undo)());
@@ -246,7 +239,11 @@ class TMainWnd : public plat::TForm {
 
     plat::TObjectPtr<TThumb> FOpenThumb;  // guarded: a re-read folder may free the thumb
     TLoadingWindowOwner FLoadingWnd;      // the progress window while a folder loads
-    TFrameCursor FFrameCursor = TFrameCursor::Default;
+    // The edit field's tools, each used in its own modes.
+    TDragTool FDrag;
+    TMagnifierTool FMagnifier;
+    TRedEyeBandTool FRedEye;
+    TCropFrameTool FCrop;
     bool FAskedForStep = false;  // a previous/next step has asked about unsaved edits already
     std::unique_ptr<PxImage> FDisplayPicture;
     std::unique_ptr<PxImage> FLightPicture;

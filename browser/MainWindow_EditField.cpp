@@ -125,7 +125,7 @@ void TMainWnd::IOriginalSizeClick(plat::TObject*) {
 // ---- modes ----
 
 void TMainWnd::SetEditMode(TEditMode mode) {
-    if (HasFrame(CropFrame)) EditField->Invalidate();
+    if (HasFrame(FCrop.Frame())) EditField->Invalidate();
     const bool enteringCrop = mode >= TEditMode::CropShown && !InCropModes();
     EditMode = mode;
     switch (mode) {
@@ -140,7 +140,7 @@ void TMainWnd::SetEditMode(TEditMode mode) {
             SetFieldCursor(plat::crCross);
             break;
         case TEditMode::Magnifier:
-            SetFieldCursor(MagnifierCursor);
+            SetFieldCursor(FMagnifier.Cursor());
             break;
         case TEditMode::CropResizing:
         case TEditMode::CropMoving:
@@ -154,7 +154,7 @@ void TMainWnd::SetEditMode(TEditMode mode) {
         if (enteringCrop) PrepareCropPictures();
         return;
     }
-    CropFrame = {};
+    FCrop.SetFrame({});
     FDisplayPicture.reset();
     FLightPicture.reset();
 }
@@ -169,17 +169,6 @@ void TMainWnd::IZoomingGlassClick(plat::TObject*) {
     if (Photo()) SetEditMode(TEditMode::Magnifier);
 }
 
-void TMainWnd::BeginDrag(int x, int y) {
-    PressScroll = {EditScrollBox->HorzScrollBar.Position(), EditScrollBox->VertScrollBar.Position()};
-    PressPoint = {std::max(x - PressScroll.x, 0), std::max(y - PressScroll.y, 0)};
-    CropFrameAtPress = CropFrame;
-}
-
-void TMainWnd::EraseRubberBand() {
-    if (RubberBand.Right != RubberBand.Left && RubberBand.Bottom != RubberBand.Top) EditField->Invalidate();
-    RubberBand = {};
-}
-
 // ---- mouse ----
 
 void TMainWnd::EditFieldMouseDown(plat::TObject*, plat::TMouseButton Button, plat::TShiftState, int X,
@@ -188,41 +177,25 @@ void TMainWnd::EditFieldMouseDown(plat::TObject*, plat::TMouseButton Button, pla
     const bool left = Button == plat::mbLeft;
     switch (EditMode) {
         case TEditMode::Hand:
-            if (!left || FitMode) return;
-            if (EditScrollBox->ClientWidth() >= EditField->Width() &&
-                EditScrollBox->ClientHeight() >= EditField->Height())
-                return;
+            if (!left || FitMode || !TDragTool::CanDrag(*EditScrollBox, *EditField)) return;
             SetEditMode(TEditMode::Dragging);
-            BeginDrag(X, Y);
+            FDrag.Press(*EditScrollBox, X, Y);
             return;
         case TEditMode::RedEye:
             if (!left) return;
-            EraseRubberBand();
-            RubberBand = {X, Y, X, Y};
+            FRedEye.Press(*EditScrollBox, *EditField, X, Y);
             SetEditMode(TEditMode::RedEyeBand);
-            BeginDrag(X, Y);
             return;
         case TEditMode::CropShown: {
-            const TFrameHit hit = HitTestFrame(ViewToImage(X, Y, Scale()), CropFrame, Scale());
-            if (hit.Move) {
-                SetEditMode(TEditMode::CropMoving);
-            } else if (hit.Side) {
-                ResizeSide = *hit.Side;
-                SetEditMode(TEditMode::CropResizing);
-            } else {
-                return;
-            }
-            BeginDrag(X, Y);
+            const TFrameHit hit = FCrop.Grab(*EditScrollBox, X, Y, Scale());
+            if (hit.Move || hit.Side) SetEditMode(hit.Move ? TEditMode::CropMoving : TEditMode::CropResizing);
             return;
         }
-        case TEditMode::CropStart: {
+        case TEditMode::CropStart:
             if (!left) return;
-            const TPoint p = ViewToImage(X, Y, Scale());
-            CropFrame = {p.x, p.y, p.x, p.y};
+            FCrop.StartDrawing(*EditScrollBox, X, Y, Scale());
             SetEditMode(TEditMode::CropDrawing);
-            BeginDrag(X, Y);
             return;
-        }
         default:
             return;
     }
@@ -234,69 +207,32 @@ void TMainWnd::EditFieldMouseMove(plat::TObject*, plat::TShiftState, int X, int 
     Y = std::max(Y, 0);
     switch (EditMode) {
         case TEditMode::Dragging:
-            DragView(X, Y);
+            FDrag.Follow(*EditScrollBox, *EditField, X, Y);
             return;
         case TEditMode::RedEyeBand:
-            StretchRubberBand(X, Y);
+            FRedEye.Stretch(*EditField, X, Y);
             return;
         case TEditMode::CropShown:
-            FFrameCursor = FrameCursor(ViewToImage(X, Y, Scale()), CropFrame, Scale());
-            SetFieldCursor(CursorOf(FFrameCursor));
+            SetFieldCursor(CursorOf(FCrop.Hover(X, Y, Scale())));
             return;
-        case TEditMode::CropDrawing: {
-            const TPoint pointer{std::min(X, EditField->Width()), std::min(Y, EditField->Height())};
-            const TPoint press{PressPoint.x + PressScroll.x, PressPoint.y + PressScroll.y};
-            CropFrame = DrawnFrame(press, pointer, Scale());
+        case TEditMode::CropDrawing:
+            FCrop.Draw(*EditField, X, Y, Scale());
             TRepainter->SetEnabled(true);
             return;
-        }
-        case TEditMode::CropResizing: {
-            const TResizeStep step = ResizeFrame(CropFrame, TFrameSide(ResizeSide), FFrameCursor,
-                                                 ViewToImage(X, Y, Scale()), Scale());
-            if (step.PullBack)
-                PullPointerBack(*step.PullBack, X, Y);
-            else
-                CropFrame = step.Frame;
+        case TEditMode::CropResizing:
+            if (const std::optional<TPoint> back = FCrop.Resize(X, Y, Scale())) PutPointerOnField(*back);
             EditField->Invalidate();
             return;
-        }
-        case TEditMode::CropMoving: {
-            const TMoveStep step = MoveFrame(CropFrameAtPress, ViewToImage(X, Y, Scale()),
-                                             ViewToImage(PressPoint.x, PressPoint.y, Scale()),
-                                             Photo()->GetWidth(), Photo()->GetHeight());
-            CropFrame = step.Frame;
-            if (step.Touches) BeginDrag(X, Y);
+        case TEditMode::CropMoving:
+            FCrop.Move(*EditScrollBox, X, Y, Scale(), Photo()->GetWidth(), Photo()->GetHeight());
             TRepainter->SetEnabled(true);
             return;
-        }
         default:
             return;
     }
 }
 
-void TMainWnd::DragView(int x, int y) {
-    plat::TControlScrollBar& horz = EditScrollBox->HorzScrollBar;
-    plat::TControlScrollBar& vert = EditScrollBox->VertScrollBar;
-    const int viewX = std::max(x - horz.Position(), 0), viewY = std::max(y - vert.Position(), 0);
-    const int rangeX = std::max(EditField->Width() - EditScrollBox->ClientWidth(), 0);
-    const int rangeY = std::max(EditField->Height() - EditScrollBox->ClientHeight(), 0);
-    const int wantX = std::clamp(PressScroll.x + PressPoint.x - viewX, 0, rangeX);
-    const int wantY = std::clamp(PressScroll.y + PressPoint.y - viewY, 0, rangeY);
-    horz.SetPosition(wantX);
-    vert.SetPosition(wantY);
-    if (wantX <= 0 || wantY <= 0 || wantX >= rangeX || wantY >= rangeY) BeginDrag(x, y);
-}
-
-void TMainWnd::StretchRubberBand(int x, int y) {
-    const TPoint pointer{std::min(x, EditField->Width()), std::min(y, EditField->Height())};
-    const TPoint press{PressPoint.x + PressScroll.x, PressPoint.y + PressScroll.y};
-    RubberBand = SpanRect(press, pointer);
-    EditField->Invalidate();
-}
-
-void TMainWnd::PullPointerBack(int limit, int x, int y) {
-    const bool across = ResizeSide == fsTop || ResizeSide == fsBottom;
-    const TPoint field = across ? TPoint{x, limit} : TPoint{limit, y};
+void TMainWnd::PutPointerOnField(const TPoint& field) {
     const TPoint screen = EditField->ClientToScreen(field);
     plat::SetCursorPos({screen.x, screen.y});
 }
@@ -312,7 +248,7 @@ void TMainWnd::EditFieldMouseUp(plat::TObject*, plat::TMouseButton Button, plat:
             RemoveRedEyeInBand();
             return;
         case TEditMode::Magnifier:
-            Zoom(X, Y, Button == plat::mbLeft);
+            Zoom(X, Y, TMagnifierTool::ZoomsIn(Button));
             return;
         case TEditMode::CropDrawing:
         case TEditMode::CropResizing:
@@ -327,16 +263,16 @@ void TMainWnd::EditFieldMouseUp(plat::TObject*, plat::TMouseButton Button, plat:
 }
 
 void TMainWnd::RemoveRedEyeInBand() {
-    if (RubberBand.Right == RubberBand.Left || RubberBand.Bottom == RubberBand.Top) return;
-    const TRect r = RedEyeRect(RubberBand, Scale(), EditField->Height());
+    const std::optional<TRect> r = FRedEye.PhotoRect(Scale(), EditField->Height());
+    if (!r) return;
     ReportEdit(Edits.Apply([&r](PxImage& photo) {
         if (!photo.CreateSelection()) return false;
-        photo.AddSelectionRect(r.Left, r.Top, r.Right, r.Bottom, 255);
+        photo.AddSelectionRect(r->Left, r->Top, r->Right, r->Bottom, 255);
         const bool done = photo.RemoveRedEye(0.8f);
         photo.DeleteSelection();
         return done;
     }));
-    EraseRubberBand();
+    FRedEye.Erase(*EditField);
     EditField->Invalidate();
 }
 
@@ -348,14 +284,12 @@ void TMainWnd::EditFieldPaint(plat::TObject*) {
     if (!Photo()) return;
     {
         plat::TDeviceContext dc(*EditField);
-        if (InCropModes() && HasFrame(CropFrame) && FLightPicture)
+        if (InCropModes() && HasFrame(FCrop.Frame()) && FLightPicture)
             PaintCropModes(dc);
         else
             Photo()->StretchToRect(&dc, {0, 0, EditField->Width() - 1, EditField->Height() - 1});
     }
-    if (EditMode == TEditMode::RedEyeBand && RubberBand.Right != RubberBand.Left &&
-        RubberBand.Bottom != RubberBand.Top)
-        EditField->Canvas()->DrawFocusRect(RubberBand);
+    if (EditMode == TEditMode::RedEyeBand) FRedEye.Paint(*EditField);
 }
 
 // Both pictures are the photo at the drawn size (the field less one pixel each way), so painting
@@ -374,7 +308,7 @@ void TMainWnd::PrepareCropPictures() {
 }
 
 TRect TMainWnd::FrameInField() const {
-    const TRect f = ClampFrame(CropFrame, Photo()->GetWidth(), Photo()->GetHeight());
+    const TRect f = ClampFrame(FCrop.Frame(), Photo()->GetWidth(), Photo()->GetHeight());
     const double sx = double(FDisplayPicture->GetWidth()) / Photo()->GetWidth();
     const double sy = double(FDisplayPicture->GetHeight()) / Photo()->GetHeight();
     return {int(f.Left * sx + 0.5), int(f.Top * sy + 0.5), int((f.Right + 1) * sx + 0.5),
@@ -395,7 +329,7 @@ void TMainWnd::IGiftsClick(plat::TObject*) { StartCadre(1); }
 
 void TMainWnd::StartCadre(uint8_t mode) {
     if (!Photo()) return;
-    CropFrame = {};
+    FCrop.SetFrame({});
     SetEditMode(TEditMode::CropStart);
     FitMode = true;
     LayoutPhoto(true);
@@ -416,7 +350,7 @@ void TMainWnd::CadreFormatChanged(plat::TObject*) {
     if (!Photo()) return;
     const auto frame = ProductFrame(FormatsWnd->GetSelectedCode(), Photo()->GetWidth(), Photo()->GetHeight());
     if (!frame) return;  // nothing chosen: the frame stays as it is
-    CropFrame = *frame;
+    FCrop.SetFrame(*frame);
     FitMode = true;
     SetEditMode(TEditMode::CropShown);
     LayoutPhoto(true);
@@ -424,11 +358,11 @@ void TMainWnd::CadreFormatChanged(plat::TObject*) {
 }
 
 void TMainWnd::IAcceptCadreClick(plat::TObject*) {
-    if (!Photo() || !HasFrame(CropFrame)) return;
+    if (!Photo() || !HasFrame(FCrop.Frame())) return;
     const int code = FormatsWnd->GetSelectedCode();
     if (code < 0 || code >= ProductCodeCount) return;  // no choice: nothing changes
     if (FormatsWnd->IsCropChecked()) {
-        const TRect frame = CropFrame;
+        const TRect frame = FCrop.Frame();
         // The frame's right and bottom are its last column and row, so the cut ends after them.
         ReportEdit(Edits.Apply([&frame](PxImage& photo) {
             return photo.CropRect(frame.Left, frame.Top, frame.Right + 1, frame.Bottom + 1);

@@ -424,7 +424,7 @@ TEST_F(MainWindowTest, CropFrameForEveryFormatAndGift) {
         const ProductCode code = kPrintCodes[i];
         SCOPED_TRACE(int(code));
         ASSERT_EQ(Window->EditMode, TEditMode::CropShown);
-        const TRect f = Window->CropFrame;
+        const TRect f = Window->CropFrame();
         auto [a, b] = GetProductSizeMM(code);
         const int w = f.Right - f.Left + 1, h = f.Bottom - f.Top + 1;
         EXPECT_LT(w, h);  // turned to the portrait photo
@@ -433,7 +433,7 @@ TEST_F(MainWindowTest, CropFrameForEveryFormatAndGift) {
     }
     FormatsWnd->BCancelClick(nullptr);
     EXPECT_EQ(Window->EditMode, TEditMode::Hand);
-    EXPECT_FALSE(HasFrame(Window->CropFrame));
+    EXPECT_FALSE(HasFrame(Window->CropFrame()));
     Window->IGiftsClick(nullptr);
     EXPECT_EQ(FormatsWnd->ClientHeight(), 152);
     for (int i = 0; i < int(kGiftCodes.size()); ++i) {
@@ -441,7 +441,7 @@ TEST_F(MainWindowTest, CropFrameForEveryFormatAndGift) {
         FormatsWnd->CBGiftTypesSelect(FormatsWnd->CBGiftTypes);
         const ProductCode code = kGiftCodes[size_t(i)];
         SCOPED_TRACE(int(code));
-        const TRect f = Window->CropFrame;
+        const TRect f = Window->CropFrame();
         auto [a, b] = GetProductSizeMM(code);
         const int w = f.Right - f.Left + 1, h = f.Bottom - f.Top + 1;
         EXPECT_NEAR(double(w) / h, double(a) / b, 0.01);  // as stored, whatever the photo
@@ -469,7 +469,7 @@ TEST_F(MainWindowTest, AcceptingTheChooserWritesTheProductAndCropsWhenAsked) {
     FormatsWnd->CBGiftTypes->SetItemIndex(*GiftIndexOf(23));  // the tie: square
     FormatsWnd->CBGiftTypesSelect(nullptr);
     FormatsWnd->CBCrop->SetChecked(true);
-    const TRect frame = Window->CropFrame;
+    const TRect frame = Window->CropFrame();
     FormatsWnd->BOKClick(nullptr);
     EXPECT_EQ(Thumb("a.jpg")->UserData->ProductCode, 23);
     EXPECT_EQ(Window->Photo()->GetWidth(), frame.Right - frame.Left + 1);
@@ -537,9 +537,9 @@ TEST_F(MainWindowTest, AnEditRemovesTheCropFrame) {
     OpenFolder();
     OpenPhoto("a.jpg");
     Window->ICadreClick(nullptr);
-    ASSERT_TRUE(HasFrame(Window->CropFrame));
+    ASSERT_TRUE(HasFrame(Window->CropFrame()));
     Window->ISharpenClick(nullptr);
-    EXPECT_FALSE(HasFrame(Window->CropFrame));
+    EXPECT_FALSE(HasFrame(Window->CropFrame()));
     EXPECT_EQ(Window->EditMode, TEditMode::Hand);
 }
 
@@ -737,7 +737,7 @@ TEST_F(MainWindowTest, CropFrameMovedWithTheMouse) {
     Window->IGiftsClick(nullptr);
     FormatsWnd->CBGiftTypes->SetItemIndex(*GiftIndexOf(23));  // the tie: 400 x 400 in the middle
     FormatsWnd->CBGiftTypesSelect(nullptr);
-    const TRect start = Window->CropFrame;
+    const TRect start = Window->CropFrame();
     const int w = start.Right - start.Left;
     const plat::TShiftState none{};
     const double s = 600.0 / Window->EditField->Width();
@@ -746,12 +746,12 @@ TEST_F(MainWindowTest, CropFrameMovedWithTheMouse) {
     Window->EditFieldMouseDown(nullptr, plat::mbLeft, none, cx, cy);
     ASSERT_EQ(Window->EditMode, TEditMode::CropMoving);
     Window->EditFieldMouseMove(nullptr, none, cx + 400, cy);
-    EXPECT_EQ(Window->CropFrame.Left, 600 - w - 1);
+    EXPECT_EQ(Window->CropFrame().Left, 600 - w - 1);
     Window->EditFieldMouseMove(nullptr, none, cx + 380, cy);
-    EXPECT_LT(Window->CropFrame.Left, 600 - w - 1);
+    EXPECT_LT(Window->CropFrame().Left, 600 - w - 1);
     Window->EditFieldMouseUp(nullptr, plat::mbLeft, none, cx + 380, cy);
     EXPECT_EQ(Window->EditMode, TEditMode::CropShown);
-    EXPECT_EQ(Window->CropFrame.Right - Window->CropFrame.Left, w);
+    EXPECT_EQ(Window->CropFrame().Right - Window->CropFrame().Left, w);
 }
 
 // ---- painting ----
