@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/Geometry.h"
+#include "app/PictureBitmap.h"
 #include "browser/ImageView.h"
 #include "image/PxThumbnail.h"
 #include "order/Pricelist.h"
@@ -135,12 +136,6 @@ std::unique_ptr<PxImage> PaintOrderPreview(const PxImage& photo, const PhotoInfo
 namespace {
 
 constexpr plat::TColor kNameColour = 0xF7F7F7;
-
-// A 24-bit picture of the image library (rows bottom-up) as the toolkit's picture.
-plat::TBitmap ToBitmap(const PxImage& picture) {
-    return plat::TBitmap::FromDib(
-        {picture.GetWidth(), picture.GetHeight(), picture.GetBpp(), picture.GetRowBytes(), picture.GetBits()});
-}
 
 // The item when it lies in 0 .. count - 1.
 std::optional<int> ItemIn(const plat::TComboBox& list, int count) {
