@@ -18,9 +18,6 @@ namespace {
 constexpr RGBQUAD kBackground{0xEE, 0xEE, 0xEE, 0};
 constexpr RGBQUAD kPrintArea{0xFF, 0xFF, 0xFF, 0};
 
-int32_t Width(const TRect& r) { return r.Right - r.Left + 1; }
-int32_t Height(const TRect& r) { return r.Bottom - r.Top + 1; }
-
 // Rows of the pictures here count from the top; the image library's from the bottom.
 void FillRect(PxImage& image, const TRect& rect, RGBQUAD colour) {
     const int32_t left = std::max(rect.Left, 0), right = std::min(rect.Right, image.GetWidth() - 1);
@@ -115,14 +112,14 @@ std::unique_ptr<PxImage> PaintOrderPreview(const PxImage& photo, const PhotoInfo
         FitRectInBox(uint32_t(width), uint32_t(height), area, true);
         FillRect(*box, area, kPrintArea);
         FitRectInBox(uint32_t(area.Right - area.Left), uint32_t(area.Bottom - area.Top), picture, true);
-        const std::unique_ptr<PxImage> drawn = Resampled(copy, Width(picture), Height(picture));
+        const std::unique_ptr<PxImage> drawn = Resampled(copy, RectWidth(picture), RectHeight(picture));
         if (!drawn) return nullptr;
         DrawAt(*drawn, *box, area.Left + picture.Left, area.Top + picture.Top);
         return box;
     }
     FitRectInBox(uint32_t(width), uint32_t(height), picture, true);
-    FitRectInBox(uint32_t(Width(picture)), uint32_t(Height(picture)), area, true);
-    const std::unique_ptr<PxImage> drawn = Resampled(copy, Width(picture), Height(picture));
+    FitRectInBox(uint32_t(RectWidth(picture)), uint32_t(RectHeight(picture)), area, true);
+    const std::unique_ptr<PxImage> drawn = Resampled(copy, RectWidth(picture), RectHeight(picture));
     if (!drawn) return nullptr;
     const int32_t band =
         info.CropMode == TCropMode::FillInFrame ? ((picture.Right - picture.Left) * 4 + 4) / a : 0;
