@@ -76,12 +76,14 @@ std::string_view GetGiftName(ProductCode code) { return Row(code).giftName; }
 
 std::string_view GetProductSuffix(ProductCode code) { return Row(code).suffix; }
 
-std::string_view GetPaperSuffix(uint8_t paper) { return Pick(paper, {"_MATT", "_GLOSSY"}); }
+std::string_view GetPaperSuffix(TPaper paper) { return Pick(uint8_t(paper), {"_MATT", "_GLOSSY"}); }
 
-std::string_view GetColorSuffix(uint8_t colorMode) { return Pick(colorMode, {"_COLOR", "_GRAY"}); }
+std::string_view GetColorSuffix(TColorMode colorMode) {
+    return Pick(uint8_t(colorMode), {"_COLOR", "_GRAY"});
+}
 
-std::string_view GetCropSuffix(uint8_t cropMode) {
-    return Pick(cropMode, {"_FILLIN", "_FITIN", "_FILLINFRAME"});
+std::string_view GetCropSuffix(TCropMode cropMode) {
+    return Pick(uint8_t(cropMode), {"_FILLIN", "_FITIN", "_FILLINFRAME"});
 }
 
 bool IsPointInsideFrame(const TPoint& point, const TRect& rect, int32_t margin) {

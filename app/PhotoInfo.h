@@ -13,6 +13,11 @@ using ProductCode = uint8_t;
 // Codes 0 to ProductCodeCount - 1 have a row in the product table.
 inline constexpr int ProductCodeCount = 37;
 
+// The record's option bytes; the numbers are the ones stored files and the upload folder names use.
+enum class TPaper : uint8_t { Matt = 0, Glossy = 1 };
+enum class TCropMode : uint8_t { FillIn = 0, FitIn = 1, FillInFrame = 2 };
+enum class TColorMode : uint8_t { Color = 0, Gray = 1 };
+
 class PhotoInfo {
   public:
     PhotoInfo() = default;
@@ -21,10 +26,10 @@ class PhotoInfo {
     void Assign(const PhotoInfo& other) { *this = other; }
 
     ::ProductCode ProductCode = 1;  // print 10x15
-    uint8_t Paper = 1;              // 0 matt, 1 glossy
-    uint8_t CropMode = 0;           // 0 fill-in, 1 fit-in, 2 fill-in with frame
-    uint8_t ColorMode = 0;          // 0 colour, 1 grey
-    int32_t Copies = 1;             // 0: the photo is not sent
+    TPaper Paper = TPaper::Glossy;
+    TCropMode CropMode = TCropMode::FillIn;
+    TColorMode ColorMode = TColorMode::Color;
+    int32_t Copies = 1;  // 0: the photo is not sent
 };
 
 bool IsGiftCode(ProductCode code);
@@ -36,9 +41,10 @@ std::string_view GetProductId(ProductCode code);
 std::string_view GetGiftName(ProductCode code);
 // The product part of an upload folder name; prints use GetPaperSuffix instead, so they give empty.
 std::string_view GetProductSuffix(ProductCode code);
-std::string_view GetPaperSuffix(uint8_t paper);
-std::string_view GetColorSuffix(uint8_t colorMode);
-std::string_view GetCropSuffix(uint8_t cropMode);
+// Empty for a value outside the enumeration.
+std::string_view GetPaperSuffix(TPaper paper);
+std::string_view GetColorSuffix(TColorMode colorMode);
+std::string_view GetCropSuffix(TCropMode cropMode);
 
 bool IsPointInsideFrame(const TPoint& point, const TRect& rect, int32_t margin);
 // 0 none, 1 top, 2 right, 3 bottom, 4 left; near a corner, top and bottom win.

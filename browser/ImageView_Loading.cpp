@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/PictureBitmap.h"
 #include "app/Strconv.h"
 #include "app/Text.h"
 #include "app/XML.h"
@@ -42,14 +43,6 @@ bool Contains(const std::deque<std::string>& list, const std::string& name) {
 
 bool Contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
-}
-
-// A 24-bit picture of the image library (rows bottom-up, blue first) as the toolkit's picture; an
-// empty picture for any other depth, whose rows would be read past their end.
-plat::TBitmap ToBitmap(const PxImage& picture) {
-    if (!picture.IsValid()) return plat::TBitmap();
-    return plat::TBitmap::FromDib({picture.GetWidth(), picture.GetHeight(), picture.GetBpp(),
-                                   picture.GetRowBytes(), picture.GetBits()});
 }
 
 // The text of the first child element of that name when it holds exactly one text content; else empty.

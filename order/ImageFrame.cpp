@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/Geometry.h"
+#include "app/PictureBitmap.h"
 #include "browser/ImageView.h"
 #include "image/PxThumbnail.h"
 #include "order/Pricelist.h"
@@ -16,9 +17,6 @@ namespace {
 
 constexpr RGBQUAD kBackground{0xEE, 0xEE, 0xEE, 0};
 constexpr RGBQUAD kPrintArea{0xFF, 0xFF, 0xFF, 0};
-
-int32_t Width(const TRect& r) { return r.Right - r.Left + 1; }
-int32_t Height(const TRect& r) { return r.Bottom - r.Top + 1; }
 
 // Rows of the pictures here count from the top; the image library's from the bottom.
 void FillRect(PxImage& image, const TRect& rect, RGBQUAD colour) {
@@ -97,7 +95,7 @@ std::unique_ptr<PxImage> PaintOrderPreview(const PxImage& photo, const PhotoInfo
     a = std::max(a, 1);
     b = std::max(b, 1);
     TRect area{0, 0, a * 100, b * 100};
-    if (info.CropMode == 2) {
+    if (info.CropMode == TCropMode::FillInFrame) {
         area.Right = std::max(area.Right - 1000, 1);
         area.Bottom = std::max(area.Bottom - 1000, 1);
     }
@@ -109,21 +107,22 @@ std::unique_ptr<PxImage> PaintOrderPreview(const PxImage& photo, const PhotoInfo
     FillRect(*box, {0, 0, width - 1, height - 1}, kBackground);
 
     PxImage copy(photo);
-    if (!copy.IsValid() || (info.ColorMode == 1 && !copy.ConvertToGray())) return nullptr;
-    if (info.CropMode == 1) {
+    if (!copy.IsValid() || (info.ColorMode == TColorMode::Gray && !copy.ConvertToGray())) return nullptr;
+    if (info.CropMode == TCropMode::FitIn) {
         FitRectInBox(uint32_t(width), uint32_t(height), area, true);
         FillRect(*box, area, kPrintArea);
-        FitRectInBox(uint32_t(area.Right - area.Left), uint32_t(area.Bottom - area.Top), picture, true);
-        const std::unique_ptr<PxImage> drawn = Resampled(copy, Width(picture), Height(picture));
+        // The area's exclusive sizes on purpose: the picture fits one pixel inside the area.
+        FitRectInBox(uint32_t(area.Width()), uint32_t(area.Height()), picture, true);
+        const std::unique_ptr<PxImage> drawn = Resampled(copy, RectWidth(picture), RectHeight(picture));
         if (!drawn) return nullptr;
         DrawAt(*drawn, *box, area.Left + picture.Left, area.Top + picture.Top);
         return box;
     }
     FitRectInBox(uint32_t(width), uint32_t(height), picture, true);
-    FitRectInBox(uint32_t(Width(picture)), uint32_t(Height(picture)), area, true);
-    const std::unique_ptr<PxImage> drawn = Resampled(copy, Width(picture), Height(picture));
+    FitRectInBox(uint32_t(RectWidth(picture)), uint32_t(RectHeight(picture)), area, true);
+    const std::unique_ptr<PxImage> drawn = Resampled(copy, RectWidth(picture), RectHeight(picture));
     if (!drawn) return nullptr;
-    const int32_t band = info.CropMode == 2 ? ((picture.Right - picture.Left) * 4 + 4) / a : 0;
+    const int32_t band = info.CropMode == TCropMode::FillInFrame ? (picture.Width() * 4 + 4) / a : 0;
     LightenOutside(*drawn, area, band);
     DrawAt(*drawn, *box, picture.Left, picture.Top);
     return box;
@@ -135,17 +134,24 @@ namespace {
 
 constexpr plat::TColor kNameColour = 0xF7F7F7;
 
-// A 24-bit picture of the image library (rows bottom-up) as the toolkit's picture.
-plat::TBitmap ToBitmap(const PxImage& picture) {
-    return plat::TBitmap::FromDib(
-        {picture.GetWidth(), picture.GetHeight(), picture.GetBpp(), picture.GetRowBytes(), picture.GetBits()});
-}
-
 // The item when it lies in 0 .. count - 1.
 std::optional<int> ItemIn(const plat::TComboBox& list, int count) {
     const int item = list.ItemIndex();
     if (item < 0 || item >= count) return std::nullopt;
     return item;
+}
+
+// The list's items are an option's values in order; last is the option's highest value.
+template <class Option>
+std::optional<Option> OptionIn(const plat::TComboBox& list, Option last) {
+    const std::optional<int> item = ItemIn(list, int(last) + 1);
+    return item ? std::optional<Option>(Option(*item)) : std::nullopt;
+}
+
+// A value past last (a damaged record) leaves the list as it is.
+template <class Option>
+void ShowOption(plat::TComboBox& list, Option value, Option last) {
+    if (value <= last) list.SetItemIndex(int(value));
 }
 
 }  // namespace
@@ -222,11 +228,11 @@ void TImageFrm::ShowKind() {
 void TImageFrm::ApplyRules() {
     PhotoInfo* info = GetPhotoInfo();
     if (!info) return;
-    if (info->Paper == 0 && !PriceList().IsMattAllowed(info->ProductCode))
-        info->Paper = 1;
-    else if (info->Paper == 1 && !PriceList().IsGlossyAllowed(info->ProductCode))
-        info->Paper = 0;
-    if (IsGiftCode(info->ProductCode)) info->CropMode = 0;
+    if (info->Paper == TPaper::Matt && !PriceList().IsMattAllowed(info->ProductCode))
+        info->Paper = TPaper::Glossy;
+    else if (info->Paper == TPaper::Glossy && !PriceList().IsGlossyAllowed(info->ProductCode))
+        info->Paper = TPaper::Matt;
+    if (IsGiftCode(info->ProductCode)) info->CropMode = TCropMode::FillIn;
 }
 
 void TImageFrm::ReadControls() {
@@ -234,10 +240,10 @@ void TImageFrm::ReadControls() {
     if (!info) return;
     if (!IsGiftCode(info->ProductCode)) {
         if (const auto format = ItemIn(*CBFormat, 6)) info->ProductCode = ProductCode(*format + 1);
-        if (const auto paper = ItemIn(*CBPaper, 2)) info->Paper = uint8_t(*paper);
+        if (const auto paper = OptionIn(*CBPaper, TPaper::Glossy)) info->Paper = *paper;
     }
-    if (const auto colour = ItemIn(*CBColor, 2)) info->ColorMode = uint8_t(*colour);
-    if (const auto crop = ItemIn(*CBCadring, 3)) info->CropMode = uint8_t(*crop);
+    if (const auto colour = OptionIn(*CBColor, TColorMode::Gray)) info->ColorMode = *colour;
+    if (const auto crop = OptionIn(*CBCadring, TCropMode::FillInFrame)) info->CropMode = *crop;
     info->Copies = UDCount->Position();
 }
 
@@ -247,10 +253,10 @@ void TImageFrm::WriteControls() {
     Updating = true;
     if (!IsGiftCode(info->ProductCode)) {
         if (info->ProductCode >= 1 && info->ProductCode <= 6) CBFormat->SetItemIndex(info->ProductCode - 1);
-        if (info->Paper <= 1) CBPaper->SetItemIndex(info->Paper);
+        ShowOption(*CBPaper, info->Paper, TPaper::Glossy);
     }
-    if (info->CropMode <= 2) CBCadring->SetItemIndex(info->CropMode);
-    if (info->ColorMode <= 1) CBColor->SetItemIndex(info->ColorMode);
+    ShowOption(*CBCadring, info->CropMode, TCropMode::FillInFrame);
+    ShowOption(*CBColor, info->ColorMode, TColorMode::Gray);
     UDCount->SetPosition(info->Copies);
     ShowPrice();
     Updating = false;

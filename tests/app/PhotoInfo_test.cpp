@@ -80,42 +80,42 @@ TEST(PhotoInfo, CodesPastTheTableAreEmptyGifts) {
 }
 
 TEST(PhotoInfo, OptionSuffixesFollowTheValues) {
-    EXPECT_EQ(GetPaperSuffix(0), "_MATT");
-    EXPECT_EQ(GetPaperSuffix(1), "_GLOSSY");
-    EXPECT_EQ(GetColorSuffix(0), "_COLOR");
-    EXPECT_EQ(GetColorSuffix(1), "_GRAY");
-    EXPECT_EQ(GetCropSuffix(0), "_FILLIN");
-    EXPECT_EQ(GetCropSuffix(1), "_FITIN");
-    EXPECT_EQ(GetCropSuffix(2), "_FILLINFRAME");
-    EXPECT_EQ(GetPaperSuffix(2), "");
-    EXPECT_EQ(GetColorSuffix(9), "");
-    EXPECT_EQ(GetCropSuffix(3), "");
+    EXPECT_EQ(GetPaperSuffix(TPaper::Matt), "_MATT");
+    EXPECT_EQ(GetPaperSuffix(TPaper::Glossy), "_GLOSSY");
+    EXPECT_EQ(GetColorSuffix(TColorMode::Color), "_COLOR");
+    EXPECT_EQ(GetColorSuffix(TColorMode::Gray), "_GRAY");
+    EXPECT_EQ(GetCropSuffix(TCropMode::FillIn), "_FILLIN");
+    EXPECT_EQ(GetCropSuffix(TCropMode::FitIn), "_FITIN");
+    EXPECT_EQ(GetCropSuffix(TCropMode::FillInFrame), "_FILLINFRAME");
+    EXPECT_EQ(GetPaperSuffix(TPaper(2)), "");
+    EXPECT_EQ(GetColorSuffix(TColorMode(9)), "");
+    EXPECT_EQ(GetCropSuffix(TCropMode(3)), "");
 }
 
 TEST(PhotoInfo, NewRecordIsOneGlossyColourPrint10x15) {
     const PhotoInfo info;
     EXPECT_EQ(info.ProductCode, 1);
-    EXPECT_EQ(info.Paper, 1);
-    EXPECT_EQ(info.CropMode, 0);
-    EXPECT_EQ(info.ColorMode, 0);
+    EXPECT_EQ(info.Paper, TPaper::Glossy);
+    EXPECT_EQ(info.CropMode, TCropMode::FillIn);
+    EXPECT_EQ(info.ColorMode, TColorMode::Color);
     EXPECT_EQ(info.Copies, 1);
 }
 
 TEST(PhotoInfo, CopyAndAssignTakeEveryField) {
     PhotoInfo source;
     source.ProductCode = 35;
-    source.Paper = 0;
-    source.CropMode = 2;
-    source.ColorMode = 1;
+    source.Paper = TPaper::Matt;
+    source.CropMode = TCropMode::FillInFrame;
+    source.ColorMode = TColorMode::Gray;
     source.Copies = 7;
     const PhotoInfo copy(source);
     PhotoInfo assigned;
     assigned.Assign(source);
     for (const PhotoInfo* info : {&copy, static_cast<const PhotoInfo*>(&assigned)}) {
         EXPECT_EQ(info->ProductCode, 35);
-        EXPECT_EQ(info->Paper, 0);
-        EXPECT_EQ(info->CropMode, 2);
-        EXPECT_EQ(info->ColorMode, 1);
+        EXPECT_EQ(info->Paper, TPaper::Matt);
+        EXPECT_EQ(info->CropMode, TCropMode::FillInFrame);
+        EXPECT_EQ(info->ColorMode, TColorMode::Gray);
         EXPECT_EQ(info->Copies, 7);
     }
 }

@@ -214,7 +214,7 @@ TEST_F(SendWindowTest, GiftFramesShowTheirNameAndAreaInsteadOfFormatAndPaper) {
         EXPECT_FALSE(frame->LFormat->Visible());
         EXPECT_FALSE(frame->CBCadring->Enabled());
         EXPECT_EQ(frame->CBCadring->ItemIndex(), 0);
-        EXPECT_EQ(InfoOf(c.name).CropMode, 0);  // a gift is always "dopasowane"
+        EXPECT_EQ(InfoOf(c.name).CropMode, TCropMode::FillIn);  // a gift is always "dopasowane"
     }
     EXPECT_FALSE(Frame("p.jpg")->LPhotoGift->Visible());
     EXPECT_TRUE(Frame("p.jpg")->CBFormat->Visible());
@@ -229,7 +229,8 @@ TEST_F(SendWindowTest, GiftFramesShowTheirNameAndAreaInsteadOfFormatAndPaper) {
     // The colour list reaches the gifts as well.
     FSend.CBColor->SetItemIndex(1);
     FSend.CBColorChange(FSend.CBColor);
-    for (const char* name : {"s.jpg", "v.jpg", "k.jpg", "p.jpg"}) EXPECT_EQ(InfoOf(name).ColorMode, 1) << name;
+    for (const char* name : {"s.jpg", "v.jpg", "k.jpg", "p.jpg"})
+        EXPECT_EQ(InfoOf(name).ColorMode, TColorMode::Gray) << name;
 }
 
 TEST_F(SendWindowTest, AnOrderOfGiftsOnlyOffersColourAndCopiesAlone) {
@@ -280,14 +281,14 @@ TEST_F(SendWindowTest, PaperFollowsThePriceListRules) {
     ShowFolder({{"grid_rose.jpg", "a.jpg", Info(1, 0, 0, 0, 1)}, {"grid_logo.jpg", "b.jpg", Info(2, 1, 0, 0, 1)}});
     FSend.PrepareFrames(FView);
     // 13x18 is not offered glossy: the frame turned it matt as it loaded.
-    EXPECT_EQ(InfoOf("b.jpg").Paper, 0);
+    EXPECT_EQ(InfoOf("b.jpg").Paper, TPaper::Matt);
     EXPECT_EQ(Frame("b.jpg")->CBPaper->ItemIndex(), 0);
 
     FSend.CBPaper->SetItemIndex(1);
     FSend.CBPaperChange(FSend.CBPaper);
-    EXPECT_EQ(InfoOf("a.jpg").Paper, 1);
+    EXPECT_EQ(InfoOf("a.jpg").Paper, TPaper::Glossy);
     EXPECT_EQ(Frame("a.jpg")->CBPaper->ItemIndex(), 1);
-    EXPECT_EQ(InfoOf("b.jpg").Paper, 0);
+    EXPECT_EQ(InfoOf("b.jpg").Paper, TPaper::Matt);
     EXPECT_EQ(Frame("b.jpg")->CBPaper->ItemIndex(), 0);
 }
 

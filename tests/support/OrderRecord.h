@@ -8,9 +8,9 @@
 inline PhotoInfo Info(ProductCode code, uint8_t paper, uint8_t colour, uint8_t crop, int32_t copies) {
     PhotoInfo info;
     info.ProductCode = code;
-    info.Paper = paper;
-    info.ColorMode = colour;
-    info.CropMode = crop;
+    info.Paper = TPaper(paper);
+    info.ColorMode = TColorMode(colour);
+    info.CropMode = TCropMode(crop);
     info.Copies = copies;
     return info;
 }
