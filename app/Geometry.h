@@ -20,7 +20,7 @@ void FitRect(int32_t boxWidth, int32_t boxHeight, TRect& rect, bool center);
 void CenterRect(int32_t boxWidth, int32_t boxHeight, TRect& rect);
 void NormalizeRect(TRect& rect);
 // The inclusive sizes |Right - Left| + 1 and |Bottom - Top| + 1 that every fitting here works with;
-// TRect::Width() and Height() are the drawing rules' exclusive ones.
+// TRect::ExclusiveWidth() and ExclusiveHeight() are the drawing rules' exclusive ones.
 int32_t RectWidth(const TRect& rect);
 int32_t RectHeight(const TRect& rect);
 TRect FitRectInto(const TRect& outer, TRect& inner, bool center);

@@ -115,7 +115,7 @@ void TThumb::DrawImage(PxImage& image) {
     const int c = int(View->FrameWidth + View->BorderWidth);
     plat::TRect rect{c, c, c, c};
     FitSize(image.GetWidth(), image.GetHeight(), rect);
-    const int tw = std::max(1, rect.Width() - 1), th = std::max(1, rect.Height() - 1);
+    const int tw = std::max(1, rect.ExclusiveWidth() - 1), th = std::max(1, rect.ExclusiveHeight() - 1);
     const bool resampled = View->SmoothResample ? ResampleThumbnailSmooth(&image, tw, th)
                                                 : ResampleThumbnailFast(&image, tw, th);
     ShowPicture(resampled ? &image : nullptr, rect.Left, rect.Top);

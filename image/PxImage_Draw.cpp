@@ -56,8 +56,8 @@ bool ShowsBackground(const PxImage& image) {
 class SourceGrid {
   public:
     SourceGrid(const PxImage& image, const plat::TRect& visible, const plat::TRect& destination)
-        : XScale(double(image.GetWidth()) / destination.Width()),
-          YScale(double(image.GetHeight()) / destination.Height()) {
+        : XScale(double(image.GetWidth()) / destination.ExclusiveWidth()),
+          YScale(double(image.GetHeight()) / destination.ExclusiveHeight()) {
         for (int dx = visible.Left; dx < visible.Right; ++dx)
             ColumnEdges.push_back((dx - destination.Left) * XScale);
         for (int dy = visible.Top; dy < visible.Bottom; ++dy)
@@ -115,15 +115,16 @@ void Blend(uint8_t* background, RGBQUAD colour, int a) {
 // had leaves the drawing missing, as a failing GDI call would.
 void DrawThroughSection(const PxImage& image, plat::TDeviceContext* dc, const plat::TRect& visible,
                         const plat::TRect& destination, bool smooth) {
-    PxImage section(uint32_t(visible.Width()), uint32_t(visible.Height()), 24, PXIMAGE_FORMAT_UNKNOWN);
+    PxImage section(uint32_t(visible.ExclusiveWidth()), uint32_t(visible.ExclusiveHeight()), 24,
+                    PXIMAGE_FORMAT_UNKNOWN);
     if (!section.IsValid()) return;
     const bool blend = ShowsBackground(image);
     if (blend) dc->GetDIBits(visible.Left, visible.Top, DibOf(section));
     const SourceGrid grid(image, visible, destination);
-    for (int row = 0; row < visible.Height(); ++row) {
+    for (int row = 0; row < visible.ExclusiveHeight(); ++row) {
         const int32_t sy = grid.Rows[row];
-        const int32_t sectionRow = visible.Height() - 1 - row;
-        for (int column = 0; column < visible.Width(); ++column) {
+        const int32_t sectionRow = visible.ExclusiveHeight() - 1 - row;
+        for (int column = 0; column < visible.ExclusiveWidth(); ++column) {
             const int32_t sx = grid.Columns[column];
             const RGBQUAD colour =
                 smooth ? SmoothColour(image, grid, column, row) : image.GetPixelColorUnchecked(sx, sy, false);
@@ -164,7 +165,7 @@ bool PxImage::StretchTo(plat::TDeviceContext* dc, int32_t x, int32_t y, int32_t 
 }
 
 bool PxImage::StretchToRect(plat::TDeviceContext* dc, const plat::TRect& rect) const {
-    return StretchTo(dc, rect.Left, rect.Top, rect.Width(), rect.Height());
+    return StretchTo(dc, rect.Left, rect.Top, rect.ExclusiveWidth(), rect.ExclusiveHeight());
 }
 
 bool PxImage::CreateFromBitmapHandle(const plat::TBitmap* bitmap) {

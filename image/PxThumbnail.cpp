@@ -88,7 +88,7 @@ void FitThumbRect(int32_t width, int32_t height, uint32_t boxWidth, uint32_t box
 plat::TPoint ThumbDrawnSize(int32_t width, int32_t height, uint32_t boxWidth, uint32_t boxHeight) {
     plat::TRect rect;
     FitThumbRect(width, height, boxWidth, boxHeight, rect);
-    return {rect.Width() + 1, rect.Height() + 1};
+    return {rect.ExclusiveWidth() + 1, rect.ExclusiveHeight() + 1};
 }
 
 namespace {

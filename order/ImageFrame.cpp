@@ -112,7 +112,7 @@ std::unique_ptr<PxImage> PaintOrderPreview(const PxImage& photo, const PhotoInfo
         FitRectInBox(uint32_t(width), uint32_t(height), area, true);
         FillRect(*box, area, kPrintArea);
         // The area's exclusive sizes on purpose: the picture fits one pixel inside the area.
-        FitRectInBox(uint32_t(area.Width()), uint32_t(area.Height()), picture, true);
+        FitRectInBox(uint32_t(area.ExclusiveWidth()), uint32_t(area.ExclusiveHeight()), picture, true);
         const std::unique_ptr<PxImage> drawn = Resampled(copy, RectWidth(picture), RectHeight(picture));
         if (!drawn) return nullptr;
         DrawAt(*drawn, *box, area.Left + picture.Left, area.Top + picture.Top);
@@ -122,7 +122,7 @@ std::unique_ptr<PxImage> PaintOrderPreview(const PxImage& photo, const PhotoInfo
     FitRectInBox(uint32_t(RectWidth(picture)), uint32_t(RectHeight(picture)), area, true);
     const std::unique_ptr<PxImage> drawn = Resampled(copy, RectWidth(picture), RectHeight(picture));
     if (!drawn) return nullptr;
-    const int32_t band = info.CropMode == TCropMode::FillInFrame ? (picture.Width() * 4 + 4) / a : 0;
+    const int32_t band = info.CropMode == TCropMode::FillInFrame ? (picture.ExclusiveWidth() * 4 + 4) / a : 0;
     LightenOutside(*drawn, area, band);
     DrawAt(*drawn, *box, picture.Left, picture.Top);
     return box;

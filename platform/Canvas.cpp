@@ -31,17 +31,17 @@ std::vector<QPoint> LinePixels(TPoint a, TPoint b) {
 // Every other pixel of the outline, starting at the top-left corner.
 std::vector<QPoint> FocusPixels(const TRect& r) {
     std::vector<QPoint> points;
-    if (r.Width() <= 0 || r.Height() <= 0) return points;
+    if (r.ExclusiveWidth() <= 0 || r.ExclusiveHeight() <= 0) return points;
     for (int x = r.Left; x < r.Right; ++x) {
         for (int y : {r.Top, r.Bottom - 1}) {
             if ((x + y) % 2 == 0) points.emplace_back(x, y);
-            if (r.Height() == 1) break;
+            if (r.ExclusiveHeight() == 1) break;
         }
     }
     for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
         for (int x : {r.Left, r.Right - 1}) {
             if ((x + y) % 2 == 0) points.emplace_back(x, y);
-            if (r.Width() == 1) break;
+            if (r.ExclusiveWidth() == 1) break;
         }
     }
     return points;
@@ -90,16 +90,18 @@ std::vector<TextLine> LayoutText(const QString& text, const TRect& rect, unsigne
     const int blockHeight = int(lines.size()) * metrics.height();
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
-            top = rect.Top + (rect.Height() - blockHeight) / 2;
+            top = rect.Top + (rect.ExclusiveHeight() - blockHeight) / 2;
         else if (format & DT_BOTTOM)
             top = rect.Bottom - blockHeight;
     }
     std::vector<TextLine> laidOut;
     for (const QString& line : lines) {
         TextLine out;
-        out.Text = (format & DT_END_ELLIPSIS) ? metrics.elidedText(line, Qt::ElideRight, rect.Width()) : line;
+        out.Text = (format & DT_END_ELLIPSIS)
+                       ? metrics.elidedText(line, Qt::ElideRight, rect.ExclusiveWidth())
+                       : line;
         const int width = metrics.horizontalAdvance(out.Text);
-        out.X = (format & DT_CENTER)  ? rect.Left + (rect.Width() - width) / 2
+        out.X = (format & DT_CENTER)  ? rect.Left + (rect.ExclusiveWidth() - width) / 2
                 : (format & DT_RIGHT) ? rect.Right - width
                                       : rect.Left;
         out.BaselineY = top + metrics.ascent();
@@ -129,16 +131,17 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::FillRect(const TRect& rect) {
-    if (rect.Width() > 0 && rect.Height() > 0) FPainter.fillRect(rect.toQRect(), fromTColor(Brush.Color));
+    if (rect.ExclusiveWidth() > 0 && rect.ExclusiveHeight() > 0)
+        FPainter.fillRect(rect.toQRect(), fromTColor(Brush.Color));
 }
 
 void TCanvas::FrameRect(const TRect& rect) {
-    if (rect.Width() <= 0 || rect.Height() <= 0) return;
+    if (rect.ExclusiveWidth() <= 0 || rect.ExclusiveHeight() <= 0) return;
     const QColor color = fromTColor(Brush.Color);
-    FPainter.fillRect(QRect(rect.Left, rect.Top, rect.Width(), 1), color);
-    FPainter.fillRect(QRect(rect.Left, rect.Bottom - 1, rect.Width(), 1), color);
-    FPainter.fillRect(QRect(rect.Left, rect.Top, 1, rect.Height()), color);
-    FPainter.fillRect(QRect(rect.Right - 1, rect.Top, 1, rect.Height()), color);
+    FPainter.fillRect(QRect(rect.Left, rect.Top, rect.ExclusiveWidth(), 1), color);
+    FPainter.fillRect(QRect(rect.Left, rect.Bottom - 1, rect.ExclusiveWidth(), 1), color);
+    FPainter.fillRect(QRect(rect.Left, rect.Top, 1, rect.ExclusiveHeight()), color);
+    FPainter.fillRect(QRect(rect.Right - 1, rect.Top, 1, rect.ExclusiveHeight()), color);
 }
 
 void TCanvas::DrawFocusRect(const TRect& rect) {

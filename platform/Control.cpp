@@ -303,23 +303,23 @@ void TControl::Realign() {
             const int w = c->Width(), h = c->Height();
             switch (pass) {
                 case alTop:
-                    place(c, rest.Left, rest.Top, rest.Width(), h);
+                    place(c, rest.Left, rest.Top, rest.ExclusiveWidth(), h);
                     rest.Top += h;
                     break;
                 case alBottom:
-                    place(c, rest.Left, rest.Bottom - h, rest.Width(), h);
+                    place(c, rest.Left, rest.Bottom - h, rest.ExclusiveWidth(), h);
                     rest.Bottom -= h;
                     break;
                 case alLeft:
-                    place(c, rest.Left, rest.Top, w, rest.Height());
+                    place(c, rest.Left, rest.Top, w, rest.ExclusiveHeight());
                     rest.Left += w;
                     break;
                 case alRight:
-                    place(c, rest.Right - w, rest.Top, w, rest.Height());
+                    place(c, rest.Right - w, rest.Top, w, rest.ExclusiveHeight());
                     rest.Right -= w;
                     break;
                 default:
-                    place(c, rest.Left, rest.Top, rest.Width(), rest.Height());
+                    place(c, rest.Left, rest.Top, rest.ExclusiveWidth(), rest.ExclusiveHeight());
                     break;
             }
         }

@@ -148,7 +148,7 @@ TDeviceContext::TDeviceContext(TControl& control) : FSurface(&FOwnSurface) {
     if (!IsRectEmpty(exposed)) {
         FControl = &control;
         FOrigin = {exposed.Left, exposed.Top};
-        FOwnSurface = QImage(exposed.Width(), exposed.Height(), QImage::Format_RGB32);
+        FOwnSurface = QImage(exposed.ExclusiveWidth(), exposed.ExclusiveHeight(), QImage::Format_RGB32);
         // What the control shows under the program's drawing: its background, as Windows erases it.
         FOwnSurface.fill(SurfacePixel(control.Color()));
         WatchControlSurface(FOwnSurface);

@@ -16,8 +16,10 @@ struct TRect {
     int Right = 0;
     int Bottom = 0;
 
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
+    // The drawing rules' exclusive sizes, named so that nobody takes them for the inclusive
+    // RectWidth and RectHeight that the program's fitting arithmetic works with.
+    int ExclusiveWidth() const { return Right - Left; }
+    int ExclusiveHeight() const { return Bottom - Top; }
     // The pixels covered when right and bottom are excluded.
     QRect toQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
 };

@@ -87,13 +87,13 @@ void TScrollBox::ScrollInView(const TRect& r) {
     if (r.Left < 0)
         HorzScrollBar.SetPosition(HorzScrollBar.Position() + r.Left);
     else if (r.Right > ClientWidth())
-        HorzScrollBar.SetPosition(HorzScrollBar.Position() + std::min(r.Width(), ClientWidth()) + r.Left -
-                                  ClientWidth());
+        HorzScrollBar.SetPosition(HorzScrollBar.Position() + std::min(r.ExclusiveWidth(), ClientWidth()) +
+                                  r.Left - ClientWidth());
     if (r.Top < 0)
         VertScrollBar.SetPosition(VertScrollBar.Position() + r.Top);
     else if (r.Bottom > ClientHeight())
-        VertScrollBar.SetPosition(VertScrollBar.Position() + std::min(r.Height(), ClientHeight()) + r.Top -
-                                  ClientHeight());
+        VertScrollBar.SetPosition(VertScrollBar.Position() + std::min(r.ExclusiveHeight(), ClientHeight()) +
+                                  r.Top - ClientHeight());
 }
 
 int TScrollBox::ClientWidth() const { return static_cast<QScrollArea*>(Widget())->viewport()->width(); }

@@ -33,12 +33,12 @@ constexpr int TMT_BORDERCOLOR = 3801, TMT_FILLCOLOR = 3802, TMT_TEXTCOLOR = 3803
 // Draws with the style into a picture of the rectangle's size, then onto the canvas.
 template <class Paint>
 void DrawThroughStyle(TCanvas& canvas, const TRect& rect, Paint paint) {
-    if (rect.Width() <= 0 || rect.Height() <= 0) return;
-    QImage picture(rect.Width(), rect.Height(), QImage::Format_ARGB32_Premultiplied);
+    if (rect.ExclusiveWidth() <= 0 || rect.ExclusiveHeight() <= 0) return;
+    QImage picture(rect.ExclusiveWidth(), rect.ExclusiveHeight(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
-        paint(painter, QRect(0, 0, rect.Width(), rect.Height()));
+        paint(painter, QRect(0, 0, rect.ExclusiveWidth(), rect.ExclusiveHeight()));
     }
     canvas.Draw(rect.Left, rect.Top, picture);
 }
@@ -138,7 +138,7 @@ HRESULT DrawThemeBackground(HTHEME theme, TCanvas& canvas, int part, int state, 
         return E_FAIL;
     const int dx = rect.Left - area.Left, dy = rect.Top - area.Top;
     DrawThroughStyle(canvas, area, [&](QPainter& painter, const QRect&) {
-        option.rect = QRect(dx, dy, rect.Width(), rect.Height());
+        option.rect = QRect(dx, dy, rect.ExclusiveWidth(), rect.ExclusiveHeight());
         style->drawPrimitive(primitive, &option, &painter);
     });
     return S_OK;

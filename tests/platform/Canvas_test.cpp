@@ -119,7 +119,7 @@ TEST(Canvas, TextLayoutFollowsTheFormatFlags) {
     const QString longText = "Zaznacz wszystkie zdjęcia w katalogu";
     const QString cut = first(longText, plat::DT_END_ELLIPSIS).Text;
     EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
-    EXPECT_LE(metrics.horizontalAdvance(cut), rect.Width());
+    EXPECT_LE(metrics.horizontalAdvance(cut), rect.ExclusiveWidth());
     EXPECT_EQ(first("short", plat::DT_END_ELLIPSIS).Text, "short");
     EXPECT_EQ(plat::LayoutText("one\ntwo", rect, 0, font).size(), 2u);
 }

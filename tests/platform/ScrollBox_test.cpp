@@ -97,7 +97,7 @@ TEST(ScrollBox, ControlsArePlacedInClientCoordinates) {
     TLabel* child = w.AddChild(10, 20, 30, 30);
     const auto rect = [&] {
         const TRect r = w.box->ControlRect(child);
-        return QRect(r.Left, r.Top, r.Width(), r.Height());
+        return QRect(r.Left, r.Top, r.ExclusiveWidth(), r.ExclusiveHeight());
     };
     EXPECT_EQ(rect(), QRect(10, 20, 30, 30));
     w.box->VertScrollBar.SetPosition(0);
