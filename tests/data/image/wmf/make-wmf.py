@@ -10,69 +10,18 @@ a table of 65,535 objects (the benchmark's file of objects that fill the table).
 import struct
 import sys
 
-# ---------------------------------------------------------------- WMF
-
-def wmf_record(function, *words, raw=b""):
-    body = b"".join(struct.pack("<h" if w < 0 else "<H", w) for w in words) + raw
-    if len(body) % 2:
-        body += b"\0"
-    return struct.pack("<IH", 3 + len(body) // 2, function) + body
-
-
-def colorref(r, g, b):
-    return struct.pack("<I", r | g << 8 | b << 16)
-
-
-def wmf_file(records, box, upi=1440, objects=8, size_words=None, key=0x9AC6CDD7):
-    body = b"".join(records) + wmf_record(0x0000)
-    words = (18 + len(body)) // 2 if size_words is None else size_words
-    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, words, objects, 64, 0)
-    place = struct.pack("<IHhhhhHI", key, 0, *box, upi, 0)
-    checksum = 0
-    for i in range(10):
-        checksum ^= struct.unpack_from("<H", place, i * 2)[0]
-    return place + struct.pack("<H", checksum) + header + body
-
-
-def pen(style, width, rgb):
-    return wmf_record(0x02FA, style, width, 0, raw=colorref(*rgb))
-
-
-def brush(style, rgb, hatch=0):
-    return wmf_record(0x02FC, style, raw=colorref(*rgb) + struct.pack("<H", hatch))
-
-
-def select(i):
-    return wmf_record(0x012D, i)
-
+from metafile_records import (
+    wmf_record, colorref, wmf_file, pen, brush, select, box_words, font, dib24, RED, GREEN, BLUE, WHITE,
+    BLACK, YELLOW, emf_record, emf_file, emf_rect, NULL_PEN, NULL_BRUSH, emf_select, emf_brush, emf_pen,
+    emf40, points16, moveto, lineto, rgndata, dib32, wmf40, wmf_region,
+)
 
 if len(sys.argv) == 4 and sys.argv[1] == "brushes":
     one = brush(0, (0, 0, 255))
     open(sys.argv[3], "wb").write(wmf_file([one] * int(sys.argv[2]), (0, 0, 100, 100), upi=96, objects=65535))
     sys.exit(0)
 
-
-def box_words(left, top, right, bottom):
-    return (bottom, right, top, left)
-
-
-def font(height, escapement=0, face=b"DejaVu Sans"):
-    logfont = struct.pack("<hhhhhBBBBBBBB", height, 0, escapement, escapement, 700, 0, 0, 0, 0, 0, 0, 0, 0)
-    return wmf_record(0x02FB, raw=logfont + face.ljust(32, b"\0"))
-
-
-def dib24(rows_top_down):
-    """A 24-bit DIB (header + bottom-up rows) from rows of (r, g, b) pixels, top row first."""
-    height, width = len(rows_top_down), len(rows_top_down[0])
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, 0, 0, 0, 0, 0)
-    bits = b""
-    for row in reversed(rows_top_down):
-        line = b"".join(bytes((b, g, r)) for r, g, b in row)
-        bits += line + b"\0" * (-len(line) % 4)
-    return header + bits
-
-
-RED, GREEN, BLUE, WHITE, BLACK, YELLOW = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255), (0, 0, 0), (255, 255, 0)
+# ---------------------------------------------------------------- WMF
 
 # shapes.wmf: 1440 units per inch, box 1440 x 720 -> 96 x 48 pixels (one pixel = 15 units).
 #  - red rectangle without outline: units (150, 150)-(750, 600) -> pixels (10, 10)-(50, 40)
@@ -115,20 +64,6 @@ open("huge-box.wmf", "wb").write(wmf_file(shapes, (0, 0, 32767, 32767), upi=1))
 
 # ---------------------------------------------------------------- EMF
 
-def emf_record(kind, payload):
-    return struct.pack("<II", kind, 8 + len(payload)) + payload
-
-
-def emf_file(records, bounds, frame, handles=4, device=(1000, 1000), millimetres=(254, 254)):
-    body = b"".join(records) + emf_record(14, struct.pack("<III", 0, 16, 20))
-    size = 88 + len(body)
-    header = struct.pack("<4i4iIIIIHHIII4i", *bounds, *frame, 0x464D4520, 0x10000, size,
-                         len(records) + 2, handles, 0, 0, 0, 0, *device, *millimetres)
-    return struct.pack("<II", 1, 88) + header + body
-
-
-def emf_rect(kind, left, top, right, bottom):
-    return emf_record(kind, struct.pack("<4i", left, top, right, bottom))
 
 # shapes.emf: bounds (0,0)-(100,50) -> 100 x 50 pixels; the reference device has 1000 pixels on
 # 254 mm, so the frame (0,0)-(2540,1270) in 0.01 mm is the same 100 x 50 pixels.
@@ -174,37 +109,6 @@ open("many-fills.emf", "wb").write(emf_file(fills, (0, 0, 4096, 4096), (0, 0, 10
 # green brush and a black pen three units wide selected, then the record it is named after. The
 # tests check the pixels worked out beside each.
 
-NULL_PEN, NULL_BRUSH = 0x80000008, 0x80000005
-
-
-def emf_select(i):
-    return emf_record(37, struct.pack("<I", i))
-
-
-def emf_brush(i, rgb, style=0):
-    return emf_record(39, struct.pack("<II4sI", i, style, colorref(*rgb), 0))
-
-
-def emf_pen(i, width, rgb):
-    return emf_record(38, struct.pack("<IIii4s", i, 0, width, 0, colorref(*rgb)))
-
-
-def emf40(name, records):
-    setup = [emf_brush(1, GREEN), emf_select(1), emf_pen(2, 3, BLACK), emf_select(2)]
-    open(name, "wb").write(emf_file(setup + records, (0, 0, 40, 40), (0, 0, 1016, 1016), handles=8))
-
-
-def points16(*xy):
-    return struct.pack("<4iI", 0, 0, 40, 40, len(xy) // 2) + struct.pack("<%dh" % len(xy), *xy)
-
-
-def moveto(x, y):
-    return emf_record(27, struct.pack("<ii", x, y))
-
-
-def lineto(x, y):
-    return emf_record(54, struct.pack("<ii", x, y))
-
 
 # The curve (5,35) (5,5) (35,5) (35,35) passes (20, 12.5) halfway; drawn as a polyline it would run
 # along row 5.
@@ -243,11 +147,6 @@ red_fill = [emf_brush(3, RED), emf_select(3), emf_select(NULL_PEN), emf_rect(43,
 emf40("excludecliprect.emf", [emf_rect(29, 10, 10, 30, 30)] + red_fill)
 
 
-def rgndata(*rects):
-    body = b"".join(struct.pack("<4i", *r) for r in rects)
-    return struct.pack("<IIII4i", 32, 1, len(rects), len(body), 0, 0, 40, 40) + body
-
-
 two_squares = rgndata((0, 0, 10, 10), (20, 20, 30, 30))
 # Region (0,0)-(10,10) and (20,20)-(30,30): filled blue by its brush, painted green by the selected one,
 # framed blue 2 units wide ((1,5) blue, (5,5) untouched), or red only where the clip region copied
@@ -259,11 +158,6 @@ emf40("framergn.emf", [emf_brush(3, BLUE), emf_record(72, struct.pack("<4iIIii",
                                                                       3, 2, 2) + two_squares)])
 left_half = rgndata((0, 0, 20, 40))
 emf40("extselectcliprgn.emf", [emf_record(75, struct.pack("<II", len(left_half), 5) + left_half)] + red_fill)
-
-
-def dib32(width, height, bgra):
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 32, 0, 0, 0, 0, 0, 0)
-    return header, bgra * (width * height)
 
 
 # A 2 x 2 white 32-bit bitmap blended at 128 of 255 over (10,10)-(30,30): magenta below becomes
@@ -296,11 +190,6 @@ emf40("record-past-end.emf", [emf_select(NULL_PEN), emf_brush(3, RED), emf_selec
 # 40 x 40 pictures of 96 units per inch (one unit a pixel) with a green brush and no pen selected.
 
 
-def wmf40(name, records, objects=8):
-    setup = [brush(0, GREEN), pen(5, 0, BLACK), select(0), select(1)]
-    open(name, "wb").write(wmf_file(setup + records, (0, 0, 40, 40), upi=96, objects=objects))
-
-
 # SETPIXEL red at (7, 9): colour, y, x.
 wmf40("setpixel.wmf", [wmf_record(0x041F, raw=colorref(*RED) + struct.pack("<hh", 9, 7))])
 # PATBLT with the brush (PATCOPY) over (10,10) 20 x 10: rop, height, width, y, x.
@@ -308,13 +197,6 @@ wmf40("patblt.wmf", [wmf_record(0x061D, raw=struct.pack("<Ihhhh", 0x00F00021, 10
 # Everything but (10,10)-(30,30) filled.
 wmf40("excludecliprect.wmf", [wmf_record(0x0415, *box_words(10, 10, 30, 30)),
                               wmf_record(0x041B, *box_words(0, 0, 41, 41))])
-
-
-def wmf_region(*spans):
-    """A region object of scans (top, bottom, left, right), one span each."""
-    scans = b"".join(struct.pack("<hhhhhh", 2, top, bottom, left, right, 2) for top, bottom, left, right in spans)
-    return wmf_record(0x06FF, raw=struct.pack("<hhihhh4h", 0, 6, 0, 22 + len(scans), len(spans), 1, 0, 0, 40, 40)
-                      + scans)
 
 
 # Region (0,0)-(10,10) and (20,20)-(30,30) in slot 2, a blue brush in slot 3: filled blue, painted

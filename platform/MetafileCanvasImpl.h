@@ -1,0 +1,72 @@
+#pragma once
+// The metafile surface's own state, shared by the files that draw its families of calls (shapes
+// and paths, the clip and regions, pixels and gradients, text). Only the surface's files include
+// this header.
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
+#include <vector>
+
+#include "platform/MetafileCanvas.h"
+
+namespace plat {
+
+namespace metacanvas {
+
+inline QColor ColourOf(uint32_t colour) {
+    return QColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
+}
+
+inline QPointF PointOf(TMetaPoint p) { return QPointF(p.x, p.y); }
+
+inline QRectF BoxOf(TMetaPoint a, TMetaPoint b) { return QRectF(PointOf(a), PointOf(b)).normalized(); }
+
+}  // namespace metacanvas
+
+struct TMetafileCanvas::Impl {
+    struct State {
+        uint32_t textColour = 0;
+        uint32_t textAlign = 0;
+        bool winding = false;
+        double fontAngle = 0;  // degrees counter-clockwise, from the font's escapement
+        bool clipped = false;
+        QRegion clip;  // device pixels, when clipped
+    };
+
+    QImage Surface;
+    QPainter Painter;
+    State Now;
+    std::vector<State> Saved;
+    size_t SavesIgnored = 0;  // saves past the deepest level kept, undone first by restores
+    uint64_t Budget = 0;
+    uint64_t Spent = 0;
+    bool PathOpen = false;
+    bool FigureOpen = false;
+    QPainterPath Path;  // device pixels
+    QImage Band;        // rows from BandTop converted for reading
+    int BandTop = 0;
+
+    bool Pay(double units);
+    // Charges the pixels of the device box (with a margin for the pen); false when the budget is
+    // spent, and nothing may be drawn.
+    bool Charge(const QRectF& logicalBox);
+    // Charges a shape: its box's pixels, the length of its outline, and the crossings of its edges
+    // on each row (a wide pen's outline is a second shape as complex as the first).
+    bool Charge(const QPainterPath& logical);
+    // Draws a shape, or adds it to the open path; open shapes (lines and curves) that start where
+    // the path's open figure ends continue that figure.
+    void Draw(const QPainterPath& path, bool open = false);
+    void AddToPath(const QPainterPath& device, bool open);
+    // The path in the current logical units, used up.
+    QPainterPath TakePath();
+
+    // The device region a logical polygon covers under the current transform.
+    QRegion DeviceRegion(const QPainterPath& logical) const;
+    void Combine(const QRegion& shape, TClipMode mode);
+    void ApplyClip();
+};
+
+}  // namespace plat
