@@ -24,6 +24,65 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// Where a record's own advances for its characters lie: one value of `bytes` bytes (2 or 4) for
+// each code unit, every `stride` bytes from `at`; none when bytes is 0.
+struct Spacing {
+    size_t at = 0;
+    size_t bytes = 0;
+    size_t stride = 0;
+};
+
+// Characters from `count` code units at `at` (8-bit ones in the program's code page, or UTF-16 when
+// wide; a lone surrogate becomes U+FFFD), up to a NUL, each with its advance from the spacing when
+// the record holds one for every unit (a surrogate pair takes both of theirs).
+plat::TMetaText ReadText(const Record& r, size_t at, size_t count, bool wide, const Spacing& spacing) {
+    plat::TMetaText text;
+    const size_t unit = wide ? 2 : 1;
+    const bool spaced = spacing.bytes != 0 && count > 0 && count <= r.size &&
+                        r.Has(spacing.at, (count - 1) * spacing.stride + spacing.bytes);
+    const auto advance = [&](size_t i) -> double {
+        const size_t p = spacing.at + i * spacing.stride;
+        return spacing.bytes == 2 ? r.I16(p) : r.I32(p);
+    };
+    for (size_t i = 0; i < count && r.Has(at + i * unit, unit); ++i) {
+        char32_t c = wide ? r.U16(at + i * 2) : plat::Cp1250ToUnicode(r.U8(at + i));
+        if (c == 0) break;
+        double width = spaced ? advance(i) : 0;
+        if (wide && c >= 0xD800 && c < 0xE000) {
+            const char32_t low = i + 1 < count ? r.U16(at + (i + 1) * 2) : 0;
+            if (c < 0xDC00 && low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                width += spaced ? advance(++i) : 0;
+            } else {
+                c = 0xFFFD;
+            }
+        }
+        text.chars.push_back(c);
+        if (spaced) text.advances.push_back(width);
+    }
+    return text;
+}
+
+std::string Utf8Of(const std::u32string& chars) {
+    std::string utf8;
+    for (const char32_t c : chars) AppendUtf8(utf8, c);
+    return utf8;
+}
+
+// Text options of both formats: the rectangle filled with the background, the text cut to it, the
+// advances given as x and y pairs, and (in the small EMF record) no rectangle, 8-bit characters.
+constexpr uint32_t kOpaque = 0x2;
+constexpr uint32_t kClipped = 0x4;
+constexpr uint32_t kNoRectangle = 0x100;
+constexpr uint32_t kSmallCharacters = 0x200;
+constexpr uint32_t kAdvancePairs = 0x2000;
+// The text alignment bit that draws at the current position and moves it past the text.
+constexpr uint32_t kUpdatePosition = 1;
+
+plat::TMetaTextBox TextBox(uint32_t options, const plat::TMetaRect& rect) {
+    return plat::TMetaTextBox{(options & kOpaque) != 0, (options & kClipped) != 0, rect};
+}
+
 }  // namespace
 
 // The fields common to both formats' fonts, read from a LOGFONT whose integers are `wide` bytes.
@@ -33,7 +92,10 @@ MetaObject MakeFont(const Record& r, size_t at, size_t wide) {
     };
     MetaObject object;
     object.kind = MetaObject::Font;
+    // A positive height counts the whole cell, a negative one the characters' em.
     object.font.height = std::fabs(integer(0));
+    object.font.cellHeight = integer(0) > 0;
+    object.font.width = std::fabs(integer(1));
     object.font.escapement = integer(2);
     object.font.weight = static_cast<int>(integer(4));
     const size_t flags = at + 5 * wide;
@@ -44,41 +106,22 @@ MetaObject MakeFont(const Record& r, size_t at, size_t wide) {
     return object;
 }
 
-// 8-bit text in the program's code page; stops at a NUL.
 std::string AnsiText(const Record& r, size_t at, size_t count) {
-    std::string text;
-    for (size_t i = 0; i < count && r.Has(at + i, 1) && r.U8(at + i) != 0; ++i)
-        AppendUtf8(text, plat::Cp1250ToUnicode(r.U8(at + i)));
-    return text;
+    return Utf8Of(ReadText(r, at, count, false, {}).chars);
 }
 
-// UTF-16LE text; a lone surrogate becomes U+FFFD; stops at a NUL.
 std::string WideText(const Record& r, size_t at, size_t count) {
-    std::string text;
-    for (size_t i = 0; i < count && r.Has(at + i * 2, 2); ++i) {
-        char32_t c = r.U16(at + i * 2);
-        if (c == 0) break;
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < count) {
-            const char32_t low = r.U16(at + (i + 1) * 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            } else {
-                c = 0xFFFD;
-            }
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(text, c);
-    }
-    return text;
+    return Utf8Of(ReadText(r, at, count, true, {}).chars);
+}
+
+void PlayerBase::DrawText(TMetaPoint at, const plat::TMetaText& text, const plat::TMetaTextBox& box) {
+    if ((Canvas.TextAlign() & kUpdatePosition) != 0)
+        Position = Canvas.Text(Position, text, box);
+    else
+        Canvas.Text(at, text, box);
 }
 
 // ---- WMF ----
-
-void WmfPlayer::Text(TMetaPoint at, size_t textAt, size_t count) {
-    Canvas.Text(at, AnsiText(R, textAt, count));
-}
 
 bool WmfPlayer::PlayText(uint16_t function) {
     switch (function) {
@@ -94,31 +137,63 @@ bool WmfPlayer::PlayText(uint16_t function) {
         case 0x012E:
             Canvas.SetTextAlign(R.U16(0));
             break;
-        case 0x0521: {  // text: count, the string (padded to an even length), y, x
+        case 0x0521: {  // TEXTOUT: count, the string (padded to an even length), y, x
             const size_t count = R.U16(0);
             const size_t after = 2 + (count + 1) / 2 * 2;
-            Text(TMetaPoint{double(R.I16(after + 2)), double(R.I16(after))}, 2, count);
+            DrawText(TMetaPoint{double(R.I16(after + 2)), double(R.I16(after))},
+                     ReadText(R, 2, count, false, {}));
             break;
         }
-        case 0x0A32: {  // text: y, x, count, options, [rectangle], string
-            const size_t count = R.U16(4);
-            const size_t textAt = (R.U16(6) & 0x6) != 0 ? 16 : 8;
-            Text(At(0), textAt, count);
+        case 0x0A32:
+            ExtTextOut();
             break;
-        }
         default:
             return false;
     }
     return true;
 }
 
+// EXTTEXTOUT: y, x, the count, the options, the rectangle (left, top, right, bottom) when they
+// use one, the string padded to an even length, then the advances when the record holds them.
+void WmfPlayer::ExtTextOut() {
+    const size_t count = R.U16(4);
+    const uint32_t options = R.U16(6);
+    const bool withRect = (options & (kOpaque | kClipped)) != 0;
+    const size_t textAt = withRect ? 16 : 8;
+    const plat::TMetaRect rect{{double(R.I16(8)), double(R.I16(10))}, {double(R.I16(12)), double(R.I16(14))}};
+    const Spacing spacing{textAt + (count + 1) / 2 * 2, 2, 2};
+    DrawText(At(0), ReadText(R, textAt, count, false, spacing), TextBox(withRect ? options : 0, rect));
+}
+
 // ---- EMF ----
 
-// EXTTEXTOUTA / EXTTEXTOUTW: the reference point, the count and the string's offset in the record.
-void EmfPlayer::Text(bool wide) {
-    const size_t count = R.U32(44);
-    const size_t at = R.U32(48);
-    Canvas.Text(At(36), wide ? WideText(R, at, count) : AnsiText(R, at, count));
+// An EMRTEXT at `at`: the reference point, the count of characters, the string's offset in the
+// record, the options, the rectangle, and the offset of the advances (0 when there are none).
+void EmfPlayer::TextAt(size_t at, bool wide) {
+    const uint32_t options = R.U32(at + 16);
+    const size_t spacingAt = R.U32(at + 36);
+    const Spacing spacing{spacingAt, spacingAt != 0 ? size_t{4} : 0,
+                          (options & kAdvancePairs) != 0 ? size_t{8} : 4};
+    DrawText(At(at), ReadText(R, R.U32(at + 12), R.U32(at + 8), wide, spacing),
+             TextBox(options, plat::TMetaRect{At(at + 20), At(at + 28)}));
+}
+
+// SMALLTEXTOUT: x, y, the count, the options, the graphics mode and scales, the rectangle unless
+// the options say there is none, then the characters (8-bit ones when the options say so).
+void EmfPlayer::SmallTextOut() {
+    const uint32_t options = R.U32(20);
+    const bool withRect = (options & kNoRectangle) == 0;
+    const size_t textAt = withRect ? 52 : 36;
+    const plat::TMetaText text = ReadText(R, textAt, R.U32(16), (options & kSmallCharacters) == 0, {});
+    DrawText(At(8), text, TextBox(withRect ? options : 0, plat::TMetaRect{At(36), At(44)}));
+}
+
+// POLYTEXTOUTA / POLYTEXTOUTW: bounds, the graphics mode and scales, the count of strings, then an
+// EMRTEXT for each.
+void EmfPlayer::PolyTextOut(bool wide) {
+    const size_t strings = R.U32(36);
+    if (!R.Has(40, strings * 40)) return;
+    for (size_t i = 0; i < strings && !Canvas.Exhausted(); ++i) TextAt(40 + i * 40, wide);
 }
 
 bool EmfPlayer::PlayText(uint32_t type) {
@@ -132,11 +207,16 @@ bool EmfPlayer::PlayText(uint32_t type) {
         case 22:
             Canvas.SetTextAlign(R.U32(8));
             break;
-        case 83:
-            Text(false);
-            break;
+        case 83:  // EXTTEXTOUTA / EXTTEXTOUTW: bounds, the graphics mode and scales, then an EMRTEXT
         case 84:
-            Text(true);
+            TextAt(36, type == 84);
+            break;
+        case 96:
+        case 97:
+            PolyTextOut(type == 97);
+            break;
+        case 108:
+            SmallTextOut();
             break;
         default:
             return false;

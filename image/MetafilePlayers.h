@@ -213,6 +213,9 @@ struct PlayerBase {
             States.pop_back();
         }
     }
+    // Draws text at the reference point, or at the current position (moving it past the text) when
+    // the text alignment says so.
+    void DrawText(TMetaPoint at, const plat::TMetaText& text, const plat::TMetaTextBox& box = {});
     // Selecting an object: a region becomes the clip region.
     void Select(const MetaObject* object) {
         if (object != nullptr && object->kind == MetaObject::Region)
@@ -283,7 +286,7 @@ class WmfPlayer : PlayerBase {
     // bitmaps
     void Blit(uint16_t function, bool stretch, size_t at);
     // text
-    void Text(TMetaPoint at, size_t textAt, size_t count);
+    void ExtTextOut();
 
     Record R;
 };
@@ -335,7 +338,9 @@ class EmfPlayer : PlayerBase {
                  int64_t srcY, int64_t srcW, int64_t srcH, bool yFromBottom, int alpha = -1);
     void Blit(uint32_t type);
     // text
-    void Text(bool wide);
+    void TextAt(size_t at, bool wide);
+    void SmallTextOut();
+    void PolyTextOut(bool wide);
 
     Record R;
 };

@@ -30,7 +30,15 @@ struct TMetaRect {
 enum class TClipMode { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
 
 // Pen styles as metafiles number them.
-enum class TMetaPenStyle { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Null = 5, InsideFrame = 6 };
+enum class TMetaPenStyle {
+    Solid = 0,
+    Dash = 1,
+    Dot = 2,
+    DashDot = 3,
+    DashDotDot = 4,
+    Null = 5,
+    InsideFrame = 6
+};
 
 struct TMetaPen {
     TMetaPenStyle style = TMetaPenStyle::Solid;
@@ -48,13 +56,30 @@ struct TMetaBrush {
 };
 
 struct TMetaFont {
-    double height = 16;      // logical units; the cell height when negative in the file is passed positive
-    double escapement = 0;   // tenths of a degree, counter-clockwise
+    double height = 16;       // logical units
+    bool cellHeight = false;  // the height counts the whole cell (ascent and descent), not the em
+    double width = 0;         // the average character width in logical units; 0 keeps the face's own
+    double escapement = 0;    // tenths of a degree, counter-clockwise
     int weight = 400;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    std::string face;        // UTF-8
+    std::string face;  // UTF-8
+};
+
+// A line of text as a record gives it: its characters and, when the record places them itself,
+// each one's advance to the next in logical units.
+struct TMetaText {
+    std::u32string chars;
+    std::vector<double> advances;  // empty, or one for each character
+};
+
+// The rectangle a text record may give: filled with the background colour first (opaque), and
+// the text cut to it (clipped).
+struct TMetaTextBox {
+    bool opaque = false;
+    bool clipped = false;
+    TMetaRect rect;
 };
 
 // Text alignment bits as metafiles give them.
@@ -90,6 +115,7 @@ class TMetafileCanvas {
     void SetBackground(bool opaque, uint32_t colour);
     void SetWindingFill(bool winding);
     void SetTextAlign(uint32_t align);
+    uint32_t TextAlign() const;
 
     void Polyline(const std::vector<TMetaPoint>& points);
     // Each polygon closed, filled with the brush (by the fill mode) and outlined with the pen.
@@ -103,7 +129,10 @@ class TMetafileCanvas {
     void Arc(TArcKind kind, TMetaPoint a, TMetaPoint b, TMetaPoint start, TMetaPoint end);
     // Cubic Bézier segments: the first point, then three points per segment.
     void Bezier(const std::vector<TMetaPoint>& points);
-    void Text(TMetaPoint at, const std::string& utf8);
+    // Draws text by the text alignment from the reference point (inside a path, adds its glyphs'
+    // outlines to the path); returns the point the next text would start from, the reference moved
+    // along the baseline by the text's advance (back by it when aligned right, not at all centred).
+    TMetaPoint Text(TMetaPoint at, const TMetaText& text, const TMetaTextBox& box = {});
     // Draws a picture (top-down rows of 0xAARRGGBB values) stretched over the logical rectangle,
     // blended with what lies below by the constant alpha (255 opaque) and, when perPixelAlpha, by
     // each pixel's alpha (its colours then already multiplied by it).

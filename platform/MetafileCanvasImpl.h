@@ -32,6 +32,9 @@ struct TMetafileCanvas::Impl {
         uint32_t textAlign = 0;
         bool winding = false;
         double fontAngle = 0;  // degrees counter-clockwise, from the font's escapement
+        double fontEm = 16;    // the font's em in logical units
+        double fontStretch = 1;  // the font's width against the face's own
+        double fontAscent = 0.8, fontDescent = 0.2;  // in ems, from the face's design
         bool clipped = false;
         QRegion clip;  // device pixels, when clipped
     };

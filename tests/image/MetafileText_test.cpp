@@ -1,0 +1,126 @@
+// The metafile player's text records: fixtures of tests/data/image/wmf/make-text.py, 40 x 40
+// pictures whose pixels are worked out there from the face's design.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ImageTestFiles.h"
+#include "image/PxFile.h"
+#include "image/PxImageWMF.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0x000000, kBlue = 0x0000FF, kRed = 0xFF0000, kMagenta = 0xFF00FF;
+
+struct Picture {
+    PxImageWMF image;
+    bool decoded = false;
+
+    explicit Picture(const std::string& name) {
+        std::vector<uint8_t> bytes = imagetest::ReadBytes(imagetest::DataPath("wmf/" + name));
+        PxMemFile file(bytes.data(), static_cast<int32_t>(bytes.size()));
+        decoded = image.Decode(&file);
+    }
+    // The pixel at column x, row y from the top, as 0xRRGGBB.
+    uint32_t At(int x, int y) const {
+        const RGBQUAD c = image.GetPixelColor(x, image.GetHeight() - 1 - y, false);
+        return uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
+    }
+    // Pixels of the colour in the box, right and bottom excluded.
+    int Count(uint32_t rgb, int left, int top, int right, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += At(x, y) == rgb;
+        return n;
+    }
+};
+
+struct Box {
+    int left, top, right, bottom;
+};
+
+// Where a file's text must leave ink (at least `least` black pixels) and where it must leave none.
+struct InkCase {
+    const char* file;
+    std::vector<Box> inked;
+    std::vector<Box> clear;
+    int least = 10;
+    friend void PrintTo(const InkCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class MetafileTextInk : public ::testing::TestWithParam<InkCase> {};
+
+TEST_P(MetafileTextInk, LiesWhereTheRecordPutsIt) {
+    const InkCase& c = GetParam();
+    const Picture picture(c.file);
+    ASSERT_TRUE(picture.decoded) << picture.image.GetLastErrorText();
+    for (const Box& b : c.inked)
+        EXPECT_GE(picture.Count(kBlack, b.left, b.top, b.right, b.bottom), c.least)
+            << "no ink in " << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
+    for (const Box& b : c.clear)
+        EXPECT_EQ(picture.Count(kBlack, b.left, b.top, b.right, b.bottom), 0)
+            << "ink in " << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, MetafileTextInk,
+    ::testing::Values(
+        // Each "I" at the advance the record gives: the second one 24 units on, not at its own.
+        InkCase{"text-dx.emf", {{4, 5, 10, 25}, {28, 5, 34, 25}}, {{9, 0, 26, 40}}},
+        InkCase{"text-dx-ansi.emf", {{4, 5, 10, 25}, {28, 5, 34, 25}}, {{9, 0, 26, 40}}},
+        InkCase{"text-dx.wmf", {{4, 5, 10, 25}, {28, 5, 34, 25}}, {{9, 0, 26, 40}}},
+        // From the current position, each text moving it on; the records' own point unused.
+        InkCase{"text-update-position.emf",
+                {{4, 5, 10, 25}, {24, 5, 30, 25}},
+                {{10, 0, 24, 40}, {30, 26, 40, 40}}},
+        // Cut to the record's rectangle.
+        InkCase{"text-clipped.emf", {{5, 5, 35, 12}}, {{0, 12, 40, 40}}},
+        InkCase{"text-small.emf", {{5, 5, 35, 25}}, {{0, 26, 40, 40}}, 20},
+        InkCase{"text-small-wide.emf", {{5, 5, 15, 20}}, {{0, 20, 40, 40}}, 5},
+        InkCase{"text-polytextout.emf",
+                {{2, 2, 14, 16}, {22, 22, 34, 36}},
+                {{20, 0, 40, 20}, {0, 20, 20, 40}},
+                5}));
+
+struct PixelCase {
+    const char* file;
+    int x, y;
+    uint32_t rgb;
+    friend void PrintTo(const PixelCase& c, std::ostream* os) {
+        *os << c.file << " at " << c.x << "," << c.y;
+    }
+};
+
+class MetafileTextPixels : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(MetafileTextPixels, AreWorkedOutFromTheRecord) {
+    const PixelCase& c = GetParam();
+    const Picture picture(c.file);
+    ASSERT_TRUE(picture.decoded) << picture.image.GetLastErrorText();
+    EXPECT_EQ(picture.At(c.x, c.y), c.rgb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, MetafileTextPixels,
+    ::testing::Values(
+        // A positive height is the whole cell (rows 5-24), a negative one the em (cell rows 5-27).
+        PixelCase{"text-cell-positive.emf", 11, 24, kBlue},
+        PixelCase{"text-cell-positive.emf", 11, 26, kMagenta},
+        PixelCase{"text-cell-negative.emf", 11, 26, kBlue},
+        PixelCase{"text-cell-negative.emf", 11, 28, kMagenta},
+        // The opaque rectangle is filled even without characters.
+        PixelCase{"text-opaque-box.emf", 2, 2, kBlue}, PixelCase{"text-opaque-box.emf", 37, 11, kBlue},
+        PixelCase{"text-opaque-box.emf", 1, 1, kMagenta}, PixelCase{"text-opaque-box.emf", 20, 12, kMagenta},
+        PixelCase{"text-opaque-box.emf", 38, 5, kMagenta}, PixelCase{"text-small-wide.emf", 20, 35, kBlue},
+        PixelCase{"text-small-wide.emf", 20, 29, kMagenta}));
+
+TEST(MetafileText, InAPathBecomesTheOutlineOfItsGlyphs) {
+    const Picture picture("text-path.emf");
+    ASSERT_TRUE(picture.decoded) << picture.image.GetLastErrorText();
+    EXPECT_GE(picture.Count(kRed, 5, 2, 30, 38), 40);
+    EXPECT_EQ(picture.Count(kBlack, 0, 0, 40, 40), 0);
+}
+
+}  // namespace
