@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{10, 0, 24, 40}, {30, 26, 40, 40}}},
         // Cut to the record's rectangle.
         InkCase{"text-clipped.emf", {{5, 5, 35, 12}}, {{0, 12, 40, 40}}},
+        // Stretched to the average width the font gives.
+        InkCase{"text-width.emf", {{11, 5, 20, 16}}, {{20, 0, 40, 40}}, 5},
         InkCase{"text-small.emf", {{5, 5, 35, 25}}, {{0, 26, 40, 40}}, 20},
         InkCase{"text-small-wide.emf", {{5, 5, 15, 20}}, {{0, 20, 40, 40}}, 5},
         InkCase{"text-polytextout.emf",

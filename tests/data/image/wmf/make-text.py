@@ -42,8 +42,10 @@ def text_setup(height, background_mode=1):
             emf_record(25, colorref(*BLUE)), emf_record(18, struct.pack("<I", background_mode))]
 
 
-def text40(name, height, records, background_mode=1):
-    emf40(name, text_setup(height, background_mode) + records)
+def text40(name, height, records, background_mode=1, width=0):
+    setup = text_setup(height, background_mode)
+    setup[0] = emf_font(3, height, width)
+    emf40(name, setup + records)
 
 
 # Advances: "II" from (4, 5) at 20 px, each I placed 24 units on. The first stem lies in columns
@@ -93,3 +95,8 @@ text40("text-polytextout.emf", -12, [emf_record(97, poly)])
 # stems red, no black (the text itself is not drawn).
 text40("text-path.emf", -30, [emf_record(59, b""), exttextout(5, 2, "H"), emf_record(60, b""),
                               emf_brush(4, RED), emf_select(4), emf_record(62, struct.pack("<4i", 0, 0, 40, 40))])
+
+# A given average width: "H" 10 px high from (2, 5) whose characters average 12 units across, about
+# twice the face's own (0.5 to 0.6 em): its right stem (0.54 to 0.64 em on) lies in columns 12-17,
+# where at its own width nothing would reach past column 8.
+text40("text-width.emf", -10, [exttextout(2, 5, "H")], width=12)
