@@ -10,6 +10,7 @@
 #include <QTransform>
 #include <vector>
 
+#include "platform/MetaRegion.h"
 #include "platform/MetafileCanvas.h"
 
 namespace plat {
@@ -33,9 +34,12 @@ struct TMetafileCanvas::Impl {
         bool winding = false;
         double fontAngle = 0;  // degrees counter-clockwise, from the font's escapement
         bool clipped = false;
-        QRegion clip;  // device pixels, when clipped
+        TMetaRegion clip;  // device pixels, when clipped
     };
 
+    uchar* Memory = nullptr;  // the surface's pixels
+    size_t MemoryBytes = 0;
+    size_t GivenBack = 0;  // bytes of rows read and given back
     QImage Surface;
     QPainter Painter;
     State Now;
@@ -48,6 +52,8 @@ struct TMetafileCanvas::Impl {
     QPainterPath Path;  // device pixels
     QImage Band;        // rows from BandTop converted for reading
     int BandTop = 0;
+    // Rows read are given back: reading goes from the top down, once.
+    void GiveBackRowsAbove(int y);
 
     bool Pay(double units);
     // Charges the pixels of the device box (with a margin for the pen); false when the budget is
@@ -63,10 +69,23 @@ struct TMetafileCanvas::Impl {
     // The path in the current logical units, used up.
     QPainterPath TakePath();
 
-    // The device region a logical polygon covers under the current transform.
-    QRegion DeviceRegion(const QPainterPath& logical) const;
-    void Combine(const QRegion& shape, TClipMode mode);
-    void ApplyClip();
+    // The clip is our own region; the painter is given only the part a drawing call may touch,
+    // just before it draws. False when the clip leaves nothing of the device box to draw in.
+    bool ClipTo(const QRectF& deviceBox);
+    // Runs a region operation with what is left of the budget as its allowance and pays what it
+    // used; false (and the budget spent) when the allowance ran out.
+    template <class Operation>
+    bool Spend(Operation operation) {
+        if (Spent >= Budget) return false;
+        uint64_t allowance = Budget - Spent;
+        const uint64_t before = allowance;
+        if (!operation(allowance)) {
+            Spent = Budget;
+            return false;
+        }
+        return Pay(double(before - allowance));
+    }
+    void Combine(const TMetaRegion& shape, TClipMode mode);
 };
 
 }  // namespace plat
