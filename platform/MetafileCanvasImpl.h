@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QTransform>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/MetaRegion.h"
@@ -33,8 +35,7 @@ struct TMetafileCanvas::Impl {
         uint32_t textAlign = 0;
         bool winding = false;
         double fontAngle = 0;  // degrees counter-clockwise, from the font's escapement
-        bool clipped = false;
-        TMetaRegion clip;  // device pixels, when clipped
+        std::shared_ptr<const TMetaRegion> clip;  // device pixels; none when not clipped
     };
 
     uchar* Memory = nullptr;  // the surface's pixels
@@ -72,18 +73,23 @@ struct TMetafileCanvas::Impl {
     // The clip is our own region; the painter is given only the part a drawing call may touch,
     // just before it draws. False when the clip leaves nothing of the device box to draw in.
     bool ClipTo(const QRectF& deviceBox);
+    // What a unit of a region operation's work (a span or an edge read or written) costs against
+    // a pixel filled (measured).
+    static constexpr uint64_t kRegionWorkCost = 8;
+    // The most work one region operation may do, which bounds its memory too.
+    static constexpr uint64_t kLargestRegionWork = uint64_t{1} << 22;
     // Runs a region operation with what is left of the budget as its allowance and pays what it
     // used; false (and the budget spent) when the allowance ran out.
     template <class Operation>
     bool Spend(Operation operation) {
         if (Spent >= Budget) return false;
-        uint64_t allowance = Budget - Spent;
+        uint64_t allowance = std::min((Budget - Spent) / kRegionWorkCost, kLargestRegionWork);
         const uint64_t before = allowance;
         if (!operation(allowance)) {
             Spent = Budget;
             return false;
         }
-        return Pay(double(before - allowance));
+        return Pay(double(before - allowance) * kRegionWorkCost);
     }
     void Combine(const TMetaRegion& shape, TClipMode mode);
 };

@@ -72,19 +72,17 @@ constexpr double kLargestRegionClip = 1 << 20;
 }  // namespace
 
 void TMetafileCanvas::Impl::Combine(const TMetaRegion& shape, TClipMode mode) {
-    if (!Now.clipped) Now.clip = TMetaRegion(TMetaBox{0, 0, Surface.width(), Surface.height()});
-    TMetaRegion combined = Now.clip;
+    TMetaRegion combined = Now.clip ? *Now.clip : TMetaRegion(TMetaBox{0, 0, Surface.width(), Surface.height()});
     if (!Spend([&](uint64_t& allowance) { return combined.Combine(shape, mode, allowance); })) return;
-    Now.clip = std::move(combined);
-    Now.clipped = true;
+    Now.clip = std::make_shared<const TMetaRegion>(std::move(combined));
 }
 
 bool TMetafileCanvas::Impl::ClipTo(const QRectF& deviceBox) {
-    if (!Now.clipped) {
+    if (!Now.clip) {
         Painter.setClipping(false);
         return true;
     }
-    const TMetaRegion part = Now.clip.Within(PixelsUnder(deviceBox, Surface));
+    const TMetaRegion part = Now.clip->Within(PixelsUnder(deviceBox, Surface));
     if (part.IsEmpty()) return false;
     const TMetaBox bounds = part.Bounds();
     // Handing a clip to the painter costs a span for each of its rectangles on each of its rows.
@@ -182,16 +180,15 @@ void TMetafileCanvas::ClipRegion(const std::vector<TMetaRect>& rects, TClipMode 
 }
 
 void TMetafileCanvas::OffsetClip(double dx, double dy) {
-    if (!D->Now.clipped || !D->Pay(double(D->Now.clip.SpanCount() + D->Now.clip.BandCount()))) return;
+    if (!D->Now.clip || !D->Pay(double(D->Now.clip->SpanCount() + D->Now.clip->BandCount()))) return;
     const QTransform& t = D->Painter.transform();
     const auto whole = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9))); };
-    D->Now.clip.Offset(whole(t.m11() * dx + t.m21() * dy), whole(t.m12() * dx + t.m22() * dy),
-                       {0, 0, D->Surface.width(), D->Surface.height()});
+    TMetaRegion moved = *D->Now.clip;
+    moved.Offset(whole(t.m11() * dx + t.m21() * dy), whole(t.m12() * dx + t.m22() * dy),
+                 {0, 0, D->Surface.width(), D->Surface.height()});
+    D->Now.clip = std::make_shared<const TMetaRegion>(std::move(moved));
 }
 
-void TMetafileCanvas::ResetClip() {
-    D->Now.clipped = false;
-    D->Now.clip = TMetaRegion();
-}
+void TMetafileCanvas::ResetClip() { D->Now.clip.reset(); }
 
 }  // namespace plat

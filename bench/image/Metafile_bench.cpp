@@ -104,7 +104,8 @@ void BM_Metafile_Clip(benchmark::State& state, const std::string& name, int coun
     const std::vector<uint8_t> bytes = Hostile(name, count);
     const std::filesystem::path folder =
         bench::WorkFolder(nullptr, "orvelle_metafile_clip_" + std::to_string(::getpid()));
-    const std::filesystem::path file = folder / (name + (name.ends_with("wmf") || name.starts_with("createregion") ? ".wmf" : ".emf"));
+    // The grid lists only photo names: a metafile reaches its reader under one of them.
+    const std::filesystem::path file = folder / (name + ".jpg");
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     bool drawn = false;
