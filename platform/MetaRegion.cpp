@@ -27,7 +27,8 @@ bool Keeps(TClipMode mode, bool first, bool second) {
 }
 
 // The spans of one row combined: a walk over the edges of both lists in order.
-void CombineSpans(const Span* a, size_t na, const Span* b, size_t nb, TClipMode mode, std::vector<Span>& out) {
+void CombineSpans(const Span* a, size_t na, const Span* b, size_t nb, TClipMode mode,
+                  std::vector<Span>& out) {
     out.clear();
     size_t i = 0, j = 0;  // edges: 2k is span k's left, 2k + 1 its right
     const auto edge = [](const Span* s, size_t e) { return e % 2 == 0 ? s[e / 2].left : s[e / 2].right; };
@@ -68,7 +69,8 @@ std::vector<Edge> EdgesOf(const std::vector<std::vector<TMetaPoint>>& polygons, 
     for (const std::vector<TMetaPoint>& polygon : polygons)
         for (size_t k = 0; k < polygon.size(); ++k) {
             TMetaPoint p = polygon[k], q = polygon[(k + 1) % polygon.size()];
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) continue;
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y))
+                continue;
             int direction = 1;
             if (p.y > q.y) std::swap(p, q), direction = -1;
             const int first = FirstCentreFrom(p.y, within.top, within.bottom);
@@ -76,7 +78,8 @@ std::vector<Edge> EdgesOf(const std::vector<std::vector<TMetaPoint>>& polygons, 
             if (first >= end) continue;
             edges.push_back({p.x, p.y, (q.x - p.x) / (q.y - p.y), first, end, direction});
         }
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.firstRow < b.firstRow; });
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& a, const Edge& b) { return a.firstRow < b.firstRow; });
     return edges;
 }
 
@@ -90,7 +93,8 @@ TMetaRegion::TMetaRegion(const TMetaBox& box) {
 
 void TMetaRegion::AddBand(int top, int bottom, const Span* spans, size_t count) {
     if (count == 0 || top >= bottom) return;
-    if (!Bands.empty() && Bands.back().bottom == top && SpansEnd(Bands.size() - 1) - Bands.back().first == count &&
+    if (!Bands.empty() && Bands.back().bottom == top &&
+        SpansEnd(Bands.size() - 1) - Bands.back().first == count &&
         std::equal(spans, spans + count, Spans.begin() + static_cast<ptrdiff_t>(Bands.back().first))) {
         Bands.back().bottom = bottom;
         return;
@@ -118,8 +122,8 @@ bool TMetaRegion::Union(const std::vector<TMetaBox>& boxes, uint64_t& allowance,
     return false;
 }
 
-bool TMetaRegion::Fill(const std::vector<std::vector<TMetaPoint>>& polygons, bool winding, const TMetaBox& within,
-                       uint64_t& allowance, TMetaRegion& out) {
+bool TMetaRegion::Fill(const std::vector<std::vector<TMetaPoint>>& polygons, bool winding,
+                       const TMetaBox& within, uint64_t& allowance, TMetaRegion& out) {
     out = TMetaRegion();
     std::vector<Edge> edges = EdgesOf(polygons, within);
     if (edges.size() > allowance) return false;
@@ -141,7 +145,8 @@ bool TMetaRegion::Fill(const std::vector<std::vector<TMetaPoint>>& polygons, boo
         }
         allowance -= active.size() + 1;
         crossings.clear();
-        for (const Edge* e : active) crossings.push_back({e->x0 + (y + 0.5 - e->y0) * e->slope, e->direction});
+        for (const Edge* e : active)
+            crossings.push_back({e->x0 + (y + 0.5 - e->y0) * e->slope, e->direction});
         std::sort(crossings.begin(), crossings.end());
         spans.clear();
         int count = 0;
@@ -179,8 +184,8 @@ bool TMetaRegion::Combine(const TMetaRegion& other, TClipMode mode, uint64_t& al
         const size_t nb = inB ? other.SpansEnd(ib) - other.Bands[ib].first : 0;
         if (na + nb + 1 > allowance) return false;
         allowance -= na + nb + 1;
-        CombineSpans(inA ? &Spans[Bands[ia].first] : none, na, inB ? &other.Spans[other.Bands[ib].first] : none,
-                     nb, mode, row);
+        CombineSpans(inA ? &Spans[Bands[ia].first] : none, na,
+                     inB ? &other.Spans[other.Bands[ib].first] : none, nb, mode, row);
         result.AddBand(top, bottom, row.data(), row.size());
         if (inA && bottom == Bands[ia].bottom) ++ia;
         if (inB && bottom == other.Bands[ib].bottom) ++ib;
@@ -209,10 +214,12 @@ TMetaRegion TMetaRegion::Within(const TMetaBox& box) const {
         const auto first = Spans.begin() + static_cast<ptrdiff_t>(band->first);
         const auto last = Spans.begin() + static_cast<ptrdiff_t>(SpansEnd(index));
         row.clear();
-        for (auto s = std::upper_bound(first, last, box.left, [](int x, const Span& s) { return x < s.right; });
+        for (auto s =
+                 std::upper_bound(first, last, box.left, [](int x, const Span&s) { return x < s.right; });
              s != last && s->left < box.right; ++s)
             row.push_back({std::max(s->left, box.left), std::min(s->right, box.right)});
-        part.AddBand(std::max(band->top, box.top), std::min(band->bottom, box.bottom), row.data(), row.size());
+        part.AddBand(std::max(band->top, box.top), std::min(band->bottom, box.bottom), row.data(),
+                     row.size());
     }
     return part;
 }

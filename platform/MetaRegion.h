@@ -42,8 +42,8 @@ class TMetaRegion {
     // Filled rows of polygons (device pixels) by the winding or the even-odd rule: a pixel is in
     // when its centre is. Only the rows and columns of `within` are made; the polygons' points may
     // lie anywhere. False, with the region left empty, when the work passes the allowance.
-    static bool Fill(const std::vector<std::vector<TMetaPoint>>& polygons, bool winding, const TMetaBox& within,
-                     uint64_t& allowance, TMetaRegion& out);
+    static bool Fill(const std::vector<std::vector<TMetaPoint>>& polygons, bool winding,
+                     const TMetaBox& within, uint64_t& allowance, TMetaRegion& out);
 
     // This region combined with another: the common part, either, one but not both, this without
     // the other, or the other alone. False, this region unchanged, when the work passes the allowance.
@@ -66,7 +66,9 @@ class TMetaRegion {
   private:
     // Appends a band of spans, joined with the last band when it continues it with the same spans.
     void AddBand(int top, int bottom, const Span* spans, size_t count);
-    size_t SpansEnd(size_t band) const { return band + 1 < Bands.size() ? Bands[band + 1].first : Spans.size(); }
+    size_t SpansEnd(size_t band) const {
+        return band + 1 < Bands.size() ? Bands[band + 1].first : Spans.size();
+    }
 
     std::vector<Band> Bands;
     std::vector<Span> Spans;

@@ -72,7 +72,8 @@ constexpr double kLargestRegionClip = 1 << 20;
 }  // namespace
 
 void TMetafileCanvas::Impl::Combine(const TMetaRegion& shape, TClipMode mode) {
-    TMetaRegion combined = Now.clip ? *Now.clip : TMetaRegion(TMetaBox{0, 0, Surface.width(), Surface.height()});
+    TMetaRegion combined =
+        Now.clip ? *Now.clip : TMetaRegion(TMetaBox{0, 0, Surface.width(), Surface.height()});
     if (!Spend([&](uint64_t& allowance) { return combined.Combine(shape, mode, allowance); })) return;
     Now.clip = std::make_shared<const TMetaRegion>(std::move(combined));
 }
@@ -94,7 +95,8 @@ bool TMetafileCanvas::Impl::ClipTo(const QRectF& deviceBox) {
     const QTransform t = Painter.transform();
     Painter.resetTransform();
     if (part.IsBox()) {
-        Painter.setClipRect(QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top));
+        Painter.setClipRect(
+            QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top));
     } else if (regionRows <= kLargestRegionClip) {
         std::vector<QRect> rects;
         rects.reserve(boxes.size());
@@ -148,7 +150,8 @@ void TMetafileCanvas::InvertRegion(const std::vector<TMetaRect>& rects) {
 void TMetafileCanvas::ClipPath(TClipMode mode) {
     const QPainterPath path = D->TakePath();
     std::vector<std::vector<TMetaPoint>> polygons;
-    for (const QPolygonF& polygon : path.toSubpathPolygons(D->Painter.transform())) polygons.push_back(PointsOf(polygon));
+    for (const QPolygonF& polygon : path.toSubpathPolygons(D->Painter.transform()))
+        polygons.push_back(PointsOf(polygon));
     const TMetaBox picture{0, 0, D->Surface.width(), D->Surface.height()};
     TMetaRegion shape;
     if (!D->Spend([&](uint64_t& allowance) {
@@ -173,8 +176,9 @@ void TMetafileCanvas::ClipRegion(const std::vector<TMetaRect>& rects, TClipMode 
         polygons.reserve(rects.size());
         for (const TMetaRect& r : rects) polygons.push_back(PointsOf(t.map(QPolygonF(BoxOf(r.a, r.b)))));
         const TMetaBox picture{0, 0, D->Surface.width(), D->Surface.height()};
-        made = D->Spend(
-            [&](uint64_t& allowance) { return TMetaRegion::Fill(polygons, true, picture, allowance, shape); });
+        made = D->Spend([&](uint64_t& allowance) {
+            return TMetaRegion::Fill(polygons, true, picture, allowance, shape);
+        });
     }
     if (made) D->Combine(shape, mode);
 }

@@ -41,7 +41,8 @@ std::vector<uint8_t> Made(const std::string& script, const std::string& argument
     const std::filesystem::path folder =
         bench::WorkFolder(nullptr, "orvelle_metafile_bench_" + std::to_string(::getpid()));
     const std::filesystem::path file = folder / name;
-    bench::MakeOnce(file, "python3 " + bench::Quoted(std::string(ORVELLE_BENCH_DIR) + "/../" + kFixtures + script) +
+    bench::MakeOnce(file, "python3 " +
+                              bench::Quoted(std::string(ORVELLE_BENCH_DIR) + "/../" + kFixtures + script) +
                               " " + arguments + " " + bench::Quoted(file));
     std::vector<uint8_t> bytes = Read(file);
     std::filesystem::remove_all(folder);
@@ -51,7 +52,8 @@ std::vector<uint8_t> Made(const std::string& script, const std::string& argument
 // A 100 x 100 placeable metafile with a table of 65,535 objects and `count` brush records: the
 // table fills and every later record finds it full.
 std::vector<uint8_t> Brushes(int count) {
-    return Made("make-wmf.py", "brushes " + std::to_string(count), "brushes-" + std::to_string(count) + ".wmf");
+    return Made("make-wmf.py", "brushes " + std::to_string(count),
+                "brushes-" + std::to_string(count) + ".wmf");
 }
 
 // One of the costly clip files of make-regions.py (2000 x 2000 pictures, a red fill of the whole
@@ -106,8 +108,8 @@ void BM_Metafile_Clip(benchmark::State& state, const std::string& name, int coun
         bench::WorkFolder(nullptr, "orvelle_metafile_clip_" + std::to_string(::getpid()));
     // The grid lists only photo names: a metafile reaches its reader under one of them.
     const std::filesystem::path file = folder / (name + ".jpg");
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bool drawn = false;
     for (auto _ : state) drawn = MakeThumbnail(file.string(), 68, 68).Picture != nullptr;
     std::filesystem::remove_all(folder);
@@ -115,33 +117,60 @@ void BM_Metafile_Clip(benchmark::State& state, const std::string& name, int coun
     state.counters["drawn"] = drawn;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK_CAPTURE(BM_Metafile_Clip, ExcludeStripes50, "stripes", 50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_Metafile_Clip, ExcludeStripes100, "stripes", 100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_Metafile_Clip, ExcludeStripes200, "stripes", 200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, ExcludeStripes50, "stripes", 50)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, ExcludeStripes100, "stripes", 100)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, ExcludeStripes200, "stripes", 200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_Metafile_Clip, StripesEachWithAPixel1000, "stripes-pixels", 1000)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_Metafile_Clip, Holes1000, "holes", 1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_Metafile_Clip, Holes2000, "holes", 2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_Metafile_Clip, Holes4000, "holes", 4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_Metafile_Clip, XorOneRectangle2000, "xor", 2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, Holes1000, "holes", 1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, Holes2000, "holes", 2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, Holes4000, "holes", 4000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, XorOneRectangle2000, "xor", 2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_Metafile_Clip, OverlappingRegion2000, "overlapping", 2000)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_Metafile_Clip, OverlappingRegion4000, "overlapping", 4000)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_Metafile_Clip, OverlappingRegion6000, "overlapping", 6000)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_Metafile_Clip, OverlappingRegion100000, "overlapping", 100000)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_Metafile_Clip, WmfRegionSelectClip24000, "createregion-select", 24000)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_Metafile_Clip, WmfRegionSelectObject24000, "createregion-object", 24000)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_Metafile_Clip, PathOfTriangles6000, "path-triangles", 6000)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_Metafile_Clip, PathOfTriangles60000, "path-triangles", 60000)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_Metafile_Clip, WmfDeclares8192, "declared-wmf", 8192)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_Metafile_Clip, EmfDeclares8192, "declared-emf", 8192)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, WmfDeclares8192, "declared-wmf", 8192)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, EmfDeclares8192, "declared-emf", 8192)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 BENCHMARK(BM_Metafile_Normal4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_StarPolygon4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

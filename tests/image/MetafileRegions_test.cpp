@@ -58,13 +58,15 @@ void ExpectPixels(const TMetaRegion& region, const Pixels& want, const std::stri
 TEST(MetaRegion, CombinesInEveryModeAsItsPixelsDo) {
     std::mt19937 rng(5);
     for (int round = 0; round < 40; ++round) {
-        const std::vector<TMetaBox> first = RandomBoxes(rng, 1 + round % 7), second = RandomBoxes(rng, 1 + round % 5);
+        const std::vector<TMetaBox> first = RandomBoxes(rng, 1 + round % 7),
+                                    second = RandomBoxes(rng, 1 + round % 5);
         Pixels a, b;
         for (const TMetaBox& box : first) a.Add(box);
         for (const TMetaBox& box : second) b.Add(box);
         const TMetaRegion ra = UnionOf(first), rb = UnionOf(second);
         ExpectPixels(ra, a, "union");
-        for (TClipMode mode : {TClipMode::And, TClipMode::Or, TClipMode::Xor, TClipMode::Diff, TClipMode::Copy}) {
+        for (TClipMode mode :
+             {TClipMode::And, TClipMode::Or, TClipMode::Xor, TClipMode::Diff, TClipMode::Copy}) {
             Pixels want;
             for (int i = 0; i < kSide * kSide; ++i) {
                 const bool p = a.in[i], q = b.in[i];
@@ -107,7 +109,8 @@ TEST(MetaRegion, PartWithinABoxAndMovedKeepsItsPixels) {
 // overlap. A pixel is in when its centre is: the square (2.4,2.4)-(10.6,10.6) holds columns 2 to 10.
 TEST(MetaRegion, FillsPolygonsByTheirRule) {
     const std::vector<std::vector<plat::TMetaPoint>> squares = {
-        {{2.4, 2.4}, {10.6, 2.4}, {10.6, 10.6}, {2.4, 10.6}}, {{6.4, 6.4}, {14.6, 6.4}, {14.6, 14.6}, {6.4, 14.6}}};
+        {{2.4, 2.4}, {10.6, 2.4}, {10.6, 10.6}, {2.4, 10.6}},
+        {{6.4, 6.4}, {14.6, 6.4}, {14.6, 14.6}, {6.4, 14.6}}};
     for (bool winding : {true, false}) {
         uint64_t allowance = 1 << 20;
         TMetaRegion region;
@@ -148,7 +151,9 @@ struct PixelCase {
     const char* file;
     int x, y;
     uint32_t rgb;
-    friend void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.file << " at " << c.x << "," << c.y; }
+    friend void PrintTo(const PixelCase& c, std::ostream* os) {
+        *os << c.file << " at " << c.x << "," << c.y;
+    }
 };
 
 class ClipRecords : public ::testing::TestWithParam<PixelCase> {};
@@ -169,11 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, ClipRecords,
     ::testing::Values(PixelCase{"clip-mode-1.emf", 5, 5, kMagenta}, PixelCase{"clip-mode-1.emf", 15, 5, kRed},
                       PixelCase{"clip-mode-1.emf", 25, 5, kMagenta}, PixelCase{"clip-mode-2.emf", 5, 5, kRed},
-                      PixelCase{"clip-mode-2.emf", 25, 5, kRed}, PixelCase{"clip-mode-2.emf", 35, 5, kMagenta},
-                      PixelCase{"clip-mode-3.emf", 5, 5, kRed}, PixelCase{"clip-mode-3.emf", 15, 5, kMagenta},
+                      PixelCase{"clip-mode-2.emf", 25, 5, kRed},
+                      PixelCase{"clip-mode-2.emf", 35, 5, kMagenta}, PixelCase{"clip-mode-3.emf", 5, 5, kRed},
+                      PixelCase{"clip-mode-3.emf", 15, 5, kMagenta},
                       PixelCase{"clip-mode-3.emf", 25, 5, kRed}, PixelCase{"clip-mode-4.emf", 5, 5, kRed},
-                      PixelCase{"clip-mode-4.emf", 15, 5, kMagenta}, PixelCase{"clip-mode-5.emf", 5, 5, kMagenta},
-                      PixelCase{"clip-mode-5.emf", 15, 5, kRed}, PixelCase{"clip-mode-5.emf", 25, 5, kRed},
+                      PixelCase{"clip-mode-4.emf", 15, 5, kMagenta},
+                      PixelCase{"clip-mode-5.emf", 5, 5, kMagenta}, PixelCase{"clip-mode-5.emf", 15, 5, kRed},
+                      PixelCase{"clip-mode-5.emf", 25, 5, kRed},
                       PixelCase{"clip-mode-5.emf", 35, 5, kMagenta}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The clip moved by logical units.
         PixelCase{"offsetcliprgn.emf", 25, 5, kRed}, PixelCase{"offsetcliprgn.emf", 5, 5, kMagenta},
         PixelCase{"offsetcliprgn-mapped.emf", 25, 5, kRed},
-        PixelCase{"offsetcliprgn-mapped.emf", 15, 5, kMagenta},
-        PixelCase{"offsetcliprgn.wmf", 25, 5, kGreen}, PixelCase{"offsetcliprgn.wmf", 5, 5, kMagenta},
+        PixelCase{"offsetcliprgn-mapped.emf", 15, 5, kMagenta}, PixelCase{"offsetcliprgn.wmf", 25, 5, kGreen},
+        PixelCase{"offsetcliprgn.wmf", 5, 5, kMagenta},
         // The second region selected replaces the first.
         PixelCase{"selectclipregion-twice.wmf", 30, 5, kGreen},
         PixelCase{"selectclipregion-twice.wmf", 5, 5, kMagenta},
