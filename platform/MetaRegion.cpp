@@ -75,8 +75,9 @@ std::vector<Edge> EdgesOf(const std::vector<std::vector<TMetaPoint>>& polygons, 
             if (p.y > q.y) std::swap(p, q), direction = -1;
             const int first = FirstCentreFrom(p.y, within.top, within.bottom);
             const int end = FirstCentreFrom(q.y, within.top, within.bottom);
-            if (first >= end) continue;
-            edges.push_back({p.x, p.y, (q.x - p.x) / (q.y - p.y), first, end, direction});
+            const double slope = (q.x - p.x) / (q.y - p.y);
+            if (first >= end || !std::isfinite(slope)) continue;
+            edges.push_back({p.x, p.y, slope, first, end, direction});
         }
     std::sort(edges.begin(), edges.end(),
               [](const Edge& a, const Edge& b) { return a.firstRow < b.firstRow; });
