@@ -1,5 +1,5 @@
-// Region records and the clip: regions made, filled, framed, inverted and selected, and the clip
-// rectangles.
+// Region records and the clip: regions made, filled, framed, inverted and selected, the clip
+// rectangles and the clip's offset.
 #include "image/MetafilePlayers.h"
 
 namespace metafile {
@@ -66,6 +66,11 @@ bool WmfPlayer::PlayRegion(uint16_t function) {
         case 0x0415:
             Canvas.ClipRegion({BoxAt(0)}, plat::TClipMode::Diff);
             return true;
+        case 0x0220: {  // y, x in logical units
+            const TMetaPoint offset = At(0);
+            Canvas.OffsetClip(offset.x, offset.y);
+            return true;
+        }
         default:
             return false;
     }
@@ -126,6 +131,11 @@ bool EmfPlayer::PlayRegion(uint32_t type) {
         case 30:
             Canvas.ClipRegion({{At(8), At(16)}}, plat::TClipMode::And);
             break;
+        case 26: {  // the offset in logical units
+            const TMetaPoint offset = At(8);
+            Canvas.OffsetClip(offset.x, offset.y);
+            break;
+        }
         default:
             return false;
     }

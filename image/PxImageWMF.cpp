@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "image/MetafilePlayer.h"
 #include "image/PxCodecKit.h"
@@ -54,12 +55,14 @@ bool PxImageWMF::ReadPlaceableWmf(PxFile* stream, int64_t start, Metafile& metaf
     const uint16_t type = pxkit::Le16(header);
     // The size counts 16-bit words of the whole metafile, its header included; weighed in 64 bits
     // against what follows the placeable header, wherever in the stream that was read.
+    // Some writers count the placeable header too: such a file is read up to the bytes that are
+    // there (the records end with their end record).
     const uint64_t bytes = uint64_t{pxkit::Le32(header + 6)} * 2;
     const int64_t left = pxkit::BytesLeft(stream);
     if ((type != 1 && type != 2) || bytes < kWmfHeaderBytes || left < 0 ||
-        bytes > static_cast<uint64_t>(left) + kWmfHeaderBytes)
+        bytes > static_cast<uint64_t>(left) + kWmfHeaderBytes + kPlaceableBytes)
         return false;
-    metafile.records.resize(static_cast<size_t>(bytes - kWmfHeaderBytes));
+    metafile.records.resize(static_cast<size_t>(std::min(bytes - kWmfHeaderBytes, static_cast<uint64_t>(left))));
     if (!stream->Seek(start + static_cast<int64_t>(kPlaceableBytes + kWmfHeaderBytes), 0) ||
         !pxkit::ReadExact(stream, metafile.records.data(), metafile.records.size()))
         return false;
@@ -166,10 +169,19 @@ void PxImageWMF::Draw(const Metafile& metafile, int32_t width, int32_t height) {
     }
     const TMetafileBox box{metafile.left,   metafile.top,          metafile.width,
                            metafile.height, metafile.pixelsPerMmX, metafile.pixelsPerMmY};
-    if (metafile.enhanced)
-        PlayEmfRecords(metafile.records.data(), metafile.records.size(), metafile.objectCount, box, canvas, width, height);
-    else
-        PlayWmfRecords(metafile.records.data(), metafile.records.size(), metafile.objectCount, box, canvas, width, height);
+    // Memory that cannot be had while playing (a region, a path, the toolkit's own) ends the
+    // reading with an error, never the program.
+    try {
+        if (metafile.enhanced)
+            PlayEmfRecords(metafile.records.data(), metafile.records.size(), metafile.objectCount, box, canvas, width,
+                           height);
+        else
+            PlayWmfRecords(metafile.records.data(), metafile.records.size(), metafile.objectCount, box, canvas, width,
+                           height);
+    } catch (const std::bad_alloc&) {
+        SetLastError(pxkit::kNoMemory);
+        return;
+    }
     if (StopRequested()) {
         SetLastError(kCancelled);
         return;

@@ -1,5 +1,8 @@
 #include "platform/MetafileCanvas.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -60,7 +63,7 @@ bool TMetafileCanvas::Impl::Charge(const QRectF& logicalBox) {
     const double margin = Painter.pen().widthF() * 2 + 2;
     const QRectF box = Painter.transform().mapRect(logicalBox).adjusted(-margin, -margin, margin, margin);
     const QRectF visible = box & QRectF(Surface.rect());
-    return Pay(visible.isValid() ? visible.width() * visible.height() : 0);
+    return Pay(visible.isValid() ? visible.width() * visible.height() : 0) && ClipTo(box);
 }
 
 bool TMetafileCanvas::Impl::Charge(const QPainterPath& logical) {
@@ -116,8 +119,14 @@ QPainterPath TMetafileCanvas::Impl::TakePath() {
 
 TMetafileCanvas::TMetafileCanvas(int width, int height, uint32_t background, uint64_t workBudget)
     : D(std::make_unique<Impl>()) {
-    if (width <= 0 || height <= 0) return;
-    D->Surface = QImage(width, height, QImage::Format_RGB32);
+    if (width <= 0 || height <= 0 || width > (INT32_MAX / 4)) return;
+    // The pixels lie in memory of the surface's own, so that the rows already read can be given
+    // back while the picture made of them grows.
+    D->MemoryBytes = size_t(width) * 4 * size_t(height);
+    void* memory = ::mmap(nullptr, D->MemoryBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return;
+    D->Memory = static_cast<uchar*>(memory);
+    D->Surface = QImage(D->Memory, width, height, width * 4, QImage::Format_RGB32);
     if (D->Surface.isNull()) return;
     D->Surface.fill(ColourOf(background));
     D->Budget = workBudget;
@@ -135,6 +144,10 @@ TMetafileCanvas::TMetafileCanvas(int width, int height, uint32_t background, uin
 TMetafileCanvas::~TMetafileCanvas() {
     // States a metafile saved and never restored end with the picture.
     for (; !D->Saved.empty(); D->Saved.pop_back()) D->Painter.restore();
+    if (D->Memory == nullptr) return;
+    D->Painter.end();
+    D->Surface = QImage();
+    ::munmap(D->Memory, D->MemoryBytes);
 }
 
 bool TMetafileCanvas::IsValid() const { return D->Painter.isActive(); }
@@ -198,6 +211,15 @@ void TMetafileCanvas::Restore() {
     D->Saved.pop_back();
 }
 
+void TMetafileCanvas::Impl::GiveBackRowsAbove(int y) {
+    // Whole pages of rows already read go back to the system; read again they would be blank.
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t done = static_cast<size_t>(y) * static_cast<size_t>(Surface.bytesPerLine()) / page * page;
+    if (Memory == nullptr || done <= GivenBack) return;
+    ::madvise(Memory + GivenBack, done - GivenBack, MADV_DONTNEED);
+    GivenBack = done;
+}
+
 void TMetafileCanvas::ReadRow(int y, uint8_t* bgr) const {
     // Rows are converted by the toolkit (blue, green, red in memory order) a band at a time: many
     // times faster than a loop over the pixels, and as fast for a picture one pixel wide.
@@ -208,6 +230,7 @@ void TMetafileCanvas::ReadRow(int y, uint8_t* bgr) const {
                           QImage::Format_RGB32);
         D->Band = band.convertToFormat(QImage::Format_BGR888);
         D->BandTop = y;
+        D->GiveBackRowsAbove(y);
     }
     const size_t bytes = static_cast<size_t>(width) * 3;
     if (D->Band.isNull())

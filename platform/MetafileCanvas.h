@@ -166,6 +166,8 @@ class TMetafileCanvas {
 
     // Combines the clip region with a region of logical rectangles (under the current transform).
     void ClipRegion(const std::vector<TMetaRect>& rects, TClipMode mode);
+    // Moves the clip region by a logical offset.
+    void OffsetClip(double dx, double dy);
     // Back to no clipping.
     void ResetClip();
     // Saves and restores the whole drawing state (pen, brush, font, colours, transform, clip);
@@ -174,7 +176,9 @@ class TMetafileCanvas {
     void Restore();
 
     // The pixel row y (from the top) as blue, green, red bytes: 3 x width bytes. Rows are converted
-    // in bands, so reading them in order is fastest.
+    // in bands and read once, from the top down, after all drawing: the memory of the rows above a
+    // new band is given back (so the surface and the picture made of it are never whole at once),
+    // and such a row read again comes back black.
     void ReadRow(int y, uint8_t* bgr) const;
 
   private:

@@ -8,8 +8,11 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QTransform>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "platform/MetaRegion.h"
 #include "platform/MetafileCanvas.h"
 
 namespace plat {
@@ -35,10 +38,12 @@ struct TMetafileCanvas::Impl {
         double fontEm = 16;    // the font's em in logical units
         double fontStretch = 1;  // the font's width against the face's own
         double fontAscent = 0.8, fontDescent = 0.2;  // in ems, from the face's design
-        bool clipped = false;
-        QRegion clip;  // device pixels, when clipped
+        std::shared_ptr<const TMetaRegion> clip;  // device pixels; none when not clipped
     };
 
+    uchar* Memory = nullptr;  // the surface's pixels
+    size_t MemoryBytes = 0;
+    size_t GivenBack = 0;  // bytes of rows read and given back
     QImage Surface;
     QPainter Painter;
     State Now;
@@ -51,6 +56,8 @@ struct TMetafileCanvas::Impl {
     QPainterPath Path;  // device pixels
     QImage Band;        // rows from BandTop converted for reading
     int BandTop = 0;
+    // Rows read are given back: reading goes from the top down, once.
+    void GiveBackRowsAbove(int y);
 
     bool Pay(double units);
     // Charges the pixels of the device box (with a margin for the pen); false when the budget is
@@ -66,10 +73,28 @@ struct TMetafileCanvas::Impl {
     // The path in the current logical units, used up.
     QPainterPath TakePath();
 
-    // The device region a logical polygon covers under the current transform.
-    QRegion DeviceRegion(const QPainterPath& logical) const;
-    void Combine(const QRegion& shape, TClipMode mode);
-    void ApplyClip();
+    // The clip is our own region; the painter is given only the part a drawing call may touch,
+    // just before it draws. False when the clip leaves nothing of the device box to draw in.
+    bool ClipTo(const QRectF& deviceBox);
+    // What a unit of a region operation's work (a span or an edge read or written) costs against
+    // a pixel filled (measured).
+    static constexpr uint64_t kRegionWorkCost = 8;
+    // The most work one region operation may do, which bounds its memory too.
+    static constexpr uint64_t kLargestRegionWork = uint64_t{1} << 22;
+    // Runs a region operation with what is left of the budget as its allowance and pays what it
+    // used; false (and the budget spent) when the allowance ran out.
+    template <class Operation>
+    bool Spend(Operation operation) {
+        if (Spent >= Budget) return false;
+        uint64_t allowance = std::min((Budget - Spent) / kRegionWorkCost, kLargestRegionWork);
+        const uint64_t before = allowance;
+        if (!operation(allowance)) {
+            Spent = Budget;
+            return false;
+        }
+        return Pay(double(before - allowance) * kRegionWorkCost);
+    }
+    void Combine(const TMetaRegion& shape, TClipMode mode);
 };
 
 }  // namespace plat

@@ -39,54 +39,78 @@ QRegion RegionOf(const TMetaRect* first, const TMetaRect* last) {
     return RegionOf(first, middle).united(RegionOf(middle, last));
 }
 
+// The smallest box of whole pixels holding a device box, cut to the picture before any
+// coordinate becomes an integer.
+TMetaBox PixelsUnder(const QRectF& box, const QImage& surface) {
+    const auto cut = [](double v, int high) { return static_cast<int>(std::clamp(v, 0.0, double(high))); };
+    if (!box.isValid()) return {};
+    return {cut(std::floor(box.left()), surface.width()), cut(std::floor(box.top()), surface.height()),
+            cut(std::ceil(box.right()), surface.width()), cut(std::ceil(box.bottom()), surface.height())};
+}
+
+// The pixels a logical rectangle covers under an axis-aligned transform: its edges rounded to
+// whole pixels, each cut to the picture first.
+TMetaBox WholePixels(const QRectF& device, const QImage& surface) {
+    const auto whole = [](double v, int high) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0, double(high))));
+    };
+    return {whole(device.left(), surface.width()), whole(device.top(), surface.height()),
+            whole(device.right(), surface.width()), whole(device.bottom(), surface.height())};
+}
+
+std::vector<TMetaPoint> PointsOf(const QPolygonF& polygon) {
+    std::vector<TMetaPoint> points;
+    points.reserve(static_cast<size_t>(polygon.size()));
+    for (const QPointF& p : polygon) points.push_back({p.x(), p.y()});
+    return points;
+}
+
+// Span rows past which a region is given to the painter as a path: its region clip takes rows x
+// rectangles of memory, a path clip only the spans it has.
+constexpr double kLargestRegionClip = 1 << 20;
+
 }  // namespace
 
-// The device region a logical polygon covers under the current transform.
-QRegion TMetafileCanvas::Impl::DeviceRegion(const QPainterPath& logical) const {
-    QRegion region;
-    const QTransform& t = Painter.transform();
-    // Points far outside the picture are cut to it first: whole pixels are counted in int.
-    const QRectF near = QRectF(Surface.rect()).adjusted(-2, -2, 2, 2);
-    for (QPolygonF polygon : logical.toFillPolygons(t)) {
-        const QRectF extent = polygon.boundingRect();
-        if (!near.contains(extent)) polygon = polygon.intersected(QPolygonF(near));
-        const QRegion part(polygon.toPolygon(), logical.fillRule());
-        region = logical.fillRule() == Qt::WindingFill ? region.united(part) : region.xored(part);
-    }
-    return region;
+void TMetafileCanvas::Impl::Combine(const TMetaRegion& shape, TClipMode mode) {
+    TMetaRegion combined =
+        Now.clip ? *Now.clip : TMetaRegion(TMetaBox{0, 0, Surface.width(), Surface.height()});
+    if (!Spend([&](uint64_t& allowance) { return combined.Combine(shape, mode, allowance); })) return;
+    Now.clip = std::make_shared<const TMetaRegion>(std::move(combined));
 }
 
-void TMetafileCanvas::Impl::Combine(const QRegion& shape, TClipMode mode) {
-    const QRegion now = Now.clipped ? Now.clip : QRegion(Surface.rect());
-    switch (mode) {
-        case TClipMode::And:
-            Now.clip = now.intersected(shape);
-            break;
-        case TClipMode::Or:
-            Now.clip = now.united(shape);
-            break;
-        case TClipMode::Xor:
-            Now.clip = now.xored(shape);
-            break;
-        case TClipMode::Diff:
-            Now.clip = now.subtracted(shape);
-            break;
-        case TClipMode::Copy:
-            Now.clip = shape;
-            break;
+bool TMetafileCanvas::Impl::ClipTo(const QRectF& deviceBox) {
+    if (!Now.clip) {
+        Painter.setClipping(false);
+        return true;
     }
-    Now.clipped = true;
-    ApplyClip();
-}
-
-void TMetafileCanvas::Impl::ApplyClip() {
+    const TMetaRegion part = Now.clip->Within(PixelsUnder(deviceBox, Surface));
+    if (part.IsEmpty()) return false;
+    const TMetaBox bounds = part.Bounds();
+    // Handing a clip to the painter costs a span for each of its rectangles on each of its rows.
+    double spanRows = 0;
+    const std::vector<TMetaBox> boxes = part.Boxes();
+    for (const TMetaBox& b : boxes) spanRows += b.bottom - b.top;
+    const double regionRows = double(bounds.bottom - bounds.top) * double(boxes.size());
+    if (!Pay(spanRows + (regionRows <= kLargestRegionClip ? regionRows : 0))) return false;
     const QTransform t = Painter.transform();
     Painter.resetTransform();
-    if (Now.clipped)
-        Painter.setClipRegion(Now.clip);
-    else
-        Painter.setClipping(false);
+    if (part.IsBox()) {
+        Painter.setClipRect(
+            QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top));
+    } else if (regionRows <= kLargestRegionClip) {
+        std::vector<QRect> rects;
+        rects.reserve(boxes.size());
+        for (const TMetaBox& b : boxes) rects.emplace_back(b.left, b.top, b.right - b.left, b.bottom - b.top);
+        QRegion region;
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+        Painter.setClipRegion(region);
+    } else {
+        QPainterPath path;
+        for (const TMetaBox& b : boxes) path.addRect(b.left, b.top, b.right - b.left, b.bottom - b.top);
+        Painter.setClipPath(path);
+    }
     Painter.setTransform(t);
+    return true;
 }
 
 void TMetafileCanvas::FillRegion(const std::vector<TMetaRect>& rects) {
@@ -125,19 +149,50 @@ void TMetafileCanvas::InvertRegion(const std::vector<TMetaRect>& rects) {
 
 void TMetafileCanvas::ClipPath(TClipMode mode) {
     const QPainterPath path = D->TakePath();
-    if (!D->Charge(path)) return;
-    D->Combine(D->DeviceRegion(path), mode);
+    std::vector<std::vector<TMetaPoint>> polygons;
+    for (const QPolygonF& polygon : path.toSubpathPolygons(D->Painter.transform()))
+        polygons.push_back(PointsOf(polygon));
+    const TMetaBox picture{0, 0, D->Surface.width(), D->Surface.height()};
+    TMetaRegion shape;
+    if (!D->Spend([&](uint64_t& allowance) {
+            return TMetaRegion::Fill(polygons, path.fillRule() == Qt::WindingFill, picture, allowance, shape);
+        }))
+        return;
+    D->Combine(shape, mode);
 }
 
 void TMetafileCanvas::ClipRegion(const std::vector<TMetaRect>& rects, TClipMode mode) {
-    if (!D->Pay(double(rects.size()) * 64)) return;
-    D->Combine(D->DeviceRegion(RegionPath(rects)), mode);
+    const QTransform& t = D->Painter.transform();
+    TMetaRegion shape;
+    bool made;
+    if (t.m12() == 0 && t.m21() == 0) {
+        std::vector<TMetaBox> boxes;
+        boxes.reserve(rects.size());
+        for (const TMetaRect& r : rects) boxes.push_back(WholePixels(t.mapRect(BoxOf(r.a, r.b)), D->Surface));
+        made = D->Spend([&](uint64_t& allowance) { return TMetaRegion::Union(boxes, allowance, shape); });
+    } else {
+        // Turned or slanted, each rectangle is a polygon.
+        std::vector<std::vector<TMetaPoint>> polygons;
+        polygons.reserve(rects.size());
+        for (const TMetaRect& r : rects) polygons.push_back(PointsOf(t.map(QPolygonF(BoxOf(r.a, r.b)))));
+        const TMetaBox picture{0, 0, D->Surface.width(), D->Surface.height()};
+        made = D->Spend([&](uint64_t& allowance) {
+            return TMetaRegion::Fill(polygons, true, picture, allowance, shape);
+        });
+    }
+    if (made) D->Combine(shape, mode);
 }
 
-void TMetafileCanvas::ResetClip() {
-    D->Now.clipped = false;
-    D->Now.clip = QRegion();
-    D->ApplyClip();
+void TMetafileCanvas::OffsetClip(double dx, double dy) {
+    if (!D->Now.clip || !D->Pay(double(D->Now.clip->SpanCount() + D->Now.clip->BandCount()))) return;
+    const QTransform& t = D->Painter.transform();
+    const auto whole = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9))); };
+    TMetaRegion moved = *D->Now.clip;
+    moved.Offset(whole(t.m11() * dx + t.m21() * dy), whole(t.m12() * dx + t.m22() * dy),
+                 {0, 0, D->Surface.width(), D->Surface.height()});
+    D->Now.clip = std::make_shared<const TMetaRegion>(std::move(moved));
 }
+
+void TMetafileCanvas::ResetClip() { D->Now.clip.reset(); }
 
 }  // namespace plat

@@ -50,7 +50,8 @@ void TMetafileCanvas::SetPixel(TMetaPoint at, uint32_t colour) {
     if (D->PathOpen || !D->Pay(1)) return;
     const QPointF p = D->Painter.transform().map(PointOf(at));
     if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return;
-    if (!QRectF(D->Surface.rect()).contains(p)) return;
+    if (!QRectF(D->Surface.rect()).contains(p) || !D->ClipTo(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1)))
+        return;
     D->Painter.save();
     D->Painter.resetTransform();
     D->Painter.fillRect(QRect(int(std::floor(p.x())), int(std::floor(p.y())), 1, 1), ColourOf(colour));
@@ -78,7 +79,8 @@ void TMetafileCanvas::GradientTriangle(const TMetaPoint (&corners)[3], const uin
     const double area =
         (p[1].x() - p[0].x()) * (p[2].y() - p[0].y()) - (p[2].x() - p[0].x()) * (p[1].y() - p[0].y());
     if (box.isEmpty() || !std::isfinite(area) || std::fabs(area) < 1e-9 ||
-        !D->Pay(double(box.width()) * box.height() + std::fabs(area) / 2 * kShadedPixelCost))
+        !D->Pay(double(box.width()) * box.height() + std::fabs(area) / 2 * kShadedPixelCost) ||
+        !D->ClipTo(QRectF(box)))
         return;
     // Each pixel centre inside the triangle gets the corners' colours weighted by its barycentric
     // coordinates, w[i] = c[i] + k[i] x along a row; pixels outside stay clear, and only the span

@@ -1,6 +1,7 @@
 // The metafile reader on hostile files beside the same reader on a normal metafile of the same
 // picture size: text under an absurd reference device or world transform, a 16 KB polygon whose
-// 4000 edges all cross a 4096 x 4096 picture, and files of 65,535 and 140,000 brush records. Each
+// 4000 edges all cross a 4096 x 4096 picture, files of 65,535 and 140,000 brush records, clips
+// of many stripes, holes, rectangles and triangles, and headers declaring 8192 x 8192. Each
 // must cost a fraction of a second and a bounded amount of memory: the time is per decode, and
 // the counter gives the process's peak resident memory in MB after it. Run with `make bench`.
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "bench/support/BenchSupport.h"
 #include "image/PxFile.h"
 #include "image/PxImageWMF.h"
+#include "image/PxThumbnail.h"
 
 namespace {
 
@@ -33,19 +35,32 @@ std::vector<uint8_t> Fixture(const std::string& name) {
     return Read(std::string(ORVELLE_BENCH_DIR) + "/../" + kFixtures + name);
 }
 
-// A 100 x 100 placeable metafile with a table of 65,535 objects and `count` brush records: the
-// table fills and every later record finds it full. Made once in a folder of this process's own.
-std::vector<uint8_t> Brushes(int count) {
+// A file written by one of the fixture scripts with the arguments given, made once in a folder of
+// this process's own.
+std::vector<uint8_t> Made(const std::string& script, const std::string& arguments, const std::string& name) {
     const std::filesystem::path folder =
         bench::WorkFolder(nullptr, "orvelle_metafile_bench_" + std::to_string(::getpid()));
-    const std::filesystem::path file = folder / ("brushes-" + std::to_string(count) + ".wmf");
-    bench::MakeOnce(file,
-                    "python3 " +
-                        bench::Quoted(std::string(ORVELLE_BENCH_DIR) + "/../" + kFixtures + "make-wmf.py") +
-                        " brushes " + std::to_string(count) + " " + bench::Quoted(file));
+    const std::filesystem::path file = folder / name;
+    bench::MakeOnce(file, "python3 " +
+                              bench::Quoted(std::string(ORVELLE_BENCH_DIR) + "/../" + kFixtures + script) +
+                              " " + arguments + " " + bench::Quoted(file));
     std::vector<uint8_t> bytes = Read(file);
     std::filesystem::remove_all(folder);
     return bytes;
+}
+
+// A 100 x 100 placeable metafile with a table of 65,535 objects and `count` brush records: the
+// table fills and every later record finds it full.
+std::vector<uint8_t> Brushes(int count) {
+    return Made("make-wmf.py", "brushes " + std::to_string(count),
+                "brushes-" + std::to_string(count) + ".wmf");
+}
+
+// One of the costly clip files of make-regions.py (2000 x 2000 pictures, a red fill of the whole
+// picture under the clip at the end).
+std::vector<uint8_t> Hostile(const std::string& name, int count) {
+    return Made("make-regions.py", "hostile " + name + " " + std::to_string(count),
+                name + "-" + std::to_string(count));
 }
 
 // Text is drawn only inside a GUI application, as in the program.
@@ -83,6 +98,79 @@ void BM_Metafile_TextAbsurdTransform(benchmark::State& state) {
 }
 void BM_Metafile_Brushes65535(benchmark::State& state) { Decode(state, Brushes(65535)); }
 void BM_Metafile_Brushes140000(benchmark::State& state) { Decode(state, Brushes(140000)); }
+
+// Opens the file and makes the grid's 68 x 68 thumbnail of it, as the browser does. Run each
+// alone (--benchmark_filter) for its own peak memory.
+void BM_Metafile_Clip(benchmark::State& state, const std::string& name, int count) {
+    NeedFonts();
+    const std::vector<uint8_t> bytes = Hostile(name, count);
+    const std::filesystem::path folder =
+        bench::WorkFolder(nullptr, "orvelle_metafile_clip_" + std::to_string(::getpid()));
+    // The grid lists only photo names: a metafile reaches its reader under one of them.
+    const std::filesystem::path file = folder / (name + ".jpg");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bool drawn = false;
+    for (auto _ : state) drawn = MakeThumbnail(file.string(), 68, 68).Picture != nullptr;
+    std::filesystem::remove_all(folder);
+    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["drawn"] = drawn;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK_CAPTURE(BM_Metafile_Clip, ExcludeStripes50, "stripes", 50)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, ExcludeStripes100, "stripes", 100)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, ExcludeStripes200, "stripes", 200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, StripesEachWithAPixel1000, "stripes-pixels", 1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, Holes1000, "holes", 1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, Holes2000, "holes", 2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, Holes4000, "holes", 4000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, XorOneRectangle2000, "xor", 2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, OverlappingRegion2000, "overlapping", 2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, OverlappingRegion4000, "overlapping", 4000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, OverlappingRegion6000, "overlapping", 6000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, OverlappingRegion100000, "overlapping", 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, WmfRegionSelectClip24000, "createregion-select", 24000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, WmfRegionSelectObject24000, "createregion-object", 24000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, PathOfTriangles6000, "path-triangles", 6000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, PathOfTriangles60000, "path-triangles", 60000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, WmfDeclares8192, "declared-wmf", 8192)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Metafile_Clip, EmfDeclares8192, "declared-emf", 8192)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 BENCHMARK(BM_Metafile_Normal4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_StarPolygon4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

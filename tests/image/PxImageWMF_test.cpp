@@ -129,6 +129,15 @@ TEST(PxImageWMF, HeaderIsReadWhereTheStreamStands) {
     EXPECT_EQ(Rgb(img, 75, 24), kBlue);
 }
 
+TEST(PxImageWMF, HeaderSizeCountingThePlaceableHeaderIsReadToItsEnd) {
+    // The size in the header counts the 22 bytes of the placeable header as well: the records
+    // that are there are read, the green rectangle (10,10)-(30,30) drawn.
+    PxImageWMF img;
+    ASSERT_TRUE(DecodeWmf(img, Fixture("size-counts-placeable.wmf"))) << img.GetLastErrorText();
+    EXPECT_EQ(Rgb(img, 20, 20), kGreen);
+    EXPECT_EQ(Rgb(img, 5, 5), 0xFF00FFu);
+}
+
 struct FailureCase {
     const char* file;
     const char* text;
