@@ -29,6 +29,14 @@ plat::TMetaPen MakePen(uint32_t style, double width, uint32_t colour) {
     pen.style = kind <= 6 ? static_cast<plat::TMetaPenStyle>(kind) : plat::TMetaPenStyle::Solid;
     pen.width = width;
     pen.colour = colour & 0xFFFFFF;
+    // The end cap and join bits: round (0), square or bevelled (1), flat or mitred (2).
+    const uint32_t cap = style >> 8 & 0xF, join = style >> 12 & 0xF;
+    pen.cap = cap == 1   ? plat::TMetaPenCap::Square
+              : cap == 2 ? plat::TMetaPenCap::Flat
+                         : plat::TMetaPenCap::Round;
+    pen.join = join == 1   ? plat::TMetaPenJoin::Bevel
+               : join == 2 ? plat::TMetaPenJoin::Miter
+                           : plat::TMetaPenJoin::Round;
     return pen;
 }
 

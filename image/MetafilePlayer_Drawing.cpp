@@ -3,6 +3,15 @@
 
 namespace metafile {
 
+namespace {
+
+// The flood fill modes: up to a border of the colour (0), or over the pixels of the colour.
+constexpr uint32_t kFloodFillSurface = 1;
+// The arc directions: counter-clockwise (1, the default) or clockwise.
+constexpr uint32_t kClockwise = 2;
+
+}  // namespace
+
 // ---- WMF ----
 
 void WmfPlayer::PolyPolygon() {
@@ -66,6 +75,12 @@ bool WmfPlayer::PlayDrawing(uint16_t function) {
             break;
         case 0x0106:
             Canvas.SetWindingFill(R.U16(0) == 2);
+            break;
+        case 0x0419:  // colour, y, x: up to a border of the colour
+            Canvas.FloodFill(At(4), R.U32(0), false);
+            break;
+        case 0x0548:  // mode, colour, y, x
+            Canvas.FloodFill(At(6), R.U32(2), R.U16(0) == kFloodFillSurface);
             break;
         default:
             return false;
@@ -249,8 +264,22 @@ bool EmfPlayer::PlayDrawing(uint32_t type) {
             Canvas.RoundRect(At(8), At(16), R.I32(24), R.I32(28));
             break;
         case 45:
-        case 55:
             Canvas.Arc(plat::TMetafileCanvas::TArcKind::Arc, At(8), At(16), At(24), At(32));
+            break;
+        case 55:
+            Position = Canvas.ArcTo(Position, At(8), At(16), At(24), At(32));
+            break;
+        case 41:  // centre, radius, start and sweep angles
+            Position = Canvas.AngleArc(Position, At(8), R.U32(16), R.F32(20), R.F32(24));
+            break;
+        case 57:
+            Canvas.SetArcDirection(R.U32(8) == kClockwise);
+            break;
+        case 58:
+            Canvas.SetMiterLimit(R.U32(8));
+            break;
+        case 53:  // point, colour, mode
+            Canvas.FloodFill(At(8), R.U32(16), R.U32(20) == kFloodFillSurface);
             break;
         case 46:
             Canvas.Arc(plat::TMetafileCanvas::TArcKind::Chord, At(8), At(16), At(24), At(32));
@@ -297,6 +326,12 @@ bool EmfPlayer::PlayPath(uint32_t type) {
             break;
         case 68:
             Canvas.AbortPath();
+            break;
+        case 65:
+            Canvas.FlattenPath();
+            break;
+        case 66:
+            Canvas.WidenPath();
             break;
         default:
             return false;

@@ -45,6 +45,18 @@ Qt::PenStyle QtPenStyle(TMetaPenStyle style) {
     }
 }
 
+Qt::PenCapStyle QtCap(TMetaPenCap cap) {
+    return cap == TMetaPenCap::Square ? Qt::SquareCap : cap == TMetaPenCap::Flat ? Qt::FlatCap : Qt::RoundCap;
+}
+
+Qt::PenJoinStyle QtJoin(TMetaPenJoin join) {
+    // The toolkit's plain miter is cut short past the limit; its SVG one is bevelled there, and
+    // measures the limit as metafiles do (the length across the point over the pen's width).
+    return join == TMetaPenJoin::Bevel   ? Qt::BevelJoin
+           : join == TMetaPenJoin::Miter ? Qt::SvgMiterJoin
+                                         : Qt::RoundJoin;
+}
+
 Qt::BrushStyle QtHatch(int hatch) {
     static const Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                               Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
@@ -111,7 +123,9 @@ void TMetafileCanvas::Impl::AddToPath(const QPainterPath& device, bool open) {
 
 QPainterPath TMetafileCanvas::Impl::TakePath() {
     QPainterPath logical = Painter.transform().inverted().map(Path);
-    logical.setFillRule(Now.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    // A widened path is filled by winding whatever the fill mode.
+    logical.setFillRule(Now.winding || Path.fillRule() == Qt::WindingFill ? Qt::WindingFill
+                                                                          : Qt::OddEvenFill);
     Path = QPainterPath();
     PathOpen = FigureOpen = false;
     return logical;
@@ -168,7 +182,23 @@ void TMetafileCanvas::SetPen(const TMetaPen& pen) {
     const double width = std::isfinite(pen.width) ? std::clamp(std::fabs(pen.width), 0.0, 1e6) : 0.0;
     QPen qpen(ColourOf(pen.colour), width, QtPenStyle(pen.style));
     qpen.setCosmetic(width == 0);
+    // A pen of one pixel has no ends or joins to shape; a wider one is shaped as the pen asks.
+    if (width > 1) {
+        qpen.setCapStyle(QtCap(pen.cap));
+        qpen.setJoinStyle(QtJoin(pen.join));
+        qpen.setMiterLimit(D->Now.miterLimit);
+    }
     D->Painter.setPen(qpen);
+    // An inside-frame pen keeps shapes drawn from a box wholly inside it.
+    D->Now.frameInset = pen.style == TMetaPenStyle::InsideFrame && width > 1 ? width / 2 : 0;
+}
+
+void TMetafileCanvas::SetMiterLimit(double limit) {
+    if (!std::isfinite(limit) || limit < 1) return;
+    D->Now.miterLimit = std::min(limit, 1e6);
+    QPen pen = D->Painter.pen();
+    pen.setMiterLimit(D->Now.miterLimit);
+    D->Painter.setPen(pen);
 }
 
 void TMetafileCanvas::SetBrush(const TMetaBrush& brush) {
@@ -190,6 +220,8 @@ void TMetafileCanvas::SetBackground(bool opaque, uint32_t colour) {
 }
 
 void TMetafileCanvas::SetWindingFill(bool winding) { D->Now.winding = winding; }
+
+void TMetafileCanvas::SetArcDirection(bool clockwise) { D->Now.clockwise = clockwise; }
 
 void TMetafileCanvas::Save() {
     if (D->Saved.size() >= kDeepestSave) {

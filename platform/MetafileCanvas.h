@@ -40,10 +40,16 @@ enum class TMetaPenStyle {
     InsideFrame = 6
 };
 
+// How a wide pen ends its lines and joins them; round unless the pen asks otherwise.
+enum class TMetaPenCap { Round, Square, Flat };
+enum class TMetaPenJoin { Round, Bevel, Miter };
+
 struct TMetaPen {
     TMetaPenStyle style = TMetaPenStyle::Solid;
     double width = 0;     // logical units; 0 is one pixel whatever the transform
     uint32_t colour = 0;  // 0x00BBGGRR
+    TMetaPenCap cap = TMetaPenCap::Round;
+    TMetaPenJoin join = TMetaPenJoin::Round;
 };
 
 // Brush styles: solid, hollow (nothing filled), hatched (hatch 0-5 as metafiles number them).
@@ -108,12 +114,18 @@ class TMetafileCanvas {
     // finite or not invertible is ignored (the former one stays).
     void SetTransform(double m11, double m12, double m21, double m22, double dx, double dy);
     void SetPen(const TMetaPen& pen);
+    // How long a mitred join may grow, as the length across its point over the pen's width (10
+    // at first); longer ones are bevelled.
+    void SetMiterLimit(double limit);
     void SetBrush(const TMetaBrush& brush);
     void SetFont(const TMetaFont& font);
     void SetTextColour(uint32_t colour);
     // Opaque: text cells and hatch gaps are painted in the background colour.
     void SetBackground(bool opaque, uint32_t colour);
     void SetWindingFill(bool winding);
+    // Arcs, chords and pies go clockwise from their start ray to their end ray instead of
+    // counter-clockwise; part of the saved state.
+    void SetArcDirection(bool clockwise);
     void SetTextAlign(uint32_t align);
     uint32_t TextAlign() const;
 
@@ -123,10 +135,17 @@ class TMetafileCanvas {
     void Rectangle(TMetaPoint a, TMetaPoint b);
     void RoundRect(TMetaPoint a, TMetaPoint b, double cornerWidth, double cornerHeight);
     void Ellipse(TMetaPoint a, TMetaPoint b);
-    // The part of the ellipse in the box from the ray through start to the ray through end,
-    // counter-clockwise: an open arc, a chord (closed by a line) or a pie (closed through the centre).
+    // The part of the ellipse in the box from the ray through start to the ray through end, in the
+    // arc direction: an open arc, a chord (closed by a line) or a pie (closed through the centre).
     enum class TArcKind { Arc, Chord, Pie };
     void Arc(TArcKind kind, TMetaPoint a, TMetaPoint b, TMetaPoint start, TMetaPoint end);
+    // A line from `from` to the start of the open arc Arc would draw, then the arc; returns the
+    // arc's end.
+    TMetaPoint ArcTo(TMetaPoint from, TMetaPoint a, TMetaPoint b, TMetaPoint start, TMetaPoint end);
+    // A line from `from` to the circle's point at startDegrees, then the arc sweeping sweepDegrees
+    // (counter-clockwise when positive, whatever the arc direction); returns the arc's end.
+    TMetaPoint AngleArc(TMetaPoint from, TMetaPoint centre, double radius, double startDegrees,
+                        double sweepDegrees);
     // Cubic Bézier segments: the first point, then three points per segment.
     void Bezier(const std::vector<TMetaPoint>& points);
     // Draws text by the text alignment from the reference point (inside a path, adds its glyphs'
@@ -146,6 +165,10 @@ class TMetafileCanvas {
     // A triangle whose colour is blended between the colours of its corners.
     void GradientTriangle(const TMetaPoint (&corners)[3], const uint32_t (&colours)[3]);
 
+    // Fills with the brush the pixels joined to the one under the logical point: those not of the
+    // colour up to a border of it, or (surface) those of the colour. Charged by the pixels visited.
+    void FloodFill(TMetaPoint at, uint32_t colour, bool surface);
+
     // Regions (unions of logical rectangles): filled with the brush, framed with it (a band of
     // width x height logical units inside the edge), or with their pixels inverted.
     void FillRegion(const std::vector<TMetaRect>& rects);
@@ -162,6 +185,10 @@ class TMetafileCanvas {
     bool InPath() const;
     enum class TPathUse { Fill, Stroke, StrokeAndFill };
     void DrawPath(TPathUse use);
+    // The path replaced by the outline of its stroke with the current pen, or with its curves
+    // replaced by line segments.
+    void WidenPath();
+    void FlattenPath();
     void ClipPath(TClipMode mode);
 
     // Combines the clip region with a region of logical rectangles (under the current transform).

@@ -34,6 +34,9 @@ struct TMetafileCanvas::Impl {
         uint32_t textColour = 0;
         uint32_t textAlign = 0;
         bool winding = false;
+        bool clockwise = false;  // the arc direction
+        double frameInset = 0;   // logical units shapes drawn from a box shrink by for the pen
+        double miterLimit = 10;
         double fontAngle = 0;  // degrees counter-clockwise, from the font's escapement
         double fontEm = 16;    // the font's em in logical units
         double fontStretch = 1;  // the font's width against the face's own
@@ -69,6 +72,10 @@ struct TMetafileCanvas::Impl {
     // Draws a shape, or adds it to the open path; open shapes (lines and curves) that start where
     // the path's open figure ends continue that figure.
     void Draw(const QPainterPath& path, bool open = false);
+    // Draws lines and curves with the pen alone, or adds them to the open path.
+    void DrawOpen(const QPainterPath& path);
+    // The box a closed shape drawn from a box lies in: shrunk for an inside-frame pen.
+    QRectF ShapeBox(TMetaPoint a, TMetaPoint b) const;
     void AddToPath(const QPainterPath& device, bool open);
     // The path in the current logical units, used up.
     QPainterPath TakePath();

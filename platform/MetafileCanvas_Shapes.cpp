@@ -9,14 +9,70 @@ namespace plat {
 using metacanvas::BoxOf;
 using metacanvas::PointOf;
 
+namespace {
+
+// Paths that widening would grow past this many pieces are dropped instead.
+constexpr double kLargestWidening = 1 << 20;
+
+// The angle (degrees, counter-clockwise on the picture) at which the toolkit's arcs meet the ray
+// from the ellipse's centre through p: its arcs take the angle of the circle the ellipse is
+// stretched from, not the ray's own angle.
+double RayAngle(const QRectF& box, TMetaPoint p) {
+    const QPointF c = box.center();
+    return std::atan2((c.y() - p.y) / box.height(), (p.x - c.x()) / box.width()) * 180 / M_PI;
+}
+
+// The sweep from one angle to another in the arc direction; equal angles sweep the whole ellipse.
+double Sweep(double from, double to, bool clockwise) {
+    const double sweep = std::fmod(to - from, 360.0);
+    if (clockwise) return sweep >= 0 ? sweep - 360 : sweep;
+    return sweep <= 0 ? sweep + 360 : sweep;
+}
+
+QPointF EllipsePoint(const QRectF& box, double degrees) {
+    const double radians = std::fmod(degrees, 360.0) * M_PI / 180;
+    return box.center() + QPointF(std::cos(radians) * box.width() / 2, -std::sin(radians) * box.height() / 2);
+}
+
+// Adds the arc to the path, joined to its current point by a line. A sweep past a whole turn goes
+// round once and then on to its end, which is where the arc ends.
+void AddArc(QPainterPath& path, const QRectF& box, double from, double sweep) {
+    if (!std::isfinite(from) || !std::isfinite(sweep)) return;
+    if (std::fabs(sweep) > 360) {
+        path.arcTo(box, from, std::copysign(360.0, sweep));
+        sweep = std::fmod(sweep, 360.0);
+    }
+    path.arcTo(box, from, sweep);
+}
+
+// A line from `from` to the arc's start, then the arc.
+QPainterPath OpenArc(TMetaPoint from, const QRectF& box, double begin, double sweep) {
+    QPainterPath path(PointOf(from));
+    path.lineTo(EllipsePoint(box, begin));
+    if (!box.isEmpty()) AddArc(path, box, begin, sweep);
+    return path;
+}
+
+}  // namespace
+
+void TMetafileCanvas::Impl::DrawOpen(const QPainterPath& path) {
+    Painter.save();
+    Painter.setBrush(Qt::NoBrush);
+    Draw(path, true);
+    Painter.restore();
+}
+
+QRectF TMetafileCanvas::Impl::ShapeBox(TMetaPoint a, TMetaPoint b) const {
+    const QRectF box = BoxOf(a, b);
+    const double inset = std::min({Now.frameInset, box.width() / 2, box.height() / 2});
+    return box.adjusted(inset, inset, -inset, -inset);
+}
+
 void TMetafileCanvas::Polyline(const std::vector<TMetaPoint>& points) {
     if (points.size() < 2) return;
     QPainterPath path(PointOf(points[0]));
     for (size_t i = 1; i < points.size(); ++i) path.lineTo(PointOf(points[i]));
-    D->Painter.save();
-    D->Painter.setBrush(Qt::NoBrush);
-    D->Draw(path, true);
-    D->Painter.restore();
+    D->DrawOpen(path);
 }
 
 void TMetafileCanvas::Polygons(const std::vector<std::vector<TMetaPoint>>& polygons) {
@@ -33,41 +89,59 @@ void TMetafileCanvas::Polygons(const std::vector<std::vector<TMetaPoint>>& polyg
 
 void TMetafileCanvas::Rectangle(TMetaPoint a, TMetaPoint b) {
     QPainterPath path;
-    path.addRect(BoxOf(a, b));
+    path.addRect(D->ShapeBox(a, b));
     D->Draw(path);
 }
 
 void TMetafileCanvas::RoundRect(TMetaPoint a, TMetaPoint b, double cornerWidth, double cornerHeight) {
     QPainterPath path;
-    path.addRoundedRect(BoxOf(a, b), std::fabs(cornerWidth) / 2, std::fabs(cornerHeight) / 2);
+    path.addRoundedRect(D->ShapeBox(a, b), std::fabs(cornerWidth) / 2, std::fabs(cornerHeight) / 2);
     D->Draw(path);
 }
 
 void TMetafileCanvas::Ellipse(TMetaPoint a, TMetaPoint b) {
     QPainterPath path;
-    path.addEllipse(BoxOf(a, b));
+    path.addEllipse(D->ShapeBox(a, b));
     D->Draw(path);
 }
 
 void TMetafileCanvas::Arc(TArcKind kind, TMetaPoint a, TMetaPoint b, TMetaPoint start, TMetaPoint end) {
-    const QRectF box = BoxOf(a, b);
+    const QRectF box = kind == TArcKind::Arc ? BoxOf(a, b) : D->ShapeBox(a, b);
     if (box.isEmpty()) return;
-    const QPointF c = box.center();
-    // Angles of the rays, measured counter-clockwise on the picture (y grows downwards).
-    const auto angle = [&](TMetaPoint p) { return std::atan2(c.y() - p.y, p.x - c.x()) * 180 / M_PI; };
-    const double from = angle(start);
-    double sweep = angle(end) - from;
-    if (sweep <= 0) sweep += 360;
+    const double from = RayAngle(box, start);
     QPainterPath path;
-    if (kind == TArcKind::Pie) path.moveTo(c);
-    path.arcMoveTo(box, from);
-    if (kind == TArcKind::Pie) path.lineTo(path.currentPosition());
-    path.arcTo(box, from, sweep);
-    if (kind != TArcKind::Arc) path.closeSubpath();
-    D->Painter.save();
-    if (kind == TArcKind::Arc) D->Painter.setBrush(Qt::NoBrush);
-    D->Draw(path, kind == TArcKind::Arc);
-    D->Painter.restore();
+    if (kind == TArcKind::Pie)
+        path.moveTo(box.center());
+    else
+        path.arcMoveTo(box, from);
+    AddArc(path, box, from, Sweep(from, RayAngle(box, end), D->Now.clockwise));
+    if (kind == TArcKind::Arc) {
+        D->DrawOpen(path);
+        return;
+    }
+    path.closeSubpath();
+    D->Draw(path);
+}
+
+TMetaPoint TMetafileCanvas::ArcTo(TMetaPoint from, TMetaPoint a, TMetaPoint b, TMetaPoint start,
+                                  TMetaPoint end) {
+    const QRectF box = BoxOf(a, b);
+    if (box.isEmpty()) return from;
+    const double begin = RayAngle(box, start);
+    const double sweep = Sweep(begin, RayAngle(box, end), D->Now.clockwise);
+    D->DrawOpen(OpenArc(from, box, begin, sweep));
+    const QPointF last = EllipsePoint(box, begin + sweep);
+    return TMetaPoint{last.x(), last.y()};
+}
+
+TMetaPoint TMetafileCanvas::AngleArc(TMetaPoint from, TMetaPoint centre, double radius, double startDegrees,
+                                     double sweepDegrees) {
+    const double r = std::fabs(radius);
+    const QRectF box(centre.x - r, centre.y - r, 2 * r, 2 * r);
+    if (!box.isValid() || !std::isfinite(startDegrees) || !std::isfinite(sweepDegrees)) return from;
+    D->DrawOpen(OpenArc(from, box, startDegrees, sweepDegrees));
+    const QPointF last = EllipsePoint(box, startDegrees + sweepDegrees);
+    return TMetaPoint{last.x(), last.y()};
 }
 
 void TMetafileCanvas::Bezier(const std::vector<TMetaPoint>& points) {
@@ -75,10 +149,7 @@ void TMetafileCanvas::Bezier(const std::vector<TMetaPoint>& points) {
     QPainterPath path(PointOf(points[0]));
     for (size_t i = 1; i + 2 < points.size(); i += 3)
         path.cubicTo(PointOf(points[i]), PointOf(points[i + 1]), PointOf(points[i + 2]));
-    D->Painter.save();
-    D->Painter.setBrush(Qt::NoBrush);
-    D->Draw(path, true);
-    D->Painter.restore();
+    D->DrawOpen(path);
 }
 
 void TMetafileCanvas::BeginPath() {
@@ -101,6 +172,46 @@ void TMetafileCanvas::CloseFigure() {
 }
 
 bool TMetafileCanvas::InPath() const { return D->PathOpen; }
+
+void TMetafileCanvas::WidenPath() {
+    if (D->PathOpen || D->Path.isEmpty()) return;
+    const QPen pen = D->Painter.pen();
+    const QTransform& t = D->Painter.transform();
+    // Each dash of a dashed pen is a figure of its own, and each is at least a pen's width long.
+    const double dashWidth =
+        pen.isCosmetic() ? 1 : std::max(1.0, pen.widthF() * std::sqrt(std::fabs(t.determinant())));
+    const double pieces =
+        D->Path.elementCount() + (pen.style() == Qt::SolidLine ? 0 : D->Path.length() / dashWidth);
+    QPainterPath widened;
+    widened.setFillRule(Qt::WindingFill);
+    if (D->Pay(pieces) && pieces < kLargestWidening && pen.style() != Qt::NoPen) {
+        QPainterPathStroker stroker(pen);
+        // A one-pixel pen is one pixel wide whatever the transform.
+        if (pen.isCosmetic()) {
+            stroker.setWidth(1);
+            widened.addPath(stroker.createStroke(D->Path));
+        } else {
+            widened.addPath(t.map(stroker.createStroke(t.inverted().map(D->Path))));
+        }
+    }
+    // The outline of a stroke overlaps itself where the stroke turns: it is filled by winding,
+    // whatever the fill mode (TakePath keeps the rule).
+    D->Path = widened;
+    D->FigureOpen = false;
+}
+
+void TMetafileCanvas::FlattenPath() {
+    if (D->PathOpen || D->Path.isEmpty() || !D->Pay(D->Path.elementCount())) return;
+    QPainterPath flat;
+    flat.setFillRule(D->Path.fillRule());
+    for (const QPolygonF& figure : D->Path.toSubpathPolygons()) {
+        flat.addPolygon(figure);
+        // A closed figure ends where it began.
+        if (figure.size() > 2 && figure.first() == figure.last()) flat.closeSubpath();
+    }
+    D->Path = D->Pay(flat.elementCount()) ? flat : QPainterPath();
+    D->FigureOpen = false;
+}
 
 void TMetafileCanvas::DrawPath(TPathUse use) {
     const QPainterPath path = D->TakePath();

@@ -1,0 +1,112 @@
+// The surface's flood fill: the pixels joined to a point, found a row run at a time on the picture
+// itself, then painted with the brush through the clip.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/MetafileCanvasImpl.h"
+
+namespace plat {
+
+using metacanvas::ColourOf;
+using metacanvas::PointOf;
+
+namespace {
+
+// A run of pixels of one row, both ends included.
+struct Span {
+    int y, left, right;
+};
+
+// Pixels painted at once: the spans are painted in bands of rows whose box is no larger.
+constexpr int kBandPixels = 1 << 20;
+
+// The pixels joined to the seed (left, right, up and down) that `inside` accepts, as runs of rows.
+// `pay` is charged with the pixels each run looks at; empty when it refuses.
+std::vector<Span> FindSpans(int width, int height, QPoint seed, const std::function<bool(int, int)>& inside,
+                            const std::function<bool(double)>& pay) {
+    std::vector<Span> spans;
+    std::vector<bool> seen(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const auto open = [&](int x, int y) { return !seen[static_cast<size_t>(y) * width + x] && inside(x, y); };
+    std::vector<QPoint> seeds{seed};
+    while (!seeds.empty()) {
+        const int x = seeds.back().x(), y = seeds.back().y();
+        seeds.pop_back();
+        if (!open(x, y)) continue;
+        int left = x, right = x;
+        while (left > 0 && open(left - 1, y)) --left;
+        while (right + 1 < width && open(right + 1, y)) ++right;
+        const size_t row = static_cast<size_t>(y) * width;
+        std::fill(seen.begin() + row + left, seen.begin() + row + right + 1, true);
+        spans.push_back(Span{y, left, right});
+        // Each run of open pixels above and below starts a fill of its own.
+        for (const int next : {y - 1, y + 1}) {
+            if (next < 0 || next >= height) continue;
+            bool inRun = false;
+            for (int i = left; i <= right; ++i) {
+                const bool here = open(i, next);
+                if (here && !inRun) seeds.emplace_back(i, next);
+                inRun = here;
+            }
+        }
+        if (!pay(3.0 * (right - left + 1))) return {};
+    }
+    return spans;
+}
+
+// Paints the spans with the painter's brush and background, through its clip: a band of rows at a
+// time, the brush laid over a mask of the spans. A band grows while its box stays small, so that
+// spans running across the picture (a diagonal) paint little more than themselves. `pay` is
+// charged with each band's pixels.
+void PaintSpans(QPainter& painter, std::vector<Span> spans, const std::function<bool(double)>& pay) {
+    if (spans.empty() || painter.brush().style() == Qt::NoBrush) return;
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.y < b.y; });
+    painter.save();
+    painter.resetTransform();
+    for (size_t first = 0, last = 0; first < spans.size(); first = last) {
+        int left = spans[first].left, right = spans[first].right;
+        for (last = first + 1; last < spans.size(); ++last) {
+            const int l = std::min(left, spans[last].left), r = std::max(right, spans[last].right);
+            if (int64_t{r - l + 1} * (spans[last].y - spans[first].y + 1) > kBandPixels) break;
+            left = l, right = r;
+        }
+        const int top = spans[first].y;
+        QImage band(right - left + 1, spans[last - 1].y - top + 1, QImage::Format_ARGB32_Premultiplied);
+        if (band.isNull() || !pay(double(band.width()) * band.height())) break;
+        band.fill(Qt::transparent);
+        for (size_t i = first; i < last; ++i) {
+            QRgb* line = reinterpret_cast<QRgb*>(band.scanLine(spans[i].y - top));
+            std::fill(line + spans[i].left - left, line + spans[i].right - left + 1, 0xFFFFFFFFu);
+        }
+        QPainter shade(&band);
+        shade.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        shade.setBackgroundMode(painter.backgroundMode());
+        shade.setBackground(painter.background());
+        shade.setBrushOrigin(painter.brushOrigin() - QPointF(left, top));
+        shade.fillRect(band.rect(), painter.brush());
+        shade.end();
+        painter.drawImage(QPoint(left, top), band);
+    }
+    painter.restore();
+}
+
+}  // namespace
+
+void TMetafileCanvas::FloodFill(TMetaPoint at, uint32_t colour, bool surface) {
+    if (D->PathOpen) return;
+    const QPointF device = D->Painter.transform().map(PointOf(at));
+    const int width = D->Surface.width(), height = D->Surface.height();
+    if (!(device.x() >= 0 && device.x() < width && device.y() >= 0 && device.y() < height)) return;
+    const QRgb target = ColourOf(colour).rgb() & 0xFFFFFF;
+    const QImage& pixels = D->Surface;
+    const auto inside = [&](int x, int y) {
+        const QRgb pixel = reinterpret_cast<const QRgb*>(pixels.constScanLine(y))[x] & 0xFFFFFF;
+        return (pixel == target) == surface;
+    };
+    const QPoint seed(static_cast<int>(device.x()), static_cast<int>(device.y()));
+    const auto pay = [this](double units) { return D->Pay(units); };
+    PaintSpans(D->Painter, FindSpans(width, height, seed, inside, pay), pay);
+}
+
+}  // namespace plat
