@@ -147,11 +147,15 @@ TMetaPoint TMetafileCanvas::Text(TMetaPoint at, const TMetaText& text, const TMe
                                                                                   : line.advance;
     const QPointF next = logical.inverted().map(placed.map(QPointF(back, 0)));
     D->Painter.save();
-    if (box.clipped)
-        D->Painter.setClipRect(rect, D->Painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     D->Painter.setTransform(placed);
     const double perCharacter = line.pieces.size() > 1 ? kCharacterCost * double(line.pieces.size()) : 0;
+    // Charging the cell hands the painter the clip there; the record's rectangle cuts it further.
     if (D->Charge(line.cell) && D->Pay(perCharacter)) {
+        if (box.clipped) {
+            D->Painter.setTransform(logical);
+            D->Painter.setClipRect(rect, D->Painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            D->Painter.setTransform(placed);
+        }
         if (D->PathOpen) {
             QPainterPath glyphs;
             for (size_t i = 0; i < line.pieces.size(); ++i)
