@@ -55,11 +55,13 @@ std::vector<Span> FindSpans(int width, int height, QPoint seed, const std::funct
     return spans;
 }
 
-// Paints the spans with the painter's brush and background, through its clip: a band of rows at a
+// Paints the spans with the painter's brush and background, through the clip: a band of rows at a
 // time, the brush laid over a mask of the spans. A band grows while its box stays small, so that
 // spans running across the picture (a diagonal) paint little more than themselves. `pay` is
-// charged with each band's pixels.
-void PaintSpans(QPainter& painter, std::vector<Span> spans, const std::function<bool(double)>& pay) {
+// charged with each band's pixels; `clipTo` hands the painter the clip over a band's box (false
+// when it leaves nothing there).
+void PaintSpans(QPainter& painter, std::vector<Span> spans, const std::function<bool(double)>& pay,
+                const std::function<bool(const QRect&)>& clipTo) {
     if (spans.empty() || painter.brush().style() == Qt::NoBrush) return;
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.y < b.y; });
     painter.save();
@@ -86,7 +88,7 @@ void PaintSpans(QPainter& painter, std::vector<Span> spans, const std::function<
         shade.setBrushOrigin(painter.brushOrigin() - QPointF(left, top));
         shade.fillRect(band.rect(), painter.brush());
         shade.end();
-        painter.drawImage(QPoint(left, top), band);
+        if (clipTo(QRect(QPoint(left, top), band.size()))) painter.drawImage(QPoint(left, top), band);
     }
     painter.restore();
 }
@@ -106,7 +108,8 @@ void TMetafileCanvas::FloodFill(TMetaPoint at, uint32_t colour, bool surface) {
     };
     const QPoint seed(static_cast<int>(device.x()), static_cast<int>(device.y()));
     const auto pay = [this](double units) { return D->Pay(units); };
-    PaintSpans(D->Painter, FindSpans(width, height, seed, inside, pay), pay);
+    const auto clipTo = [this](const QRect& box) { return D->ClipTo(QRectF(box)); };
+    PaintSpans(D->Painter, FindSpans(width, height, seed, inside, pay), pay, clipTo);
 }
 
 }  // namespace plat
