@@ -39,17 +39,8 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 seconds for the command to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    if "$@"; then return 0; fi
-    kill -0 "$pid" 2>/dev/null || fail "the program ended (while waiting for: $*)"
-    sleep 0.1
-  done
-  fail "timed out waiting for: $*"
-}
+# shellcheck source=xvfb_wait.sh
+source "$(dirname "$0")/xvfb_wait.sh"
 
 if [ "$wm" = twm ]; then
   # New windows go where the program puts them instead of waiting to be placed by hand, and
