@@ -19,3 +19,9 @@ std::string TrimText(const std::string& text) {
 std::string TrimTypedName(const std::string& text) {
     return TrimWhere(text, [](unsigned char c) { return c <= ' ' || c == 0x7F; });
 }
+
+std::string AsSentence(const std::string& text) {
+    std::string sentence = TrimText(text);
+    if (!sentence.empty() && sentence.find_last_of(".!?") != sentence.size() - 1) sentence += '.';
+    return sentence;
+}

@@ -9,3 +9,8 @@ std::string TrimText(const std::string& text);
 // The same, also cutting the delete character (0x7F): names the user types into the save and login
 // windows lose every control character at their ends, as those windows always did.
 std::string TrimTypedName(const std::string& text);
+
+// A message of a library (the network's, the system's) ended as a sentence, to be put inside one
+// of the program's messages: the blanks at its ends dropped and a full stop added unless it ends
+// with one, "!" or "?", so that the program's next sentence does not run on.
+std::string AsSentence(const std::string& text);

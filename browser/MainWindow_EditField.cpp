@@ -341,7 +341,9 @@ void TMainWnd::StartCadre(uint8_t mode) {
     FormatsWnd->SetMode(mode);
     if (TThumb* thumb = OpenThumb(); thumb && thumb->UserData)
         FormatsWnd->SelectCode(thumb->UserData->ProductCode);
-    FormatsWnd->MoveBeside(*this, *EditScrollBox);
+    // Beside the window where the screen has room, else not over the photo and its own controls.
+    FormatsWnd->MoveBeside(*this, {EditScrollBox, IZoomingGlass, IZoomIn, IZoomOut, IOriginalSize,
+                                   IFitToDesktop, LScale, CadrePanel});
     FormatsWnd->Show();
     CadreFormatChanged(FormatsWnd);
 }

@@ -1,5 +1,6 @@
 // The gift preview: the photo on a picture of the gift. It stays on top, so that it opens above
-// the stay-on-top crop chooser that shows it; a click anywhere closes it.
+// the stay-on-top crop chooser that shows it; a click anywhere, on the photo too, closes it, and
+// so does Esc.
 object GiftPreviewWnd: TGiftPreviewWnd
   Caption = 'Podgląd fotogadżetu'
   ClientWidth = 640
@@ -27,5 +28,6 @@ object GiftPreviewWnd: TGiftPreviewWnd
     Top = 0
     Width = 0
     Height = 0
+    OnClick = GiftImageClick
   end
 end

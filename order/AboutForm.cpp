@@ -2,6 +2,7 @@
 
 #include "app/AppCommons.h"
 #include "app/Messageboxes.h"
+#include "app/Text.h"
 #include "order/AppUpdateForm.h"
 #include "order/Appupdate.h"
 #include "platform/Exception.h"
@@ -73,7 +74,7 @@ void TAboutWnd::Button1Click(plat::TObject*) {
         }
     } catch (const plat::Exception& e) {
         notice.CloseDelayed();
-        ErrorMsg("Wystąpił krytyczny błąd. " + e.Message());
+        ErrorMsg("Wystąpił krytyczny błąd. " + AsSentence(e.Message()));
     }
     FChecking = false;
     plat::SetScreenCursor(plat::crDefault);

@@ -4,6 +4,7 @@
 
 #include "app/AppCommons.h"
 #include "app/Messageboxes.h"
+#include "app/Text.h"
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 #include "platform/ReplaceFile.h"
@@ -67,7 +68,7 @@ void TakeNewList(const CPriceList& fresh) {
 }
 
 void ReportFailure(const std::string& text) {
-    ErrorMsg("Wystąpił krytyczny błąd. " + text + " Cennik nie został zaktualizowany.");
+    ErrorMsg("Wystąpił krytyczny błąd. " + AsSentence(text) + " Cennik nie został zaktualizowany.");
 }
 
 }  // namespace

@@ -153,9 +153,7 @@ void TSendWnd::UpdateCombos() {
 
 void TSendWnd::FormShow(plat::TObject*) {
     ScrollBox->Hide();
-    // Maximised rather than placed at the work area's corner with its size: a window manager
-    // would push the caption above the screen, where the window can be neither moved nor closed.
-    Maximize();
+    FillWorkArea();
     ArrangeFrames();
     UpdateCombos();
     ScrollBox->Show();

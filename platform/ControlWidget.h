@@ -41,6 +41,8 @@ class TFrontWindow {
     TFrontWindow(const TFrontWindow&) = delete;
     TFrontWindow& operator=(const TFrontWindow&) = delete;
     QWidget* Window() const { return FWindow; }
+    // The keyboard is no longer to be given back (it went elsewhere meanwhile).
+    void Forget() { FWindow = nullptr; }
 
   private:
     QPointer<QWidget> FWindow;

@@ -136,6 +136,7 @@ void TImage::LoadPicture(const std::string& resourceName) { SetPicture(TBitmap::
 
 void TImage::SetPicture(const TBitmap& picture) {
     FPicture = picture;
+    FFaded = TBitmap();
     Invalidate();
 }
 
@@ -149,10 +150,34 @@ void TImage::SetCenter(bool center) {
     Invalidate();
 }
 
+namespace {
+
+// The picture in grey, lifted halfway to white: a disabled button's look, whatever its colours.
+QImage Faded(const QImage& picture) {
+    QImage faded = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < faded.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(faded.scanLine(y));
+        for (int x = 0; x < faded.width(); ++x) {
+            const int grey = 128 + qGray(row[x]) / 2;
+            row[x] = qRgb(grey, grey, grey);
+        }
+    }
+    return faded;
+}
+
+}  // namespace
+
+const TBitmap& TImage::Shown() {
+    if (Enabled() || !OnClick) return FPicture;
+    if (FFaded.Empty()) FFaded = TBitmap(Faded(FPicture.Image()));
+    return FFaded;
+}
+
 void TImage::Paint() {
-    const QImage& picture = FPicture.Image();
+    const TBitmap& shown = Shown();
+    const QImage& picture = shown.Image();
     if (picture.isNull()) return;
-    if (FStretch) return Canvas()->StretchDraw(ClientRect(), FPicture);
+    if (FStretch) return Canvas()->StretchDraw(ClientRect(), shown);
     const int x = FCenter ? (Width() - picture.width()) / 2 : 0;
     const int y = FCenter ? (Height() - picture.height()) / 2 : 0;
     Canvas()->Draw(x, y, picture);

@@ -44,7 +44,8 @@ class TBevel : public TControl {
 
 // A picture: a bitmap (artwork looked up by name, or one the program made) drawn at the top-left
 // corner, centred, or stretched to the control. As a picture button it fires OnClick when the
-// left button is released over it. It shows the hand cursor unless given another.
+// left button is released over it, and while disabled (or on a disabled window) it shows its
+// picture faded to grey, as disabled controls look. It shows the hand cursor unless given another.
 class TImage : public TControl {
   public:
     explicit TImage(TControl* parent);
@@ -60,7 +61,10 @@ class TImage : public TControl {
     void Paint() override;
 
   private:
+    const TBitmap& Shown();
+
     TBitmap FPicture;
+    TBitmap FFaded;  // the disabled button's picture, made when first needed
     bool FStretch = false;
     bool FCenter = false;
 };

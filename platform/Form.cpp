@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/ControlWidget.h"
@@ -57,8 +58,23 @@ class TForm::FormWidget : public TWidget<QWidget> {
     }
     void keyPressEvent(QKeyEvent* event) override {
         TWidget<QWidget>::keyPressEvent(event);
-        if (FControl && !event->isAccepted() && event->key() == Qt::Key_Escape && Form()->CancelKey())
-            event->accept();
+        if (!FControl || event->isAccepted() || event->key() != Qt::Key_Escape) return;
+        if (Form()->CancelKey()) return event->accept();
+        if (!Form()->ClosesOnEscape()) return;
+        event->accept();
+        Form()->Close();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        TWidget<QWidget>::moveEvent(event);
+        if (FControl) Form()->FrameMayHaveChanged();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        TWidget<QWidget>::resizeEvent(event);
+        if (FControl) Form()->FrameMayHaveChanged();
+    }
+    void hideEvent(QHideEvent* event) override {
+        TWidget<QWidget>::hideEvent(event);
+        if (FControl && !event->spontaneous()) Form()->Hidden();
     }
     void closeEvent(QCloseEvent* event) override {
         if (FControl && !Form()->Closing()) return event->ignore();
@@ -131,9 +147,30 @@ void TForm::ApplyConstraints() {
 
 namespace {
 
+// The frame the window manager draws around the window, as far as it is known.
+QMargins FrameOf(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// The frame a window will get: its own once it has been on the screen; before that the frame of
+// a window the same window manager decorates stands in (none without a window manager).
+QMargins ExpectedFrame(const QWidget* window, const QWidget* like) {
+    const QMargins own = FrameOf(window);
+    return own.isNull() && like ? FrameOf(like) : own;
+}
+
 int Overlap(const QRect& a, const QRect& b) {
     const QRect common = a.intersected(b);
     return common.isEmpty() ? 0 : common.width() * common.height();
+}
+
+int Overlap(const QRect& place, const std::vector<QRect>& keepClear) {
+    int sum = 0;
+    for (const QRect& area : keepClear) sum += Overlap(place, area);
+    return sum;
 }
 
 // The top-left corner moved as little as needed for a window of the size to lie on the screen.
@@ -142,13 +179,16 @@ QPoint OnScreen(const QPoint& at, const QSize& size, const QRect& screen) {
             std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()))};
 }
 
-// The place of a window of the size on the screen that covers least of keepClear: beside it on
-// each side, or in a corner of the screen; the first of equal ones.
-QRect LeastCovering(const QSize& size, const QRect& screen, const QRect& keepClear, int top) {
-    const int xs[] = {keepClear.right() + 1, keepClear.left() - size.width(),
-                      screen.right() + 1 - size.width(), screen.left()};
-    const int ys[] = {top, keepClear.bottom() + 1, keepClear.top() - size.height(),
-                      screen.bottom() + 1 - size.height(), screen.top()};
+// The place of a window of the size on the screen that covers least of keepClear: beside one of
+// its areas on each side, or in a corner of the screen; the first of equal ones.
+QRect LeastCovering(const QSize& size, const QRect& screen, const std::vector<QRect>& keepClear, int top) {
+    std::vector<int> xs, ys{top};
+    for (const QRect& area : keepClear) {
+        xs.insert(xs.end(), {area.right() + 1, area.left() - size.width()});
+        ys.insert(ys.end(), {area.bottom() + 1, area.top() - size.height()});
+    }
+    xs.insert(xs.end(), {screen.right() + 1 - size.width(), screen.left()});
+    ys.insert(ys.end(), {screen.bottom() + 1 - size.height(), screen.top()});
     QRect best;
     int bestOverlap = -1;
     for (int x : xs)
@@ -160,25 +200,73 @@ QRect LeastCovering(const QSize& size, const QRect& screen, const QRect& keepCle
     return best;
 }
 
+QRect OnScreenArea(const QWidget* control) { return {control->mapToGlobal(QPoint(0, 0)), control->size()}; }
+
 }  // namespace
 
-void TForm::MoveBeside(const TForm& other, const TControl& keepClear) {
-    QWidget* otherWindow = WidgetOf(&other);
-    const QRect beside = otherWindow->frameGeometry();
-    const QRect screen = otherWindow->screen()->availableGeometry();
-    const QSize size = Widget()->frameGeometry().size();
-    const int top = OnScreen(beside.topLeft(), size, screen).y();
-    QRect place(QPoint(beside.right() + 1, top), size);
-    if (!screen.contains(place)) place.moveRight(beside.left() - 1);
-    if (!screen.contains(place)) {
-        const QWidget* clear = WidgetOf(&keepClear);
-        place = LeastCovering(size, screen, QRect(clear->mapToGlobal(QPoint(0, 0)), clear->size()), top);
-    }
-    Widget()->move(place.topLeft());
+void TForm::MoveBeside(const TForm& other, const std::vector<const TControl*>& keepClear) {
+    std::vector<QPointer<const QWidget>> clear;
+    for (const TControl* control : keepClear) clear.emplace_back(WidgetOf(control));
+    QPointer<const QWidget> otherWindow = WidgetOf(&other);
+    Place([this, otherWindow, clear] {
+        if (!otherWindow) return;
+        QWidget* w = Widget();
+        const QRect beside = otherWindow->frameGeometry();
+        const QRect screen = otherWindow->screen()->availableGeometry();
+        const QMargins frame = ExpectedFrame(w, otherWindow);
+        const QSize size = w->size().grownBy(frame);
+        const int top = OnScreen(beside.topLeft(), size, screen).y();
+        QRect place(QPoint(beside.right() + 1, top), size);
+        if (!screen.contains(place)) place.moveRight(beside.left() - 1);
+        if (!screen.contains(place)) {
+            std::vector<QRect> areas;
+            for (const QWidget* control : clear)
+                if (control) areas.push_back(OnScreenArea(control));
+            place = LeastCovering(size, screen, areas, top);
+        }
+        w->move(place.topLeft());
+    });
     FPosition = poDesigned;
 }
 
+void TForm::FillWorkArea() {
+    Place([this] {
+        QWidget* w = Widget();
+        const QWidget* main = Application()->MainForm() ? WidgetOf(Application()->MainForm()) : nullptr;
+        const QRect area = w->screen()->availableGeometry();
+        const QMargins frame = ExpectedFrame(w, main && main != w ? main : nullptr);
+        w->setGeometry(
+            QRect(area.topLeft() + QPoint(frame.left(), frame.top()), area.size().shrunkBy(frame)));
+    });
+    FPosition = poDesigned;
+    Maximize();
+}
+
+void TForm::Place(std::function<void()> placement) {
+    FPlacement = std::move(placement);
+    RunPlacement();
+}
+
+void TForm::RunPlacement() {
+    FPlacing = true;  // the moves it makes report back here
+    FPlacement();
+    FPlacing = false;
+    FPlacedFrame = FrameOf(Widget());
+}
+
+void TForm::FrameMayHaveChanged() {
+    if (FPlacing || !FPlacement || !Widget()->isVisible() || FrameOf(Widget()) == FPlacedFrame) return;
+    RunPlacement();
+}
+
 void TForm::Maximize() { Widget()->setWindowState(Widget()->windowState() | Qt::WindowMaximized); }
+
+// A window with a cancel button of its own leaves Esc to it; the main form closes the program;
+// a window that never takes the keyboard gets no Esc.
+bool TForm::ClosesOnEscape() const {
+    return !FCancelButton && Application()->MainForm() != this &&
+           !(Widget()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
 
 bool TForm::CancelKey() {
     auto* button = qobject_cast<QAbstractButton*>(WidgetOf(FCancelButton));
@@ -238,8 +326,19 @@ void TForm::DoShow(bool spontaneous) {
         area.moveCenter(w->screen()->availableGeometry().center());
         w->move(area.topLeft());
     }
+    // A window manager gives a new window the keyboard; without one the window takes it itself,
+    // and a window that is not modal gives it back when it hides (a modal one does in ShowModal).
+    if (!(w->windowFlags() & Qt::WindowDoesNotAcceptFocus)) {
+        if (w->windowModality() == Qt::NonModal) FKeyboardFrom = std::make_unique<TFrontWindow>();
+        w->activateWindow();
+    }
     probe::Write(std::string("window\t") + w->windowTitle().toStdString());
     if (OnShow) Guarded([&] { OnShow(this); });
+}
+
+void TForm::Hidden() {
+    std::unique_ptr<TFrontWindow> front = std::move(FKeyboardFrom);
+    if (front && QApplication::activeWindow() != Widget()) front->Forget();
 }
 
 bool TForm::CanCloseNow() {

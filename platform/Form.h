@@ -34,18 +34,27 @@
 //   closing without one gives mrCancel;
 // - OnCloseQuery may refuse closing, OnClose may turn it into nothing (caNone) or a free (caFree);
 // - closing the application's main form ends the message loop; no other window's closing does;
-// - a modal window, when it closes, gives the keyboard back to the window that was in front;
-// - Esc that no control takes clicks the cancel button (SetCancelButton);
+// - a window that can take the keyboard takes it when shown, also where no window manager gives
+//   it; when it closes while it has it, it gives the keyboard back to the window that was in front;
+// - Esc that no control takes clicks the cancel button (SetCancelButton) when it is enabled; a
+//   window without one closes, as dialogs do on Linux desktops (not the main form, nor a window
+//   that never takes the keyboard);
 // - IsShortCut sees every key pressed in the window before key preview; true consumes it;
 // - PostMessage queues a message of the program's own that MessageReceived gets later.
 // Every event runs inside the exception guard.
+#include <QMargins>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Control.h"
 
 class QEventLoop;
+
+namespace plat {
+class TFrontWindow;
+}
 
 namespace plat {
 
@@ -85,12 +94,14 @@ class TForm : public TControl {
     void SetPosition(TPosition position) { FPosition = position; }
     // Size limits of the whole window; 0 is no limit.
     void SetConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight);
-    // Places the window beside the other one, tops aligned: right of its frame where the screen
-    // has room, else left of it, else where it covers least of keepClear (a control of the other
-    // window). The place holds from then on: the position rule no longer centres the window.
-    void MoveBeside(const TForm& other, const TControl& keepClear);
-    // Shows the window maximised (the window manager keeps its frame on the screen).
-    void Maximize();
+    // Places the window, frame included, beside the other one, tops aligned: right of its frame
+    // where the screen has room, else left of it, else where it covers least of keepClear
+    // (controls of the other window). The place holds from then on: the position rule no longer
+    // centres the window.
+    void MoveBeside(const TForm& other, const std::vector<const TControl*>& keepClear);
+    // Places the window, frame included, over the work area of the screen and asks the window
+    // manager to maximise it as well; one that ignores the request (or none) leaves the place.
+    void FillWorkArea();
     // The window's cancel button: Esc that no control of the window takes clicks it, when it can
     // take the focus.
     void SetCancelButton(TControl* button) { FCancelButton = button; }
@@ -128,11 +139,19 @@ class TForm : public TControl {
   private:
     friend class FormWidget;
     void DoShow(bool spontaneous);
+    void Hidden();
     bool CanCloseNow();
     bool Closing();
     bool KeyConsumed(WORD key, TShiftState shift);
     void ApplyConstraints();
     bool CancelKey();
+    bool ClosesOnEscape() const;
+    void Maximize();
+    // Runs the placement now and again whenever the window manager changes the frame around the
+    // window: the frame's size is known only once the window is on the screen.
+    void Place(std::function<void()> placement);
+    void RunPlacement();
+    void FrameMayHaveChanged();
 
     TPosition FPosition = poDesigned;
     bool FKeyPreview = false;
@@ -140,6 +159,10 @@ class TForm : public TControl {
     int FModalResult = mrNone;
     QEventLoop* FModalLoop = nullptr;
     QPointer<TControl> FCancelButton;
+    std::function<void()> FPlacement;
+    QMargins FPlacedFrame;  // the frame the placement was made for
+    bool FPlacing = false;
+    std::unique_ptr<TFrontWindow> FKeyboardFrom;  // where the keyboard goes back when this hides
     int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 

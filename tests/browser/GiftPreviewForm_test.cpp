@@ -1,10 +1,11 @@
 // The gift preview behind the crop chooser's "Przykład": which gifts offer it, where the photo
 // lands on each mock-up (pixel checks at the designed print places), the largest cut on a large
-// photo, always the photo open now, and the window above the stay-on-top chooser.
+// photo, always the photo open now, the window above the stay-on-top chooser, and how it closes.
 #include "browser/GiftPreviewForm.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "platform/ProgramDir.h"
 #include "support/Render.h"
 #include "support/TempPath.h"
+#include "tests/support/BoxAnswers.h"
 #include "tests/support/EventWait.h"
 
 namespace fs = std::filesystem;
@@ -257,4 +259,49 @@ TEST_F(GiftPreviewInMainWindowTest, ShowsThePhotoOpenNow) {
     Choose(15);
     Formats->BExampleClick(Formats->BExample);
     EXPECT_FALSE(Preview->Showing());
+}
+
+// The preview has no button of its own: it takes the keyboard when it opens, and Esc, a click on
+// the mock-up and a click on the photo each close it (and only it: the chooser stays).
+TEST_F(GiftPreviewTest, EscAndAClickOnTheMockupOrOnThePhotoCloseIt) {
+    auto photo = QuarterPhoto(60, 40);
+    Formats->Photo = photo.get();
+    Choose(15);
+    Formats->Show();
+    QWidget* preview = plat::WidgetOf(Preview.get());
+    const auto click = [preview](QPoint at) {
+        QWidget* clicked = preview->childAt(at);  // what lies on top there
+        ASSERT_NE(clicked, nullptr);
+        testsupport::ClickAsUser(clicked);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Esc", [&] { EXPECT_EQ(testsupport::PressKeyAsUser(Qt::Key_Escape), preview); }},
+        {"a click on the mock-up",
+         [&] {
+             click({20, 20});
+         }},
+        // The middle of the T-shirt's print place is always on the photo.
+        {"a click on the photo",
+         [&] {
+             EXPECT_EQ(preview->childAt(320, 240), plat::WidgetOf(Preview->PhotoImage));
+             click({320, 240});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shown = false;
+        testsupport::WhenTrue([&] { return Preview->Showing() && QApplication::activeWindow() == preview; },
+                              [&] {
+                                  shown = true;
+                                  c.close();
+                              });
+        Formats->BExampleClick(Formats->BExample);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(Preview->Showing());
+        EXPECT_TRUE(Formats->Showing());
+    }
 }

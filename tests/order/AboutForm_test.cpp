@@ -8,11 +8,14 @@
 #include "LabServer.h"
 #include "app/AppCommons.h"
 #include "order/AppUpdateForm.h"
+#include "platform/ControlWidget.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenUrl.h"
 #include "platform/Screen.h"
 #include "platform/net/Http.h"
 #include "support/Render.h"
+#include "tests/support/BoxAnswers.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -55,6 +58,17 @@ TEST_F(AboutBoxTest, ShowsNameVersionCopyrightMakerAndLab) {
     EXPECT_EQ(FAbout.LURL->Caption(), MyApp()->FMyWWW);
     EXPECT_FALSE(FAbout.Label5->Caption().empty());
     EXPECT_FALSE(FAbout.Image1->Picture().Empty());
+}
+
+// The box has no button that closes it: it takes the keyboard when it opens, and Esc closes it.
+TEST_F(AboutBoxTest, EscClosesTheModalBox) {
+    QWidget* box = plat::WidgetOf(&FAbout);
+    QWidget* pressedIn = nullptr;
+    testsupport::WhenTrue([&] { return FAbout.Showing() && QApplication::activeWindow() == box; },
+                          [&] { pressedIn = testsupport::PressKeyAsUser(Qt::Key_Escape); });
+    EXPECT_EQ(FAbout.ShowModal(), plat::mrCancel);
+    EXPECT_EQ(pressedIn, box);
+    EXPECT_FALSE(FAbout.Visible());
 }
 
 TEST_F(AboutBoxTest, TheMakersAddressOpensInTheBrowserAsAVisitedLink) {
@@ -133,9 +147,10 @@ TEST_F(AboutBoxTest, FailedChecksShowTheErrorBox) {
         std::string box;
     };
     const Case cases[] = {
-        {"status 404", "", "Wystąpił krytyczny błąd. HTTP/1.1 404 Not Found"},
+        {"status 404", "", "Wystąpił krytyczny błąd. HTTP/1.1 404 Not Found."},
         {"body", "fail\n\n", "Wystąpił krytyczny błąd. Nieprawidłowa odpowiedź."},
-        {"body", "2.0\nfile:///etc/passwd\n0f1726ba83325848d47e216b29d5ab99", "Wystąpił krytyczny błąd. Nieprawidłowa odpowiedź."},
+        {"body", "2.0\nfile:///etc/passwd\n0f1726ba83325848d47e216b29d5ab99",
+         "Wystąpił krytyczny błąd. Nieprawidłowa odpowiedź."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode + std::string(" ") + c.body);

@@ -159,13 +159,13 @@ TEST_F(PriceListUpdateTest, FailuresKeepTheLastGoodListAndAreTriedAgainAtTheNext
     const std::string lab = Fixture("pricelist-lab.xml");
     struct Case {
         const char* mode;
-        std::string box;  // "" for "any message of the client"
+        std::string box;  // "" for "any message of the client, ended as a sentence"
         bool neverInTime;
     };
     const Case cases[] = {
-        {"status 404", kFailed + "HTTP/1.1 404 Not Found" + kNotUpdated, false},
-        {"status 500", kFailed + "HTTP/1.1 500 Internal Server Error" + kNotUpdated, false},
-        {"redirect", kFailed + "HTTP/1.1 302 Found" + kNotUpdated, false},
+        {"status 404", kFailed + "HTTP/1.1 404 Not Found." + kNotUpdated, false},
+        {"status 500", kFailed + "HTTP/1.1 500 Internal Server Error." + kNotUpdated, false},
+        {"redirect", kFailed + "HTTP/1.1 302 Found." + kNotUpdated, false},
         {"html", kFailed + "Nieprawidłowa odpowiedź serwera." + kNotUpdated, false},
         {"oversized", kFailed + "Nieprawidłowa odpowiedź serwera." + kNotUpdated, false},
         {"oversized-length", kFailed + "Nieprawidłowa odpowiedź serwera." + kNotUpdated, false},
@@ -189,6 +189,7 @@ TEST_F(PriceListUpdateTest, FailuresKeepTheLastGoodListAndAreTriedAgainAtTheNext
         if (c.box.empty()) {
             EXPECT_TRUE(text.starts_with(kFailed) && text.ends_with(kNotUpdated)) << text;
             EXPECT_GT(text.size(), kFailed.size() + kNotUpdated.size()) << text;
+            EXPECT_EQ(text[text.size() - kNotUpdated.size() - 1], '.') << text;  // no run-on sentence
         } else {
             EXPECT_EQ(text, c.box);
         }

@@ -494,6 +494,28 @@ TEST_F(SendWindowUploadTest, WithAStoredAccountTheOrderGoesUpWithItsCommentAndTh
     EXPECT_FALSE(FSend.Visible());
 }
 
+// While the order goes up the window takes no input, and its picture buttons show it: Komentarz,
+// Wstecz and Wyślij turn grey, and take their colours back when the upload has ended.
+TEST_F(SendWindowUploadTest, ThePictureButtonsLookDisabledWhileTheOrderGoesUp) {
+    AppSettings->Login = FtpTestServer::Login;
+    AppSettings->Password = FtpTestServer::Password;
+    const auto colours = [this] {
+        std::vector<int> most;
+        for (const plat::TImage* button : {FSend.IComment, FSend.IBack, FSend.ISend})
+            most.push_back(testsupport::MostColourful(testsupport::Render(*button)));
+        return most;
+    };
+    std::vector<int> during;
+    WhenTrue([&] { return FSend.Uploading(); },
+             [&] {
+                 during = colours();
+                 testsupport::SaveRender(testsupport::Render(FSend), "SendWnd_uploading");
+             });
+    FSend.ISendClick(FSend.ISend);
+    EXPECT_EQ(during, std::vector<int>(3, 0));
+    for (int after : colours()) EXPECT_GT(after, 60);
+}
+
 TEST_F(SendWindowUploadTest, WithoutAStoredAccountTheLoginWindowAsksAndRemembersOnlyWhenTicked) {
     std::string shown = "?";
     AnswerLogin("  jan ", "tajne\t", false, &shown);

@@ -161,7 +161,7 @@ TEST(Form, PlacedBesideAnotherWindowOrCentred) {
     TForm main, chooser;
     WidgetOf(&main)->setGeometry(100, 50, 300, 200);
     chooser.SetClientSize(200, 100);  // the screen has room for it on the right
-    chooser.MoveBeside(main, main);
+    chooser.MoveBeside(main, {&main});
     EXPECT_EQ(WidgetOf(&chooser)->pos(), QPoint(WidgetOf(&main)->frameGeometry().right() + 1, WidgetOf(&main)->frameGeometry().top()));
     TForm centred;
     centred.SetClientSize(200, 100);

@@ -1,5 +1,6 @@
-// Windows as a desktop shows them: a chooser placed beside its main window, a window maximised,
-// Esc on a dialog's cancel button, and controls that look disabled exactly when they are.
+// Windows as a desktop shows them: a chooser placed beside its main window, a window over the work
+// area, Esc on a dialog's cancel button or closing a window without one, and controls and picture
+// buttons that look disabled exactly when they are.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QScreen>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ControlWidget.h"
 #include "platform/ExtCtrls.h"
@@ -34,29 +36,34 @@ TEST(WindowsOnTheDesktop, TheChooserGoesRightOfTheMainWindowElseLeftElseWhereItC
     const QRect screen = ScreenArea();
     struct Case {
         const char* what;
-        QRect main;       // the main window's frame
-        QRect field;      // the part of it to keep clear, in its client area
-        QPoint expected;  // the chooser's frame, top-left
+        QRect main;                    // the main window's frame
+        std::vector<QRect> keepClear;  // the parts of it to keep clear, in its client area
+        QPoint expected;               // the chooser's frame, top-left
     };
     const QSize chooser(420, 182);
     const Case cases[] = {
-        {"room on the right", {20, 80, 300, 400}, {100, 0, 200, 400}, {320, 80}},
+        {"room on the right", {20, 80, 300, 400}, {{100, 0, 200, 400}}, {320, 80}},
         {"room on the left only",
          {screen.right() - 299, 80, 300, 400},
-         {100, 0, 200, 400},
+         {{100, 0, 200, 400}},
          {screen.right() - 299 - 420, 80}},
         // No room beside it: below the field, which it then covers nothing of.
-        {"room below the field", {100, 80, 600, 500}, {300, 0, 300, 500}, {380, 580}},
+        {"room below the field", {100, 80, 600, 500}, {{300, 0, 300, 500}}, {380, 580}},
+        // The field's zoom buttons and zoom label lie below it: the chooser goes below them.
+        {"room below the field taken by its zoom buttons",
+         {100, 80, 600, 500},
+         {{300, 0, 300, 440}, {440, 450, 150, 24}, {460, 478, 120, 17}},
+         {380, 575}},
         // A main window over the whole screen: the chooser goes over the thumbnails, left of
         // the edit field, rather than over the photo.
         {"a maximised main window",
          screen,
-         {500, 0, screen.width() - 500, screen.height()},
+         {{500, 0, screen.width() - 500, screen.height()}},
          {screen.left() + 500 - 420, screen.top()}},
         // Near the bottom of the screen the chooser rises so as to stay on it.
         {"low on the screen",
          {20, screen.bottom() - 99, 300, 100},
-         {100, 0, 200, 100},
+         {{100, 0, 200, 100}},
          {320, screen.bottom() + 1 - 182}},
     };
     for (const Case& c : cases) {
@@ -66,33 +73,51 @@ TEST(WindowsOnTheDesktop, TheChooserGoesRightOfTheMainWindowElseLeftElseWhereItC
         formats.SetClientSize(chooser.width(), chooser.height());
         main.SetBorderStyle(bsNone);
         main.SetBounds(c.main.left(), c.main.top(), c.main.width(), c.main.height());
-        auto* field = new TPanel(&main);
-        field->SetBounds(c.field.left(), c.field.top(), c.field.width(), c.field.height());
+        std::vector<const TControl*> parts;
+        for (const QRect& area : c.keepClear) {
+            auto* part = new TPanel(&main);
+            part->SetBounds(area.left(), area.top(), area.width(), area.height());
+            parts.push_back(part);
+        }
         WidgetOf(&main)->show();
         formats.SetPosition(poScreenCenter);  // as the chooser's layout says
-        formats.MoveBeside(main, *field);
+        formats.MoveBeside(main, parts);
         WidgetOf(&formats)->show();
         QApplication::processEvents();
         const QRect placed = WidgetOf(&formats)->frameGeometry();
         EXPECT_EQ(placed.topLeft(), c.expected);
         EXPECT_TRUE(screen.contains(placed));
-        const QRect fieldOnScreen(WidgetOf(field)->mapToGlobal(QPoint(0, 0)), WidgetOf(field)->size());
-        EXPECT_FALSE(placed.intersects(fieldOnScreen));
+        for (const TControl* part : parts) {
+            const QRect onScreen(WidgetOf(part)->mapToGlobal(QPoint(0, 0)), WidgetOf(part)->size());
+            EXPECT_FALSE(placed.intersects(onScreen));
+        }
     }
 }
 
-TEST(WindowsOnTheDesktop, AMaximisedWindowFillsTheWorkAreaAndKeepsItsCaption) {
+TEST(WindowsOnTheDesktop, AWindowFillingTheWorkAreaTakesItsPlaceAndAsksToBeMaximised) {
     TForm send;
     send.SetClientSize(894, 560);
-    send.OnShow = [&](TObject*) { send.Maximize(); };
+    send.SetPosition(poScreenCenter);
+    send.OnShow = [&](TObject*) { send.FillWorkArea(); };
     send.Show();
-    ASSERT_TRUE(
-        testsupport::WaitFor([&] { return WidgetOf(&send)->frameGeometry().size() == ScreenArea().size(); }));
-    EXPECT_TRUE(WidgetOf(&send)->isMaximized());
+    // Placed at once, not left to a window manager that may ignore the request.
+    EXPECT_EQ(WidgetOf(&send)->frameGeometry(), ScreenArea());
+    EXPECT_TRUE(WidgetOf(&send)->windowState() & Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_EQ(WidgetOf(&send)->frameGeometry(), ScreenArea());
+    // Made smaller by the user and shown again, it fills the work area again.
+    WidgetOf(&send)->showNormal();
+    WidgetOf(&send)->setGeometry(40, 30, 500, 400);
+    QApplication::processEvents();
+    send.Hide();
+    send.Show();
+    QApplication::processEvents();
     EXPECT_EQ(WidgetOf(&send)->frameGeometry(), ScreenArea());
 }
 
-TEST(WindowsOnTheDesktop, EscThatNoControlTakesPressesTheCancelButton) {
+// Esc that no control takes: the window's cancel button where it has one, else the window closes,
+// as dialogs do on Linux desktops.
+TEST(WindowsOnTheDesktop, EscThatNoControlTakesPressesTheCancelButtonOrClosesTheWindow) {
     TForm picker;
     auto* ok = new TButton(&picker);
     auto* cancel = new TButton(&picker);
@@ -108,25 +133,39 @@ TEST(WindowsOnTheDesktop, EscThatNoControlTakesPressesTheCancelButton) {
         std::function<void()> before;
         QWidget* focus;
         int expected;
+        bool closes;
     };
     const Case cases[] = {
-        {"no cancel button", [] {}, WidgetOf(ok), 0},
-        {"focus on OK", [&] { picker.SetCancelButton(cancel); }, WidgetOf(ok), 1},
-        {"focus in an edit", [] {}, WidgetOf(edit), 1},
-        {"cancel button disabled", [&] { cancel->SetEnabled(false); }, WidgetOf(ok), 0},
+        {"no cancel button, focus on a button", [] {}, WidgetOf(ok), 0, true},
+        {"no cancel button, focus in an edit", [] {}, WidgetOf(edit), 0, true},
+        {"focus on OK", [&] { picker.SetCancelButton(cancel); }, WidgetOf(ok), 1, false},
+        {"focus in an edit", [] {}, WidgetOf(edit), 1, false},
+        // The window's own cancel button decides: while it is disabled, Esc does nothing.
+        {"cancel button disabled", [&] { cancel->SetEnabled(false); }, WidgetOf(ok), 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         cancels = 0;
         c.before();
+        picker.Show();
         PressKey(c.focus, Qt::Key_Escape);
         EXPECT_EQ(cancels, c.expected);
+        EXPECT_EQ(!picker.Visible(), c.closes);
     }
     // Other keys are not the cancel button's.
     cancel->SetEnabled(true);
     cancels = 0;
     PressKey(WidgetOf(ok), Qt::Key_F2);
     EXPECT_EQ(cancels, 0);
+}
+
+// A window that never takes the keyboard (the progress window) is not closed by an Esc sent to it.
+TEST(WindowsOnTheDesktop, EscLeavesAWindowWithoutKeyboard) {
+    TForm progress;
+    progress.SetBorderStyle(bsNone);
+    progress.Show();
+    PressKey(WidgetOf(&progress), Qt::Key_Escape);
+    EXPECT_TRUE(progress.Visible());
 }
 
 // Each control is rendered enabled and disabled, in the black of the windows' fonts and in the
@@ -192,4 +231,42 @@ TEST(WindowsOnTheDesktop, DisabledControlsLookDisabledAndEnabledOnesEnabled) {
             EXPECT_GT(disabled, enabled + 40);                             // clearly lighter
         }
     }
+}
+
+// A picture button on a disabled window (the send window during an upload) shows its picture in
+// faded greys, and its colours again once the window is enabled; a picture that is no button is
+// decoration and keeps its colours.
+TEST(WindowsOnTheDesktop, DisabledPictureButtonsLookDisabled) {
+    QImage art(40, 20, QImage::Format_RGB32);
+    art.fill(QColor(0, 0, 160));
+    for (int x = 10; x < 30; ++x) art.setPixel(x, 10, qRgb(255, 255, 255));
+    TForm window;
+    window.SetClientSize(80, 20);
+    auto* button = new TImage(&window);
+    button->SetBounds(0, 0, 40, 20);
+    button->SetPicture(TBitmap(art));
+    button->OnClick = [](TObject*) {};
+    auto* decoration = new TImage(&window);
+    decoration->SetBounds(40, 0, 40, 20);
+    decoration->SetPicture(TBitmap(art));
+    window.Show();
+    QApplication::processEvents();
+    struct Look {
+        int colour, darkest;
+    };
+    const auto look = [](const TControl& picture) {
+        const QImage shot = testsupport::Render(picture);
+        return Look{testsupport::MostColourful(shot), DarkestIn(shot, shot.rect())};
+    };
+    const Look enabled = look(*button);
+    window.SetEnabled(false);
+    QApplication::processEvents();
+    const Look disabled = look(*button);
+    EXPECT_GT(enabled.colour, 100);
+    EXPECT_EQ(disabled.colour, 0);
+    EXPECT_GT(disabled.darkest, enabled.darkest + 60);
+    EXPECT_EQ(look(*decoration).colour, enabled.colour);
+    window.SetEnabled(true);
+    QApplication::processEvents();
+    EXPECT_EQ(look(*button).colour, enabled.colour);
 }

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
@@ -24,6 +25,20 @@ inline void ClickAsUser(QWidget* widget) {
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
+}
+
+// A key pressed as the keyboard presses it: to the widget with the focus, else to the active
+// window. The window it went to, or null when no window has the keyboard.
+inline QWidget* PressKeyAsUser(int key) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (!target) return nullptr;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QWidget* window = target->window();
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+    return window;
 }
 
 // A box as the user saw it.

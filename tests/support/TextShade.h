@@ -17,4 +17,16 @@ inline int DarkestIn(const QImage& picture, const QRect& area) {
     return darkest;
 }
 
+// How far from grey the most colourful pixel of the picture is: 0 for a picture all in greys.
+inline int MostColourful(const QImage& picture) {
+    int most = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            most = std::max(
+                most, std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}));
+        }
+    return most;
+}
+
 }  // namespace testsupport

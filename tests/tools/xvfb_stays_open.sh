@@ -32,17 +32,8 @@ fail() {
 # The visible windows of the program, one id a line.
 windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; }
 
-# Waits up to $1 seconds for the command to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    if "$@"; then return 0; fi
-    kill -0 "$pid" 2>/dev/null || fail "the program ended (while waiting for: $*)"
-    sleep 0.1
-  done
-  fail "timed out waiting for: $*"
-}
+# shellcheck source=xvfb_wait.sh
+source "$(dirname "$0")/xvfb_wait.sh"
 
 # The keyboard library behind the X connection hands strndup a length longer than its buffer: the
 # sanitizer's strict string checks would stop the program before its window opens.
