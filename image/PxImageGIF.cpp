@@ -16,8 +16,9 @@ constexpr char kTooLarge[] = "GIF picture larger than its data";
 
 // One LZW code of at most 12 bits expands to at most 4096 pixels, so a byte of image data can stand
 // for at most 4096 x 8 / 12 pixels. The screen is weighed with this against the bytes the file holds,
-// with a margin that every ordinary small picture fits in; the work of composing frames (each frame,
-// each copy of the screen kept) may take a few times as much.
+// with a margin that every ordinary small picture fits in. Decoding a frame costs what its data holds,
+// since lines go straight onto the screen; the work that no data pays for (disposal fills, the
+// rectangles saved for restoring, copies of the screen kept) may take a few screens' worth.
 constexpr int64_t kPixelsPerDataByte = 2731;
 constexpr int64_t kMarginPixels = int64_t{1} << 22;
 constexpr int64_t kWorkPerScreen = 4;
