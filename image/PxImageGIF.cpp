@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "image/CImageIterator.h"
 #include "image/PxCodecKit.h"
 #include "image/PxFile.h"
 
@@ -17,8 +16,9 @@ constexpr char kTooLarge[] = "GIF picture larger than its data";
 
 // One LZW code of at most 12 bits expands to at most 4096 pixels, so a byte of image data can stand
 // for at most 4096 x 8 / 12 pixels. The screen is weighed with this against the bytes the file holds,
-// with a margin that every ordinary small picture fits in; the work of composing frames (each frame,
-// each copy of the screen kept) may take a few times as much.
+// with a margin that every ordinary small picture fits in. Decoding a frame costs what its data holds,
+// since lines go straight onto the screen; the work that no data pays for (disposal fills, the
+// rectangles saved for restoring, copies of the screen kept) may take a few screens' worth.
 constexpr int64_t kPixelsPerDataByte = 2731;
 constexpr int64_t kMarginPixels = int64_t{1} << 22;
 constexpr int64_t kWorkPerScreen = 4;
@@ -33,6 +33,9 @@ int32_t DepthForColours(int32_t colours) { return colours <= 2 ? 1 : colours <= 
 
 // The disposal method of a control block: bits 2-4 of its flags.
 uint8_t DisposalOf(uint8_t flags) { return static_cast<uint8_t>((flags >> 2) & 7); }
+
+// Image rows count from the bottom, the file's from the top.
+int32_t ScreenRow(const PxImage& screen, int32_t rowFromTop) { return screen.GetHeight() - 1 - rowFromTop; }
 
 bool IsLoopBlockName(const uint8_t* name, int32_t n) {
     return n == 11 &&
@@ -116,6 +119,39 @@ struct PxImageGIF::Compositor {
     void Spend(int64_t pixels) {
         budget -= pixels;
         if (budget < 0) pxkit::Fail(kTooLarge);
+    }
+};
+
+// Where a frame's decoded lines go: its rectangle on the screen, or on the true-colour picture.
+struct PxImageGIF::Canvas {
+    PxImage* image = nullptr;
+    int32_t left = 0;
+    int32_t top = 0;
+    uint8_t frameMask = 0xFF;          // a frame's pixels are indices of its own depth
+    int32_t transparent = -1;          // the index that leaves the screen as it is; -1 none
+    const RGBQUAD* colours = nullptr;  // for a true-colour picture: the frame's colours
+
+    void PutLine(int32_t rowFromTop, const uint8_t* line, int32_t length) const {
+        const int32_t y = ScreenRow(*image, top + rowFromTop);
+        uint8_t* row = image->GetRowPointer(y);
+        if (colours != nullptr) {
+            uint8_t* out = row + 3 * static_cast<size_t>(left);
+            for (int32_t i = 0; i < length; ++i, out += 3) {
+                const RGBQUAD c = colours[line[i] & frameMask];
+                out[0] = c.rgbBlue;
+                out[1] = c.rgbGreen;
+                out[2] = c.rgbRed;
+            }
+        } else if (image->GetBpp() == 8 && frameMask == 0xFF && transparent < 0) {
+            std::memcpy(row + left, line, static_cast<size_t>(length));
+        } else {
+            // The screen keeps the first frame's depth: a deeper frame's indices are cut to it.
+            const auto screenMask = static_cast<uint8_t>(image->GetPaletteSize() - 1);
+            for (int32_t i = 0; i < length; ++i) {
+                const auto index = static_cast<uint8_t>(line[i] & frameMask);
+                if (index != transparent) image->SetPixelIndexUnchecked(left + i, y, index & screenMask);
+            }
+        }
     }
 };
 
@@ -317,9 +353,27 @@ void PxImageGIF::InitDecoder(int32_t codeSize) {
     FirstFree = NextSlot = ClearCode + 2;
     BitsLeft = 0;
     CurrentByte = 0;
-    std::memset(Stack, 0, sizeof Stack);
-    std::memset(Suffix, 0, sizeof Suffix);
-    std::memset(Prefix, 0, sizeof Prefix);
+    // The roots: code i is the one pixel i. The strings of the table follow them as it fills, and
+    // since each is one pixel longer than one before it, a full table holds fewer than 4096 x 4097 / 2
+    // bytes.
+    Strings.reserve(size_t{4096} * 4097 / 2);
+    Strings.resize(static_cast<size_t>(ClearCode));
+    for (int32_t i = 0; i < ClearCode; ++i) {
+        Strings[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+        StringStart[i] = static_cast<uint32_t>(i);
+        StringLength[i] = 1;
+    }
+}
+
+void PxImageGIF::AddString(int32_t prefix, uint8_t last) {
+    const size_t start = Strings.size();
+    const size_t length = StringLength[prefix];
+    Strings.resize(start + length + 1);
+    std::memcpy(&Strings[start], &Strings[StringStart[prefix]], length);
+    Strings[start + length] = last;
+    StringStart[NextSlot] = static_cast<uint32_t>(start);
+    StringLength[NextSlot] = static_cast<uint16_t>(length + 1);
+    ++NextSlot;
 }
 
 int32_t PxImageGIF::GetNextCode(Reader& in) {
@@ -346,7 +400,9 @@ int32_t PxImageGIF::GetNextCode(Reader& in) {
     return code;
 }
 
-int32_t PxImageGIF::DecodeLzw(Reader& in, PxImage& output, int32_t lineWidth) {
+// Every code's string is kept whole, so a code costs one copy of its pixels however long its string
+// is: a run of thousands of pixels is not walked back pixel by pixel through the table.
+int32_t PxImageGIF::DecodeLzw(Reader& in, const Canvas& canvas, int32_t lineWidth) {
     DataEnded = false;
     BytesLeft = 0;
     const int codeSize = in.ReadByte();
@@ -354,12 +410,9 @@ int32_t PxImageGIF::DecodeLzw(Reader& in, PxImage& output, int32_t lineWidth) {
     // Codes are at most 12 bits wide, so the first width (code size + 1) is at most 12.
     if (codeSize < 2 || codeSize > 11) return -20;
     InitDecoder(codeSize);
-    std::vector<uint8_t> line(static_cast<size_t>(lineWidth) + 1);
-    CImageIterator rows(&output);
-    rows.Upset();
+    std::vector<uint8_t> line(static_cast<size_t>(lineWidth));
     int32_t filled = 0;
     int32_t old = -1;  // none right after a clear code (and at the start)
-    uint8_t first = 0;
     for (;;) {
         const int32_t c = GetNextCode(in);
         if (c < 0) return 0;  // the data ends early: the rows decoded so far stay
@@ -368,77 +421,46 @@ int32_t PxImageGIF::DecodeLzw(Reader& in, PxImage& output, int32_t lineWidth) {
             CodeWidth = codeSize + 1;
             TopSlot = 1 << CodeWidth;
             NextSlot = FirstFree;
+            Strings.resize(static_cast<size_t>(ClearCode));
             old = -1;
             continue;
         }
-        int32_t sp = 0;
+        int32_t code = c;
         if (old < 0) {
-            const int32_t code = c < NextSlot ? c : 0;
-            first = static_cast<uint8_t>(code);
-            old = code;
-            Stack[sp++] = first;
-        } else {
-            int32_t code = c;
-            if (code >= NextSlot) {
-                // A code not yet in the table: the previous string and its first pixel. A code beyond
-                // the next free one is damage and is read the same way.
-                Stack[sp++] = first;
-                code = old;
-            }
-            // Entries only point to earlier ones, so chains end; the bound keeps the stack inside.
-            while (code >= FirstFree && sp < 4094) {
-                Stack[sp++] = Suffix[code];
-                code = Prefix[code];
-            }
-            first = static_cast<uint8_t>(code);
-            Stack[sp++] = first;
-            if (NextSlot < TopSlot) {
-                Suffix[NextSlot] = first;
-                Prefix[NextSlot] = static_cast<uint16_t>(old);
-                ++NextSlot;
-            }
+            if (code >= NextSlot) code = 0;
+        } else if (NextSlot < 4096) {
+            // A code not yet in the table stands for the previous string and its own first pixel;
+            // a code beyond the next free one is damage and is read the same way.
+            const int32_t firstOf = code < NextSlot ? code : old;
+            if (code >= NextSlot) code = NextSlot;
+            AddString(old, Strings[StringStart[firstOf]]);
             if (NextSlot >= TopSlot && CodeWidth < 12) {
                 TopSlot <<= 1;
                 ++CodeWidth;
             }
-            old = c < NextSlot ? c : NextSlot - 1;
         }
-        while (sp > 0) {
-            line[static_cast<size_t>(filled++)] = Stack[--sp];
+        old = code;
+        const uint8_t* pixels = &Strings[StringStart[code]];
+        for (int32_t left = StringLength[code]; left > 0;) {
+            const int32_t take = std::min(left, lineWidth - filled);
+            std::memcpy(&line[static_cast<size_t>(filled)], pixels, static_cast<size_t>(take));
+            pixels += take;
+            left -= take;
+            filled += take;
             if (filled == lineWidth) {
-                const int32_t r = OutputLine(rows, line.data(), filled);
+                const int32_t r = OutputLine(canvas, line.data(), filled);
                 filled = 0;
                 if (r < 0) return r;
             }
         }
     }
-    if (filled > 0) OutputLine(rows, line.data(), filled);
+    if (filled > 0) OutputLine(canvas, line.data(), filled);
     return 0;
 }
 
-namespace {
-
-// Packs one-byte pixel values in place into bpp-bit pixels, leftmost in the high bits; values are
-// masked to the depth, so an index beyond a small table cannot spill into its neighbours.
-int32_t PackLine(uint8_t* line, int32_t length, int32_t bpp) {
-    if (bpp == 8) return length;
-    const int32_t perByte = 8 / bpp;
-    const auto mask = static_cast<uint8_t>((1 << bpp) - 1);
-    for (int32_t i = 0; i < length; ++i) {
-        const int shift = 8 - bpp * (i % perByte + 1);
-        const auto v = static_cast<uint8_t>((line[i] & mask) << shift);
-        uint8_t& out = line[i / perByte];
-        out = i % perByte == 0 ? v : static_cast<uint8_t>(out | v);
-    }
-    return (length + perByte - 1) / perByte;
-}
-
-}  // namespace
-
-int32_t PxImageGIF::OutputLine(CImageIterator& rows, uint8_t* line, int32_t length) {
+int32_t PxImageGIF::OutputLine(const Canvas& canvas, const uint8_t* line, int32_t length) {
     if (RowPosition >= FrameHeight) return -1;
-    rows.SetY(FrameHeight - 1 - RowPosition);
-    rows.SetRow(line, PackLine(line, length, rows.GetImage()->GetBpp()));
+    canvas.PutLine(RowPosition, line, length);
     // Interlaced frames come in four passes: every 8th row from 0, every 8th from 4, every 4th
     // from 2, every 2nd from 1; passes that start below the frame are skipped.
     RowPosition += RowStep;
@@ -453,8 +475,6 @@ int32_t PxImageGIF::OutputLine(CImageIterator& rows, uint8_t* line, int32_t leng
 // ---- frames ----
 
 namespace {
-
-int32_t ScreenRow(const PxImage& screen, int32_t rowFromTop) { return screen.GetHeight() - 1 - rowFromTop; }
 
 // Every pixel of the rectangle (rows counted from the top) becomes index.
 void FillRect(PxImage& image, int32_t left, int32_t top, int32_t width, int32_t height, uint8_t index) {
@@ -475,70 +495,42 @@ void CopyIndices(const PxImage& from, int32_t fromLeft, int32_t fromTop, PxImage
 
 }  // namespace
 
-void PxImageGIF::ComposeFrame(PxImage& work, const PxImage& frame, const Descriptor& d) {
-    const int32_t transparent = frame.GetTransparentIndex();
-    if (work.GetBpp() == 8 && frame.GetBpp() == 8) {
-        ComposeBytes(work, frame, d);
-        return;
-    }
-    const auto mask = static_cast<uint8_t>(work.GetPaletteSize() - 1);
-    const int32_t right = std::min(work.GetWidth(), d.left + d.width);
-    const int32_t bottom = std::min(work.GetHeight(), d.top + d.height);
-    for (int32_t y = d.top; y < bottom; ++y) {
-        const int32_t frameRow = ScreenRow(frame, y - d.top);
-        const int32_t workRow = ScreenRow(work, y);
-        for (int32_t x = d.left; x < right; ++x) {
-            const uint8_t index = frame.GetPixelIndexUnchecked(x - d.left, frameRow);
-            if (index != transparent) work.SetPixelIndexUnchecked(x, workRow, index & mask);
-        }
-    }
-}
-
-// The common case of 8-bit frames on an 8-bit screen, a row at a time.
-void PxImageGIF::ComposeBytes(PxImage& work, const PxImage& frame, const Descriptor& d) {
-    const int32_t transparent = frame.GetTransparentIndex();
-    const int32_t width = std::min(work.GetWidth(), d.left + d.width) - d.left;
-    const int32_t bottom = std::min(work.GetHeight(), d.top + d.height);
-    for (int32_t y = d.top; y < bottom; ++y) {
-        const uint8_t* from = frame.GetRowPointer(ScreenRow(frame, y - d.top));
-        uint8_t* to = work.GetRowPointer(ScreenRow(work, y)) + d.left;
-        if (transparent < 0) {
-            std::memcpy(to, from, static_cast<size_t>(width));
-            continue;
-        }
-        for (int32_t x = 0; x < width; ++x)
-            if (from[x] != transparent) to[x] = from[x];
-    }
-}
-
 void PxImageGIF::ReadFrame(Reader& in, const Screen& screen, const Descriptor& d, int32_t index,
                            int32_t count, Compositor& c) {
     // A control block speaks for the one image that follows it.
     const GifControlBlock control = Control;
     Control = GifControlBlock{};
-    c.Spend(int64_t{d.width} * d.height);
-    PxImage frame(PXIMAGE_FORMAT_GIF);
-    if (frame.Create(static_cast<uint32_t>(d.width), static_cast<uint32_t>(d.height),
-                     static_cast<uint32_t>(DepthForColours(d.colours)), PXIMAGE_FORMAT_GIF) == nullptr) {
-        SetLastError(frame.GetLastErrorText());
-        pxkit::Fail("");
+    // The frame's palette: its table, then white after the table when it names a transparent index.
+    const int32_t depth = DepthForColours(d.colours);
+    const int32_t entries = 1 << depth;
+    RGBQUAD palette[256] = {};
+    for (int32_t i = 0; i < d.colours; ++i)
+        palette[i] = RGBQUAD{d.table[3 * i + 2], d.table[3 * i + 1], d.table[3 * i], 0};
+    const bool transparent = (control.flags & 1) != 0 && control.transparent < entries;
+    if (transparent) std::fill(palette + d.colours, palette + entries, RGBQUAD{255, 255, 255, 0});
+
+    Canvas canvas{.left = d.left, .top = d.top, .frameMask = static_cast<uint8_t>(entries - 1)};
+    if (c.trueColour) {
+        canvas.image = &TrueColourPicture(c, screen);
+        canvas.colours = palette;
+    } else {
+        PrepareScreen(c, d, screen, index, control, depth);
+        canvas.image = this;
+        canvas.transparent = transparent ? control.transparent : -1;
+        if (index == 0) c.firstTransparent = canvas.transparent;
     }
-    frame.SetPaletteRgb(d.table, static_cast<uint32_t>(d.colours));
-    const bool transparent = (control.flags & 1) != 0 && control.transparent < frame.GetPaletteSize();
-    if (transparent) {
-        for (int32_t i = d.colours; i < frame.GetPaletteSize(); ++i)
-            frame.SetPaletteEntry(static_cast<uint8_t>(i), 255, 255, 255);
-    }
-    frame.SetTransparentIndex(transparent ? control.transparent : -1);
     StartFrame(d);
-    DecodeLzw(in, frame, d.width);
+    DecodeLzw(in, canvas, d.width);
     SkipRestOfData(in);
     if (Props.StopRequest > 0 || StopSignalled()) pxkit::Fail("");
 
-    if (c.trueColour)
-        PaintTrueColour(c, frame, d, screen);
-    else
-        Compose(c, frame, d, screen, index, control);
+    if (c.trueColour) {
+        c.hasTransparentColour = transparent;
+        if (transparent) c.transparentColour = palette[control.transparent];
+    } else {
+        SetPaletteQuads(palette, static_cast<uint32_t>(std::min(entries, GetPaletteSize())));
+        SetTransparentIndex(c.firstTransparent);
+    }
     c.previous = d;
     c.previousDisposal = DisposalOf(control.flags);
     Props.FrameDelay = control.delay;
@@ -546,20 +538,18 @@ void PxImageGIF::ReadFrame(Reader& in, const Screen& screen, const Descriptor& d
     if (Props.ReadAllFrames && !c.trueColour) KeepFrame(c, index, count);
 }
 
-void PxImageGIF::Compose(Compositor& c, const PxImage& frame, const Descriptor& d, const Screen& screen,
-                         int32_t index, const GifControlBlock& control) {
+// Readies the screen for the frame about to be decoded onto it: made for the first frame, left by
+// the one before as its disposal says for the others.
+void PxImageGIF::PrepareScreen(Compositor& c, const Descriptor& d, const Screen& screen, int32_t index,
+                               const GifControlBlock& control, int32_t depth) {
     if (index == 0) {
         if (Create(static_cast<uint32_t>(screen.width), static_cast<uint32_t>(screen.height),
-                   static_cast<uint32_t>(frame.GetBpp()), PXIMAGE_FORMAT_GIF) == nullptr)
+                   static_cast<uint32_t>(depth), PXIMAGE_FORMAT_GIF) == nullptr)
             pxkit::Fail("");
-        c.firstTransparent = frame.GetTransparentIndex();
         // Where no frame has drawn, the screen shows the first transparent index, or else the index
         // that the first control block names (0 without one).
-        c.background =
-            static_cast<uint8_t>(c.firstTransparent >= 0                        ? c.firstTransparent
-                                 : control.transparent < frame.GetPaletteSize() ? control.transparent
-                                                                                : 0);
-        ClearPixels(c.background);
+        c.background = control.transparent < GetPaletteSize() ? control.transparent : 0;
+        if (c.background != 0) ClearPixels(c.background);  // a new picture is index 0 already
     } else {
         ApplyDisposal(c);
     }
@@ -571,23 +561,22 @@ void PxImageGIF::Compose(Compositor& c, const PxImage& frame, const Descriptor& 
         if (!c.saved->IsValid()) pxkit::Fail(pxkit::kNoMemory);
         CopyIndices(*this, d.left, d.top, *c.saved, 0, 0, d.width, d.height);
     }
-    ComposeFrame(*this, frame, d);
-    SetPaletteQuads(frame.GetPalette(),
-                    static_cast<uint32_t>(std::min(frame.GetPaletteSize(), GetPaletteSize())));
-    SetTransparentIndex(c.firstTransparent);
 }
 
 void PxImageGIF::ApplyDisposal(Compositor& c) {
     const Descriptor& p = c.previous;
     // Disposal clears or restores only the rectangle of the frame before, as the format defines it.
-    if (c.previousDisposal == 2) FillRect(*this, p.left, p.top, p.width, p.height, c.background);
+    if (c.previousDisposal == 2) {
+        c.Spend(int64_t{p.width} * p.height);
+        FillRect(*this, p.left, p.top, p.width, p.height, c.background);
+    }
     if (c.previousDisposal == 3 && c.saved)
         CopyIndices(*c.saved, 0, 0, *this, p.left, p.top, p.width, p.height);
     c.saved.reset();
 }
 
-void PxImageGIF::PaintTrueColour(Compositor& c, const PxImage& frame, const Descriptor& d,
-                                 const Screen& screen) {
+// The 24-bit picture of a true-colour file, made when its first frame arrives.
+PxImage& PxImageGIF::TrueColourPicture(Compositor& c, const Screen& screen) {
     if (!c.picture) {
         c.picture = std::make_unique<PxImage>(PXIMAGE_FORMAT_GIF);
         c.picture->CopyPropsFrom(*this);
@@ -597,13 +586,7 @@ void PxImageGIF::PaintTrueColour(Compositor& c, const PxImage& frame, const Desc
             pxkit::Fail("");
         }
     }
-    PxImage& picture = *c.picture;
-    for (int32_t j = 0; j < d.height; ++j)
-        for (int32_t x = 0; x < d.width; ++x)
-            picture.SetPixelColorUnchecked(d.left + x, ScreenRow(picture, d.top + j),
-                                           frame.GetPixelColorUnchecked(x, ScreenRow(frame, j), false));
-    c.transparentColour = frame.GetTransparentColor();
-    c.hasTransparentColour = frame.HasTransparentIndex();
+    return *c.picture;
 }
 
 void PxImageGIF::TakeTrueColourPicture(Compositor& c) {

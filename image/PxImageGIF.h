@@ -4,10 +4,10 @@
 // frames), and writes GIF89a files (one image, an animation, or a true-colour image as tiles with
 // their own palettes) with a choice of three coders. The LZW decoder and encoder are our own.
 #include <cstdint>
+#include <vector>
 
 #include "image/PxImage.h"
 
-class CImageIterator;
 class PxFile;
 
 class PxImageGIF : public PxImage {
@@ -55,6 +55,7 @@ class PxImageGIF : public PxImage {
     struct Screen;
     struct Descriptor;
     struct Compositor;
+    struct Canvas;
 
     // ---- reading ----
     void ReadAll(Reader& in);
@@ -68,17 +69,16 @@ class PxImageGIF : public PxImage {
     int32_t CountFrames(Reader& in, Screen& screen);
     void StartFrame(const Descriptor& d);
     void InitDecoder(int32_t codeSize);
+    void AddString(int32_t prefix, uint8_t last);
     int32_t GetNextCode(Reader& in);
-    int32_t DecodeLzw(Reader& in, PxImage& output, int32_t lineWidth);
-    int32_t OutputLine(CImageIterator& rows, uint8_t* line, int32_t length);
+    int32_t DecodeLzw(Reader& in, const Canvas& canvas, int32_t lineWidth);
+    int32_t OutputLine(const Canvas& canvas, const uint8_t* line, int32_t length);
     void ReadFrame(Reader& in, const Screen& screen, const Descriptor& d, int32_t index, int32_t count,
                    Compositor& c);
-    void Compose(Compositor& c, const PxImage& frame, const Descriptor& d, const Screen& screen,
-                 int32_t index, const GifControlBlock& control);
+    void PrepareScreen(Compositor& c, const Descriptor& d, const Screen& screen, int32_t index,
+                       const GifControlBlock& control, int32_t depth);
     void ApplyDisposal(Compositor& c);
-    static void ComposeFrame(PxImage& work, const PxImage& frame, const Descriptor& d);
-    static void ComposeBytes(PxImage& work, const PxImage& frame, const Descriptor& d);
-    void PaintTrueColour(Compositor& c, const PxImage& frame, const Descriptor& d, const Screen& screen);
+    PxImage& TrueColourPicture(Compositor& c, const Screen& screen);
     void TakeTrueColourPicture(Compositor& c);
     void KeepFrame(Compositor& c, int32_t index, int32_t count);
 
@@ -127,9 +127,10 @@ class PxImageGIF : public PxImage {
     uint32_t CurrentByte = 0;
     uint8_t Block[256] = {};
     int32_t BlockPos = 0;
-    uint8_t Stack[4096] = {};
-    uint8_t Suffix[4096] = {};
-    uint16_t Prefix[4096] = {};
+    // The table's strings, whole: the roots first, then each entry's pixels as it is added.
+    std::vector<uint8_t> Strings;
+    uint32_t StringStart[4096] = {};
+    uint16_t StringLength[4096] = {};
 
     char Comment[256] = {};
     int32_t LoopCount = 0;

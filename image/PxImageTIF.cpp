@@ -20,18 +20,40 @@
 
 namespace {
 
-// Strip, tile and colour-map buffers, in ours and in libtiff's allocations alike.
+// libtiff's own allocations: a strip's compressed bytes, its tables.
 constexpr uint64_t kMaxWorkBuffer = 2 * PXIMAGE_MAX_MEMORY;
+// A band of rows decoded beside the picture (a row of tiles, or the RGBA reader's rows and the strip
+// or tile it decodes them from): rows are read a band at a time so that the work buffers stay small
+// beside the picture however the file lays its rows out. A layout that needs more is refused.
+constexpr uint64_t kMaxBandBytes = uint64_t{64} << 20;
 
 // Samples per pixel the strip path reads.
 constexpr uint16_t kMaxSamples = 16;
 
-// The most one stored byte of any compression expands to: deflate and LZW stay below a few thousand,
-// zstd near 44,000, and a fax code spends one bit on a blank row, 65536 pixels at the widest.
-constexpr uint64_t kMaxExpansion = 65536;
-// Uncompressed strips hold their rows byte for byte. A file cut short keeps the rows it holds, but
-// one holding less than a sixteenth of its picture is refused.
-constexpr uint64_t kMaxUncompressedExpansion = 16;
+// The most picture bytes one stored byte may stand for. A compression whose own bound decodes quickly
+// keeps it: a fax code spends one bit on a blank row (65536 pixels at the widest), TIFF's LZW clears
+// its table when full, which keeps a blank picture near 1366 bytes to the byte, and PackBits repeats a
+// byte at most 128 times for two. Uncompressed strips hold their rows byte for byte; a file cut short
+// keeps the rows it holds, but one holding less than a sixteenth of its picture is refused. zstd and
+// LZMA reach tens of thousands on a blank picture, more than they unpack in the time a thumbnail may
+// take: they, and deflate, JPEG and the rest, are held to deflate's own bound.
+uint64_t MaxExpansion(uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_NONE:
+            return 16;
+        case COMPRESSION_CCITTRLE:
+        case COMPRESSION_CCITTRLEW:
+        case COMPRESSION_CCITTFAX3:
+        case COMPRESSION_CCITTFAX4:
+            return 65536;
+        case COMPRESSION_LZW:
+            return 1366;
+        case COMPRESSION_PACKBITS:
+            return 64;
+        default:
+            return 1032;
+    }
+}
 
 // a x b, or the largest value when the product does not fit: a directory may claim any size.
 uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
@@ -217,7 +239,8 @@ struct PxImageTIF::Page {
     bool tiled = false;
     uint32_t tileWidth = 0;
     uint32_t tileLength = 0;
-    bool rgbKind = false;         // read whole through libtiff's RGBA reader
+    bool rgbKind = false;         // 24-bit: libtiff's RGBA reader, or rows of 8-bit RGB samples
+    bool scanlineRgb = false;     // 8-bit RGB (and alpha) samples in strips, read row by row
     bool bigPalette = false;      // palette of more than 8 bits per sample, expanded to 24 bpp
     uint64_t line = 0;            // bytes of one stored row
     PxBytes palette;              // RGBQUAD entries
@@ -339,6 +362,9 @@ void PxImageTIF::ReadFields(TIFF* handle, Page& page) {
             break;
     }
     page.bigPalette = page.photometric == PHOTOMETRIC_PALETTE && page.bits > 8;
+    page.scanlineRgb = page.photometric == PHOTOMETRIC_RGB && page.bits == 8 && !page.tiled &&
+                       page.planar == PLANARCONFIG_CONTIG && (page.samples == 3 || page.samples == 4);
+    page.line = (uint64_t{page.bits} * page.width * page.samples + 7) / 8;
 }
 
 // The layouts the strip path can read; libtiff's RGBA reader judges the RGB kinds itself.
@@ -360,7 +386,7 @@ bool PxImageTIF::CheckLayout(const Page& page) {
 uint64_t PxImageTIF::StoredBytesNeeded(const Page& page) {
     const uint64_t rowBits = SaturatingProduct(uint64_t{page.bits} * page.samples, page.width);
     const uint64_t picture = SaturatingProduct(rowBits / 8 + (rowBits % 8 != 0), page.height);
-    return picture / (page.compression == COMPRESSION_NONE ? kMaxUncompressedExpansion : kMaxExpansion) + 1;
+    return picture / MaxExpansion(page.compression) + 1;
 }
 
 // The bytes of the page's strips (or tiles) that lie inside the file, each counted once: strips that
@@ -416,19 +442,25 @@ void PxImageTIF::ReadResolution(TIFF* handle) {
 }
 
 bool PxImageTIF::ReadRgba(TIFF* handle, const Page& page) {
+    if (page.scanlineRgb) return ReadRgbRows(handle, page);
     char message[1024] = {};
     TIFFRGBAImage reader{};
     if (!TIFFRGBAImageOK(handle, message) || !TIFFRGBAImageBegin(&reader, handle, 1, message))
         return Fail("Corrupted TIFF file!");
     const std::unique_ptr<TIFFRGBAImage, RgbaReaderEnd> ending(&reader);
     reader.req_orientation = StoredOrderRequest(page.orientation);
-    // Whole strips (or rows of tiles), at least 64 rows at a time: each band is decoded once, and a
-    // stop request ends the picture at the next band instead of after the whole of it.
+    // Whole strips (or rows of tiles) at a time, as many as a band holds: each is decoded once, and a
+    // stop request ends the picture at the next band instead of after the whole of it. The reader
+    // decodes a whole strip or tile into a buffer of its own, so one beyond a band is refused.
     uint32_t unit = 0;
     if (!TIFFGetFieldDefaulted(handle, page.tiled ? TIFFTAG_TILELENGTH : TIFFTAG_ROWSPERSTRIP, &unit) ||
         unit == 0 || unit > page.height)
         unit = page.height;
-    const uint32_t band = std::min(page.height, (63 / unit + 1) * unit);
+    const uint64_t rowBytes = uint64_t{page.width} * 4;
+    const uint64_t decoded = page.tiled ? TIFFTileSize64(handle) : TIFFStripSize64(handle);
+    if (decoded > kMaxBandBytes || rowBytes * unit > kMaxBandBytes) return Fail("No space for raster buffer");
+    const auto band =
+        static_cast<uint32_t>(std::min<uint64_t>(page.height, kMaxBandBytes / (rowBytes * unit) * unit));
     PxBytes raster = PxAllocZeroed(size_t{page.width} * band * 4);
     if (!raster) return Fail("No space for raster buffer");
     auto* values = reinterpret_cast<uint32_t*>(raster.get());
@@ -441,6 +473,33 @@ bool PxImageTIF::ReadRgba(TIFF* handle, const Page& page) {
         StoreRgbaRows(values, page.width, rows, static_cast<int32_t>(page.height - top - rows));
     }
     return true;
+}
+
+// 8-bit RGB in one plane of strips, read a row at a time: the picture is all the memory it takes. A
+// fourth sample is alpha, multiplied into the colours when the file keeps them apart, as libtiff's
+// RGBA reader gives it.
+bool PxImageTIF::ReadRgbRows(TIFF* handle, const Page& page) {
+    uint16_t extras = 0;
+    uint16_t* kinds = nullptr;
+    TIFFGetFieldDefaulted(handle, TIFFTAG_EXTRASAMPLES, &extras, &kinds);
+    const bool separateAlpha = page.samples == 4 && extras > 0 && kinds[0] == EXTRASAMPLE_UNASSALPHA;
+    std::vector<uint8_t> stored;
+    if (!RowBuffer(handle, page, stored)) return false;
+    return ReadRows(handle, page, stored.data(), [&](int32_t y) {
+        uint8_t* row = GetRowPointer(y);
+        uint8_t* alpha = page.samples == 4 ? GetAlphaPointer(0, y) : nullptr;
+        const uint8_t* p = stored.data();
+        for (uint32_t x = 0; x < page.width; ++x, p += page.samples, row += 3) {
+            const uint32_t a = alpha != nullptr ? p[3] : 255;
+            const auto channel = [&](uint8_t v) {
+                return separateAlpha ? static_cast<uint8_t>((v * a + 127) / 255) : v;
+            };
+            row[0] = channel(p[2]);
+            row[1] = channel(p[1]);
+            row[2] = channel(p[0]);
+            if (alpha != nullptr) alpha[x] = static_cast<uint8_t>(a);
+        }
+    });
 }
 
 void PxImageTIF::StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow) {
@@ -493,37 +552,65 @@ bool PxImageTIF::BuildPalette(TIFF* handle, Page& page) {
 
 bool PxImageTIF::ReadStrips(TIFF* handle, Page& page) {
     if (!BuildPalette(handle, page)) return false;
-    page.line = (uint64_t{page.bits} * page.width * page.samples + 7) / 8;
-    const uint32_t rows = std::min(page.tiled ? page.tileLength : page.rowsPerStrip, page.height);
-    const uint64_t stripBytes = page.line * rows;
-    const uint64_t tileBytes = page.tiled ? TIFFTileSize64(handle) : 0;
-    if (stripBytes > kMaxWorkBuffer || tileBytes > kMaxWorkBuffer || (page.tiled && tileBytes == 0))
-        return Fail("PxImageTIF can't allocate memory");
-    PxBytes strip = PxAllocZeroed(stripBytes);
-    PxBytes tile = page.tiled ? PxAllocZeroed(tileBytes) : nullptr;
-    if (!strip || (page.tiled && !tile)) return Fail("PxImageTIF can't allocate memory");
     if ((page.bits == 16 && !page.bigPalette) || (page.samples >= 2 && page.bits != 8)) {
         page.row8.resize(size_t{page.width} * page.samples);
         // Single-sample 16-bit strips are levelled row by row, then over the whole image; 8 means
         // "row not read" and never lowers the common level.
         if (!page.tiled && page.samples == 1) page.shifts.assign(page.height, 8);
     }
-    for (uint32_t ys = 0; ys < page.height; ys += rows) {
-        if (StopRequested()) return Fail("Cancelled");
-        const uint32_t n = std::min(rows, page.height - ys);
-        if (page.tiled) {
-            if (!ReadOneStrip(handle, page, ys, n, strip.get(), tile.get())) return false;
-        } else if (TIFFReadEncodedStrip(handle, TIFFComputeStrip(handle, ys, 0), strip.get(),
-                                        static_cast<tmsize_t>(page.line * n)) < 0) {
-            // A strip that cannot be read ends the picture: the rows read so far stay, if there are any.
-            if (ys == 0) return Fail("Corrupted TIFF file!");
+    if (page.tiled) {
+        if (!ReadTiles(handle, page)) return false;
+    } else {
+        std::vector<uint8_t> stored;
+        if (!RowBuffer(handle, page, stored)) return false;
+        const auto store = [&](int32_t y) { StoreRow(page, stored.data(), y); };
+        if (!ReadRows(handle, page, stored.data(), store)) return false;
+    }
+    LevelSixteenBitRows(page);
+    return true;
+}
+
+// One stored row, as wide as libtiff writes it.
+bool PxImageTIF::RowBuffer(TIFF* handle, const Page& page, std::vector<uint8_t>& row) {
+    const uint64_t bytes = std::max<uint64_t>(page.line, TIFFScanlineSize64(handle));
+    if (bytes > kMaxBandBytes) return Fail("PxImageTIF can't allocate memory");
+    row.resize(bytes);
+    return true;
+}
+
+// The rows of a page in strips, one at a time as libtiff decodes them, each handed to store with its
+// image row. A row that cannot be read ends the picture: the rows read so far stay, if there are any.
+template <class Store>
+bool PxImageTIF::ReadRows(TIFF* handle, const Page& page, uint8_t* stored, Store&& store) {
+    for (uint32_t top = 0; top < page.height; ++top) {
+        if (top % 64 == 0 && StopRequested()) return Fail("Cancelled");
+        if (TIFFReadScanline(handle, stored, top, 0) < 0) {
+            if (top == 0) return Fail("Corrupted TIFF file!");
             break;
         }
         // Stored rows run top down; image row 0 is the bottom one.
-        for (uint32_t i = 0; i < n; ++i)
-            StoreRow(page, strip.get() + i * page.line, static_cast<int32_t>(page.height - 1 - (ys + i)));
+        store(static_cast<int32_t>(page.height - 1 - top));
     }
-    LevelSixteenBitRows(page);
+    return true;
+}
+
+// Tiles cannot be decoded in part: a row of them at a time goes through a band of whole rows.
+bool PxImageTIF::ReadTiles(TIFF* handle, Page& page) {
+    const uint32_t rows = std::min(page.tileLength, page.height);
+    const uint64_t bandBytes = page.line * rows;
+    const uint64_t tileBytes = TIFFTileSize64(handle);
+    if (bandBytes > kMaxBandBytes || tileBytes > kMaxBandBytes || tileBytes == 0)
+        return Fail("PxImageTIF can't allocate memory");
+    PxBytes band = PxAllocZeroed(bandBytes);
+    PxBytes tile = PxAllocZeroed(tileBytes);
+    if (!band || !tile) return Fail("PxImageTIF can't allocate memory");
+    for (uint32_t ys = 0; ys < page.height; ys += rows) {
+        if (StopRequested()) return Fail("Cancelled");
+        const uint32_t n = std::min(rows, page.height - ys);
+        if (!ReadOneStrip(handle, page, ys, n, band.get(), tile.get())) return false;
+        for (uint32_t i = 0; i < n; ++i)
+            StoreRow(page, band.get() + i * page.line, static_cast<int32_t>(page.height - 1 - (ys + i)));
+    }
     return true;
 }
 

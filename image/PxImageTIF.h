@@ -3,6 +3,7 @@
 // library's byte streams. One page is read into 1, 4, 8 or 24 bits per pixel with palette and alpha
 // plane; pages are written one at a time, several into one stream when appending.
 #include <cstdint>
+#include <vector>
 
 #include "image/PxImage.h"
 
@@ -49,9 +50,14 @@ class PxImageTIF : public PxImage {
     static uint64_t StoredBytes(tiff* handle, PxFile* stream, const Page& page);
     bool FitsItsData(tiff* handle, PxFile* stream, const Page& page, uint32_t bpp);
     bool ReadRgba(tiff* handle, const Page& page);
+    bool ReadRgbRows(tiff* handle, const Page& page);
     void StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow);
     bool BuildPalette(tiff* handle, Page& page);
     bool ReadStrips(tiff* handle, Page& page);
+    bool RowBuffer(tiff* handle, const Page& page, std::vector<uint8_t>& row);
+    template <class Store>
+    bool ReadRows(tiff* handle, const Page& page, uint8_t* stored, Store&& store);
+    bool ReadTiles(tiff* handle, Page& page);
     bool ReadOneStrip(tiff* handle, Page& page, uint32_t ys, uint32_t rows, uint8_t* stripBuffer,
                       uint8_t* tileBuffer);
     const uint8_t* SamplesToBytes(Page& page, const uint8_t* data, int32_t y);

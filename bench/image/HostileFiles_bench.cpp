@@ -5,11 +5,14 @@
 //
 // Cases: TIFF files of 222 bytes declaring 65535 x 32000 at 1 bit (G4), 9000 x 9000 grey and
 // 7900 x 7900 RGB, and an 818-byte G3 file of 39211 x 54 pixels with five 1-bit samples (read as Lab
-// colours) found by the TIFF fuzz target; JPEG files of a few hundred bytes whose frame says
+// colours) found by the TIFF fuzz target; sound white pictures of one strip squeezed by zstd and LZMA
+// into a few kilobytes (15000 x 15000 grey, 8000 x 8000 RGB); GIF files whose LZW data is as compact
+// as the format allows (one frame of 14000 x 14000 or 16384 x 16384, and a true-colour picture of
+// 8192 x 8192 built from two frames); JPEG files of a few hundred bytes whose frame says
 // 65500 x 65500 or 9000 x 9000 (baseline and progressive); and a sound 255 KB PNG of a blank
 // 65535 x 32000 1-bit picture, which opens and whose thumbnail must cost no more than a few times its
 // decoding. The hostile TIFF and JPEG files are the test fixtures and fuzz seeds; the PNG and the
-// 3000 x 2000 normal photos (JPEG, LZW TIFF, PNG) are made once per run in a folder of this process's
+// 3000 x 2000 normal photos (JPEG, LZW TIFF, PNG, GIF) are made once per run in a folder of this process's
 // own.
 //
 // The time is the processor time of one open or thumbnail in this process. Peak memory is measured
@@ -45,17 +48,19 @@ const fs::path kData = fs::path(ORVELLE_BENCH_DIR) / ".." / "tests" / "data" / "
 constexpr uint32_t kThumbBox = 68;
 
 struct Inputs {
-    fs::path folder, jpeg, tiff, png, blankPng;
+    fs::path folder, jpeg, tiff, png, gif, blankPng;
     Inputs() {
         folder = bench::WorkFolder(nullptr, "orvelle_hostile_bench_" + std::to_string(::getpid()));
         const std::string photo = "/usr/bin/convert rose: -resize 3000x2000! -attenuate 0.4 +noise Gaussian ";
         jpeg = folder / "photo_3000x2000.jpg";
         tiff = folder / "photo_3000x2000.tif";
         png = folder / "photo_3000x2000.png";
+        gif = folder / "photo_3000x2000.gif";
         blankPng = folder / "blank_65535x32000.png";
         const bool made = bench::MakeOnce(jpeg, photo + "-quality 90 " + bench::Quoted(jpeg)) &&
                           bench::MakeOnce(tiff, photo + "-compress LZW " + bench::Quoted(tiff)) &&
                           bench::MakeOnce(png, photo + bench::Quoted(png)) &&
+                          bench::MakeOnce(gif, photo + bench::Quoted(gif)) &&
                           bench::MakeOnce(blankPng, BlankPngCommand(blankPng));
         if (!made) std::fprintf(stderr, "could not make the inputs in %s\n", folder.c_str());
     }
@@ -168,6 +173,36 @@ const Case kCases[] = {
      PXIMAGE_FORMAT_TIF},
     {"TIF_g4_blank_65535x4000_626B", "thumb", [] { return Fixture("tif/hostile/g4_blank_wide.tif"); },
      PXIMAGE_FORMAT_TIF},
+    {"TIF_grey_white_zstd_15000x15000_7KB", "open", [] { return Fixture("tif/hostile/grey_white_zstd.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_grey_white_zstd_15000x15000_7KB", "thumb",
+     [] { return Fixture("tif/hostile/grey_white_zstd.tif"); }, PXIMAGE_FORMAT_TIF},
+    {"TIF_grey_white_lzma_15000x15000_33KB", "open",
+     [] { return Fixture("tif/hostile/grey_white_lzma.tif"); }, PXIMAGE_FORMAT_TIF},
+    {"TIF_grey_white_lzma_15000x15000_33KB", "thumb",
+     [] { return Fixture("tif/hostile/grey_white_lzma.tif"); }, PXIMAGE_FORMAT_TIF},
+    {"TIF_rgb_white_zstd_8000x8000_6KB", "open", [] { return Fixture("tif/hostile/rgb_white_zstd.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_rgb_white_zstd_8000x8000_6KB", "thumb", [] { return Fixture("tif/hostile/rgb_white_zstd.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_rgb_white_lzma_8000x8000_28KB", "open", [] { return Fixture("tif/hostile/rgb_white_lzma.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_rgb_white_lzma_8000x8000_28KB", "thumb", [] { return Fixture("tif/hostile/rgb_white_lzma.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"GIF_normal_3000x2000", "open", [] { return TheInputs().gif; }, PXIMAGE_FORMAT_GIF},
+    {"GIF_normal_3000x2000", "thumb", [] { return TheInputs().gif; }, PXIMAGE_FORMAT_GIF},
+    {"GIF_runs_14000x14000_80KB", "open", [] { return Fixture("gif/hostile/runs_14000.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_runs_14000x14000_80KB", "thumb", [] { return Fixture("gif/hostile/runs_14000.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_runs_16384x16384_109KB", "open", [] { return Fixture("gif/hostile/runs_16384.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_runs_16384x16384_109KB", "thumb", [] { return Fixture("gif/hostile/runs_16384.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_truecolour_8192x8192_55KB", "open", [] { return Fixture("gif/hostile/truecolour_8192.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_truecolour_8192x8192_55KB", "thumb", [] { return Fixture("gif/hostile/truecolour_8192.gif"); },
+     PXIMAGE_FORMAT_GIF},
     {"JPG_normal_3000x2000", "open", [] { return TheInputs().jpeg; }, PXIMAGE_FORMAT_JPG},
     {"JPG_normal_3000x2000", "thumb", [] { return TheInputs().jpeg; }, PXIMAGE_FORMAT_JPG},
     {"JPG_65500x65500_661B", "open", [] { return Fixture("jpg/tiny_65500.jpg"); }, PXIMAGE_FORMAT_JPG},

@@ -617,6 +617,47 @@ TEST(PxImageGIF, TinyFileCannotDemandAHugePicture) {
     EXPECT_TRUE(DecodeGif(many, first, 0));  // one screen of 2000 x 2000 is within the margin
 }
 
+// Frames are decoded straight onto the screen: where a frame's data ends early, the screen keeps what
+// the frames before it left there.
+TEST(PxImageGIF, AFrameCutShortLeavesTheScreenBelowIt) {
+    const std::vector<uint8_t> full = LzwData(3, {8, 1, 1, 1, 1, 1, 1, 9});
+    const std::vector<uint8_t> firstRow = LzwData(3, {8, 2, 2, 2});
+    const std::vector<uint8_t> file =
+        GifFile(3, 2, 4, {Descriptor(0, 0, 3, 2, 0, {}, full), Descriptor(0, 0, 3, 2, 0, {}, firstRow)});
+    PxImageGIF gif;
+    ASSERT_TRUE(DecodeGif(file, gif, 1));
+    EXPECT_EQ(Indices(gif), (std::vector<int>{2, 2, 2, 1, 1, 1}));
+}
+
+// LZW data as compact as the format allows (runs growing by a pixel with every code, never cleared,
+// then the longest run over and over) stands for its whole picture: 80 KB make a 256-colour screen of
+// 14000 x 14000, and 55 KB of two frames the 24-bit picture of 8192 x 8192 of a true-colour file.
+TEST(PxImageGIF, CompactRunsFillTheirWholePicture) {
+    const std::string hostile = std::string(ORVELLE_TEST_DATA_DIR) + "/image/gif/hostile/";
+    PxImageGIF runs;
+    ASSERT_TRUE(DecodeGif(ReadBytes(hostile + "runs_14000.gif"), runs)) << runs.GetLastErrorText();
+    ASSERT_EQ(runs.GetWidth(), 14000);
+    ASSERT_EQ(runs.GetHeight(), 14000);
+    ASSERT_EQ(runs.GetBpp(), 8);
+    for (int32_t y = 0; y < runs.GetHeight(); ++y) {
+        const uint8_t* row = runs.GetRowPointer(y);
+        ASSERT_TRUE(std::all_of(row, row + runs.GetWidth(), [](uint8_t i) { return i == 255; })) << y;
+    }
+    // The first frame paints the screen blue but its last row, the second red from its second row on.
+    PxImageGIF tiles;
+    ASSERT_TRUE(DecodeGif(ReadBytes(hostile + "truecolour_8192.gif"), tiles)) << tiles.GetLastErrorText();
+    ASSERT_EQ(tiles.GetWidth(), 8192);
+    ASSERT_EQ(tiles.GetBpp(), 24);
+    EXPECT_EQ(tiles.GetFrameCount(), 2);
+    for (int32_t y = 0; y < tiles.GetHeight(); ++y) {
+        const uint8_t* row = tiles.GetRowPointer(y);
+        const uint8_t blue = y == tiles.GetHeight() - 1 ? 255 : 0;
+        for (int32_t x = 0; x < tiles.GetWidth(); ++x)
+            ASSERT_TRUE(row[3 * x] == blue && row[3 * x + 1] == 0 && row[3 * x + 2] == 255 - blue)
+                << x << "," << y;
+    }
+}
+
 TEST(PxImageGIF, StopRequestEndsTheDecode) {
     PxImageGIF gif;
     gif.SetStopRequest(1);

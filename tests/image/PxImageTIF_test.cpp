@@ -142,12 +142,14 @@ TEST(PxImageTIF, DecodesRealFilesLikeTheirReference) {
         {Tif("rose_lzw.tif"), Tif("rose.ref.png"), 0, 24},
         {Tif("rose_zip.tif"), Tif("rose.ref.png"), 0, 24},
         {Tif("rose_packbits.tif"), Tif("rose.ref.png"), 0, 24},
+        {Tif("rose_zstd.tif"), Tif("rose.ref.png"), 0, 24},
         {Tif("rose_tiles.tif"), Tif("rose.ref.png"), 0, 24},
         {Tif("rose_jpeg.tif"), Tif("rose_jpeg.ref.png"), 2, 24},
         {Tif("grey.tif"), Tif("grey.ref.png"), 0, 8},
         {Tif("grey_tiles.tif"), Tif("grey.ref.png"), 0, 8},
         {Tif("grey_strips10.tif"), Tif("grey.ref.png"), 0, 8},
         {Tif("grey_norps.tif"), Tif("grey.ref.png"), 0, 8},  // no RowsPerStrip: one strip
+        {Tif("grey_lzma.tif"), Tif("grey.ref.png"), 0, 8},
         {Tif("grey4.tif"), Tif("grey4.ref.png"), 0, 4},
         // Three-bit grey steps by 255 div 7 = 36 and ends at 252; ImageMagick stretches it to 255.
         {Tif("grey3.tif"), Tif("grey3.ref.png"), 3, 8},
@@ -169,6 +171,36 @@ TEST(PxImageTIF, DecodesRealFilesLikeTheirReference) {
         EXPECT_EQ(img.GetFormat(), PXIMAGE_FORMAT_TIF);
         EXPECT_EQ(img.GetBpp(), c.bpp);
         EXPECT_TRUE(SamePicture(img, Reference(c.tiff, c.reference), c.tolerance));
+    }
+}
+
+// 8-bit RGB strips are read a row at a time by our own code, the other colour kinds by libtiff's RGBA
+// reader: both give the same picture, alpha multiplied into the colours when the file keeps them
+// apart, as they are when it says they are premultiplied.
+TEST(PxImageTIF, RgbRowsMatchLibtiffsRgbaReader) {
+    for (const char* name : {"rose.tif", "rose_zstd.tif", "rose_alpha.tif", "rose_alpha_premultiplied.tif"}) {
+        SCOPED_TRACE(name);
+        PxImage img;
+        ASSERT_TRUE(img.Load(Tif(name), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
+        TIFF* tif = TIFFOpen(Tif(name).c_str(), "r");
+        ASSERT_NE(tif, nullptr);
+        const int w = img.GetWidth(), h = img.GetHeight();
+        std::vector<uint32_t> raster(size_t(w) * h);
+        const bool read = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 1);
+        TIFFClose(tif);
+        ASSERT_TRUE(read);
+        const bool alpha = std::string(name).find("alpha") != std::string::npos;
+        ASSERT_EQ(img.HasAlpha(), alpha);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = raster[size_t(y) * w + x];
+                const RGBQUAD c = img.GetPixelColor(x, y, false);
+                ASSERT_EQ(c, (RGBQUAD{uint8_t(TIFFGetB(v)), uint8_t(TIFFGetG(v)), uint8_t(TIFFGetR(v)), 0}))
+                    << x << "," << y;
+                if (alpha) {
+                    ASSERT_EQ(img.GetAlpha(x, y), TIFFGetA(v)) << x << "," << y;
+                }
+            }
     }
 }
 
@@ -323,6 +355,11 @@ TEST(PxImageTIF, PicturesTheirStripsCannotHoldAreRefused) {
         "g4_no_row.tif",      // 64 x 64, but the G4 data is no G4
         "lzw_no_row.tif",     // 64 x 64, but the LZW data is no LZW
         "shared_strips.tif",  // 70 x 46000 uncompressed: 4600 strips that all share one 700-byte strip
+        // Sound blank pictures of one strip, squeezed further than their decoders unpack in time.
+        "grey_white_zstd.tif",  // 15000 x 15000 grey in 7 KB
+        "grey_white_lzma.tif",  // 15000 x 15000 grey in 33 KB
+        "rgb_white_zstd.tif",   // 8000 x 8000 RGB in 6 KB
+        "rgb_white_lzma.tif",   // 8000 x 8000 RGB in 28 KB
     };
     for (const char* name : refused) {
         SCOPED_TRACE(name);

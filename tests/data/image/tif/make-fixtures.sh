@@ -27,6 +27,12 @@ $IM rose: -strip -density 118 -units PixelsPerCentimeter res118cm.tif
 tiffcp -c lzw rose.tif rose_lzw.tif
 tiffcp -c zip rose.tif rose_zip.tif
 tiffcp -c packbits rose.tif rose_packbits.tif
+tiffcp -c zstd -r 46 rose.tif rose_zstd.tif             # one strip of all the rows
+tiffcp -c lzma -r 46 grey.tif grey_lzma.tif
+# 8-bit RGB with alpha apart from the colours (as ImageMagick writes it), and the same bytes said to
+# be premultiplied.
+$IM rose: -strip -alpha set -channel A -fx '(i+j)%256/255' +channel -depth 8 -compress none rose_alpha.tif
+cp rose_alpha.tif rose_alpha_premultiplied.tif && tiffset -s 338 1 1 rose_alpha_premultiplied.tif
 tiffcp -c jpeg:90 -r 16 rose.tif rose_jpeg.tif      # YCbCr JPEG
 # Uncompressed tiles of a size that is not a multiple of 1024 bytes fail in libtiff 4.5.0 without
 # a memory-mapped file (its own tiffinfo says "Invalid tile byte count"): 32x32x3 is 3072.

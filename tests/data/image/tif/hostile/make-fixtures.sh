@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Hand-made TIFF files that no tool writes: small files whose directory declares a picture far larger
 # than their strips could hold, small pictures of which no row decodes, and a sound page at the edge. Each is one directory of
-# little-endian tags and one strip, written by python3.
+# little-endian tags and one strip, written by python3. Then blank pictures of one strip squeezed by
+# zstd and LZMA (libtiff-tools' tiffcp), whose few kilobytes are sound and expand to a whole picture.
 # Run from anywhere: bash tests/data/image/tif/hostile/make-fixtures.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 rm -f -- *.tif
 /usr/bin/python3 - <<'PY'
-import struct
+import struct, zlib
 
 def directory(entries):
     """The directory's entry count, its 12-byte entries (a single SHORT sits in the value's first half)
@@ -76,5 +77,15 @@ rows = 4000
 bits = '1' * rows + '000000000001' * 2
 bits += '0' * (-len(bits) % 8)
 tiff('g4_blank_wide.tif', 65535, rows, 1, 1, MINISWHITE, G4, int(bits, 2).to_bytes(len(bits) // 8, 'big'))
+# White pictures in one deflated strip, for tiffcp to squeeze further below.
+tiff('grey_white.deflate', 15000, 15000, 8, 1, MINISBLACK, DEFLATE, zlib.compress(b'\xff' * 15000 * 15000, 9))
+tiff('rgb_white.deflate', 8000, 8000, 8, 3, RGB, DEFLATE, zlib.compress(b'\xff' * 8000 * 8000 * 3, 9))
 PY
+# One strip of all the rows (-r), as small as each compression gets it.
+for kind in grey rgb; do
+    rows=$([ $kind = grey ] && echo 15000 || echo 8000)
+    tiffcp -r $rows -c zstd:p22 ${kind}_white.deflate ${kind}_white_zstd.tif
+    tiffcp -r $rows -c lzma:p9 ${kind}_white.deflate ${kind}_white_lzma.tif
+    rm ${kind}_white.deflate
+done
 ls -l
