@@ -46,7 +46,8 @@ TReplaceResult ReplaceFile(const std::string& target, unsigned newFileMode,
     const bool wrote = write(file);
     const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0 && SyncToDisk(file);
     const bool closed = std::fclose(file) == 0;
-    if (wrote && flushed && closed && std::rename(tempName.c_str(), target.c_str()) == 0) return TReplaceResult::Replaced;
+    if (wrote && flushed && closed && std::rename(tempName.c_str(), target.c_str()) == 0)
+        return TReplaceResult::Replaced;
     ::unlink(tempName.c_str());
     return wrote ? TReplaceResult::NotWritten : TReplaceResult::WriterFailed;
 }

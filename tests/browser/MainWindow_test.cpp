@@ -121,7 +121,8 @@ class MainWindowTest : public ::testing::Test {
         QWidget* field = plat::WidgetOf(Window->EditField);
         const QPointF at(x, y);
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons buttons = held && type != QEvent::MouseButtonRelease ? Qt::LeftButton : Qt::NoButton;
+        const Qt::MouseButtons buttons =
+            held && type != QEvent::MouseButtonRelease ? Qt::LeftButton : Qt::NoButton;
         QMouseEvent event(type, at, field->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(field, &event);
     }
@@ -788,7 +789,9 @@ TEST_F(MainWindowTest, TheHandDragsAPhotoLargerThanTheViewOneWayOnly) {
         OpenPhoto(c.name);
         Window->IOriginalSizeClick(nullptr);
         plat::TScrollBox& box = *Window->EditScrollBox;
-        const auto scroll = [&] { return QPoint(box.HorzScrollBar.Position(), box.VertScrollBar.Position()); };
+        const auto scroll = [&] {
+            return QPoint(box.HorzScrollBar.Position(), box.VertScrollBar.Position());
+        };
         ASSERT_EQ(scroll(), QPoint(0, 0));
         // The pointer from the middle of the view (over the photo, which is centred where it is
         // smaller), moved in two steps with the button down.
@@ -838,8 +841,10 @@ TEST_F(MainWindowTest, TheCropFramePutsThePointerBackOnTheLimitAcrossTheSidePull
                               : side == Bottom ? QPoint(middleX + 7, std::max(field(f.Top) - 30, 0))
                               : side == Left   ? QPoint(field(f.Right) + 30, middleY + 7)
                                                : QPoint(std::max(field(f.Left) - 30, 0), middleY + 7);
-        const int limit = side == Top ? f.Bottom - min : side == Bottom ? f.Top + min
-                          : side == Left ? f.Right - min : f.Left + min;
+        const int limit = side == Top      ? f.Bottom - min
+                          : side == Bottom ? f.Top + min
+                          : side == Left   ? f.Right - min
+                                           : f.Left + min;
         FieldMouse(QEvent::MouseMove, grab.x(), grab.y(), false);
         EXPECT_EQ(Window->EditField->Cursor(), across ? plat::crSizeNS : plat::crSizeWE);
         FieldMouse(QEvent::MouseButtonPress, grab.x(), grab.y());

@@ -214,8 +214,9 @@ TEST(ReplaceFile, TheContentIsSyncedWholeBeforeTheRename) {
     steps.clear();
     const auto failing = [](std::FILE* file) { return std::fputs("half", file) >= 0 && false; };
     EXPECT_EQ(plat::ReplaceFile(target, 0644, failing), plat::TReplaceResult::WriterFailed);
-    EXPECT_EQ(std::count_if(steps.begin(), steps.end(), [](const DiskStep& step) { return step.call == "rename"; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(steps.begin(), steps.end(), [](const DiskStep& step) { return step.call == "rename"; }),
+        0);
     EXPECT_EQ(Contents(target), content);
     std::filesystem::remove_all(folder);
 }
