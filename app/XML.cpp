@@ -565,6 +565,7 @@ void XML::ResetFields() {
 }
 
 void XML::Clear() {
+    if (SaveOnClear) Save();
     if (FRoot) FRoot->RemoveAllChildren();
     ResetFields();
 }

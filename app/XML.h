@@ -220,6 +220,8 @@ class XML {
     XMLHeader* Header() const { return FHeader.get(); }
     // Empty for a text in memory and after a load that dropped it.
     const std::string& FileName() const { return FFileName; }
+    // Saves the document to its own file first when SaveOnClear is set (a failed save is not
+    // reported: clearing goes on), then frees the header, the root and the file name.
     void Clear();
     void ResetFields();
     // Takes the root out, leaving a fresh element named "root".
@@ -233,6 +235,10 @@ class XML {
 
     // Elements nested deeper than this make the load fail with status 2 instead of exhausting the stack.
     static constexpr int MaxDepth = 256;
+
+    // When set, clearing the document (a new load, or its end) saves it to its own file first, as
+    // UTF-8. Off after construction; a load keeps it.
+    bool SaveOnClear = false;
 
   private:
     int FStatus = 0;

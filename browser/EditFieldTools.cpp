@@ -25,7 +25,12 @@ void TDragTool::Follow(plat::TScrollBox& box, const plat::TControl& field, int x
     const int wantY = std::clamp(FAnchor.Scroll.y + FAnchor.Point.y - viewY, 0, rangeY);
     horz.SetPosition(wantX);
     vert.SetPosition(wantY);
-    if (wantX <= 0 || wantY <= 0 || wantX >= rangeX || wantY >= rangeY) Press(box, x, y);
+    // Starting over from here takes the pointer where it is in the view with the new scroll
+    // positions: x and y are field points from before the field moved under it, so taking them
+    // again would anchor the drag short by this step, and a photo larger than the view one way
+    // only (which starts over at every move) would stop following after the first one.
+    if (wantX <= 0 || wantY <= 0 || wantX >= rangeX || wantY >= rangeY)
+        FAnchor = {{viewX, viewY}, {horz.Position(), vert.Position()}};
 }
 
 void TRedEyeBandTool::Press(const plat::TScrollBox& box, plat::TControl& field, int x, int y) {

@@ -94,6 +94,7 @@ void ThumbnailLoader::Work() {
             // A picture that cannot be made (out of memory) is a file that does not load: the control
             // skips it, and the user-interface thread waiting for this index is never left hanging.
         }
+        if (PictureMadeForTest) PictureMadeForTest(job);
         lock.lock();
         --Making;
         Stopped += result->Stopped ? 1 : 0;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,11 @@ class ThumbnailLoader {
     // since the loader was made.
     unsigned MakingCount() const;
     unsigned StoppedCount() const;
+
+    // Test seam: a worker calls it with each job whose picture it has made, before handing the
+    // result in, so a test can hold it there while the folder changes. Set before the first
+    // Submit; empty in the program.
+    std::function<void(const ThumbJob&)> PictureMadeForTest;
 
   private:
     void Work();

@@ -39,7 +39,6 @@ TAboutWnd::TAboutWnd(plat::TControl* owner) : plat::TForm(owner) {
                              .Handler("LURLClick", this, &TAboutWnd::LURLClick)
                              .Handler("Button1Click", this, &TAboutWnd::Button1Click));
     SetColor(MyApp()->FBackColor);
-    LName->SetCaption(MyApp()->GetShortName());
     LCopyright->SetCaption(MyApp()->GetCopyright());
     LURL->SetCaption(MyApp()->FMyWWW);
 }

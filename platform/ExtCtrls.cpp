@@ -194,6 +194,9 @@ bool TImage::SetProperty(const std::string& name, const TPropertyValue& value, c
 
 // ---- TPaintBox ----
 
-TPaintBox::TPaintBox(TControl* parent) : TControl(parent, new TWidget<QWidget>(this)) { SetOwnerDraw(true); }
+TPaintBox::TPaintBox(TControl* parent) : TControl(parent, new TWidget<QWidget>(this)) {
+    SetOwnerDraw(true);
+    WidgetOf(this)->setMouseTracking(true);
+}
 
 }  // namespace plat

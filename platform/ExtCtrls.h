@@ -71,6 +71,8 @@ class TImage : public TControl {
 
 // A paint box: an area the program draws on in OnPaint, through Canvas(). The canvas covers only
 // the area to repaint (Canvas()->ClipRect()), so drawing a large picture costs that area only.
+// OnMouseMove comes with every move over it, a button held or not, so a cursor can follow what
+// lies under the pointer.
 class TPaintBox : public TControl {
   public:
     explicit TPaintBox(TControl* parent);

@@ -5,30 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 
 namespace plat {
 namespace {
 
-std::mutex stepsLock;
-std::function<void(const std::string&)> recordStep;  // the test's recorder, empty otherwise
-
-void Report(const std::string& step) {
-    const std::lock_guard<std::mutex> lock(stepsLock);
-    if (recordStep) recordStep(step);
-}
-
-bool SyncToDisk(std::FILE* file) {
-    const int fd = ::fileno(file);
-    struct stat written {};
-    if (::fstat(fd, &written) == 0) Report("sync " + std::to_string(written.st_size));
-    return ::fsync(fd) == 0;
-}
-
-bool RenameOver(const std::string& from, const std::string& to) {
-    Report("rename");
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
+bool SyncToDisk(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
 
 // A new file beside target with the permissions it should end with; its name goes to tempName.
 // Null when the folder cannot take it.
@@ -65,19 +46,10 @@ TReplaceResult ReplaceFile(const std::string& target, unsigned newFileMode,
     const bool wrote = write(file);
     const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0 && SyncToDisk(file);
     const bool closed = std::fclose(file) == 0;
-    if (wrote && flushed && closed && RenameOver(tempName, target)) return TReplaceResult::Replaced;
+    if (wrote && flushed && closed && std::rename(tempName.c_str(), target.c_str()) == 0)
+        return TReplaceResult::Replaced;
     ::unlink(tempName.c_str());
     return wrote ? TReplaceResult::NotWritten : TReplaceResult::WriterFailed;
-}
-
-ScopedReplaceStepsForTest::ScopedReplaceStepsForTest(std::function<void(const std::string&)> record) {
-    const std::lock_guard<std::mutex> lock(stepsLock);
-    recordStep = std::move(record);
-}
-
-ScopedReplaceStepsForTest::~ScopedReplaceStepsForTest() {
-    const std::lock_guard<std::mutex> lock(stepsLock);
-    recordStep = nullptr;
 }
 
 bool ReplaceFileWith(const std::string& target, unsigned newFileMode, std::string_view content) {

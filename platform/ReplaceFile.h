@@ -26,15 +26,4 @@ TReplaceResult ReplaceFile(const std::string& target, unsigned newFileMode,
 // The same for content already in memory; true when the target was replaced.
 bool ReplaceFileWith(const std::string& target, unsigned newFileMode, std::string_view content);
 
-// Test seam: while this object lives, ReplaceFile reports each step that makes the new content
-// last, as it takes it: "sync N" when the temporary file is synced to disk, N being the bytes the
-// file holds outside the program's buffers at that moment, and "rename" when it goes over the target.
-class ScopedReplaceStepsForTest {
-  public:
-    explicit ScopedReplaceStepsForTest(std::function<void(const std::string& step)> record);
-    ~ScopedReplaceStepsForTest();
-    ScopedReplaceStepsForTest(const ScopedReplaceStepsForTest&) = delete;
-    ScopedReplaceStepsForTest& operator=(const ScopedReplaceStepsForTest&) = delete;
-};
-
 }  // namespace plat

@@ -23,6 +23,7 @@ class KitSet {
         for (E member : members) Include(member);
     }
     void Include(E member) { FBits |= 1u << static_cast<unsigned>(member); }
+    void Exclude(E member) { FBits &= ~(1u << static_cast<unsigned>(member)); }
     bool Contains(E member) const { return FBits & (1u << static_cast<unsigned>(member)); }
     bool Empty() const { return FBits == 0; }
     void Clear() { FBits = 0; }

@@ -153,14 +153,18 @@ void TKitShellTree::SetOptions(TKitShellTreeOptions Value) {
     if (colours) Invalidate();
 }
 
+void TKitShellTree::SetShowNonFolders(bool Value) {
+    TKitShellTreeOptions options = FOptions;
+    Value ? options.Include(toShowNonFolders) : options.Exclude(toShowNonFolders);
+    SetOptions(options);
+}
+
 void TKitShellTree::SetReadOnly(bool Value) {
     plat::TTreeView::SetReadOnly(Value);
     if (!Value) return;
-    TKitShellTreeOptions options;
-    for (const auto& [name, member] : kOptionNames) {
-        const auto option = static_cast<TKitShellTreeOption>(member);
-        if (FOptions.Contains(option) && option != toAllowRename && option != toAllowDrop) options.Include(option);
-    }
+    TKitShellTreeOptions options = FOptions;
+    options.Exclude(toAllowRename);
+    options.Exclude(toAllowDrop);
     SetOptions(options);
 }
 
@@ -687,7 +691,7 @@ plat::HRESULT TKitShellTree::AskItemTarget(plat::TTreeNode* Node, const std::sha
     effect = allowed;
     const plat::HRESULT result =
         Dropping ? target->Drop(Data, KeyState, Point, &effect) : target->DragOver(KeyState, Point, &effect);
-    if (!Dropping) target->DragLeave();
+    target->DragLeave();
     if (Effect) *Effect = effect;
     return result;
 }

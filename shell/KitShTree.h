@@ -74,6 +74,9 @@ class TKitShellTree : public plat::TTreeView, public IKitShellView, public IKitS
     void SetFolder(TKitShellFolder* Value);
     TKitShellTreeOptions Options() const { return FOptions; }
     void SetOptions(TKitShellTreeOptions Value);
+    // Files as well as folders in the branches listed from now on; open branches stay as they are.
+    bool ShowNonFolders() const { return FOptions.Contains(toShowNonFolders); }
+    void SetShowNonFolders(bool Value);
     // Read-only also takes renaming and dropping away for good.
     void SetReadOnly(bool Value);
     // The selected node's item; null without a selection.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "app/XML.h"
 
@@ -134,6 +135,41 @@ TEST_F(XMLWriter, DocumentSavesToItsOwnFile) {
     ASSERT_TRUE(xml.Save());
     XML reread("doc.xml", 0);
     EXPECT_EQ(reread.Root()->Contents()[0]->ReadText(), "2");
+}
+
+// A document set to save on clear writes its edits to its own file when it is cleared, loaded
+// again or destroyed; without the setting, or without a file of its own, nothing is written.
+TEST_F(XMLWriter, SaveOnClearWritesTheDocumentToItsOwnFileFirst) {
+    const auto editedDoc = [](bool saveOnClear) {
+        auto xml = std::make_unique<XML>("doc.xml", 0);
+        xml->Root()->Contents()[0]->SetText("2");
+        xml->SaveOnClear = saveOnClear;
+        return xml;
+    };
+    const auto text = [](const char* file) { return XML(file, 0).Root()->Contents()[0]->ReadText(); };
+    for (bool saveOnClear : {false, true}) {
+        SCOPED_TRACE(saveOnClear);
+        WriteFile("doc.xml", "<?xml?><a>1</a>");
+        editedDoc(saveOnClear).reset();
+        EXPECT_EQ(text("doc.xml"), saveOnClear ? "2" : "1");
+
+        WriteFile("doc.xml", "<?xml?><a>1</a>");
+        WriteFile("other.xml", "<?xml?><a>3</a>");
+        const std::unique_ptr<XML> reloaded = editedDoc(saveOnClear);
+        reloaded->Load("other.xml", 0);
+        EXPECT_EQ(text("doc.xml"), saveOnClear ? "2" : "1");
+        EXPECT_EQ(reloaded->Root()->Contents()[0]->ReadText(), "3");
+
+        WriteFile("doc.xml", "<?xml?><a>1</a>");
+        const std::unique_ptr<XML> cleared = editedDoc(saveOnClear);
+        cleared->Clear();
+        EXPECT_EQ(text("doc.xml"), saveOnClear ? "2" : "1");
+        EXPECT_EQ(cleared->Root(), nullptr);
+    }
+    XML inMemory("<?xml?><a>4</a>", 1);
+    inMemory.SaveOnClear = true;
+    inMemory.Clear();
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 2);  // doc.xml and other.xml only
 }
 
 // The file is replaced, never written in place: a second name of the old file keeps the old

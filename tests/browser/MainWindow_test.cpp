@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +114,17 @@ class MainWindowTest : public ::testing::Test {
             SaveWnd->QualityBar->SetPosition(quality);
             SaveWnd->IOKClick(SaveWnd->IOK);
         });
+    }
+    // The mouse over the edit field at a point of the field, as the user moves it: a move with or
+    // without the left button held, a press or a release of that button.
+    void FieldMouse(QEvent::Type type, int x, int y, bool held = true) {
+        QWidget* field = plat::WidgetOf(Window->EditField);
+        const QPointF at(x, y);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons =
+            held && type != QEvent::MouseButtonRelease ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, at, field->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &event);
     }
     // The photo's pixels now, as a copy.
     std::unique_ptr<PxImage> PhotoCopy() { return std::make_unique<PxImage>(*Window->Photo()); }
@@ -752,6 +766,97 @@ TEST_F(MainWindowTest, CropFrameMovedWithTheMouse) {
     Window->EditFieldMouseUp(nullptr, plat::mbLeft, none, cx + 380, cy);
     EXPECT_EQ(Window->EditMode, TEditMode::CropShown);
     EXPECT_EQ(Window->CropFrame().Right - Window->CropFrame().Left, w);
+}
+
+// The hand drags a photo that is larger than the view one way only (a panorama, a tall strip at
+// 100 %) along that way; a photo that fits both ways is not dragged.
+TEST_F(MainWindowTest, TheHandDragsAPhotoLargerThanTheViewOneWayOnly) {
+    const int cw = Window->EditScrollBox->ClientWidth(), ch = Window->EditScrollBox->ClientHeight();
+    struct Case {
+        const char* name;
+        int width, height;
+        int dx, dy;  // the pointer's move in the view
+        int scrollX, scrollY;
+    };
+    const Case cases[] = {{"panorama.jpg", 3 * cw, ch / 2, -100, -40, 100, 0},
+                          {"strip.jpg", cw / 2, 3 * ch, -40, -100, 0, 100},
+                          {"large.jpg", 2 * cw, 2 * ch, -100, -60, 100, 60},
+                          {"small.jpg", cw / 2, ch / 2, -100, -60, 0, 0}};
+    for (const Case& c : cases) WritePhoto(Folder / c.name, c.width, c.height);
+    OpenFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPhoto(c.name);
+        Window->IOriginalSizeClick(nullptr);
+        plat::TScrollBox& box = *Window->EditScrollBox;
+        const auto scroll = [&] {
+            return QPoint(box.HorzScrollBar.Position(), box.VertScrollBar.Position());
+        };
+        ASSERT_EQ(scroll(), QPoint(0, 0));
+        // The pointer from the middle of the view (over the photo, which is centred where it is
+        // smaller), moved in two steps with the button down.
+        const int viewX = cw / 2, viewY = ch / 2;
+        const QWidget* view = static_cast<QScrollArea*>(plat::WidgetOf(&box))->viewport();
+        const auto inField = [&](int x, int y) {  // a view point where the field is now
+            return plat::WidgetOf(Window->EditField)->mapFrom(view, QPoint(x, y));
+        };
+        const auto mouse = [&](QEvent::Type type, int x, int y) {
+            const QPoint at = inField(x, y);
+            FieldMouse(type, at.x(), at.y());
+        };
+        mouse(QEvent::MouseButtonPress, viewX, viewY);
+        mouse(QEvent::MouseMove, viewX + c.dx / 2, viewY + c.dy / 2);
+        mouse(QEvent::MouseMove, viewX + c.dx, viewY + c.dy);
+        EXPECT_EQ(scroll(), QPoint(c.scrollX, c.scrollY));
+        mouse(QEvent::MouseButtonRelease, viewX + c.dx, viewY + c.dy);
+        EXPECT_EQ(Window->EditMode, TEditMode::Hand);
+    }
+}
+
+// Pulling a side of the crop frame past its opposite side stops it at the minimum distance and
+// puts the pointer back on that limit across the side, where it was along the side. The cursor
+// over the side, shown before any button is pressed, tells which way the side goes.
+TEST_F(MainWindowTest, TheCropFramePutsThePointerBackOnTheLimitAcrossTheSidePulled) {
+    WritePhoto(Folder / "a.jpg", 1200, 800);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    Window->IGiftsClick(nullptr);
+    const double s = 1200.0 / Window->EditField->Width();
+    const int min = std::max(int(10 * s), 1);
+    const auto field = [&](int photo) { return int(photo / s); };
+    enum Side { Top, Left, Bottom, Right };
+    for (Side side : {Top, Left, Bottom, Right}) {
+        SCOPED_TRACE(side);
+        FormatsWnd->CBGiftTypes->SetItemIndex(*GiftIndexOf(23));  // the tie: a square frame
+        FormatsWnd->CBGiftTypesSelect(nullptr);
+        const TRect f = Window->CropFrame();
+        const bool across = side == Top || side == Bottom;  // the side runs left to right
+        const int middleX = field((f.Left + f.Right) / 2), middleY = field((f.Top + f.Bottom) / 2);
+        const QPoint grab = side == Top      ? QPoint(middleX, field(f.Top))
+                            : side == Bottom ? QPoint(middleX, field(f.Bottom))
+                            : side == Left   ? QPoint(field(f.Left), middleY)
+                                             : QPoint(field(f.Right), middleY);
+        // Far past the opposite side, and moved a little along the side as a hand does.
+        const QPoint pulled = side == Top      ? QPoint(middleX + 7, field(f.Bottom) + 30)
+                              : side == Bottom ? QPoint(middleX + 7, std::max(field(f.Top) - 30, 0))
+                              : side == Left   ? QPoint(field(f.Right) + 30, middleY + 7)
+                                               : QPoint(std::max(field(f.Left) - 30, 0), middleY + 7);
+        const int limit = side == Top      ? f.Bottom - min
+                          : side == Bottom ? f.Top + min
+                          : side == Left   ? f.Right - min
+                                           : f.Left + min;
+        FieldMouse(QEvent::MouseMove, grab.x(), grab.y(), false);
+        EXPECT_EQ(Window->EditField->Cursor(), across ? plat::crSizeNS : plat::crSizeWE);
+        FieldMouse(QEvent::MouseButtonPress, grab.x(), grab.y());
+        ASSERT_EQ(Window->EditMode, TEditMode::CropResizing);
+        FieldMouse(QEvent::MouseMove, pulled.x(), pulled.y());
+        const QPoint pointer = plat::WidgetOf(Window->EditField)->mapFromGlobal(QCursor::pos());
+        EXPECT_EQ(pointer, across ? QPoint(pulled.x(), int(limit / s)) : QPoint(int(limit / s), pulled.y()));
+        EXPECT_EQ(Window->CropFrame().toQRect(), f.toQRect());
+        FieldMouse(QEvent::MouseButtonRelease, pointer.x(), pointer.y());
+        EXPECT_EQ(Window->EditMode, TEditMode::CropShown);
+    }
+    FormatsWnd->BCancelClick(nullptr);
 }
 
 // ---- painting ----

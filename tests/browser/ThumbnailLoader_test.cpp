@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,29 @@ TEST(ThumbnailLoader, NewGenerationDropsTheOldFolder) {
     loader.Submit(ThumbJob{0, current, Fixture("tall.jpg"), 68, 68});
     std::unique_ptr<ThumbResult> r = loader.Take(current, 0);
     ASSERT_TRUE(r && r->Picture);
+    EXPECT_EQ(r->ImageHeight, 300);
+}
+
+// A picture whose folder was left while it was being made is never handed out for the next
+// folder, though the same index is asked for there: the worker is held after making it until the
+// folder has changed.
+TEST(ThumbnailLoader, APictureOfAFolderLeftWhileItWasMadeIsNeverHandedOutForTheNext) {
+    ThumbnailLoader loader(1);
+    const uint64_t old = loader.NewGeneration();
+    std::atomic<bool> made{false};
+    loader.PictureMadeForTest = [&](const ThumbJob& job) {
+        if (job.Generation != old) return;
+        made = true;
+        while (loader.Generation() == old) std::this_thread::yield();
+    };
+    loader.Submit(ThumbJob{0, old, Fixture("plain.jpg"), 68, 68});
+    while (!made) std::this_thread::yield();
+    const uint64_t current = loader.NewGeneration();  // lets the held worker go, then joins it
+    loader.Submit(ThumbJob{0, current, Fixture("tall.jpg"), 68, 68});
+    const std::unique_ptr<ThumbResult> r = loader.Take(current, 0);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Generation, current);
+    ASSERT_TRUE(r->Picture);
     EXPECT_EQ(r->ImageHeight, 300);
 }
 

@@ -51,9 +51,10 @@ class AboutBoxTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(AboutBoxTest, ShowsNameVersionCopyrightMakerAndLab) {
+TEST_F(AboutBoxTest, ShowsNameCopyrightMakerAndLab) {
     EXPECT_EQ(FAbout.Caption(), "O programie...");
-    EXPECT_EQ(FAbout.LName->Caption(), "Orvelle 1.1");
+    // The program's name alone: the title bar and the update check carry the version.
+    EXPECT_EQ(FAbout.LName->Caption(), "Orvelle");
     EXPECT_EQ(FAbout.LCopyright->Caption(), MyApp()->GetCopyright());
     EXPECT_EQ(FAbout.LURL->Caption(), MyApp()->FMyWWW);
     EXPECT_FALSE(FAbout.Label5->Caption().empty());

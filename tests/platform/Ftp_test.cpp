@@ -105,8 +105,9 @@ TEST(TFtpClient, APasswordTheServerEchoesIsMasked) {
 }
 
 // After every upload the server's SIZE must match what was sent: a shorter size fails the upload;
-// a "213" without a well-formed number leaves the size unknown, as a refused SIZE does, which is
-// no failure (the stored file is whole in every case here).
+// a "213" that is not the code, a blank and digits alone (none, or text after them) leaves the
+// size unknown, as a refused SIZE does, which is no failure (the stored file is whole in every
+// case here).
 TEST(TFtpClient, TheServersSizeAfterAnUploadDecidesWhetherItIsWhole) {
     struct Case {
         const char* fault;
@@ -114,7 +115,8 @@ TEST(TFtpClient, TheServersSizeAfterAnUploadDecidesWhetherItIsWhole) {
     };
     const Case cases[] = {{"", ""},
                           {"size-short 1", "Plik 000_1.jpg nie został zapisany na serwerze w całości."},
-                          {"size-blank 1", ""}};
+                          {"size-blank 1", ""},
+                          {"size-text 1", ""}};
     const std::string photo(300000, 'p');
     const std::string path = WriteTemp("sized.jpg", photo);
     for (const Case& c : cases) {

@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <memory>
+
+#include "platform/ControlWidget.h"
+#include "platform/Form.h"
 
 using namespace plat;
 
@@ -156,4 +160,30 @@ TEST(MessageBox, RealBoxStaysOnTopAboveAStayOnTopWindow) {
         box.buttons().front()->click();
     });
     EXPECT_TRUE(staysOnTop);
+}
+
+// A box whose window goes away while it is up (the window was freed by a timer, say) is gone
+// with it: its answer is the cautious one, the last button, never the first ("Tak").
+TEST(MessageBox, ABoxWhoseWindowIsFreedWhileItIsUpAnswersItsLastButton) {
+    struct Case {
+        unsigned flags;
+        int answer;
+    };
+    const Case cases[] = {{MB_YESNO | MB_ICONQUESTION, IDNO},
+                          {MB_YESNOCANCEL | MB_DEFBUTTON1, IDCANCEL},
+                          {MB_OKCANCEL, IDCANCEL},
+                          {MB_OK, IDOK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        auto owner = std::make_unique<TForm>(nullptr);
+        owner->Show();
+        QApplication::setActiveWindow(WidgetOf(owner.get()));
+        bool ownedByTheWindow = false;
+        const int answer = ShowRealBox(c.flags, [&](QMessageBox& box) {
+            ownedByTheWindow = box.parentWidget() == WidgetOf(owner.get());
+            owner.reset();
+        });
+        EXPECT_TRUE(ownedByTheWindow);
+        EXPECT_EQ(answer, c.answer);
+    }
 }

@@ -1,10 +1,12 @@
 #include "platform/ReplaceFile.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +33,50 @@ int OtherFiles(const std::filesystem::path& folder) {
     return count;
 }
 
+// The calls that make new content last, as the C library carried them out for this process: each
+// is noted after it returned success, with the file it reached and that file's size then. A call
+// the code leaves out is missing from the notes, whatever the code says it did.
+struct DiskStep {
+    std::string call;
+    ino_t file = 0;
+    off_t size = 0;
+};
+std::atomic<std::vector<DiskStep>*> gDiskSteps{nullptr};
+
+// Notes the steps while it lives.
+class ListenToDisk {
+  public:
+    explicit ListenToDisk(std::vector<DiskStep>& steps) { gDiskSteps = &steps; }
+    ~ListenToDisk() { gDiskSteps = nullptr; }
+};
+
+void Note(const char* call, const struct stat& file) {
+    if (std::vector<DiskStep>* steps = gDiskSteps) steps->push_back({call, file.st_ino, file.st_size});
+}
+
+template <class Function>
+Function CLibraryFunction(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
 }  // namespace
+
+// Every call of this test program goes through these two to the C library's own.
+extern "C" int fsync(int fd) {
+    static const auto real = CLibraryFunction<int (*)(int)>("fsync");
+    const int result = real(fd);
+    struct stat synced {};
+    if (result == 0 && ::fstat(fd, &synced) == 0) Note("fsync", synced);
+    return result;
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    static const auto real = CLibraryFunction<int (*)(const char*, const char*)>("rename");
+    const int result = real(from, to);
+    struct stat renamed {};
+    if (result == 0 && ::stat(to, &renamed) == 0) Note("rename", renamed);
+    return result;
+}
 
 TEST(ReplaceFile, EachOutcomeLeavesTheTargetWholeAndNoTemporaryBehind) {
     const std::filesystem::path folder = TempPath("replace");
@@ -146,26 +191,32 @@ TEST(ReplaceFile, AFailedRenameLeavesTheTargetAndNoTemporary) {
 }
 
 // The new content reaches the disk before the name moves over the old file: the temporary file is
-// synced holding every byte (none left in the program's buffers), and only then renamed. A writer
-// that fails never gets its file renamed.
+// synced holding every byte (none left in the program's buffers), and only then renamed over the
+// target. A writer that fails never gets its file renamed.
 TEST(ReplaceFile, TheContentIsSyncedWholeBeforeTheRename) {
     const std::filesystem::path folder = TempPath("replace_sync_order");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string target = (folder / "target").string();
     std::ofstream(target, std::ios::binary) << "old";
-    std::vector<std::string> steps;
-    const plat::ScopedReplaceStepsForTest recorder([&](const std::string& step) { steps.push_back(step); });
+    std::vector<DiskStep> steps;
+    const ListenToDisk listening(steps);
 
     const std::string content(1000, 'n');  // well inside one buffer of the stream
     ASSERT_TRUE(plat::ReplaceFileWith(target, 0644, content));
-    EXPECT_EQ(steps, (std::vector<std::string>{"sync 1000", "rename"}));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].call, "fsync");
+    EXPECT_EQ(steps[0].size, 1000);
+    EXPECT_EQ(steps[1].call, "rename");
+    EXPECT_EQ(steps[1].file, steps[0].file);  // the file synced is the one that took the name
     EXPECT_EQ(Contents(target), content);
 
     steps.clear();
     const auto failing = [](std::FILE* file) { return std::fputs("half", file) >= 0 && false; };
     EXPECT_EQ(plat::ReplaceFile(target, 0644, failing), plat::TReplaceResult::WriterFailed);
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), "rename"), 0);
+    EXPECT_EQ(
+        std::count_if(steps.begin(), steps.end(), [](const DiskStep& step) { return step.call == "rename"; }),
+        0);
     EXPECT_EQ(Contents(target), content);
     std::filesystem::remove_all(folder);
 }

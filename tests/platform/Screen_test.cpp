@@ -51,3 +51,32 @@ TEST(Screen, NamedCursorsComeFromTheirPicturesWithTheirHotSpots) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_THROW(LoadNamedCursor("C_NOSUCH"), Exception);
 }
+
+// A long action inside another (a zoom step inside opening a photo) shows the hourglass for its
+// own part and leaves it up for the rest of the outer one, also when it ends by an exception; the
+// arrow comes back only when the outer action ends.
+TEST(Screen, ANestedHourglassLeavesTheOuterOneUp) {
+    using namespace plat;
+    const auto hourglassUp = [] {
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        return ScreenCursor() == crHourGlass && shown && shown->shape() == Qt::WaitCursor;
+    };
+    const auto innerAction = [](bool fails) {
+        const HourGlassCursor inner;
+        if (fails) throw Exception("Nie można było załadować obrazu");
+    };
+    for (bool innerFails : {false, true}) {
+        SCOPED_TRACE(innerFails);
+        ASSERT_EQ(ScreenCursor(), crDefault);
+        {
+            const HourGlassCursor outer;
+            try {
+                innerAction(innerFails);
+            } catch (const Exception&) {
+            }
+            EXPECT_TRUE(hourglassUp()) << "the arrow came back while the outer action runs";
+        }
+        EXPECT_EQ(ScreenCursor(), crDefault);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}

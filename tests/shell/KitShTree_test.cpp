@@ -17,6 +17,7 @@
 #include "platform/Form.h"
 #include "platform/shell/ShellDragDrop.h"
 #include "platform/shell/ShellMenu.h"
+#include "shell/KitShItem.h"
 #include "support/EventWait.h"
 #include "support/TempNamespace.h"
 
@@ -35,6 +36,49 @@ class CountingTree : public TKitShellTree {
         TKitShellTree::RefreshBranches(Nodes);
     }
     int refreshes = 0;
+};
+
+// A folder's own drop target with the calls it gets noted in order.
+class NotedDropTarget : public plat::IDropTarget {
+  public:
+    NotedDropTarget(std::shared_ptr<plat::IDropTarget> folder, std::vector<std::string>& calls)
+        : FFolder(std::move(folder)), FCalls(calls) {}
+    plat::HRESULT DragEnter(const std::shared_ptr<plat::IDataObject>& data, unsigned keys, plat::POINTL point,
+                            unsigned* effect) override {
+        FCalls.push_back("DragEnter");
+        return FFolder->DragEnter(data, keys, point, effect);
+    }
+    plat::HRESULT DragOver(unsigned keys, plat::POINTL point, unsigned* effect) override {
+        FCalls.push_back("DragOver");
+        return FFolder->DragOver(keys, point, effect);
+    }
+    plat::HRESULT DragLeave() override {
+        FCalls.push_back("DragLeave");
+        return FFolder->DragLeave();
+    }
+    plat::HRESULT Drop(const std::shared_ptr<plat::IDataObject>& data, unsigned keys, plat::POINTL point,
+                       unsigned* effect) override {
+        FCalls.push_back("Drop");
+        return FFolder->Drop(data, keys, point, effect);
+    }
+
+  private:
+    std::shared_ptr<plat::IDropTarget> FFolder;
+    std::vector<std::string>& FCalls;
+};
+
+// A shell item whose folder notes the calls its drop target gets.
+class NotedItem : public TKitShellItem {
+  public:
+    NotedItem(TKitShellController* controller, std::vector<std::string>& calls)
+        : TKitShellItem(controller), FCalls(calls) {}
+    std::shared_ptr<plat::IDropTarget> DropTargetIntf() override {
+        std::shared_ptr<plat::IDropTarget> folder = TKitShellItem::DropTargetIntf();
+        return folder ? std::make_shared<NotedDropTarget>(folder, FCalls) : nullptr;
+    }
+
+  private:
+    std::vector<std::string>& FCalls;
 };
 
 // A window with the tree on a folder component, shown, over a temporary namespace.
@@ -80,6 +124,29 @@ class KitShTreeTest : public ::testing::Test {
         QCoreApplication::sendEvent(editor, &enter);
         PumpPosted();
         EXPECT_FALSE(Tree->IsEditing());
+    }
+    // The user presses on the node and moves the mouse away with the button down; the drag goes
+    // to the middle of the target node and is let go there.
+    void DragOnto(plat::TTreeNode* dragged, plat::TTreeNode* target) {
+        QWidget* viewport = static_cast<QAbstractScrollArea*>(plat::WidgetOf(Tree))->viewport();
+        const auto centre = [&](plat::TTreeNode* node) {
+            const plat::TRect rect = node->DisplayRect(true);
+            return viewport->mapFrom(plat::WidgetOf(Tree),
+                                     QPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
+        };
+        const QPoint to = centre(target);
+        plat::DragDropScript script(viewport, to.x(), to.y());
+        const QPoint from = centre(dragged);
+        QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &press);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + QPoint(0, step * 10);
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+        }
+        ASSERT_EQ(script.Drags(), 1);
     }
     TKitShellTreeNode* NodeOfPath(const std::string& path) {
         return Tree->FindNode(PathToPidl(path, nullptr).get(), true);
@@ -283,30 +350,59 @@ TEST_F(KitShTreeTest, AFolderDraggedOntoAnotherMovesThereAndBothParentsRefresh) 
     alpha->Expand(false);
     TKitShellTreeNode* moved = Child(alpha, "moved");
     ASSERT_TRUE(moved);
-    QWidget* viewport = static_cast<QAbstractScrollArea*>(plat::WidgetOf(Tree))->viewport();
-    const auto centre = [&](plat::TTreeNode* node) {
-        const plat::TRect rect = node->DisplayRect(true);
-        return viewport->mapFrom(plat::WidgetOf(Tree), QPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
-    };
-    const QPoint target = centre(Child(Root(), "Beta"));
-    plat::DragDropScript script(viewport, target.x(), target.y());
     const int before = Tree->refreshes;
-    // The user presses on the folder and moves the mouse away with the button down.
-    const QPoint from = centre(moved);
-    QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &press);
-    for (int step = 1; step <= 4; ++step) {
-        const QPoint at = from + QPoint(0, step * 10);
-        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
-    }
-    ASSERT_EQ(script.Drags(), 1);
+    DragOnto(moved, Child(Root(), "Beta"));
     EXPECT_TRUE(fs::is_directory(Ns.Desktop("Beta/moved/inner")));
     EXPECT_FALSE(fs::exists(Ns.Desktop("alpha/moved")));
     ASSERT_TRUE(WaitFor([&] { return Tree->refreshes > before; }));
     EXPECT_EQ(Tree->refreshes, before + 1);
     EXPECT_EQ(Child(Child(Root(), "alpha"), "moved"), nullptr);
     EXPECT_TRUE(Child(Root(), "Beta")->HasChildren());
+}
+
+// The folder under the drop is told the drag has left after the drop too, as after each look at
+// it while the drag passed over: enter, then the call, then leave.
+TEST_F(KitShTreeTest, TheFolderUnderADropIsToldTheDragLeftAfterTheDrop) {
+    fs::create_directories(Ns.Desktop("alpha/moved"));
+    Tree->RefreshBranch(Root());
+    TKitShellTreeNode* alpha = Child(Root(), "alpha");
+    alpha->Expand(false);
+    std::vector<std::string> calls;
+    TKitShellTreeNode* beta = Child(Root(), "Beta");
+    auto noted = std::make_unique<NotedItem>(Folder.get(), calls);
+    noted->Assign(*beta->ShellItem());
+    beta->SetShellItem(std::move(noted));
+    DragOnto(Child(alpha, "moved"), beta);
+    EXPECT_TRUE(fs::is_directory(Ns.Desktop("Beta/moved")));
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+              (std::vector<std::string>{"DragEnter", "Drop", "DragLeave"}));
+    for (size_t i = 0; i + 3 <= calls.size(); i += 3) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i], "DragEnter");
+        EXPECT_EQ(calls[i + 2], "DragLeave");
+    }
+    EXPECT_EQ(calls.size() % 3, 0u);
+}
+
+// With ShowNonFolders the branches listed from then on show files too; open ones stay as they are.
+TEST_F(KitShTreeTest, ShowNonFoldersListsFilesInTheBranchesOpenedAfterwards) {
+    EXPECT_FALSE(Tree->ShowNonFolders());
+    EXPECT_EQ(Child(Root(), "a2.txt"), nullptr);
+    Tree->SetShowNonFolders(true);
+    EXPECT_TRUE(Tree->ShowNonFolders());
+    EXPECT_TRUE(Tree->Options().Contains(toShowNonFolders));
+    EXPECT_TRUE(Tree->Options().Contains(toShowFolders));
+    EXPECT_EQ(Child(Root(), "a2.txt"), nullptr);
+    Root()->Collapse(false);
+    Root()->Expand(false);
+    EXPECT_NE(Child(Root(), "a2.txt"), nullptr);
+    EXPECT_NE(Child(Root(), "alpha"), nullptr);
+    EXPECT_EQ(Child(Root(), ".hidden.txt"), nullptr);  // hidden files need their own option
+    Tree->SetShowNonFolders(false);
+    EXPECT_FALSE(Tree->Options().Contains(toShowNonFolders));
+    Root()->Collapse(false);
+    Root()->Expand(false);
+    EXPECT_EQ(Child(Root(), "a2.txt"), nullptr);
+    EXPECT_NE(Child(Root(), "alpha"), nullptr);
 }

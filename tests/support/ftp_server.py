@@ -19,6 +19,8 @@ commands of that kind from 1 over the server's whole life:
   size-blank K      answers the K-th SIZE with "213 " and no number (every "226" then carries a
                     number of its own: "226 1 file received.")
   size-short K      answers the K-th SIZE with one byte less than the file holds
+  size-text K       answers the K-th SIZE with one byte less than the file holds followed by
+                    " (bytes)": a reply that is no size at all, whatever number it starts with
   echo-pass K       refuses the K-th PASS with a reply that repeats the password
 
 The server runs until it is killed.
@@ -115,6 +117,9 @@ class FaultyHandler(FTPHandler):
             return None
         if fault_now("size-short", "SIZE"):
             self.respond("213 %d" % (os.path.getsize(path) - 1))
+            return None
+        if fault_now("size-text", "SIZE"):
+            self.respond("213 %d (bytes)" % (os.path.getsize(path) - 1))
             return None
         return FTPHandler.ftp_SIZE(self, path)
 
