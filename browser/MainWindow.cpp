@@ -261,7 +261,9 @@ void TMainWnd::ThumbLoadProgress(TImageView*, unsigned total, unsigned index) {
         window.Show();
         SetEnabled(false);
     }
-    window.RefreshNow();
+    // Drawn as it appears and at the last photo, in between at the window's pace: a folder of
+    // thousands of small photos would otherwise spend a good part of its time repainting.
+    window.RefreshAtPace(index == 1 || index + 1 == total);
 }
 
 // The progress window goes when the folder is loaded: ours is freed, the one made at start-up is

@@ -91,7 +91,7 @@ void TSendWnd::PrepareFrames(TImageView* view) {
         const bool loaded = frame->LoadPhoto(thumb, made ? std::move(made->Picture) : nullptr);
         if (progress && LoadingWnd) {
             LoadingWnd->ProgressBar->SetPosition(int(processed * 100 / ticked));
-            LoadingWnd->RefreshNow();
+            LoadingWnd->RefreshAtPace(processed == ticked);
         }
         if (loaded) {
             Frames.push_back(std::move(frame));

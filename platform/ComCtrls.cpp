@@ -42,7 +42,14 @@ TProgressBar::TProgressBar(TControl* parent) : TControl(parent, new TWidget<QPro
 }
 
 int TProgressBar::Position() const { return As<QProgressBar>(Widget())->value(); }
-void TProgressBar::SetPosition(int position) { As<QProgressBar>(Widget())->setValue(position); }
+void TProgressBar::SetPosition(int position) {
+    // Drawn with the next paint of its window, as a Windows progress bar waits for its paint message:
+    // QProgressBar would repaint at once, which a long action's thousands of small steps pay for.
+    auto* bar = As<QProgressBar>(Widget());
+    bar->setUpdatesEnabled(false);
+    bar->setValue(position);
+    bar->setUpdatesEnabled(true);
+}
 void TProgressBar::SetRange(int min, int max) { As<QProgressBar>(Widget())->setRange(min, max); }
 
 bool TProgressBar::SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) {

@@ -18,6 +18,7 @@ class TProgressBar : public TControl {
   public:
     explicit TProgressBar(TControl* parent);
     int Position() const;
+    // The new position shows at the window's next paint (RefreshNow, or when messages flow).
     void SetPosition(int position);
     void SetRange(int min, int max);
     bool SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) override;

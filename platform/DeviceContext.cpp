@@ -103,10 +103,8 @@ constexpr unsigned kMaxWorkers = 8;
 // they share, so the result is the same as drawing the rows in order.
 void ForEachRowBand(int first, int last, int64_t pixelsPerRow, const std::function<void(int, int)>& work) {
     const int rows = last - first;
-    const int64_t byWork = std::max<int64_t>(1, int64_t(rows) * pixelsPerRow / kMinPixelsPerWorker);
-    const unsigned cores = std::min(plat::UsableProcessorCount(), kMaxWorkers);
-    const int workers = int(std::min<int64_t>({int64_t(cores), byWork, int64_t(rows)}));
-    RunBands(first, last, (rows + workers - 1) / workers, work);
+    const int bands = DrawingBands(rows, pixelsPerRow);
+    RunBands(first, last, (rows + bands - 1) / bands, work);
 }
 
 // Source position of destination offset d when length pixels show size source pixels.
@@ -231,6 +229,12 @@ void TDeviceContext::StretchDIBits(const TRect& rect, const TDib& dib, const TCo
         }
     };
     ForEachRowBand(visible.Top, visible.Bottom, int64_t(columns.size()), drawRows);
+}
+
+int DrawingBands(int rows, int64_t pixelsPerRow) {
+    const int64_t byWork = std::max<int64_t>(1, int64_t(rows) * pixelsPerRow / kMinPixelsPerWorker);
+    const unsigned cores = std::min(plat::UsableProcessorCount(), kMaxWorkers);
+    return int(std::min<int64_t>({int64_t(cores), byWork, std::max(rows, 1)}));
 }
 
 int64_t LargestControlSurface() { return gLargestControlSurface.load(); }

@@ -102,6 +102,11 @@ class TDeviceContext {
     std::vector<TRect> FSaved;
 };
 
+// How many bands of rows, each on a thread of its own, a drawing of `rows` rows of `pixelsPerRow`
+// pixels is split into: one per usable processor (at most 8), fewer where a band would be too small
+// to pay for its thread. The benchmarks give the peers they compare with as many.
+int DrawingBands(int rows, int64_t pixelsPerRow);
+
 // A test seam: the largest surface, in pixels, that controls' contexts have made since the last
 // reset, so a test can see that a repaint paid for the exposed part only.
 int64_t LargestControlSurface();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/ControlWidget.h"
 #include "platform/Guard.h"
 #include "platform/TestProbe.h"
@@ -315,6 +316,11 @@ void TForm::Close() { Widget()->close(); }
 void TForm::RefreshNow() {
     Widget()->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FLastRefresh = SteadyNow();
+}
+
+void TForm::RefreshAtPace(bool now) {
+    if (now || SteadyNow() - FLastRefresh >= std::chrono::milliseconds(kRefreshPaceMs)) RefreshNow();
 }
 
 void TForm::DoShow(bool spontaneous) {

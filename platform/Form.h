@@ -43,6 +43,7 @@
 // - PostMessage queues a message of the program's own that MessageReceived gets later.
 // Every event runs inside the exception guard.
 #include <QMargins>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,6 +118,12 @@ class TForm : public TControl {
     // Repaints the window at once and lets pending non-input events run, for long actions on
     // the user-interface thread that must show their progress.
     void RefreshNow();
+    // RefreshNow for a long action that reports many small steps: at once when `now` (the first and
+    // the last step) or when the window has not been refreshed for kRefreshPaceMs (on the steady
+    // clock of platform/Clock.h), else nothing. A folder of small photos reports steps far faster
+    // than anyone can follow them; drawing every one would cost more than the work it reports.
+    void RefreshAtPace(bool now);
+    static constexpr int kRefreshPaceMs = 30;
     void PostMessage(unsigned message);
 
     TNotifyEvent OnShow;
@@ -158,6 +165,7 @@ class TForm : public TControl {
     bool FDispatchingPreviewed = false;
     int FModalResult = mrNone;
     QEventLoop* FModalLoop = nullptr;
+    std::chrono::steady_clock::time_point FLastRefresh;
     QPointer<TControl> FCancelButton;
     std::function<void()> FPlacement;
     QMargins FPlacedFrame;  // the frame the placement was made for

@@ -33,9 +33,9 @@ inline uint32_t MainWindowBox() {
     return view.ThumbWidth;
 }
 
-// The progress window from five photos up, shown from the second photo on, repainted after each
-// photo with window messages flowing; and the longest wait between two reports, which is what the
-// user sees of responsiveness.
+// The progress window from five photos up, shown from the second photo on, refreshed (repainted with
+// window messages flowing) as it appears, after the last photo and at the window's pace in between;
+// and the longest wait between two reports, which is what the user sees of responsiveness.
 class ProgressWatcher {
   public:
     using Clock = std::chrono::steady_clock;
@@ -55,7 +55,7 @@ class ProgressWatcher {
             Window->Show();
         }
         Window->ProgressBar->SetPosition(int(double(index) / total * 100));
-        Window->RefreshNow();
+        Window->RefreshAtPace(index == 1 || index + 1 == total);
     }
     double MaxGapMs() const { return std::chrono::duration<double, std::milli>(MaxGap).count(); }
     // The report that ended the longest wait.

@@ -4,28 +4,33 @@
 // - vipsthumbnail making thumbnails of the same size (one single-threaded process per usable
 //   processor, as the loader has one worker per usable processor): whole processes against our load
 //   in-process, start-up included on their side, so ratio_vips flatters us a little;
-// - libjpeg-turbo in this process reading every JPEG in one go and decoding it at 1/8 of its size (its
-//   DCT scaling, one thread per usable processor): nothing that reads the photos' pixels can be much
-//   faster, so ratio_dct8 (in-process against in-process) is how far the grid is from the physical
-//   limit (goal at most 1.05 for photos without Exif thumbnails).
-// The standard folders are 100 photos of 12 megapixels without Exif thumbnails, 100 with them (a
-// camera's 160x120 one, which the grid uses instead of decoding) and 1000 without them (the longest
-// wait between two progress reports, max_progress_gap_ms, is what the user sees of responsiveness); a
-// folder given on the command line (after the benchmark's own --benchmark_... options) is timed the
-// same way, its JPEG files going to the peers.
+// - libjpeg-turbo in this process reading every JPEG in one go (into one buffer per thread, reused from
+//   file to file) and decoding it at 1/8 of its size (its DCT scaling, one thread per usable
+//   processor): nothing that reads the photos' pixels can be much faster, so ratio_dct8 (in-process
+//   against in-process) is how far the grid is from the physical limit (goal at most 1.05 for photos
+//   without Exif thumbnails).
+// The standard folders hold 40, 1000 and 10,000 photos without Exif thumbnails, of 12 megapixels and
+// of 640 x 480 (where decoding no longer hides the rest of the work), and 100 photos of 12 megapixels
+// with Exif thumbnails (a camera's 160x120 one, which the grid uses instead of decoding). The longest
+// wait between two progress reports, max_progress_gap_ms, is what the user sees of responsiveness.
+// The folders of 10,000 photos are timed beside the limit only: vipsthumbnail would add minutes
+// to every round. A folder given on the command line (after the benchmark's own --benchmark_...
+// options) is timed the same way, its JPEG files going to the peers.
 //
 // Times compared are wall-clock medians; the counters ours_median_ms, vips_median_ms, dct8_median_ms
 // and the ratios (ours / theirs) are printed with the result, with processor times beside them. The
 // view is set up as the main window sets it up (68-pixel box), and every progress report does what
 // the main window does: the progress window from five photos up, shown from the second photo on,
-// repainted after each photo with window messages flowing.
+// refreshed with window messages flowing as it appears, after the last photo and at the window's
+// pace in between.
 // BM_PeakMemory_1000x12MP compares whole processes: the grid loading the 1000 photos in a process of
 // its own (this program run with --load) against one vipsthumbnail process making the same
 // thumbnails, their peak resident sets (ratio_vips_peak, goal at most 1).
 //
 // The photos are made once by make_thumbnail_folder.sh (a few minutes) and kept in
-// $ORVELLE_THUMB_BENCH_DIR (default <temp>/orvelle-thumbbench); all sides read them from a warm page
-// cache. Run with `make bench`, or `ThumbnailLoad_bench [folder]`.
+// $ORVELLE_THUMB_BENCH_DIR (default <inputs or temp>/orvelle-thumbbench); the larger folders are
+// links to them, ten or a hundred to each photo. All sides read them from a warm page cache. Run
+// with `make bench`, or `ThumbnailLoad_bench [folder]`.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,39 +58,51 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kPhotos = 200;
+constexpr int kPhotos = 200;       // of 12 megapixels: the first half with Exif thumbnails
+constexpr int kSmallPhotos = 100;  // of 640 x 480, without
 constexpr int kLargeFolder = 1000;
 
 fs::path PhotoFolder() { return bench::WorkFolder("ORVELLE_THUMB_BENCH_DIR", "orvelle-thumbbench"); }
+fs::path SmallPhotoFolder() { return PhotoFolder().string() + "-640x480"; }
 
-fs::path LargeFolder() { return PhotoFolder().string() + "-plain1000"; }
+// A folder of `count` links to photos of 12 megapixels without Exif thumbnails, or of 640 x 480.
+fs::path PlainFolder(int count) { return PhotoFolder().string() + "-plain" + std::to_string(count); }
+fs::path SmallFolder(int count) { return PhotoFolder().string() + "-small" + std::to_string(count); }
+fs::path LargeFolder() { return PlainFolder(kLargeFolder); }
 fs::path ExifFolder() { return PhotoFolder().string() + "-exif"; }
-fs::path PlainFolder() { return PhotoFolder().string() + "-plain"; }
 
-void LinkPhoto(int source, const fs::path& folder, int number) {
-    char from[32], to[32];
-    std::snprintf(from, sizeof from, "IMG_%04d.JPG", source);
-    std::snprintf(to, sizeof to, "IMG_%05d.JPG", number);
-    std::error_code ignored;  // made by an earlier run
-    fs::create_symlink(PhotoFolder() / from, folder / to, ignored);
+// The folder with `count` links, to photo `first + i % photos` of `source` for the i-th (made by an
+// earlier run where it is there).
+void LinkPhotos(const fs::path& source, int first, int photos, const fs::path& folder, int count) {
+    fs::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        char from[32], to[32];
+        std::snprintf(from, sizeof from, "IMG_%04d.JPG", first + i % photos);
+        std::snprintf(to, sizeof to, "IMG_%05d.JPG", i);
+        std::error_code ignored;
+        fs::create_symlink(source / from, folder / to, ignored);
+    }
 }
 
-// The 200 photos (made when they are not complete yet): the first 100 carry Exif thumbnails, the
-// others none; folders of links hold each half, and 1000 links to the second half, ten to each.
-bool PrepareFolders() {
+// The photos of make_thumbnail_folder.sh in the folder, of its own size or of the size given.
+bool MakePhotos(const fs::path& folder, const std::string& size) {
     const fs::path script = fs::path(ORVELLE_BENCH_DIR) / "browser" / "make_thumbnail_folder.sh";
-    if (!bench::MakeOnce(PhotoFolder() / ".complete",
-                         "bash " + bench::Quoted(script) + " " + bench::Quoted(PhotoFolder())))
-        return false;
-    for (const fs::path& folder : {LargeFolder(), ExifFolder(), PlainFolder()})
-        fs::create_directories(folder);
-    for (int i = 0; i < kLargeFolder; ++i) LinkPhoto(kPhotos / 2 + i % (kPhotos / 2), LargeFolder(), i);
-    for (int i = 0; i < kPhotos / 2; ++i) {
-        LinkPhoto(i, ExifFolder(), i);
-        LinkPhoto(kPhotos / 2 + i, PlainFolder(), i);
+    return bench::MakeOnce(folder / ".complete",
+                           "bash " + bench::Quoted(script) + " " + bench::Quoted(folder) + " " + size);
+}
+
+// The photos (made when they are not complete yet) and the folders of links to them.
+bool PrepareFolders() {
+    if (!MakePhotos(PhotoFolder(), "") || !MakePhotos(SmallPhotoFolder(), "640x480")) return false;
+    LinkPhotos(PhotoFolder(), 0, kPhotos / 2, ExifFolder(), kPhotos / 2);
+    for (int count : {40, kLargeFolder, 10000}) {
+        LinkPhotos(PhotoFolder(), kPhotos / 2, kPhotos / 2, PlainFolder(count), count);
+        LinkPhotos(SmallPhotoFolder(), 0, kSmallPhotos, SmallFolder(count), count);
     }
     // Warm the page cache for every side.
-    return std::system(("cat " + bench::Quoted(PhotoFolder()) + "/*.JPG > /dev/null").c_str()) == 0;
+    return std::system(("cat " + bench::Quoted(PhotoFolder()) + "/*.JPG " +
+                        bench::Quoted(SmallPhotoFolder()) + "/*.JPG > /dev/null")
+                           .c_str()) == 0;
 }
 
 // The folder's JPEG files in listing order, for the peers.
@@ -145,8 +162,11 @@ double DecodeAllAtOneEighth(const std::vector<fs::path>& files) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     const auto work = [&] {
-        for (size_t i = next++; i < files.size(); i = next++)
-            if (!bench::LibjpegDecode(bench::ReadWhole(files[i]), 8)) failed = true;
+        std::vector<unsigned char> bytes;
+        for (size_t i = next++; i < files.size(); i = next++) {
+            bench::ReadWhole(files[i], bytes);
+            if (!bench::LibjpegDecode(bytes, 8)) failed = true;
+        }
     };
     const Clock::time_point start = Clock::now();
     std::vector<std::thread> threads;
@@ -156,8 +176,9 @@ double DecodeAllAtOneEighth(const std::vector<fs::path>& files) {
     return failed ? -1 : seconds;
 }
 
-// Our load beside vipsthumbnail and the 1/8 decoding, alternately in every iteration.
-void BM_LoadFolder(benchmark::State& state, const fs::path& folder) {
+// Our load beside the 1/8 decoding, and beside vipsthumbnail when `withVips`, alternately in every
+// iteration.
+void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVips) {
     const std::vector<fs::path> files = JpegFiles(folder);
     const unsigned expected = unsigned(files.size());
     const fs::path out = bench::WorkFolder(nullptr, "orvelle-thumbbench-vips");
@@ -169,7 +190,7 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder) {
             state.SkipWithError("not every photo loaded");
             break;
         }
-        const bench::Times peer = bench::TimesOf(VipsThumbnails(files, out));
+        const bench::Times peer = withVips ? bench::TimesOf(VipsThumbnails(files, out)) : bench::Times{0, 0};
         const double cpuStart = bench::OwnCpuSeconds();
         const double limit = DecodeAllAtOneEighth(files);
         const double limitCpu = bench::OwnCpuSeconds() - cpuStart;
@@ -191,10 +212,10 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder) {
         return bench::Summarize(seconds, bench::Pick::Median) * 1000;
     };
     state.counters["ours_median_ms"] = ms(ours);
-    bench::SetPeerCounters(state, "vips_median_ms", "ratio_vips", ms(ours), ms(vips));
+    if (withVips) bench::SetPeerCounters(state, "vips_median_ms", "ratio_vips", ms(ours), ms(vips));
     bench::SetPeerCounters(state, "dct8_median_ms", "ratio_dct8", ms(ours), ms(dct8));
     state.counters["ours_cpu_ms"] = ms(oursCpu);
-    state.counters["vips_cpu_ms"] = ms(vipsCpu);
+    if (withVips) state.counters["vips_cpu_ms"] = ms(vipsCpu);
     state.counters["dct8_cpu_ms"] = ms(dct8Cpu);
     state.counters["max_progress_gap_ms"] = maxGap;
     state.counters["threads"] = Cores();
@@ -203,8 +224,8 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder) {
     state.SetItemsProcessed(int64_t(ours.size()) * expected);
 }
 
-void RegisterLoad(const std::string& name, const fs::path& folder, int rounds) {
-    benchmark::RegisterBenchmark(("BM_LoadFolder_" + name).c_str(), BM_LoadFolder, folder)
+void RegisterLoad(const std::string& name, const fs::path& folder, int rounds, bool withVips = true) {
+    benchmark::RegisterBenchmark(("BM_LoadFolder_" + name).c_str(), BM_LoadFolder, folder, withVips)
         ->Iterations(rounds)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
@@ -243,9 +264,13 @@ const bool kMainSteps = bench::SetMainSteps(
              std::fprintf(stderr, "could not make the benchmark folder %s\n", PhotoFolder().c_str());
              return false;
          }
-         RegisterLoad("100x12MP_without_Exif_thumbnails", PlainFolder(), 5);
          RegisterLoad("100x12MP_with_Exif_thumbnails", ExifFolder(), 5);
-         RegisterLoad("1000x12MP_without_Exif_thumbnails", LargeFolder(), 3);
+         RegisterLoad("40x12MP", PlainFolder(40), 9);
+         RegisterLoad("1000x12MP", PlainFolder(1000), 3);
+         RegisterLoad("10000x12MP", PlainFolder(10000), 1, false);
+         RegisterLoad("40x640x480", SmallFolder(40), 15);
+         RegisterLoad("1000x640x480", SmallFolder(1000), 5);
+         RegisterLoad("10000x640x480", SmallFolder(10000), 3, false);
          if (argc > 1) RegisterLoad("given_folder", fs::path(argv[1]), 5);
          return true;
      }});

@@ -3,12 +3,16 @@
 // alternately: once from the photo's rows wrapped as they lie (24-bit, bottom row first, so drawn
 // through a flipping transform: the like-for-like peer) and once from a QImage already in Qt's
 // preferred format (the best case Qt can have, with a conversion done beforehand).
-// Both sides spread a large drawing over threads: ours over one per usable processor (at most 8),
-// Qt's over its drawing thread pool, which also takes its size from the processors the process may
-// use; the counters ours_threads and qt_threads say how many each had (run under `taskset` both
-// follow). Each ratio (ours / Qt's, below 1: we are faster) is printed for wall-clock time and for
-// processor time (user + system, all threads of the process together): ratio and ratio_cpu,
-// ratio_rgb32 and ratio_rgb32_cpu, medians of the rounds.
+// Both sides spread a large drawing over threads. Ours draws in bands of rows, one per usable
+// processor (at most 8, fewer for a small picture: plat::DrawingBands). The flipped peer is Qt's
+// drawing as it comes, which spreads over Qt's drawing thread pool (sized from the processors the
+// process may use). The prepared peer draws in as many bands of rows as ours, each band with a
+// painter of its own on the surface's rows it covers, run by the same band runner as ours, so that
+// ratio_rgb32 compares the drawing itself at equal threads. The counters ours_threads, qt_bands and
+// qt_threads say how many each had (run under `taskset` all follow). Each ratio (ours / Qt's, below
+// 1: we are faster) is printed for wall-clock time and for processor time (user + system, all
+// threads of the process together): ratio and ratio_cpu, ratio_rgb32 and ratio_rgb32_cpu, medians
+// of the rounds.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -22,9 +26,9 @@
 
 #include "bench/support/BenchSupport.h"
 #include "image/PxImage.h"
+#include "platform/Bands.h"
 #include "platform/Bitmap.h"
 #include "platform/DeviceContext.h"
-#include "platform/Processors.h"
 
 namespace {
 
@@ -91,6 +95,20 @@ int QtPoolThreads() {
     return count;
 }
 
+// QPainter drawing the picture stretched over the whole surface in `bands` bands of rows, each band
+// on its own thread through a painter of its own on the surface's rows it covers (a surface takes one
+// painter at a time).
+void DrawInBands(QImage& surface, const QImage& picture, int bands) {
+    uchar* const bits = surface.bits();
+    const int width = surface.width(), height = surface.height();
+    plat::RunBands(0, height, (height + bands - 1) / bands, [&](int top, int bottom) {
+        QImage rows(bits + qsizetype(top) * surface.bytesPerLine(), width, bottom - top,
+                    surface.bytesPerLine(), surface.format());
+        QPainter painter(&rows);
+        painter.drawImage(QRectF(0, -top, width, height), picture);
+    });
+}
+
 // StretchTo beside QPainter on the wrapped rows and on a prepared RGB32 copy, alternately.
 void BM_StretchTo_vs_QPainter(benchmark::State& state, Box box) {
     const PxImage& photo = Photo();
@@ -99,6 +117,7 @@ void BM_StretchTo_vs_QPainter(benchmark::State& state, Box box) {
     const QImage rows = WrappedRows(photo);
     const QImage prepared = rows.mirrored().convertToFormat(QImage::Format_RGB32);
     QImage qtSurface(box.width, box.height, QImage::Format_RGB32);
+    const int bands = plat::DrawingBands(box.height, box.width);
     QPainter painter(&qtSurface);
     const QTransform flip(1, 0, 0, -1, 0, box.height);
     const QRectF target(0, 0, box.width, box.height);
@@ -112,13 +131,13 @@ void BM_StretchTo_vs_QPainter(benchmark::State& state, Box box) {
             benchmark::DoNotOptimize(qtSurface.constBits());
         });
         qtPrepared.Measure(batch, [&] {
-            painter.resetTransform();
-            painter.drawImage(target, prepared);
+            DrawInBands(qtSurface, prepared, bands);
             benchmark::DoNotOptimize(qtSurface.constBits());
         });
         state.SetIterationTime(ours.wall.back() / 1000);
     }
-    state.counters["ours_threads"] = std::min(plat::UsableProcessorCount(), 8u);
+    state.counters["ours_threads"] = bands;
+    state.counters["qt_bands"] = bands;
     state.counters["qt_threads"] = QtPoolThreads();
     state.SetLabel("in-process vs QPainter in-process, threads as counted, median of interleaved rounds");
     state.counters["ours_ms"] = ours.Wall();

@@ -12,6 +12,9 @@
 //   one directory, with none of those steps: ratio_to_curl is what the order's steps and our client
 //   cost together over the least an upload needs (whole process against our upload in-process).
 // Both ratios are ours / the peer's, wall clock, medians of the rounds.
+// A photo whose upload takes a second or more on loopback waited for nothing: ours_slow_photos and
+// curl_slow_photos count them over all rounds (ours between two progress reports, curl's from its
+// time_total of each transfer). Run it on a busy machine too: that is where such waits show.
 //
 // The photos are random bytes (the upload never looks inside a file), made once in
 // $ORVELLE_UPLOAD_BENCH_DIR (default <inputs or temp>/orvelle-uploadbench) and read from a warm page
@@ -82,6 +85,16 @@ class FtpServer {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+constexpr double kSlowPhotoMs = 900;
+
+// The transfers of the file that took kSlowPhotoMs or more: lines of seconds each (curl's -w output).
+int SlowTransfers(const fs::path& times) {
+    std::ifstream lines(times);
+    int slow = 0;
+    for (double seconds = 0; lines >> seconds;) slow += seconds * 1000 >= kSlowPhotoMs ? 1 : 0;
+    return slow;
+}
+
 void BM_Order50PhotosBesidePeers(benchmark::State& state) {
     int argc = 1;
     char name[] = "OrderUpload_bench";
@@ -119,28 +132,39 @@ void BM_Order50PhotosBesidePeers(benchmark::State& state) {
         }
     }
     const std::string peerScript = ORVELLE_BENCH_DIR "/order/ftplib_peer.py";
+    const fs::path curlTimes = PhotoFolder() / "curl-times.txt";
     std::vector<double> ours, curl, ftplib;
-    int run = 0;
+    int run = 0, oursSlow = 0, curlSlow = 0;
     for (auto _ : state) {
         plat::TFtpClient ftp;
         ftp.Host = host;
         ftp.Username = "jan";
         ftp.Password = "tajne";
+        Clock::time_point last = Clock::now();
+        TUploadEvents events;
+        events.LoggedIn = [&] { last = Clock::now(); };
+        events.Progress = [&](int) {
+            oursSlow += Ms(Clock::now() - last) >= kSlowPhotoMs ? 1 : 0;
+            last = Clock::now();
+        };
         const Clock::time_point start = Clock::now();
         const TUploadReport report =
-            UploadOrder(ftp, order, plat::Now(), programDir.path().toStdString() + "/", {});
+            UploadOrder(ftp, order, plat::Now(), programDir.path().toStdString() + "/", events);
         ours.push_back(Ms(Clock::now() - start));
         if (!report.Error.empty() || report.Sent != kPhotos) {
             state.SkipWithError(("the upload failed: " + report.Error).c_str());
             return;
         }
-        const bench::Times peer = bench::TimesOf({"curl", "-s", "-S", "--user", "jan:tajne", "--ftp-create-dirs", "-T",
-                                                  "{" + list + "}", "ftp://" + host + "/curl" + std::to_string(run++) + "/"});
+        const bench::Times peer = bench::TimesOf(bench::Shell(
+            "curl -s -S --user jan:tajne --ftp-create-dirs -w '%{time_total}\\n' -T " +
+            bench::Quoted("{" + list + "}") + " ftp://" + host + "/curl" + std::to_string(run++) + "/ > " +
+            bench::Quoted(curlTimes) + "; status=$?; exit $status"));
         if (peer.Failed()) {
             state.SkipWithError("curl failed");
             return;
         }
         curl.push_back(peer.wall * 1000);
+        curlSlow += SlowTransfers(curlTimes);
         const bench::Times python = bench::TimesOf({"/usr/bin/python3", "-c", "import ftplib, io, os, sys"});
         const bench::Times same = bench::TimesOf(bench::Shell(
             "/usr/bin/python3 " + bench::Quoted(peerScript) + " 127.0.0.1 " + std::to_string(server.Port()) +
@@ -159,6 +183,8 @@ void BM_Order50PhotosBesidePeers(benchmark::State& state) {
     bench::SetPeerCounters(state, "ftplib_median_ms", "ratio_to_ftplib", oursMs,
                            bench::Summarize(ftplib, bench::Pick::Median));
     bench::SetPeerCounters(state, "curl_median_ms", "ratio_to_curl", oursMs, bench::Summarize(curl, bench::Pick::Median));
+    state.counters["ours_slow_photos"] = oursSlow;
+    state.counters["curl_slow_photos"] = curlSlow;
     state.SetLabel(
         "wall, median of interleaved rounds; ftplib: the same FTP commands, Python start-up taken off");
     state.SetBytesProcessed(int64_t(state.iterations()) * kPhotos * int64_t(kPhotoBytes));

@@ -55,13 +55,21 @@ bool DecodeInto(const std::vector<unsigned char>& bytes, unsigned scale, Decoded
 
 std::vector<unsigned char> ReadWhole(const std::filesystem::path& file) {
     std::vector<unsigned char> bytes;
+    ReadWhole(file, bytes);
+    return bytes;
+}
+
+void ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>& bytes) {
     std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) return bytes;
+    if (in == nullptr) {
+        bytes.resize(0);
+        return;
+    }
     std::error_code error;
-    bytes.resize(size_t(std::filesystem::file_size(file, error)));
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    bytes.resize(error ? 0 : size_t(size));  // never cleared first: the bytes kept are not refilled
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
     std::fclose(in);
-    return bytes;
 }
 
 bool LibjpegDecode(const std::vector<unsigned char>& bytes, unsigned scale, DecodedPicture* reused) {

@@ -11,6 +11,9 @@ namespace bench {
 
 // The whole file read in one go (one read call), as a program that decodes it from memory reads it.
 std::vector<unsigned char> ReadWhole(const std::filesystem::path& file);
+// The same into `bytes`, whose memory is reused from file to file: only a file longer than the one
+// read before costs new (zero-filled) bytes, and only the difference.
+void ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>& bytes);
 
 // A decoded picture's rows (bottom row first, 4-byte aligned, as ours lie).
 struct DecodedPicture {

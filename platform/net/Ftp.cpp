@@ -20,8 +20,17 @@ std::atomic<long> connectTimeout{120};
 std::atomic<long> responseTimeout{120};
 std::atomic<long> lowSpeedTime{120};
 
+// The longest one wait for the sockets lasts; curl's own timers (connecting, the server's answer, the
+// speed limit) end a wait sooner. Between waits curl looks at the cancel flag, through the progress
+// callback.
+constexpr int kLongestWaitMs = 1000;
+
 // Larger blocks than curl's 64 KiB default keep a loopback or LAN upload at the disk's pace.
 constexpr long kUploadBuffer = 512 * 1024;
+
+struct CurlMultiCleanup {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 
 struct CurlListFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -73,6 +82,9 @@ THostPort SplitHost(const std::string& host, int defaultPort) {
 struct TFtpClient::TSession {
     CurlLibrary Library;
     std::unique_ptr<CURL, CurlEasyCleanup> Handle{curl_easy_init()};
+    // The handle runs on a multi handle of its own, which keeps the control connection between calls
+    // (and says QUIT on it when it goes, before the handle).
+    std::unique_ptr<CURLM, CurlMultiCleanup> Multi{curl_multi_init()};
     std::string BaseUrl;  // "ftp://host:port/"
     long ControlPort = 21;
     std::string Password;
@@ -97,6 +109,7 @@ struct TFtpClient::TSession {
     void SetOptions(const THostPort& server, const std::string& username);
     void SetTimeLimits();
     void Perform();
+    CURLcode Transfer();
     [[noreturn]] void Fail(CURLcode code) const;
     std::string Hidden(std::string text) const;
 };
@@ -105,7 +118,13 @@ size_t TFtpClient::TSession::OnReply(char* data, size_t size, size_t count, void
     auto* session = static_cast<TSession*>(user);
     const size_t bytes = size * count;
     session->LastReply = PrintableLine(data, bytes);
-    if (ReplyCode(session->LastReply) == 213) session->ServerSize = ReplySize(session->LastReply);
+    const int code = ReplyCode(session->LastReply);
+    if (code == 213) session->ServerSize = ReplySize(session->LastReply);
+    // When the answer to PASV is already there as curl reads it (a quick server, a busy machine),
+    // curl sets up the data connection but opens it only at its next round, and sets no timer for
+    // that round: the wait in between would last until the wait's own limit, a second per file.
+    // Waking the wait lets the next round start at once.
+    if (code == 227) curl_multi_wakeup(session->Multi.get());
     return bytes;
 }
 
@@ -186,17 +205,42 @@ void TFtpClient::TSession::Perform() {
     CURLcode code = CURLE_OK;
     const bool ended = RunWhileMessagesFlow([&](const std::atomic<bool>& cancel) {
         Cancel = &cancel;
-        code = curl_easy_perform(Handle.get());
+        code = Transfer();
         Cancel = nullptr;
     });
     if (!ended) {
         Lost = true;
         throw Exception("Przerwano połączenie.");
     }
-    if (code == CURLE_OK) return;
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    Lost = curl_easy_getinfo(Handle.get(), CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD;
-    Fail(code);
+    if (code != CURLE_OK) Fail(code);
+}
+
+// One call's transfer on the session's multi handle, until curl reports it done. Whether the control
+// connection survived a failure is read before the handle leaves the multi handle, whose connection
+// it is.
+CURLcode TFtpClient::TSession::Transfer() {
+    CURLM* multi = Multi.get();
+    CURL* handle = Handle.get();
+    if (curl_multi_add_handle(multi, handle) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    CURLcode code = CURLE_OK;
+    for (int running = 1; running != 0;) {
+        const CURLMcode state = curl_multi_perform(multi, &running);
+        if (state == CURLM_OK && running != 0) curl_multi_poll(multi, nullptr, 0, kLongestWaitMs, nullptr);
+        if (state != CURLM_OK) {
+            code = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+    }
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &queued))
+        if (message->msg == CURLMSG_DONE) code = message->data.result;
+    if (code != CURLE_OK) {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        Lost = curl_easy_getinfo(handle, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+               socket == CURL_SOCKET_BAD;
+    }
+    curl_multi_remove_handle(multi, handle);
+    return code;
 }
 
 void TFtpClient::TSession::Fail(CURLcode code) const {
@@ -223,7 +267,7 @@ void TFtpClient::Connect() {
     FLoginDenied = false;
     const THostPort server = SplitHost(Host, Port);
     auto session = std::make_unique<TSession>();
-    if (!session->Handle) throw Exception("Nie można rozpocząć połączenia.");
+    if (!session->Handle || !session->Multi) throw Exception("Nie można rozpocząć połączenia.");
     session->Password = Password;
     session->SetOptions(server, Username);
     curl_easy_setopt(session->Handle.get(), CURLOPT_URL, session->BaseUrl.c_str());
@@ -337,7 +381,7 @@ void TFtpClient::End() {
 void TFtpClient::CleanUp(std::unique_ptr<TSession> session) {
     // Clean-up says QUIT to a live connection and waits for the answer, which a stalled server may
     // hold back until the response limit: meanwhile messages keep flowing. The answer is ignored.
-    RunWhileMessagesFlow([&](const std::atomic<bool>&) { session->Handle.reset(); });
+    RunWhileMessagesFlow([&](const std::atomic<bool>&) { session.reset(); });
 }
 
 ScopedFtpTimeoutsForTest::ScopedFtpTimeoutsForTest(long connectSeconds, long responseSeconds, long lowSpeedSeconds)

@@ -8,8 +8,10 @@
 #include <QCursor>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,16 +28,17 @@
 #include "browser/SaveWindow.h"
 #include "image/PxImage.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/ControlWidget.h"
 #include "platform/DeviceContext.h"
 #include "platform/MessageBox.h"
-#include "tests/support/SameImage.h"
 #include "platform/ProgramDir.h"
 #include "shell/BrowseFoldersForm.h"
+#include "support/ReadAll.h"
 #include "support/Render.h"
 #include "support/TempPath.h"
-#include "support/ReadAll.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/SameImage.h"
 
 namespace fs = std::filesystem;
 
@@ -234,6 +237,39 @@ TEST_F(MainWindowTest, ProgressWindowFromFivePhotosUp) {
         EXPECT_TRUE(Window->Enabled());
         EXPECT_EQ(plat::ScreenCursor(), plat::crDefault);
     }
+}
+
+// The progress window of a folder picked with the folder button is drawn as it appears (second
+// photo) and with the last photo's position; in between only at the window's pace, which a stopped
+// clock never reaches. What is drawn is read from the progress bar's own paint events.
+TEST_F(MainWindowTest, ProgressWindowIsDrawnAsItAppearsAndAtTheLastPhoto) {
+    constexpr int kPhotos = 7;
+    for (int i = 0; i < kPhotos; ++i) WritePhoto(Folder / ("p" + std::to_string(i) + ".jpg"), 40, 30);
+    const plat::TSteadyTime stopped = plat::SteadyNow();
+    const plat::ScopedClockForTest clock(nullptr, [stopped] { return stopped; });
+    struct PaintWatch : QObject {
+        std::vector<int> drawn;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) drawn.push_back(static_cast<QProgressBar*>(watched)->value());
+            return false;
+        }
+    } watch;
+    const TLoadProgressEvent designed = View().OnLoadProgress;
+    View().OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
+        designed(view, total, index);
+        if (index == 0) plat::WidgetOf(LoadingWnd->ProgressBar)->installEventFilter(&watch);
+    };
+    WhenShown(BrowseFoldersWnd, [this] {
+        BrowseFoldersWnd->KitShellFolder->ChDir(Folder.string());
+        BrowseFoldersWnd->BOKClick(BrowseFoldersWnd->BOK);
+    });
+    Window->ISelectFolderClick(nullptr);
+    View().OnLoadProgress = designed;
+    ASSERT_EQ(View().GetCount(), unsigned(kPhotos));
+    const int appears = 1 * 100 / kPhotos, last = (kPhotos - 1) * 100 / kPhotos;
+    watch.drawn.erase(std::unique(watch.drawn.begin(), watch.drawn.end()), watch.drawn.end());
+    EXPECT_EQ(watch.drawn, (std::vector<int>{appears, last}));
+    EXPECT_FALSE(LoadingWnd);
 }
 
 // When loading a folder fails half-way, the window is usable again all the same.

@@ -1,11 +1,15 @@
 #include "platform/Bands.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -82,4 +86,24 @@ TEST(Bands, AThrowingBandReachesTheCallerAfterAllBandsEnd) {
         }
         EXPECT_EQ(ended.load(), 4);
     }
+}
+
+// The workers stay for the next call: starting threads for every drawing cost more than a band of a
+// window-sized picture takes to draw. Every band waits until all have started, so each runs on a
+// thread of its own; once the call has returned, the workers' threads are still there.
+TEST(Bands, TheWorkersOutliveTheCall) {
+    std::mutex lock;
+    std::condition_variable allStarted;
+    std::set<pid_t> threads;
+    plat::RunBands(0, 4, 1, [&](int, int) {
+        std::unique_lock<std::mutex> hold(lock);
+        threads.insert(gettid());
+        allStarted.notify_all();
+        allStarted.wait_for(hold, std::chrono::seconds(20), [&] { return threads.size() == 4; });
+    });
+    ASSERT_EQ(threads.size(), 4u);
+    threads.erase(gettid());
+    ASSERT_EQ(threads.size(), 3u);
+    for (const pid_t worker : threads)
+        EXPECT_TRUE(std::filesystem::exists("/proc/self/task/" + std::to_string(worker))) << worker;
 }
