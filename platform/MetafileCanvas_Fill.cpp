@@ -22,9 +22,14 @@ struct Span {
 // Pixels painted at once: the spans are painted in bands of rows whose box is no larger.
 constexpr int kBandPixels = 1 << 20;
 
+// What looking at a pixel costs against filling one: a run's pixels are each looked at three times
+// (along the run, above and below it).
+constexpr double kVisitCost = 6;
+
 // The pixels joined to the seed (left, right, up and down) that `inside` accepts, as runs of rows.
 // `pay` is charged with the pixels each run looks at; empty when it refuses.
-std::vector<Span> FindSpans(int width, int height, QPoint seed, const std::function<bool(int, int)>& inside,
+template <class Inside>
+std::vector<Span> FindSpans(int width, int height, QPoint seed, const Inside& inside,
                             const std::function<bool(double)>& pay) {
     std::vector<Span> spans;
     std::vector<bool> seen(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -50,7 +55,7 @@ std::vector<Span> FindSpans(int width, int height, QPoint seed, const std::funct
                 inRun = here;
             }
         }
-        if (!pay(3.0 * (right - left + 1))) return {};
+        if (!pay(kVisitCost * (right - left + 1))) return {};
     }
     return spans;
 }
