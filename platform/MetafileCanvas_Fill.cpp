@@ -21,10 +21,13 @@ struct Span {
 
 // Pixels painted at once: the spans are painted in bands of rows whose box is no larger.
 constexpr int kBandPixels = 1 << 20;
+// What a band's pixel costs against filling one: the band is cleared, masked, shaded and drawn.
+constexpr double kBandCost = 4;
 
-// What looking at a pixel costs against filling one: a run's pixels are each looked at three times
-// (along the run, above and below it).
-constexpr double kVisitCost = 6;
+// What a pixel of a run costs against filling one: it is looked at three times (along the run,
+// above and below it), each look about four times a pixel's fill (measured: a fill of a whole
+// 4096 x 4096 picture takes about 0.2 s and most of the budget).
+constexpr double kVisitCost = 12;
 
 // The pixels joined to the seed (left, right, up and down) that `inside` accepts, as runs of rows.
 // `pay` is charged with the pixels each run looks at; empty when it refuses.
@@ -78,7 +81,7 @@ void PaintSpans(QPainter& painter, std::vector<Span> spans, const std::function<
         }
         const int top = spans[first].y;
         QImage band(right - left + 1, spans[last - 1].y - top + 1, QImage::Format_ARGB32_Premultiplied);
-        if (band.isNull() || !pay(double(band.width()) * band.height())) break;
+        if (band.isNull() || !pay(kBandCost * band.width() * band.height())) break;
         band.fill(Qt::transparent);
         for (size_t i = first; i < last; ++i) {
             QRgb* line = reinterpret_cast<QRgb*>(band.scanLine(spans[i].y - top));
@@ -104,9 +107,10 @@ void TMetafileCanvas::FloodFill(TMetaPoint at, uint32_t colour, bool surface) {
     const int width = D->Surface.width(), height = D->Surface.height();
     if (!(device.x() >= 0 && device.x() < width && device.y() >= 0 && device.y() < height)) return;
     const QRgb target = ColourOf(colour).rgb() & 0xFFFFFF;
-    const QImage& pixels = D->Surface;
+    const uchar* bits = D->Surface.constBits();
+    const size_t stride = static_cast<size_t>(D->Surface.bytesPerLine());
     const auto inside = [&](int x, int y) {
-        const QRgb pixel = reinterpret_cast<const QRgb*>(pixels.constScanLine(y))[x] & 0xFFFFFF;
+        const QRgb pixel = reinterpret_cast<const QRgb*>(bits + y * stride)[x] & 0xFFFFFF;
         return (pixel == target) == surface;
     };
     const QPoint seed(static_cast<int>(device.x()), static_cast<int>(device.y()));
