@@ -28,6 +28,8 @@ constexpr double kBandCost = 4;
 // above and below it), each look about four times a pixel's fill (measured: a fill of a whole
 // 4096 x 4096 picture takes about 0.2 s and most of the budget).
 constexpr double kVisitCost = 12;
+// Pixels whose marks are cleared for the cost of filling one.
+constexpr double kPixelsClearedPerUnit = 16;
 
 // The pixels joined to the seed (left, right, up and down) that `inside` accepts, as runs of rows.
 // `pay` is charged with the pixels each run looks at; empty when it refuses.
@@ -35,6 +37,8 @@ template <class Inside>
 std::vector<Span> FindSpans(int width, int height, QPoint seed, const Inside& inside,
                             const std::function<bool(double)>& pay) {
     std::vector<Span> spans;
+    // Marking the pixels seen takes a bit for each of the picture's, cleared first.
+    if (!inside(seed.x(), seed.y()) || !pay(double(width) * height / kPixelsClearedPerUnit)) return spans;
     std::vector<bool> seen(static_cast<size_t>(width) * static_cast<size_t>(height));
     const auto open = [&](int x, int y) { return !seen[static_cast<size_t>(y) * width + x] && inside(x, y); };
     std::vector<QPoint> seeds{seed};
