@@ -21,12 +21,24 @@ struct Span {
 
 // Pixels painted at once: the spans are painted in bands of rows whose box is no larger.
 constexpr int kBandPixels = 1 << 20;
+// What a band's pixel costs against filling one: the band is cleared, masked, shaded and drawn.
+constexpr double kBandCost = 4;
+
+// What a pixel of a run costs against filling one: it is looked at three times (along the run,
+// above and below it), each look about four times a pixel's fill (measured: a fill of a whole
+// 4096 x 4096 picture takes about 0.2 s and most of the budget).
+constexpr double kVisitCost = 12;
+// Pixels whose marks are cleared for the cost of filling one.
+constexpr double kPixelsClearedPerUnit = 16;
 
 // The pixels joined to the seed (left, right, up and down) that `inside` accepts, as runs of rows.
 // `pay` is charged with the pixels each run looks at; empty when it refuses.
-std::vector<Span> FindSpans(int width, int height, QPoint seed, const std::function<bool(int, int)>& inside,
+template <class Inside>
+std::vector<Span> FindSpans(int width, int height, QPoint seed, const Inside& inside,
                             const std::function<bool(double)>& pay) {
     std::vector<Span> spans;
+    // Marking the pixels seen takes a bit for each of the picture's, cleared first.
+    if (!inside(seed.x(), seed.y()) || !pay(double(width) * height / kPixelsClearedPerUnit)) return spans;
     std::vector<bool> seen(static_cast<size_t>(width) * static_cast<size_t>(height));
     const auto open = [&](int x, int y) { return !seen[static_cast<size_t>(y) * width + x] && inside(x, y); };
     std::vector<QPoint> seeds{seed};
@@ -50,7 +62,7 @@ std::vector<Span> FindSpans(int width, int height, QPoint seed, const std::funct
                 inRun = here;
             }
         }
-        if (!pay(3.0 * (right - left + 1))) return {};
+        if (!pay(kVisitCost * (right - left + 1))) return {};
     }
     return spans;
 }
@@ -75,7 +87,7 @@ void PaintSpans(QPainter& painter, std::vector<Span> spans, const std::function<
         }
         const int top = spans[first].y;
         QImage band(right - left + 1, spans[last - 1].y - top + 1, QImage::Format_ARGB32_Premultiplied);
-        if (band.isNull() || !pay(double(band.width()) * band.height())) break;
+        if (band.isNull() || !pay(kBandCost * band.width() * band.height())) break;
         band.fill(Qt::transparent);
         for (size_t i = first; i < last; ++i) {
             QRgb* line = reinterpret_cast<QRgb*>(band.scanLine(spans[i].y - top));
@@ -101,9 +113,10 @@ void TMetafileCanvas::FloodFill(TMetaPoint at, uint32_t colour, bool surface) {
     const int width = D->Surface.width(), height = D->Surface.height();
     if (!(device.x() >= 0 && device.x() < width && device.y() >= 0 && device.y() < height)) return;
     const QRgb target = ColourOf(colour).rgb() & 0xFFFFFF;
-    const QImage& pixels = D->Surface;
+    const uchar* bits = D->Surface.constBits();
+    const size_t stride = static_cast<size_t>(D->Surface.bytesPerLine());
     const auto inside = [&](int x, int y) {
-        const QRgb pixel = reinterpret_cast<const QRgb*>(pixels.constScanLine(y))[x] & 0xFFFFFF;
+        const QRgb pixel = reinterpret_cast<const QRgb*>(bits + y * stride)[x] & 0xFFFFFF;
         return (pixel == target) == surface;
     };
     const QPoint seed(static_cast<int>(device.x()), static_cast<int>(device.y()));

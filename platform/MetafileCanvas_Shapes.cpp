@@ -11,8 +11,14 @@ using metacanvas::PointOf;
 
 namespace {
 
-// Paths that widening would grow past this many pieces are dropped instead.
-constexpr double kLargestWidening = 1 << 20;
+// Paths that widening would grow past this many pieces are dropped instead: the outline of each
+// piece is a dozen elements or more (a round join is a circle).
+constexpr double kLargestWidening = 1 << 17;
+// What widening a piece costs against filling a pixel (unmeasured; kept high).
+constexpr double kWideningCost = 256;
+// Curves a path may hold to be flattened: the toolkit cuts each into as many as 512 lines. A path
+// with more keeps its curves, which draw the same.
+constexpr int kMostCurvesFlattened = 2048;
 
 // The angle (degrees, counter-clockwise on the picture) at which the toolkit's arcs meet the ray
 // from the ellipse's centre through p: its arcs take the angle of the circle the ellipse is
@@ -184,7 +190,7 @@ void TMetafileCanvas::WidenPath() {
         D->Path.elementCount() + (pen.style() == Qt::SolidLine ? 0 : D->Path.length() / dashWidth);
     QPainterPath widened;
     widened.setFillRule(Qt::WindingFill);
-    if (D->Pay(pieces) && pieces < kLargestWidening && pen.style() != Qt::NoPen) {
+    if (pieces < kLargestWidening && D->Pay(kWideningCost * pieces) && pen.style() != Qt::NoPen) {
         QPainterPathStroker stroker(pen);
         // A one-pixel pen is one pixel wide whatever the transform.
         if (pen.isCosmetic()) {
@@ -202,6 +208,9 @@ void TMetafileCanvas::WidenPath() {
 
 void TMetafileCanvas::FlattenPath() {
     if (D->PathOpen || D->Path.isEmpty() || !D->Pay(D->Path.elementCount())) return;
+    int curves = 0;
+    for (int i = 0; i < D->Path.elementCount(); ++i) curves += D->Path.elementAt(i).isCurveTo();
+    if (curves > kMostCurvesFlattened) return;
     QPainterPath flat;
     flat.setFillRule(D->Path.fillRule());
     for (const QPolygonF& figure : D->Path.toSubpathPolygons()) {

@@ -11,7 +11,7 @@ import struct
 
 from metafile_records import (
     wmf_record, pen, brush, select, box_words, RED, GREEN, BLUE, BLACK, emf_record, emf_rect, NULL_PEN,
-    NULL_BRUSH, emf_select, emf_brush, colorref, emf40, points16, moveto, lineto, wmf40,
+    NULL_BRUSH, emf_select, emf_brush, colorref, emf40, points16, moveto, lineto, wmf40, emf_file,
 )
 
 # Pen styles and the end cap and join bits of extended pens.
@@ -161,3 +161,18 @@ wmf40("floodfill.wmf", [brush(1, BLACK), select(2), pen(0, 3, BLACK), select(3),
 # (20,20); (5,5) untouched.
 wmf40("extfloodfill.wmf", [wmf_record(0x041B, *box_words(10, 10, 30, 30)), brush(0, RED), select(2),
                            wmf_record(0x0548, 1, raw=colorref(*GREEN) + struct.pack("<hh", 20, 20))])
+
+# ---- costly files for the benchmark: 4096 x 4096 pictures
+
+# 2000 flood fills over the whole picture, each turning its one colour into the other brush's.
+MAGENTA = (255, 0, 255)
+fills = [emf_brush(1, RED), emf_brush(2, GREEN), emf_select(1), ext_flood_fill(10, 10, MAGENTA, True)]
+for i in range(1000):
+    fills += [emf_select(2), ext_flood_fill(10, 10, RED, True), emf_select(1), ext_flood_fill(10, 10, GREEN, True)]
+open("floodfills-4096.emf", "wb").write(emf_file(fills, (0, 0, 4096, 4096), (0, 0, 104038, 104038)))
+# A zigzag of 4000 lines across the picture widened by a dotted pen 8 wide, filled, 5 times.
+zigzag = [moveto(0, 0), emf_record(89, points16(*(v for i in range(1, 4001) for v in (4096 * (i % 2), i))))]
+widen = [emf_pen_style(1, 2, 8, BLACK), emf_select(1)]
+for i in range(5):
+    widen += path(*zigzag) + [WIDEN_PATH, FILL_PATH]
+open("widen-4096.emf", "wb").write(emf_file(widen, (0, 0, 4096, 4096), (0, 0, 104038, 104038)))
