@@ -34,7 +34,11 @@ struct TMetafileCanvas::Impl {
         double fontAngle = 0;  // degrees counter-clockwise, from the font's escapement
         bool clipped = false;
         QRegion clip;  // device pixels, when clipped
+        int rop2 = kCopyPen;
+        QPoint brushOrigin;  // device pixels
+        QImage pattern;      // a pattern brush's tile; a monochrome one indexed 0 text, 1 background colour
     };
+    static constexpr int kCopyPen = 13;
 
     QImage Surface;
     QPainter Painter;
@@ -67,6 +71,19 @@ struct TMetafileCanvas::Impl {
     QRegion DeviceRegion(const QPainterPath& logical) const;
     void Combine(const QRegion& shape, TClipMode mode);
     void ApplyClip();
+
+    // A pattern brush's pixels as a tile (null when it has none, or the budget is spent).
+    QImage PatternTile(const TMetaPattern* pattern);
+    // The pattern brush's tile as a brush whose tiles start at the brush origin, for a painter whose
+    // device pixels map to its own coordinates by deviceToPainter.
+    QBrush PatternBrush(const QTransform& deviceToPainter);
+    // Draws a shape combined with what lies below by the binary raster operation.
+    void DrawCombined(const QPainterPath& logical);
+    // The brush laid over a box of device pixels (hatch gaps in the background colour).
+    QImage BrushPixels(const QRect& box);
+    // One byte per pixel of a box of device pixels, 1 where the clip lets drawing through; empty
+    // when nothing is clipped.
+    std::vector<uint8_t> ClipMask(const QRect& box) const;
 };
 
 }  // namespace plat

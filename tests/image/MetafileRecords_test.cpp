@@ -9,35 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "ImageTestFiles.h"
-#include "image/PxFile.h"
-#include "image/PxImageWMF.h"
+#include "MetafileFixtures.h"
 
 using imagetest::DataPath;
 using imagetest::ReadBytes;
+using namespace metafiletest;
 
 namespace {
-
-constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0x000000, kWhite = 0xFFFFFF;
-constexpr uint32_t kMagenta = 0xFF00FF;
-
-// The pixel at column x, row y counted from the top, as 0xRRGGBB.
-uint32_t Rgb(const PxImage& img, int x, int y) {
-    const RGBQUAD c = img.GetPixelColor(x, img.GetHeight() - 1 - y, false);
-    return uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
-}
-
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
-    return true;
-}
-
-bool Decode(PxImageWMF& img, const std::string& name) {
-    std::vector<uint8_t> bytes = ReadBytes(DataPath("wmf/" + name));
-    PxMemFile file(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return img.Decode(&file);
-}
 
 struct RecordCase {
     const char* file;
