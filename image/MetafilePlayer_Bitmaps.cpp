@@ -344,9 +344,10 @@ void EmfPlayer::Blit(uint32_t type) {
     plat::TMetaBlit blit =
         BlitOf(std::move(bitmap), type == 116 ? kCopySource : TernaryOf(rop), a, {b.x, a.y}, {a.x, b.y});
     blit.maskedRop = type == 78 ? static_cast<uint8_t>(rop >> 24) : kLeaveDestination;
-    blit.mask = type == 78 ? MaskOf(DibPart(Canvas, R, 112, 120, R.I32(100), R.I32(104), srcW, srcH, false, true),
-                                    blit)
-                           : std::move(opaque);
+    blit.mask =
+        type == 78
+            ? MaskOf(DibPart(Canvas, R, 112, 120, R.I32(100), R.I32(104), srcW, srcH, false, true), blit)
+            : std::move(opaque);
     Canvas.Blit(blit);
 }
 
@@ -355,9 +356,8 @@ void EmfPlayer::Blit(uint32_t type) {
 // the optional mask's x, y, colour use, header and bits: the source is copied where the mask is 1.
 void EmfPlayer::ParallelogramBlit() {
     const int64_t srcW = R.I32(56), srcH = R.I32(60);
-    plat::TMetaBlit blit =
-        BlitOf(DibPart(Canvas, R, 96, 104, R.I32(48), R.I32(52), srcW, srcH, false), kCopySource, At(24), At(32),
-               At(40));
+    plat::TMetaBlit blit = BlitOf(DibPart(Canvas, R, 96, 104, R.I32(48), R.I32(52), srcW, srcH, false),
+                                  kCopySource, At(24), At(32), At(40));
     blit.maskedRop = kLeaveDestination;
     blit.mask = MaskOf(DibPart(Canvas, R, 124, 132, R.I32(112), R.I32(116), srcW, srcH, false, true), blit);
     Canvas.Blit(blit);

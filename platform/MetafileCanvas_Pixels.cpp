@@ -239,8 +239,9 @@ std::vector<uint8_t> TMetafileCanvas::Impl::ClipMask(const QRect& box) const {
     mask.assign(size_t(box.width()) * box.height(), 0);
     for (const QRect& part : Now.clip.intersected(box))
         for (int y = part.top(); y <= part.bottom(); ++y)
-            std::fill_n(mask.begin() + ptrdiff_t(size_t(y - box.top()) * box.width() + (part.left() - box.left())),
-                        part.width(), uint8_t{1});
+            std::fill_n(
+                mask.begin() + ptrdiff_t(size_t(y - box.top()) * box.width() + (part.left() - box.left())),
+                part.width(), uint8_t{1});
     return mask;
 }
 
@@ -293,10 +294,9 @@ void TMetafileCanvas::Blit(const TMetaBlit& blit) {
     }
     // The source's pixel grid onto device pixels: its column u along the top edge, its row v down
     // the left one; each device pixel takes the source pixel under its centre.
-    const QTransform toDevice =
-        QTransform((r.x - o.x) / blit.width, (r.y - o.y) / blit.width, (l.x - o.x) / blit.height,
-                   (l.y - o.y) / blit.height, o.x, o.y) *
-        D->Painter.transform();
+    const QTransform toDevice = QTransform((r.x - o.x) / blit.width, (r.y - o.y) / blit.width,
+                                           (l.x - o.x) / blit.height, (l.y - o.y) / blit.height, o.x, o.y) *
+                                D->Painter.transform();
     if (!toDevice.isInvertible()) return;
     const QTransform toSource = toDevice.inverted();
     const QRect box =
@@ -307,11 +307,13 @@ void TMetafileCanvas::Blit(const TMetaBlit& blit) {
     const std::vector<uint8_t> clip = D->ClipMask(box);
     for (int y = box.top(); y <= box.bottom(); ++y) {
         auto* to = reinterpret_cast<QRgb*>(D->Surface.scanLine(y));
-        const auto* brushRow = pattern ? reinterpret_cast<const QRgb*>(brush.constScanLine(y - box.top())) : nullptr;
+        const auto* brushRow =
+            pattern ? reinterpret_cast<const QRgb*>(brush.constScanLine(y - box.top())) : nullptr;
         const uint8_t* clipRow = clip.empty() ? nullptr : clip.data() + size_t(y - box.top()) * box.width();
         QPointF at = toSource.map(QPointF(box.left() + 0.5, y + 0.5));
         for (int x = box.left(); x <= box.right(); ++x, at += QPointF(toSource.m11(), toSource.m12())) {
-            if (at.x() < 0 || at.y() < 0 || at.x() >= blit.width || at.y() >= blit.height) continue;
+            // Written so that a coordinate that is not a number lies outside too.
+            if (!(at.x() >= 0 && at.y() >= 0 && at.x() < blit.width && at.y() < blit.height)) continue;
             if (clipRow != nullptr && clipRow[x - box.left()] == 0) continue;
             const size_t index = size_t(at.y()) * blit.width + size_t(at.x());
             const uint8_t rop = masked && blit.mask[index] == 0 ? blit.maskedRop : blit.rop;

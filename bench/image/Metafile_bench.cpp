@@ -1,6 +1,7 @@
 // The metafile reader on hostile files beside the same reader on a normal metafile of the same
 // picture size: text under an absurd reference device or world transform, a 16 KB polygon whose
-// 4000 edges all cross a 4096 x 4096 picture, and files of 65,535 and 140,000 brush records. Each
+// 4000 edges all cross a 4096 x 4096 picture, 400 raster operations or pattern fills over such a
+// picture, and files of 65,535 and 140,000 brush records. Each
 // must cost a fraction of a second and a bounded amount of memory: the time is per decode, and
 // the counter gives the process's peak resident memory in MB after it. Run with `make bench`.
 #include <benchmark/benchmark.h>
@@ -28,7 +29,7 @@ std::vector<uint8_t> Read(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Written by tests/data/image/wmf/make-wmf.py.
+// Written by tests/data/image/wmf/make-wmf.py and make-bitmaps.py.
 std::vector<uint8_t> Fixture(const std::string& name) {
     return Read(std::string(ORVELLE_BENCH_DIR) + "/../" + kFixtures + name);
 }
@@ -81,6 +82,9 @@ void BM_Metafile_TextAbsurdDevice(benchmark::State& state) { Decode(state, Fixtu
 void BM_Metafile_TextAbsurdTransform(benchmark::State& state) {
     Decode(state, Fixture("text-transform.emf"));
 }
+void BM_Metafile_RopBlits4096(benchmark::State& state) { Decode(state, Fixture("rop-blits-4096.emf")); }
+void BM_Metafile_Rop2Fills4096(benchmark::State& state) { Decode(state, Fixture("rop2-fills-4096.emf")); }
+void BM_Metafile_PatternFills4096(benchmark::State& state) { Decode(state, Fixture("pattern-fills-4096.emf")); }
 void BM_Metafile_Brushes65535(benchmark::State& state) { Decode(state, Brushes(65535)); }
 void BM_Metafile_Brushes140000(benchmark::State& state) { Decode(state, Brushes(140000)); }
 
@@ -88,6 +92,9 @@ BENCHMARK(BM_Metafile_Normal4096)->Unit(benchmark::kMillisecond)->MeasureProcess
 BENCHMARK(BM_Metafile_StarPolygon4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_TextAbsurdDevice)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_TextAbsurdTransform)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_RopBlits4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_Rop2Fills4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_PatternFills4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_Brushes65535)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_Brushes140000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

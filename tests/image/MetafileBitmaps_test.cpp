@@ -16,7 +16,9 @@ struct PixelCase {
     const char* file;
     int x, y;
     uint32_t rgb;
-    friend void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.file << " at " << c.x << "," << c.y; }
+    friend void PrintTo(const PixelCase& c, std::ostream* os) {
+        *os << c.file << " at " << c.x << "," << c.y;
+    }
 };
 
 class MetafileBitmaps : public ::testing::TestWithParam<PixelCase> {};
@@ -35,12 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"sprite.emf", 5, 20, kBlue}, PixelCase{"sprite.emf", 15, 20, kMagenta},
         PixelCase{"sprite.emf", 30, 20, kRed},
         // A negative destination width or height mirrors the bitmap.
-        PixelCase{"stretchdibits-mirror-x.emf", 10, 10, kBlue}, PixelCase{"stretchdibits-mirror-x.emf", 30, 10, kRed},
+        PixelCase{"stretchdibits-mirror-x.emf", 10, 10, kBlue},
+        PixelCase{"stretchdibits-mirror-x.emf", 30, 10, kRed},
         PixelCase{"stretchdibits-mirror-x.emf", 10, 30, kYellow},
         PixelCase{"stretchdibits-mirror-x.emf", 30, 30, kGreen},
         PixelCase{"stretchdibits-mirror-y.emf", 10, 10, kGreen},
         PixelCase{"stretchdibits-mirror-y.emf", 30, 10, kYellow},
-        PixelCase{"stretchdibits-mirror-y.emf", 10, 30, kRed}, PixelCase{"stretchdibits-mirror-y.emf", 30, 30, kBlue},
+        PixelCase{"stretchdibits-mirror-y.emf", 10, 30, kRed},
+        PixelCase{"stretchdibits-mirror-y.emf", 30, 30, kBlue},
         PixelCase{"stretchdib-mirror.wmf", 10, 10, kGreen}, PixelCase{"stretchdib-mirror.wmf", 30, 30, kBlue},
         // The foreground operation where the mask is 1, the background one where it is 0.
         PixelCase{"maskblt.emf", 10, 10, kRed}, PixelCase{"maskblt.emf", 11, 10, kRed},
@@ -50,12 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The source on a diamond, copied where its mask is 1.
         PixelCase{"plgblt.emf", 20, 10, kRed}, PixelCase{"plgblt.emf", 20, 30, kYellow},
         PixelCase{"plgblt.emf", 30, 20, kMagenta}, PixelCase{"plgblt.emf", 10, 20, kMagenta},
-        PixelCase{"plgblt.emf", 2, 2, kMagenta},
-        PixelCase{"transparentblt.emf", 10, 20, kRed}, PixelCase{"transparentblt.emf", 30, 20, kMagenta},
+        PixelCase{"plgblt.emf", 2, 2, kMagenta}, PixelCase{"transparentblt.emf", 10, 20, kRed},
+        PixelCase{"transparentblt.emf", 30, 20, kMagenta},
         // Scan lines at the device's own pixel size, though the world is scaled by 2.
         PixelCase{"setdibitstodevice.emf", 10, 10, kRed}, PixelCase{"setdibitstodevice.emf", 11, 10, kBlue},
-        PixelCase{"setdibitstodevice.emf", 10, 11, kGreen}, PixelCase{"setdibitstodevice.emf", 11, 11, kYellow},
-        PixelCase{"setdibitstodevice.emf", 12, 10, kMagenta}, PixelCase{"setdibitstodevice.emf", 10, 12, kMagenta},
+        PixelCase{"setdibitstodevice.emf", 10, 11, kGreen},
+        PixelCase{"setdibitstodevice.emf", 11, 11, kYellow},
+        PixelCase{"setdibitstodevice.emf", 12, 10, kMagenta},
+        PixelCase{"setdibitstodevice.emf", 10, 12, kMagenta},
         // WMF blits by SRCINVERT, SRCAND, NOTSRCCOPY, the old BITBLT by SRCINVERT, PATBLT by PATINVERT.
         PixelCase{"wmf-rops.wmf", 5, 5, kCyan}, PixelCase{"wmf-rops.wmf", 15, 5, kRed},
         PixelCase{"wmf-rops.wmf", 20, 0, kBlue}, PixelCase{"wmf-rops.wmf", 21, 0, kMagenta},
@@ -68,12 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"bitblt-old-bits.wmf", 5, 4, kWhite}, PixelCase{"bitblt-old-bits.wmf", 9, 4, kBlack},
         PixelCase{"bitblt-old-bits.wmf", 13, 4, kBlack}, PixelCase{"bitblt-old-bits.wmf", 17, 4, kWhite}));
 
-INSTANTIATE_TEST_SUITE_P(
-    BinaryOperations, MetafileBitmaps,
-    ::testing::Values(
-        // R2_NOT under a pen, and a raster operation undone by restoring the state.
-        PixelCase{"setrop2-pen.emf", 20, 20, kGreen}, PixelCase{"setrop2-pen.emf", 20, 10, kMagenta},
-        PixelCase{"setrop2-restored.emf", 20, 20, kGreen}, PixelCase{"setrop2.wmf", 20, 20, kWhite}));
+INSTANTIATE_TEST_SUITE_P(BinaryOperations, MetafileBitmaps,
+                         ::testing::Values(
+                             // R2_NOT under a pen, and a raster operation undone by restoring the state.
+                             PixelCase{"setrop2-pen.emf", 20, 20, kGreen},
+                             PixelCase{"setrop2-pen.emf", 20, 10, kMagenta},
+                             PixelCase{"setrop2-restored.emf", 20, 20, kGreen},
+                             PixelCase{"setrop2.wmf", 20, 20, kWhite}));
 
 INSTANTIATE_TEST_SUITE_P(
     PatternBrushes, MetafileBitmaps,
@@ -86,11 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Monochrome: 0 bits in the text colour, 1 bits in the background colour.
         PixelCase{"monobrush.emf", 10, 10, kRed}, PixelCase{"monobrush.emf", 11, 10, kBlue},
         PixelCase{"monobrush.emf", 10, 11, kBlue}, PixelCase{"monobrush.emf", 11, 11, kRed},
-        PixelCase{"dibcreatepatternbrush.wmf", 10, 10, kRed}, PixelCase{"dibcreatepatternbrush.wmf", 11, 10, kBlue},
+        PixelCase{"dibcreatepatternbrush.wmf", 10, 10, kRed},
+        PixelCase{"dibcreatepatternbrush.wmf", 11, 10, kBlue},
         PixelCase{"dibcreatepatternbrush.wmf", 10, 11, kGreen},
         PixelCase{"dibcreatepatternbrush.wmf", 11, 11, kYellow},
         PixelCase{"createpatternbrush.wmf", 10, 10, kRed}, PixelCase{"createpatternbrush.wmf", 11, 10, kBlue},
-        PixelCase{"createpatternbrush.wmf", 10, 11, kBlue}, PixelCase{"createpatternbrush.wmf", 11, 11, kRed}));
+        PixelCase{"createpatternbrush.wmf", 10, 11, kBlue},
+        PixelCase{"createpatternbrush.wmf", 11, 11, kRed}));
 
 // One band of a table fixture: an operation and the colours of its columns, worked out by hand.
 struct BandCase {
@@ -143,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
 class BinaryOperations : public ::testing::TestWithParam<BandCase> {};
 
 // setrop2.emf: a green fill over destination blue (column 10) and magenta (column 30).
-TEST_P(BinaryOperations, CombineFillAndDestination) { ExpectBand("setrop2.emf", GetParam(), {10, 30, -1, -1}, 4); }
+TEST_P(BinaryOperations, CombineFillAndDestination) {
+    ExpectBand("setrop2.emf", GetParam(), {10, 30, -1, -1}, 4);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, BinaryOperations,
                          ::testing::Values(BandCase{"R2_BLACK", 0, {kBlack, kBlack}},

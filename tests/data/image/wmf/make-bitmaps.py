@@ -9,7 +9,7 @@ import struct
 
 from metafile_records import (
     wmf_record, colorref, brush, select, dib24, RED, GREEN, BLUE, WHITE, BLACK, YELLOW, emf_record, emf_rect,
-    NULL_PEN, emf_select, emf_brush, emf40, wmf40, lineto, moveto,
+    NULL_PEN, emf_select, emf_brush, emf40, wmf40, lineto, moveto, emf_file,
 )
 
 CYAN, MAGENTA = (0, 255, 255), (255, 0, 255)
@@ -208,3 +208,18 @@ wmf40("dibcreatepatternbrush.wmf", [wmf_record(0x0142, 5, 0, raw=FOUR)] + wmf_fi
 old_checker = struct.pack("<hhhhBBI", 0, 2, 2, 2, 1, 1, 0) + b"\0" * 18 + bytes((0x40, 0, 0x80, 0))
 wmf40("createpatternbrush.wmf", [wmf_record(0x0209, raw=colorref(*RED)), wmf_record(0x0201, raw=colorref(*BLUE)),
                                  wmf_record(0x01F9, raw=old_checker)] + wmf_fill)
+
+# ---------------------------------------------------------------- hostile files (the benchmark's)
+# 4096 x 4096 pictures of 400 records each drawing over the whole picture: SRCINVERT blits of a
+# 2 x 2 bitmap, fills under R2_XORPEN, and fills with a 64 x 64 monochrome pattern brush. The
+# drawing budget must end each within a fraction of a second.
+big = (0, 0, 4096, 4096), (0, 0, 104038, 104038)
+open("rop-blits-4096.emf", "wb").write(emf_file(
+    [emf_blit(77, (0, 0, 4096, 4096), 0x00660046, (0, 0), FOUR, src_size=(2, 2))] * 400, *big))
+open("rop2-fills-4096.emf", "wb").write(emf_file(
+    [emf_brush(1, GREEN), emf_select(1), emf_select(NULL_PEN), emf_record(20, struct.pack("<I", 7))]
+    + [emf_rect(43, 0, 0, 4096, 4096)] * 400, *big))
+stripes = dib1([[(x // 4 + y // 4) % 2 for x in range(64)] for y in range(64)])
+open("pattern-fills-4096.emf", "wb").write(emf_file(
+    [emf_pattern_brush(93, 1, stripes), emf_select(1), emf_select(NULL_PEN)] + [emf_rect(43, 0, 0, 4096, 4096)] * 400,
+    *big))
