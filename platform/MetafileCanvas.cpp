@@ -93,8 +93,10 @@ void TMetafileCanvas::Impl::Draw(const QPainterPath& path, bool open) {
         return;
     }
     if (!Charge(path)) return;
-    if (Painter.brush().style() == Qt::TexturePattern)
+    if (Painter.brush().style() == Qt::TexturePattern) {
+        if (!ChargeTiles(path)) return;
         Painter.setBrush(PatternBrush(Painter.transform().inverted()));
+    }
     if (Now.rop2 == kCopyPen || Painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         Painter.drawPath(path);
     else

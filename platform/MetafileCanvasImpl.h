@@ -77,6 +77,8 @@ struct TMetafileCanvas::Impl {
     // The pattern brush's tile as a brush whose tiles start at the brush origin, for a painter whose
     // device pixels map to its own coordinates by deviceToPainter.
     QBrush PatternBrush(const QTransform& deviceToPainter);
+    // Charges what filling a shape with the pattern brush's tiles costs beyond a plain fill.
+    bool ChargeTiles(const QPainterPath& logical);
     // Draws a shape combined with what lies below by the binary raster operation.
     void DrawCombined(const QPainterPath& logical);
     // The brush laid over a box of device pixels (hatch gaps in the background colour).

@@ -19,7 +19,10 @@ namespace {
 constexpr double kShadedPixelCost = 8;
 // What combining a pixel by a raster operation costs against painting one: the source found by
 // the inverse transform, the brush, the clip and the boolean function.
-constexpr double kCombinedPixelCost = 6;
+constexpr double kCombinedPixelCost = 10;
+// What filling a pixel with a pattern brush's tiles costs beyond a plain fill (measured: about
+// three times as long).
+constexpr double kTiledPixelCost = 2;
 // Rows a shape combined with what lies below is drawn in at a time, at most.
 constexpr int kScratchPixels = 1 << 18;
 
@@ -215,6 +218,11 @@ QBrush TMetafileCanvas::Impl::PatternBrush(const QTransform& deviceToPainter) {
     QBrush brush(tile);
     brush.setTransform(QTransform::fromTranslate(Now.brushOrigin.x(), Now.brushOrigin.y()) * deviceToPainter);
     return brush;
+}
+
+bool TMetafileCanvas::Impl::ChargeTiles(const QPainterPath& logical) {
+    const QRect box = DeviceBox(Painter.transform().map(logical).controlPointRect(), Surface.rect(), 0);
+    return Pay(double(box.width()) * box.height() * kTiledPixelCost);
 }
 
 QImage TMetafileCanvas::Impl::BrushPixels(const QRect& box) {
