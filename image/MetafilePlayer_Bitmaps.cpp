@@ -13,6 +13,11 @@ namespace {
 constexpr uint64_t kLargestBitmap = uint64_t{1} << 24;
 // What reading one bitmap pixel costs against the drawing budget (several times painting one).
 constexpr uint64_t kBitmapPixelCost = 8;
+// Scan lines a SETDIBITSTODEVICE record may hold (as many as a bitmap may have rows).
+constexpr uint32_t kLargestScans = 1 << 24;
+// The boolean functions of raster operations: copy the source, leave the destination as it is.
+constexpr uint8_t kCopySource = 0xCC;
+constexpr uint8_t kLeaveDestination = 0xAA;
 
 struct Bitmap {
     int width = 0;
@@ -47,33 +52,13 @@ Bitmap ReadRleDib(const Record& info, const Record& bits) {
     return out;
 }
 
-// Raster operations that paint without a source: the brush, black, white, or the inverse of what
-// lies there.
-constexpr uint32_t kPatCopy = 0x00F00021;
-constexpr uint32_t kBlackness = 0x00000042;
-constexpr uint32_t kWhiteness = 0x00FF0062;
-constexpr uint32_t kNoOperation = 0x00AA0029;
-constexpr uint32_t kDestinationInvert = 0x00550009;
-
-void FillWithoutSource(plat::TMetafileCanvas& canvas, uint32_t rop, TMetaPoint a, TMetaPoint b) {
-    if (rop == kDestinationInvert) {
-        canvas.InvertRegion({plat::TMetaRect{a, b}});
-        return;
-    }
-    canvas.Save();
-    canvas.SetPen(plat::TMetaPen{plat::TMetaPenStyle::Null, 0, 0});
-    if (rop == kBlackness) canvas.SetBrush(MakeBrush(0, 0, 0));
-    if (rop == kWhiteness) canvas.SetBrush(MakeBrush(0, 0xFFFFFF, 0));
-    canvas.Rectangle(a, b);
-    canvas.Restore();
-}
-
 // A bitmap pixel (0xAARRGGBB) as a metafile colour (0x00BBGGRR).
 uint32_t ColourRefOf(uint32_t argb) { return (argb & 0xFF) << 16 | (argb & 0xFF00) | (argb >> 16 & 0xFF); }
 
 // A device-independent bitmap (uncompressed or run-length coded, 1 to 32 bits) from its header and
-// bits; empty when anything about it does not fit the record.
-Bitmap ReadDib(plat::TMetafileCanvas& canvas, const Record& info, const Record& bits) {
+// bits; empty when anything about it does not fit the record. With indices, a bitmap of 8 bits or
+// fewer gives its pixels' colour indices instead of their colours.
+Bitmap ReadDib(plat::TMetafileCanvas& canvas, const Record& info, const Record& bits, bool indices = false) {
     Bitmap out;
     const uint32_t headerSize = info.U32(0);
     if (headerSize < 40 || !info.Has(0, headerSize)) return out;
@@ -90,7 +75,7 @@ Bitmap ReadDib(plat::TMetafileCanvas& canvas, const Record& info, const Record& 
     const uint32_t height = static_cast<uint32_t>(std::abs(rawHeight));
     const uint64_t pixels = uint64_t{static_cast<uint32_t>(width)} * height;
     if (pixels > kLargestBitmap || !canvas.Charge(pixels * kBitmapPixelCost)) return out;
-    if (runLength) return rawHeight > 0 ? ReadRleDib(info, bits) : out;
+    if (runLength) return rawHeight > 0 && !indices ? ReadRleDib(info, bits) : out;
     const uint64_t rowBytes = pxkit::PaddedRowBytes(static_cast<uint32_t>(width), bitCount);
     if (!bits.Has(0, rowBytes * height)) return out;
     std::vector<uint32_t> palette;
@@ -99,8 +84,8 @@ Bitmap ReadDib(plat::TMetafileCanvas& canvas, const Record& info, const Record& 
         if (colours == 0 || colours > (1u << bitCount)) colours = 1u << bitCount;
         const size_t at = headerSize + (compression == 3 ? 12 : 0);
         for (uint32_t i = 0; i < colours; ++i)
-            palette.push_back(info.Has(at + i * 4, 4) ? QuadAt(info, at + i * 4) : 0xFF000000u);
-        palette.resize(256, 0xFF000000u);
+            palette.push_back(indices ? i : info.Has(at + i * 4, 4) ? QuadAt(info, at + i * 4) : 0xFF000000u);
+        palette.resize(256, indices ? 0 : 0xFF000000u);
     }
     out.width = width;
     out.height = static_cast<int>(height);
@@ -142,7 +127,7 @@ Bitmap ReadDib(plat::TMetafileCanvas& canvas, const Record& info, const Record& 
 }
 
 // The DIB that follows a WMF bitmap record's parameters: header, colours, then the bits.
-Bitmap ReadPackedDib(plat::TMetafileCanvas& canvas, const Record& r, size_t at) {
+Bitmap ReadPackedDib(plat::TMetafileCanvas& canvas, const Record& r, size_t at, bool indices = false) {
     const Record packed = r.Sub(at, r.size >= at ? r.size - at : 0);
     const uint32_t headerSize = packed.U32(0);
     const uint32_t bitCount = packed.U16(14);
@@ -153,7 +138,7 @@ Bitmap ReadPackedDib(plat::TMetafileCanvas& canvas, const Record& r, size_t at) 
     }
     const uint64_t infoBytes = uint64_t{headerSize} + (packed.U32(16) == 3 ? 12 : 0) + uint64_t{colours} * 4;
     if (!packed.Has(0, infoBytes)) return Bitmap{};
-    return ReadDib(canvas, packed.Sub(0, infoBytes), packed.Sub(infoBytes, packed.size - infoBytes));
+    return ReadDib(canvas, packed.Sub(0, infoBytes), packed.Sub(infoBytes, packed.size - infoBytes), indices);
 }
 
 // The part (x, y from the top, w, h) of a bitmap; the whole bitmap when the part does not lie in it.
@@ -171,31 +156,75 @@ Bitmap Crop(Bitmap bitmap, int64_t x, int64_t y, int64_t w, int64_t h) {
     return part;
 }
 
-// Draws a bitmap (or, for the operations that need none, the brush) by a raster operation.
-void DrawBitmap(plat::TMetafileCanvas& canvas, const Bitmap& bitmap, uint32_t rop, TMetaPoint a,
-                TMetaPoint b) {
-    if (rop == kNoOperation) return;
-    if (rop == kBlackness || rop == kWhiteness || rop == kPatCopy || rop == kDestinationInvert ||
-        bitmap.argb.empty()) {
-        FillWithoutSource(canvas, rop, a, b);
-        return;
+// The boolean function of pattern, source and destination in a raster operation's code.
+uint8_t TernaryOf(uint32_t rop) { return static_cast<uint8_t>(rop >> 16); }
+
+// A bit-block transfer of a bitmap (none for the operations that need none) onto the
+// parallelogram of its top-left, top-right and bottom-left corners, by a raster operation.
+plat::TMetaBlit BlitOf(Bitmap bitmap, uint8_t rop, TMetaPoint topLeft, TMetaPoint topRight,
+                       TMetaPoint bottomLeft) {
+    plat::TMetaBlit blit;
+    blit.topLeft = topLeft;
+    blit.topRight = topRight;
+    blit.bottomLeft = bottomLeft;
+    blit.width = std::max(bitmap.width, 1);
+    blit.height = std::max(bitmap.height, 1);
+    blit.argb = std::move(bitmap.argb);
+    blit.rop = rop;
+    return blit;
+}
+
+// Draws a bitmap over the rectangle from a to b by a raster operation's code; mirrored where b
+// lies left of or above a.
+void DrawBitmap(plat::TMetafileCanvas& canvas, Bitmap bitmap, uint32_t rop, TMetaPoint a, TMetaPoint b) {
+    canvas.Blit(BlitOf(std::move(bitmap), TernaryOf(rop), a, {b.x, a.y}, {a.x, b.y}));
+}
+
+// One byte per pixel of a mask: 1 where its colour index is not 0; empty unless its size is the
+// source's.
+std::vector<uint8_t> MaskOf(const Bitmap& mask, const plat::TMetaBlit& blit) {
+    std::vector<uint8_t> bytes;
+    if (mask.width != blit.width || mask.height != blit.height) return bytes;
+    bytes.reserve(mask.argb.size());
+    for (uint32_t index : mask.argb) bytes.push_back((index & 0xFFFFFF) != 0);
+    return bytes;
+}
+
+// A pattern brush of a bitmap's pixels: colours, or for a monochrome pattern the bit of each
+// pixel (its colour index, or white for the oldest bitmaps). A bitmap that could not be read
+// makes an object that only holds its slot.
+MetaObject PatternBrushOf(const Bitmap& bitmap, bool monochrome) {
+    MetaObject object;
+    if (bitmap.argb.empty()) {
+        object.kind = MetaObject::Other;
+        return object;
     }
-    canvas.Pixels(a, b, bitmap.width, bitmap.height, bitmap.argb);
+    auto pattern = std::make_shared<plat::TMetaPattern>();
+    pattern->width = bitmap.width;
+    pattern->height = bitmap.height;
+    pattern->monochrome = monochrome;
+    pattern->pixels.reserve(bitmap.argb.size());
+    for (uint32_t pixel : bitmap.argb) pattern->pixels.push_back(monochrome ? pixel & 1 : pixel & 0xFFFFFF);
+    object.kind = MetaObject::Brush;
+    object.brush.style = plat::TMetaBrushStyle::Pattern;
+    object.brush.pattern = std::move(pattern);
+    return object;
 }
 
 // A device-dependent bitmap of the oldest metafiles: type, width, height, bytes per row, planes,
-// bits per pixel, then its rows top first. Monochrome (black 0, white 1) and 24-bit ones are read.
-Bitmap ReadOldBitmap(plat::TMetafileCanvas& canvas, const Record& r, size_t at) {
+// bits per pixel at `at`, its rows top first at bitsAt. Monochrome (black 0, white 1, each byte's
+// leftmost pixel in its highest bit) and 24-bit ones are read.
+Bitmap ReadOldBitmap(plat::TMetafileCanvas& canvas, const Record& r, size_t at, size_t bitsAt) {
     Bitmap out;
     const int32_t width = r.I16(at + 2), height = r.I16(at + 4);
     const size_t rowBytes = r.U16(at + 6);
     const uint32_t bits = r.U8(at + 9);
     if (width <= 0 || height <= 0 || r.U8(at + 8) != 1 || (bits != 1 && bits != 24)) return out;
-    if (rowBytes < (size_t(width) * bits + 7) / 8 || !r.Has(at + 10, rowBytes * size_t(height))) return out;
+    if (rowBytes < (size_t(width) * bits + 7) / 8 || !r.Has(bitsAt, rowBytes * size_t(height))) return out;
     if (!canvas.Charge(uint64_t(width) * uint64_t(height) * kBitmapPixelCost)) return out;
     out.width = width, out.height = height;
     for (int32_t y = 0; y < height; ++y) {
-        const size_t row = at + 10 + size_t(y) * rowBytes;
+        const size_t row = bitsAt + size_t(y) * rowBytes;
         for (int32_t x = 0; x < width; ++x) {
             if (bits == 1)
                 out.argb.push_back((r.U8(row + size_t(x) / 8) >> (7 - x % 8) & 1) ? 0xFFFFFFFFu
@@ -205,6 +234,19 @@ Bitmap ReadOldBitmap(plat::TMetafileCanvas& canvas, const Record& r, size_t at) 
         }
     }
     return out;
+}
+
+// The part (x, y, w, h; y counted from the top row, or from the bottom one) of the DIB whose
+// header and bits an EMF record names by offset and size at bmiAt and bitsAt; empty when the
+// record holds none.
+Bitmap DibPart(plat::TMetafileCanvas& canvas, const Record& r, size_t bmiAt, size_t bitsAt, int64_t x,
+               int64_t y, int64_t w, int64_t h, bool yFromBottom, bool indices = false) {
+    const Record info = r.Sub(r.U32(bmiAt), r.U32(bmiAt + 4));
+    const Record bits = r.Sub(r.U32(bitsAt), r.U32(bitsAt + 4));
+    if (info.size == 0) return Bitmap{};
+    Bitmap bitmap = ReadDib(canvas, info, bits, indices);
+    const int64_t top = yFromBottom ? bitmap.height - y - h : y;
+    return Crop(std::move(bitmap), x, top, w, h);
 }
 
 }  // namespace
@@ -226,26 +268,27 @@ void WmfPlayer::Blit(uint16_t function, bool stretch, size_t at) {
         return;
     }
     const bool dib = (function & 0xFF) >= 0x40;
-    Bitmap bitmap = dib ? ReadPackedDib(Canvas, R, dest + 8) : ReadOldBitmap(Canvas, R, dest + 8);
+    Bitmap bitmap = dib ? ReadPackedDib(Canvas, R, dest + 8) : ReadOldBitmap(Canvas, R, dest + 8, dest + 18);
     const size_t source = at + (stretch ? 4 : 0);
     const int64_t srcY = R.I16(source), srcX = R.I16(source + 2);
     const int64_t srcH = stretch ? R.I16(at) : int64_t(h), srcW = stretch ? R.I16(at + 2) : int64_t(w);
     // A DIB's source y counts from its bottom row, the old bitmap's from its top.
-    bitmap = Crop(std::move(bitmap), srcX, dib ? bitmap.height - srcY - srcH : srcY, srcW, srcH);
-    DrawBitmap(Canvas, bitmap, rop, {x, y}, {x + w, y + h});
+    const int64_t top = dib ? bitmap.height - srcY - srcH : srcY;
+    DrawBitmap(Canvas, Crop(std::move(bitmap), srcX, top, srcW, srcH), rop, {x, y}, {x + w, y + h});
 }
 
 bool WmfPlayer::PlayBitmap(uint16_t function) {
     switch (function) {
-        case 0x01F9:  // pattern brush: it holds a slot
-            Objects.AddToFreeSlot(MetaObject{MetaObject::Other, {}, {}, {}, {}});
+        case 0x0104:  // SETROP2
+            Canvas.SetRop2(R.U16(0));
             break;
-        case 0x0142: {  // brush of a bitmap pattern: painted in its first pixel's colour
-            const Bitmap pattern = ReadPackedDib(Canvas, R, 4);
-            MetaObject object;
-            object.kind = MetaObject::Brush;
-            object.brush = MakeBrush(0, pattern.argb.empty() ? 0 : ColourRefOf(pattern.argb[0]), 0);
-            Objects.AddToFreeSlot(object);
+        case 0x01F9:  // CREATEPATTERNBRUSH: an old bitmap's header, 18 bytes unused, its rows
+            Objects.AddToFreeSlot(PatternBrushOf(ReadOldBitmap(Canvas, R, 0, 32), R.U8(9) == 1));
+            break;
+        case 0x0142: {  // DIBCREATEPATTERNBRUSH: style, colour use, the DIB
+            // A one-bit pattern of the plain pattern style is a monochrome brush.
+            const bool monochrome = R.U16(0) == 3 && R.U16(4 + 14) == 1;
+            Objects.AddToFreeSlot(PatternBrushOf(ReadPackedDib(Canvas, R, 4, monochrome), monochrome));
             break;
         }
         case 0x061D: {  // PATBLT: rop, height, width, y, x
@@ -272,51 +315,123 @@ bool WmfPlayer::PlayBitmap(uint16_t function) {
 
 // ---- EMF ----
 
-void EmfPlayer::DrawDib(size_t bmiAt, size_t bitsAt, uint32_t rop, TMetaPoint a, TMetaPoint b, int64_t srcX,
-                        int64_t srcY, int64_t srcW, int64_t srcH, bool yFromBottom, int alpha) {
-    const Record info = R.Sub(R.U32(bmiAt), R.U32(bmiAt + 4));
-    const Record bits = R.Sub(R.U32(bitsAt), R.U32(bitsAt + 4));
-    Bitmap bitmap = info.size == 0 ? Bitmap{} : ReadDib(Canvas, info, bits);
-    const int64_t top = yFromBottom ? bitmap.height - srcY - srcH : srcY;
-    bitmap = Crop(std::move(bitmap), srcX, top, srcW, srcH);
-    if (alpha < 0) {
-        DrawBitmap(Canvas, bitmap, rop, a, b);
-        return;
-    }
-    // ALPHABLEND: the constant alpha in bits 16-23, the bitmap's own (premultiplied) alpha when
-    // bit 24 is set and it has 32 bits.
-    const bool perPixel = (alpha >> 24 & 1) != 0 && info.U16(14) == 32;
-    Canvas.Pixels(a, b, bitmap.width, bitmap.height, bitmap.argb, alpha >> 16 & 0xFF, perPixel);
-}
-
-// BITBLT 76, STRETCHBLT 77, ALPHABLEND 114: bounds, destination x, y, width, height, the raster
-// operation (the blend for ALPHABLEND), source x, y, its transform, background colour, colour use,
-// the bitmap's header and bits (offsets and sizes), and for the stretching ones the source size.
+// BITBLT 76, STRETCHBLT 77, MASKBLT 78, ALPHABLEND 114, TRANSPARENTBLT 116: bounds, destination x,
+// y, width, height, the raster operation (the blend for ALPHABLEND, the transparent colour for
+// TRANSPARENTBLT), source x, y, its transform, background colour, colour use, the bitmap's header
+// and bits (offsets and sizes), then for the stretching ones the source size, for MASKBLT the
+// mask's x, y, colour use, header and bits.
 void EmfPlayer::Blit(uint32_t type) {
     const TMetaPoint a = At(8 + 16);
     const TMetaPoint b{a.x + R.I32(32), a.y + R.I32(36)};
-    const int64_t srcW = type == 76 ? R.I32(32) : R.I32(100);
-    const int64_t srcH = type == 76 ? R.I32(36) : R.I32(104);
-    const int alpha = type == 114 ? static_cast<int>(R.U32(40) & 0x7FFFFFFF) : -1;
-    DrawDib(84, 92, R.U32(40), a, b, R.I32(44), R.I32(48), srcW, srcH, false, alpha);
+    const bool stretch = type == 77 || type == 114 || type == 116;
+    const int64_t srcW = stretch ? R.I32(100) : R.I32(32);
+    const int64_t srcH = stretch ? R.I32(104) : R.I32(36);
+    const uint32_t rop = R.U32(40);
+    Bitmap bitmap = DibPart(Canvas, R, 84, 92, R.I32(44), R.I32(48), srcW, srcH, false);
+    if (type == 114) {
+        // ALPHABLEND: the constant alpha in bits 16-23, the bitmap's own (premultiplied) alpha when
+        // bit 24 is set and it has 32 bits.
+        const bool perPixel = (rop >> 24 & 1) != 0 && R.Sub(R.U32(84), R.U32(88)).U16(14) == 32;
+        Canvas.Pixels(a, b, bitmap.width, bitmap.height, bitmap.argb, rop >> 16 & 0xFF, perPixel);
+        return;
+    }
+    const uint32_t transparent = rop & 0xFFFFFF;
+    std::vector<uint8_t> opaque;
+    if (type == 116)
+        for (uint32_t pixel : bitmap.argb) opaque.push_back(ColourRefOf(pixel) != transparent);
+    // MASKBLT: the foreground operation in bits 16-23 where the mask is 1, the background one in
+    // bits 24-31 where it is 0; TRANSPARENTBLT copies what is not of the transparent colour.
+    plat::TMetaBlit blit =
+        BlitOf(std::move(bitmap), type == 116 ? kCopySource : TernaryOf(rop), a, {b.x, a.y}, {a.x, b.y});
+    blit.maskedRop = type == 78 ? static_cast<uint8_t>(rop >> 24) : kLeaveDestination;
+    blit.mask =
+        type == 78
+            ? MaskOf(DibPart(Canvas, R, 112, 120, R.I32(100), R.I32(104), srcW, srcH, false, true), blit)
+            : std::move(opaque);
+    Canvas.Blit(blit);
+}
+
+// PLGBLT: bounds, the destination's corners for the source's top-left, top-right and bottom-left,
+// source x, y, width, height, its transform, background colour, colour use, header and bits, then
+// the optional mask's x, y, colour use, header and bits: the source is copied where the mask is 1.
+void EmfPlayer::ParallelogramBlit() {
+    const int64_t srcW = R.I32(56), srcH = R.I32(60);
+    plat::TMetaBlit blit = BlitOf(DibPart(Canvas, R, 96, 104, R.I32(48), R.I32(52), srcW, srcH, false),
+                                  kCopySource, At(24), At(32), At(40));
+    blit.maskedRop = kLeaveDestination;
+    blit.mask = MaskOf(DibPart(Canvas, R, 124, 132, R.I32(112), R.I32(116), srcW, srcH, false, true), blit);
+    Canvas.Blit(blit);
+}
+
+// SETDIBITSTODEVICE: bounds, destination x, y, source x, y (its lower-left corner, counted from the
+// bitmap's bottom row), width, height, header and bits, colour use, the first scan line the bits
+// hold and their count. The scan lines are set at the metafile device's own pixel size.
+void EmfPlayer::SetDibitsToDevice() {
+    const Record info = R.Sub(R.U32(48), R.U32(52));
+    const Record bits = R.Sub(R.U32(56), R.U32(60));
+    const int32_t rawHeight = info.I32(8);
+    const uint32_t firstScan = R.U32(68), scans = R.U32(72);
+    if (info.size < 40 || scans == 0 || scans > kLargestScans || rawHeight == INT32_MIN) return;
+    // The bits hold only the scans given: a bitmap of that height, the bottom one (or for a
+    // top-down bitmap the top one) of which is scan firstScan.
+    std::vector<uint8_t> header(info.data, info.data + info.size);
+    const int32_t height = rawHeight < 0 ? -int32_t(scans) : int32_t(scans);
+    for (int i = 0; i < 4; ++i) header[8 + i] = static_cast<uint8_t>(uint32_t(height) >> (8 * i));
+    Bitmap bitmap = ReadDib(Canvas, Record{header.data(), header.size()}, bits);
+    const int64_t whole = std::abs(int64_t{rawHeight});
+    const int64_t bottom = rawHeight > 0 ? firstScan : whole - firstScan - scans;
+    const int64_t w = R.I32(40), h = R.I32(44);
+    const int64_t top = int64_t{bitmap.height} - (R.I32(36) - bottom) - h;
+    bitmap = Crop(std::move(bitmap), R.I32(32), top, w, h);
+    // The device's pixels in logical units: the page and world transforms undone.
+    const Affine toPage = World.Then(Mapping.Page());
+    const double det = toPage.m11 * toPage.m22 - toPage.m12 * toPage.m21;
+    if (!std::isfinite(det) || det == 0) return;
+    const TMetaPoint a = At(24);
+    const TMetaPoint right{a.x + w * toPage.m22 / det, a.y - w * toPage.m12 / det};
+    const TMetaPoint down{a.x - h * toPage.m21 / det, a.y + h * toPage.m11 / det};
+    Canvas.Blit(BlitOf(std::move(bitmap), kCopySource, a, right, down));
+}
+
+// CREATEMONOBRUSH 93 and CREATEDIBPATTERNBRUSHPT 94: the object's index, colour use, the DIB's
+// header and bits (offsets and sizes).
+void EmfPlayer::CreatePatternBrush(bool monochrome) {
+    const Record info = R.Sub(R.U32(16), R.U32(20));
+    const Record bits = R.Sub(R.U32(24), R.U32(28));
+    Objects.Put(R.U32(8), PatternBrushOf(ReadDib(Canvas, info, bits, monochrome), monochrome));
 }
 
 bool EmfPlayer::PlayBitmap(uint32_t type) {
     switch (type) {
+        case 13:  // SETBRUSHORGEX
+            Canvas.SetBrushOrigin(R.I32(8), R.I32(12));
+            break;
+        case 20:  // SETROP2
+            Canvas.SetRop2(R.I32(8));
+            break;
         case 93:
         case 94:
-            CreateObject(MetaObject::Other);
-            break;  // pattern brushes: they hold their slot
+            CreatePatternBrush(type == 93);
+            break;
         case 81: {  // STRETCHDIBITS
             const TMetaPoint a = At(24);
             const TMetaPoint b{a.x + R.I32(72), a.y + R.I32(76)};
-            DrawDib(48, 56, R.U32(68), a, b, R.I32(32), R.I32(36), R.I32(40), R.I32(44), true);
+            DrawBitmap(Canvas, DibPart(Canvas, R, 48, 56, R.I32(32), R.I32(36), R.I32(40), R.I32(44), true),
+                       R.U32(68), a, b);
             break;
         }
         case 76:
         case 77:
+        case 78:
         case 114:
+        case 116:
             Blit(type);
+            break;
+        case 79:
+            ParallelogramBlit();
+            break;
+        case 80:
+            SetDibitsToDevice();
             break;
         default:
             return false;

@@ -334,9 +334,10 @@ class EmfPlayer : PlayerBase {
     // regions
     std::vector<plat::TMetaRect> RegionAt(size_t at, size_t bytes) const;
     // bitmaps
-    void DrawDib(size_t bmiAt, size_t bitsAt, uint32_t rop, TMetaPoint a, TMetaPoint b, int64_t srcX,
-                 int64_t srcY, int64_t srcW, int64_t srcH, bool yFromBottom, int alpha = -1);
     void Blit(uint32_t type);
+    void ParallelogramBlit();
+    void SetDibitsToDevice();
+    void CreatePatternBrush(bool monochrome);
     // text
     void TextAt(size_t at, bool wide);
     void SmallTextOut();

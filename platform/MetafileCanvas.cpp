@@ -107,7 +107,15 @@ void TMetafileCanvas::Impl::Draw(const QPainterPath& path, bool open) {
         AddToPath(Painter.transform().map(path), open);
         return;
     }
-    if (Charge(path)) Painter.drawPath(path);
+    if (!Charge(path)) return;
+    if (Painter.brush().style() == Qt::TexturePattern) {
+        if (!ChargeTiles(path)) return;
+        Painter.setBrush(PatternBrush(Painter.transform().inverted()));
+    }
+    if (Now.rop2 == kCopyPen || Painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        Painter.drawPath(path);
+    else
+        DrawCombined(path);
 }
 
 void TMetafileCanvas::Impl::AddToPath(const QPainterPath& device, bool open) {
@@ -202,12 +210,17 @@ void TMetafileCanvas::SetMiterLimit(double limit) {
 }
 
 void TMetafileCanvas::SetBrush(const TMetaBrush& brush) {
+    D->Now.pattern = QImage();
     switch (brush.style) {
         case TMetaBrushStyle::Null:
             D->Painter.setBrush(Qt::NoBrush);
             break;
         case TMetaBrushStyle::Hatched:
             D->Painter.setBrush(QBrush(ColourOf(brush.colour), QtHatch(brush.hatch)));
+            break;
+        case TMetaBrushStyle::Pattern:
+            D->Now.pattern = D->PatternTile(brush.pattern.get());
+            D->Painter.setBrush(D->Now.pattern.isNull() ? QBrush(Qt::NoBrush) : QBrush(D->Now.pattern));
             break;
         default:
             D->Painter.setBrush(ColourOf(brush.colour));

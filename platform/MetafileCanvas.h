@@ -52,13 +52,41 @@ struct TMetaPen {
     TMetaPenJoin join = TMetaPenJoin::Round;
 };
 
-// Brush styles: solid, hollow (nothing filled), hatched (hatch 0-5 as metafiles number them).
-enum class TMetaBrushStyle { Solid = 0, Null = 1, Hatched = 2 };
+// Brush styles: solid, hollow (nothing filled), hatched (hatch 0-5 as metafiles number them), or a
+// pattern of pixels tiled from the brush origin.
+enum class TMetaBrushStyle { Solid = 0, Null = 1, Hatched = 2, Pattern = 3 };
+
+// A pattern brush's pixels, top-down rows: 0x00RRGGBB colours, or for a monochrome pattern 0 and 1,
+// painted in the text colour (0) and the background colour (1) of the moment it fills.
+struct TMetaPattern {
+    int width = 0;
+    int height = 0;
+    bool monochrome = false;
+    std::vector<uint32_t> pixels;
+};
 
 struct TMetaBrush {
     TMetaBrushStyle style = TMetaBrushStyle::Solid;
     uint32_t colour = 0xFFFFFF;
     int hatch = 0;
+    std::shared_ptr<const TMetaPattern> pattern;  // the Pattern style's pixels, shared by copies
+};
+
+// A bit-block transfer: the source picture (top-down rows of 0xAARRGGBB values, its alpha unused;
+// empty for an operation that uses none) laid over the parallelogram whose corners at the source's
+// top-left, top-right and bottom-left are given in logical units. Each device pixel it covers takes
+// the source pixel under its centre and the brush's pixel, and combines them with its own by the
+// ternary raster operation: bit (P << 2 | S << 1 | D) of rop is the result for pattern, source and
+// destination bits P, S, D. Where a mask (one byte per source pixel) is given, its 0 pixels use
+// maskedRop instead.
+struct TMetaBlit {
+    TMetaPoint topLeft, topRight, bottomLeft;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+    std::vector<uint8_t> mask;
+    uint8_t rop = 0xCC;
+    uint8_t maskedRop = 0xAA;
 };
 
 struct TMetaFont {
@@ -118,6 +146,11 @@ class TMetafileCanvas {
     // at first); longer ones are bevelled.
     void SetMiterLimit(double limit);
     void SetBrush(const TMetaBrush& brush);
+    // Where pattern brushes start their tiles, in device pixels (0, 0 at first).
+    void SetBrushOrigin(int x, int y);
+    // How pens and fills combine with what lies below: the 16 binary operations as metafiles number
+    // them, 1 black ... 13 the pen's colour (the default) ... 16 white; any other is ignored.
+    void SetRop2(int mode);
     void SetFont(const TMetaFont& font);
     void SetTextColour(uint32_t colour);
     // Opaque: text cells and hatch gaps are painted in the background colour.
@@ -157,6 +190,7 @@ class TMetafileCanvas {
     // each pixel's alpha (its colours then already multiplied by it).
     void Pixels(TMetaPoint a, TMetaPoint b, int width, int height, const std::vector<uint32_t>& argb,
                 int constantAlpha = 255, bool perPixelAlpha = false);
+    void Blit(const TMetaBlit& blit);
     // The one device pixel under the logical point, in the colour (0x00BBGGRR).
     void SetPixel(TMetaPoint at, uint32_t colour);
     // A rectangle shaded from the first colour at its left (or top, when vertical) edge to the
@@ -197,7 +231,8 @@ class TMetafileCanvas {
     void OffsetClip(double dx, double dy);
     // Back to no clipping.
     void ResetClip();
-    // Saves and restores the whole drawing state (pen, brush, font, colours, transform, clip);
+    // Saves and restores the whole drawing state (pen, brush and its origin, font, colours, raster
+    // operation, transform, clip);
     // restoring with nothing saved changes nothing.
     void Save();
     void Restore();

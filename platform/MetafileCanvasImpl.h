@@ -37,12 +37,16 @@ struct TMetafileCanvas::Impl {
         bool clockwise = false;  // the arc direction
         double frameInset = 0;   // logical units shapes drawn from a box shrink by for the pen
         double miterLimit = 10;
-        double fontAngle = 0;  // degrees counter-clockwise, from the font's escapement
-        double fontEm = 16;    // the font's em in logical units
-        double fontStretch = 1;  // the font's width against the face's own
+        double fontAngle = 0;                        // degrees counter-clockwise, from the font's escapement
+        double fontEm = 16;                          // the font's em in logical units
+        double fontStretch = 1;                      // the font's width against the face's own
         double fontAscent = 0.8, fontDescent = 0.2;  // in ems, from the face's design
-        std::shared_ptr<const TMetaRegion> clip;  // device pixels; none when not clipped
+        std::shared_ptr<const TMetaRegion> clip;     // device pixels; none when not clipped
+        int rop2 = kCopyPen;
+        QPoint brushOrigin;  // device pixels
+        QImage pattern;      // a pattern brush's tile; a monochrome one indexed 0 text, 1 background colour
     };
+    static constexpr int kCopyPen = 13;
 
     uchar* Memory = nullptr;  // the surface's pixels
     size_t MemoryBytes = 0;
@@ -102,6 +106,21 @@ struct TMetafileCanvas::Impl {
         return Pay(double(before - allowance) * kRegionWorkCost);
     }
     void Combine(const TMetaRegion& shape, TClipMode mode);
+
+    // A pattern brush's pixels as a tile (null when it has none, or the budget is spent).
+    QImage PatternTile(const TMetaPattern* pattern);
+    // The pattern brush's tile as a brush whose tiles start at the brush origin, for a painter whose
+    // device pixels map to its own coordinates by deviceToPainter.
+    QBrush PatternBrush(const QTransform& deviceToPainter);
+    // Charges what filling a shape with the pattern brush's tiles costs beyond a plain fill.
+    bool ChargeTiles(const QPainterPath& logical);
+    // Draws a shape combined with what lies below by the binary raster operation.
+    void DrawCombined(const QPainterPath& logical);
+    // The brush laid over a box of device pixels (hatch gaps in the background colour).
+    QImage BrushPixels(const QRect& box);
+    // One byte per pixel of a box of device pixels, 1 where the clip lets drawing through; empty
+    // when nothing is clipped.
+    std::vector<uint8_t> ClipMask(const QRect& box) const;
 };
 
 }  // namespace plat

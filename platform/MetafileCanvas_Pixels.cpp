@@ -1,4 +1,5 @@
-// The surface's pictures, pixels and gradients.
+// The surface's pictures, pixels and gradients, the raster operations that combine them with what
+// lies below, and pattern brushes.
 #include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,46 @@ namespace {
 // What shading a pixel of a gradient triangle costs against painting one (its box is charged as
 // painted as well).
 constexpr double kShadedPixelCost = 8;
+// What combining a pixel by a raster operation costs against painting one: the source found by
+// the inverse transform, the brush, the clip and the boolean function.
+constexpr double kCombinedPixelCost = 10;
+// What filling a pixel with a pattern brush's tiles costs beyond a plain fill (measured: about
+// three times as long).
+constexpr double kTiledPixelCost = 2;
+// Rows a shape combined with what lies below is drawn in at a time, at most.
+constexpr int kScratchPixels = 1 << 18;
+
+constexpr uint8_t kSourceCopy = 0xCC;
+
+// The ternary raster operation: bit (P << 2 | S << 1 | D) of rop is the result for those bits of
+// pattern, source and destination, on each of the 24 colour bits at once.
+uint32_t Ternary(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
+    uint32_t out = 0;
+    for (int i = 0; i < 8; ++i)
+        if (rop >> i & 1) out |= (i & 4 ? p : ~p) & (i & 2 ? s : ~s) & (i & 1 ? d : ~d);
+    return 0xFF000000u | (out & 0xFFFFFF);
+}
+
+// Whether the operation's result changes with the source (its bits for S = 1 differ from S = 0),
+// or with the pattern.
+bool UsesSource(uint8_t rop) { return ((rop >> 2 ^ rop) & 0x33) != 0; }
+bool UsesPattern(uint8_t rop) { return ((rop >> 4 ^ rop) & 0x0F) != 0; }
+
+// The binary operation of pen (or brush) and destination, 1 ... 16, as the ternary operation that
+// ignores the source: the binary table is mode - 1, bit (P << 1 | D).
+uint8_t TernaryOfBinary(int mode) {
+    const int table = mode - 1;
+    uint8_t rop = 0;
+    for (int i = 0; i < 8; ++i)
+        if (table >> ((i >> 1 & 2) | (i & 1)) & 1) rop |= uint8_t(1 << i);
+    return rop;
+}
+
+// The device box a shape may touch (its pen's width around it), within the surface.
+QRect DeviceBox(const QRectF& device, const QRect& surface, double margin) {
+    const QRectF box = device.adjusted(-margin, -margin, margin, margin) & QRectF(surface);
+    return box.isValid() ? box.toAlignedRect() & surface : QRect();
+}
 
 }  // namespace
 
@@ -50,7 +91,8 @@ void TMetafileCanvas::SetPixel(TMetaPoint at, uint32_t colour) {
     if (D->PathOpen || !D->Pay(1)) return;
     const QPointF p = D->Painter.transform().map(PointOf(at));
     if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return;
-    if (!QRectF(D->Surface.rect()).contains(p) || !D->ClipTo(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1)))
+    if (!QRectF(D->Surface.rect()).contains(p) ||
+        !D->ClipTo(QRectF(std::floor(p.x()), std::floor(p.y()), 1, 1)))
         return;
     D->Painter.save();
     D->Painter.resetTransform();
@@ -139,6 +181,161 @@ void TMetafileCanvas::GradientTriangle(const TMetaPoint (&corners)[3], const uin
                              QRect(0, 0, box.width(), std::min(kBandRows, box.bottom() + 1 - bandTop)));
     }
     D->Painter.restore();
+}
+
+// ---- raster operations and pattern brushes ----
+
+void TMetafileCanvas::SetBrushOrigin(int x, int y) { D->Now.brushOrigin = QPoint(x, y); }
+
+void TMetafileCanvas::SetRop2(int mode) {
+    if (mode >= 1 && mode <= 16) D->Now.rop2 = mode;
+}
+
+QImage TMetafileCanvas::Impl::PatternTile(const TMetaPattern* pattern) {
+    if (pattern == nullptr || pattern->width <= 0 || pattern->height <= 0 ||
+        pattern->pixels.size() < size_t(pattern->width) * size_t(pattern->height) ||
+        !Pay(double(pattern->width) * pattern->height))
+        return QImage();
+    QImage tile(pattern->width, pattern->height,
+                pattern->monochrome ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    if (tile.isNull()) return tile;
+    if (pattern->monochrome) tile.setColorTable({0, 0});
+    for (int y = 0; y < tile.height(); ++y) {
+        const uint32_t* from = pattern->pixels.data() + size_t(y) * pattern->width;
+        uchar* row = tile.scanLine(y);
+        for (int x = 0; x < tile.width(); ++x) {
+            if (pattern->monochrome)
+                row[x] = from[x] != 0;
+            else
+                reinterpret_cast<QRgb*>(row)[x] = 0xFF000000u | from[x];
+        }
+    }
+    return tile;
+}
+
+QBrush TMetafileCanvas::Impl::PatternBrush(const QTransform& deviceToPainter) {
+    QImage tile = Now.pattern;
+    // A monochrome pattern takes the colours of the moment it fills.
+    if (tile.format() == QImage::Format_Indexed8 && Pay(double(tile.width()) * tile.height()))
+        tile.setColorTable({ColourOf(Now.textColour).rgb(), Painter.background().color().rgb()});
+    QBrush brush(tile);
+    brush.setTransform(QTransform::fromTranslate(Now.brushOrigin.x(), Now.brushOrigin.y()) * deviceToPainter);
+    return brush;
+}
+
+bool TMetafileCanvas::Impl::ChargeTiles(const QPainterPath& logical) {
+    const QRect box = DeviceBox(Painter.transform().map(logical).controlPointRect(), Surface.rect(), 0);
+    return Pay(double(box.width()) * box.height() * kTiledPixelCost);
+}
+
+QImage TMetafileCanvas::Impl::BrushPixels(const QRect& box) {
+    QImage pixels(box.size(), QImage::Format_RGB32);
+    if (pixels.isNull()) return pixels;
+    pixels.fill(Painter.background().color());
+    QPainter painter(&pixels);
+    const QTransform shift = QTransform::fromTranslate(-box.left(), -box.top());
+    if (Painter.brush().style() == Qt::TexturePattern)
+        painter.fillRect(pixels.rect(), PatternBrush(shift));
+    else {
+        // Hatches line up with the device's pixels, as on the surface.
+        painter.setBrushOrigin(-box.left(), -box.top());
+        painter.fillRect(pixels.rect(), Painter.brush());
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> TMetafileCanvas::Impl::ClipMask(const QRect& box) const {
+    std::vector<uint8_t> mask;
+    if (!Now.clip) return mask;
+    mask.assign(size_t(box.width()) * box.height(), 0);
+    const TMetaBox within{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+    for (const TMetaBox& part : Now.clip->Within(within).Boxes())
+        for (int y = part.top; y < part.bottom; ++y)
+            std::fill_n(
+                mask.begin() + ptrdiff_t(size_t(y - box.top()) * box.width() + (part.left - box.left())),
+                part.right - part.left, uint8_t{1});
+    return mask;
+}
+
+void TMetafileCanvas::Impl::DrawCombined(const QPainterPath& logical) {
+    const QRect box = DeviceBox(Painter.transform().map(logical).controlPointRect(), Surface.rect(),
+                                Painter.pen().widthF() * 2 + 2);
+    if (box.isEmpty() || !Pay(double(box.width()) * box.height() * kCombinedPixelCost)) return;
+    const uint8_t rop = TernaryOfBinary(Now.rop2);
+    // The shape is drawn onto a clear scratch band as the surface would draw it; each pixel it
+    // covers that the clip lets through is then combined with the surface's.
+    const int bandRows = std::clamp(kScratchPixels / box.width(), 1, box.height());
+    QImage scratch(box.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull()) return;
+    for (int top = box.top(); top <= box.bottom(); top += bandRows) {
+        scratch.fill(Qt::transparent);
+        QPainter painter(&scratch);
+        painter.setTransform(Painter.transform() * QTransform::fromTranslate(-box.left(), -top));
+        painter.setPen(Painter.pen());
+        painter.setBrush(Painter.brush());
+        painter.setBackground(Painter.background());
+        painter.setBackgroundMode(Painter.backgroundMode());
+        painter.drawPath(logical);
+        painter.end();
+        const int rows = std::min(bandRows, box.bottom() + 1 - top);
+        const std::vector<uint8_t> clip = ClipMask(QRect(box.left(), top, box.width(), rows));
+        for (int y = 0; y < rows; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(Surface.scanLine(top + y)) + box.left();
+            const uint8_t* clipRow = clip.empty() ? nullptr : clip.data() + size_t(y) * box.width();
+            for (int x = 0; x < box.width(); ++x)
+                if (qAlpha(from[x]) != 0 && (clipRow == nullptr || clipRow[x] != 0))
+                    to[x] = Ternary(rop, from[x], 0, to[x]);
+        }
+    }
+}
+
+void TMetafileCanvas::Blit(const TMetaBlit& blit) {
+    if (D->PathOpen || blit.width <= 0 || blit.height <= 0) return;
+    const size_t count = size_t(blit.width) * size_t(blit.height);
+    const bool masked = !blit.mask.empty();
+    if ((!blit.argb.empty() && blit.argb.size() < count) || (masked && blit.mask.size() < count)) return;
+    const bool source = UsesSource(blit.rop) || (masked && UsesSource(blit.maskedRop));
+    const bool pattern = UsesPattern(blit.rop) || (masked && UsesPattern(blit.maskedRop));
+    // An operation on a source that is missing, or on a hollow brush, draws nothing.
+    if ((source && blit.argb.empty()) || (pattern && D->Painter.brush().style() == Qt::NoBrush)) return;
+    const TMetaPoint& o = blit.topLeft;
+    const TMetaPoint& r = blit.topRight;
+    const TMetaPoint& l = blit.bottomLeft;
+    // A plain copy upright over a rectangle is the toolkit's.
+    if (blit.rop == kSourceCopy && !masked && r.y == o.y && l.x == o.x && r.x > o.x && l.y > o.y) {
+        Pixels(o, TMetaPoint{r.x, l.y}, blit.width, blit.height, blit.argb);
+        return;
+    }
+    // The source's pixel grid onto device pixels: its column u along the top edge, its row v down
+    // the left one; each device pixel takes the source pixel under its centre.
+    const QTransform toDevice = QTransform((r.x - o.x) / blit.width, (r.y - o.y) / blit.width,
+                                           (l.x - o.x) / blit.height, (l.y - o.y) / blit.height, o.x, o.y) *
+                                D->Painter.transform();
+    if (!toDevice.isInvertible()) return;
+    const QTransform toSource = toDevice.inverted();
+    const QRect box =
+        DeviceBox(toDevice.mapRect(QRectF(0, 0, blit.width, blit.height)), D->Surface.rect(), 0);
+    if (box.isEmpty() || !D->Pay(double(box.width()) * box.height() * kCombinedPixelCost)) return;
+    const QImage brush = pattern ? D->BrushPixels(box) : QImage();
+    if (pattern && brush.isNull()) return;
+    const std::vector<uint8_t> clip = D->ClipMask(box);
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        auto* to = reinterpret_cast<QRgb*>(D->Surface.scanLine(y));
+        const auto* brushRow =
+            pattern ? reinterpret_cast<const QRgb*>(brush.constScanLine(y - box.top())) : nullptr;
+        const uint8_t* clipRow = clip.empty() ? nullptr : clip.data() + size_t(y - box.top()) * box.width();
+        QPointF at = toSource.map(QPointF(box.left() + 0.5, y + 0.5));
+        for (int x = box.left(); x <= box.right(); ++x, at += QPointF(toSource.m11(), toSource.m12())) {
+            // Written so that a coordinate that is not a number lies outside too.
+            if (!(at.x() >= 0 && at.y() >= 0 && at.x() < blit.width && at.y() < blit.height)) continue;
+            if (clipRow != nullptr && clipRow[x - box.left()] == 0) continue;
+            const size_t index = size_t(at.y()) * blit.width + size_t(at.x());
+            const uint8_t rop = masked && blit.mask[index] == 0 ? blit.maskedRop : blit.rop;
+            to[x] = Ternary(rop, brushRow != nullptr ? brushRow[x - box.left()] : 0,
+                            blit.argb.empty() ? 0 : blit.argb[index], to[x]);
+        }
+    }
 }
 
 }  // namespace plat

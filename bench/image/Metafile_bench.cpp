@@ -1,8 +1,9 @@
 // The metafile reader on hostile files beside the same reader on a normal metafile of the same
 // picture size: text under an absurd reference device or world transform, a 16 KB polygon whose
 // 4000 edges all cross a 4096 x 4096 picture, 2000 flood fills of the whole of one, a 4000-line
-// path widened by a dotted pen five times, files of 65,535 and 140,000 brush records, clips of
-// many stripes, holes, rectangles and triangles, and headers declaring 8192 x 8192. Each
+// path widened by a dotted pen five times, 400 raster operations or pattern fills over such a
+// picture, files of 65,535 and 140,000 brush records, clips of many stripes, holes, rectangles
+// and triangles, and headers declaring 8192 x 8192. Each
 // must cost a fraction of a second and a bounded amount of memory: the time is per decode, and
 // the counter gives the process's peak resident memory in MB after it. Run with `make bench`.
 #include <benchmark/benchmark.h>
@@ -31,7 +32,7 @@ std::vector<uint8_t> Read(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Written by tests/data/image/wmf/make-wmf.py and make-drawing.py.
+// Written by tests/data/image/wmf/make-wmf.py, make-drawing.py and make-bitmaps.py.
 std::vector<uint8_t> Fixture(const std::string& name) {
     return Read(std::string(ORVELLE_BENCH_DIR) + "/../" + kFixtures + name);
 }
@@ -99,6 +100,9 @@ void BM_Metafile_TextAbsurdTransform(benchmark::State& state) {
 }
 void BM_Metafile_FloodFills4096(benchmark::State& state) { Decode(state, Fixture("floodfills-4096.emf")); }
 void BM_Metafile_WidenedPaths4096(benchmark::State& state) { Decode(state, Fixture("widen-4096.emf")); }
+void BM_Metafile_RopBlits4096(benchmark::State& state) { Decode(state, Fixture("rop-blits-4096.emf")); }
+void BM_Metafile_Rop2Fills4096(benchmark::State& state) { Decode(state, Fixture("rop2-fills-4096.emf")); }
+void BM_Metafile_PatternFills4096(benchmark::State& state) { Decode(state, Fixture("pattern-fills-4096.emf")); }
 void BM_Metafile_Brushes65535(benchmark::State& state) { Decode(state, Brushes(65535)); }
 void BM_Metafile_Brushes140000(benchmark::State& state) { Decode(state, Brushes(140000)); }
 
@@ -181,6 +185,9 @@ BENCHMARK(BM_Metafile_TextAbsurdDevice)->Unit(benchmark::kMillisecond)->MeasureP
 BENCHMARK(BM_Metafile_TextAbsurdTransform)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_FloodFills4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_WidenedPaths4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_RopBlits4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_Rop2Fills4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_PatternFills4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_Brushes65535)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_Brushes140000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -15,7 +15,7 @@
 namespace metafiletest {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0x000000, kWhite = 0xFFFFFF;
-constexpr uint32_t kMagenta = 0xFF00FF;
+constexpr uint32_t kMagenta = 0xFF00FF, kYellow = 0xFFFF00, kCyan = 0x00FFFF;
 
 // The pixel at column x, row y counted from the top, as 0xRRGGBB.
 inline uint32_t Rgb(const PxImage& img, int x, int y) {
