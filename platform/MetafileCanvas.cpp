@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Memory.h"
 #include "platform/MetafileCanvasImpl.h"
 
 namespace plat {
@@ -148,6 +149,7 @@ TMetafileCanvas::TMetafileCanvas(int width, int height, uint32_t background, uin
     void* memory = ::mmap(nullptr, D->MemoryBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return;
     D->Memory = static_cast<uchar*>(memory);
+    AdviseHugePages(memory, D->MemoryBytes);
     D->Surface = QImage(D->Memory, width, height, width * 4, QImage::Format_RGB32);
     if (D->Surface.isNull()) return;
     D->Surface.fill(ColourOf(background));

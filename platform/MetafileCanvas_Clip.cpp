@@ -65,9 +65,10 @@ std::vector<TMetaPoint> PointsOf(const QPolygonF& polygon) {
     return points;
 }
 
-// Span rows past which a region is given to the painter as a path: its region clip takes rows x
-// rectangles of memory, a path clip only the spans it has.
-constexpr double kLargestRegionClip = 1 << 20;
+// The painter keeps a region clip as a span for every rectangle on every row of the region's
+// height (reserved, though only the spans that are there are written): past this many the clip is
+// not handed over and the call draws nothing.
+constexpr double kLargestRegionClip = double(1 << 26);
 
 }  // namespace
 
@@ -86,28 +87,29 @@ bool TMetafileCanvas::Impl::ClipTo(const QRectF& deviceBox) {
     const TMetaRegion part = Now.clip->Within(PixelsUnder(deviceBox, Surface));
     if (part.IsEmpty()) return false;
     const TMetaBox bounds = part.Bounds();
-    // Handing a clip to the painter costs a span for each of its rectangles on each of its rows.
-    double spanRows = 0;
+    // The painter turns a region clip into spans by filling its rectangles as a shape, whose work
+    // on each row grows with the square of the rectangles on it (measured).
     const std::vector<TMetaBox> boxes = part.Boxes();
-    for (const TMetaBox& b : boxes) spanRows += b.bottom - b.top;
-    const double regionRows = double(bounds.bottom - bounds.top) * double(boxes.size());
-    if (!Pay(spanRows + (regionRows <= kLargestRegionClip ? regionRows : 0))) return false;
+    double work = 0;
+    for (size_t first = 0, last; first < boxes.size(); first = last) {
+        for (last = first; last < boxes.size() && boxes[last].top == boxes[first].top; ++last) {
+        }
+        work += double(boxes[first].bottom - boxes[first].top) * double(last - first) * double(last - first);
+    }
+    if (double(bounds.bottom - bounds.top) * double(boxes.size()) > kLargestRegionClip || !Pay(work))
+        return false;
     const QTransform t = Painter.transform();
     Painter.resetTransform();
     if (part.IsBox()) {
         Painter.setClipRect(
             QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top));
-    } else if (regionRows <= kLargestRegionClip) {
+    } else {
         std::vector<QRect> rects;
         rects.reserve(boxes.size());
         for (const TMetaBox& b : boxes) rects.emplace_back(b.left, b.top, b.right - b.left, b.bottom - b.top);
         QRegion region;
         region.setRects(rects.data(), static_cast<int>(rects.size()));
         Painter.setClipRegion(region);
-    } else {
-        QPainterPath path;
-        for (const TMetaBox& b : boxes) path.addRect(b.left, b.top, b.right - b.left, b.bottom - b.top);
-        Painter.setClipPath(path);
     }
     Painter.setTransform(t);
     return true;
