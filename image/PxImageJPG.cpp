@@ -154,8 +154,9 @@ uint64_t DecoderMemory(const jpeg_decompress_struct& cinfo) {
 }
 
 // Follows the decode: every scan costs a pass over its blocks, so a small file of many scans over a
-// large picture is stopped once it has cost what its size allows; a stop request ends the decode
-// too, leaving LastError as it was. The output pass counts as one more pass over every block.
+// large picture, or of arithmetic-coded scans over more blocks than its size warrants, is stopped once
+// it has cost what its size allows; a stop request ends the decode too, leaving LastError as it was.
+// The output pass counts as one more pass over every block.
 struct JpegMonitor {
     jpeg_progress_mgr pub;  // first: cinfo->progress leads back here
     const PxImage* image;
@@ -172,7 +173,11 @@ void JpegProgressMonitor(j_common_ptr common) {
     if (cinfo->input_scan_number == monitor->lastScan) return;
     monitor->lastScan = cinfo->input_scan_number;
     if (cinfo->input_scan_number > kMaxScans) JumpWithText(common, "JPEG file has too many scans");
-    monitor->blockVisits += uint64_t{cinfo->MCUs_per_row} * cinfo->MCU_rows_in_scan * cinfo->blocks_in_MCU;
+    // A Huffman coder spends bits on every coefficient it gives; an arithmetic decoder fed nothing
+    // still decides each coefficient of its band, so there a block costs as much as its band is wide.
+    const int band = cinfo->arith_code ? cinfo->Se - cinfo->Ss + 1 : 1;
+    monitor->blockVisits += uint64_t{cinfo->MCUs_per_row} * cinfo->MCU_rows_in_scan * cinfo->blocks_in_MCU *
+                            uint64_t(std::max(band, 1));
     if (monitor->blockVisits > monitor->allowedVisits) JumpWithText(common, kTooSmallForItsScans);
 }
 

@@ -226,8 +226,8 @@ TEST(PxImageJPG, FilesThatEndBeforeTheirPictureAreRefused) {
 
 // Small files that ask for far more than their bytes warrant: coefficients and picture held at once
 // (arithmetic-coded blank pictures of 9000 x 9000, a progressive one cut after an eighth of its first
-// scan, a blank 8000 x 8000 in two scans) or hundreds of passes over every block (one AC scan 498
-// times over). They are refused before the work, at full size and at the thumbnail's 1/8 alike.
+// scan, a blank 8000 x 8000 in two scans), an arithmetic decoder deciding every coefficient of 1.9
+// million blocks for 245 bytes, or hundreds of passes over every block (one AC scan 498 times over). They are refused before the work, at full size and at the thumbnail's 1/8 alike.
 TEST(PxImageJPG, SmallFilesAskingForTooMuchAreRefused) {
     const char* const memory = "JPEG file too small for the memory its picture needs";
     const char* const scans = "JPEG file too small for the decoding its scans ask";
@@ -238,6 +238,7 @@ TEST(PxImageJPG, SmallFilesAskingForTooMuchAreRefused) {
     };
     const Case cases[] = {
         {"jpg/arithmetic_9000.jpg", 1, memory},
+        {"jpg/arithmetic_9000.jpg", 8, scans},
         {"jpg/arithmetic_progressive_9000.jpg", 1, memory},
         {"jpg/arithmetic_progressive_9000.jpg", 8, memory},
         {"jpg/arithmetic_progressive444_9000.jpg", 1, memory},
@@ -253,17 +254,6 @@ TEST(PxImageJPG, SmallFilesAskingForTooMuchAreRefused) {
         SCOPED_TRACE(::testing::Message() << c.file << " at 1/" << int(c.scale));
         ExpectRefused(c.file, c.scale, c.text);
     }
-}
-
-// What a small file may not ask for at full size it may at the thumbnail's scale: 245 arithmetic-coded
-// bytes give a blank 1125 x 1125 picture at 1/8, as djpeg gives it.
-TEST(PxImageJPG, ReducedPictureOfASmallFileWithinItsAllowance) {
-    PxImage img;
-    img.SetDecodeScale(8);
-    ASSERT_TRUE(LoadFixture(img, "jpg/arithmetic_9000.jpg")) << img.GetLastErrorText();
-    EXPECT_EQ(img.GetWidth(), 1125);
-    EXPECT_EQ(img.GetHeight(), 1125);
-    EXPECT_TRUE(SamePixels(img, Djpeg(DataPath("jpg/arithmetic_9000.jpg"), "-scale 1/8")));
 }
 
 // A progressive 6000 x 4000 picture written by cjpeg holds its coefficients in more memory than any file

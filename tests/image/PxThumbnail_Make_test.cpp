@@ -175,31 +175,17 @@ TEST(PxThumbnailMake, FallbackFormatsUnderAPhotosName) {
 }
 
 // A small JPEG that asks for more than its bytes warrant makes no picture: the JPEG codec refuses it at
-// the thumbnail's scale, and nothing decodes it again at full size. One whose reduced picture is within
-// its allowance makes its thumbnail.
+// the thumbnail's scale, and nothing decodes it again at full size.
 TEST(PxThumbnailMake, SmallJpegsAskingForTooMuchMakeNoPicture) {
-    struct Case {
-        const char* file;
-        bool picture;
-    };
-    const Case cases[] = {
-        {"arithmetic_progressive_9000.jpg", false},
-        {"progressive_cut_eighth_9000.jpg", false},
-        {"repeated_scan_4000.jpg", false},
-        {"repeated_scan_arithmetic_8000.jpg", false},
-        {"arithmetic_9000.jpg", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const PxThumbnailPicture r = Make(std::string(ORVELLE_TEST_DATA_DIR) + "/image/jpg/" + c.file);
+    for (const char* file : {"arithmetic_9000.jpg", "arithmetic_progressive_9000.jpg",
+                             "progressive_cut_eighth_9000.jpg", "repeated_scan_4000.jpg",
+                             "repeated_scan_arithmetic_8000.jpg"}) {
+        SCOPED_TRACE(file);
+        const PxThumbnailPicture r = Make(std::string(ORVELLE_TEST_DATA_DIR) + "/image/jpg/" + file);
         EXPECT_TRUE(r.Opened);
         EXPECT_FALSE(r.Stopped);
-        ASSERT_EQ(r.Picture != nullptr, c.picture);
-        EXPECT_EQ(r.ImageWidth, c.picture ? 9000 : 0);
-        if (c.picture) {
-            EXPECT_EQ(r.Picture->GetWidth(), 69);
-            EXPECT_EQ(r.Picture->GetHeight(), 69);
-        }
+        EXPECT_FALSE(r.Picture);
+        EXPECT_EQ(r.ImageWidth, 0);
     }
 }
 
