@@ -153,6 +153,22 @@ uint64_t DecoderMemory(const jpeg_decompress_struct& cinfo) {
     return picture + blocks * sizeof(JBLOCK);
 }
 
+// What one block of the current scan costs. A Huffman coder spends bits on every coefficient it
+// gives; an arithmetic decoder fed nothing still decides each coefficient of its band, so there a
+// block costs as much as its band is wide.
+uint64_t ScanWeight(const jpeg_decompress_struct& cinfo) {
+    return cinfo.arith_code ? uint64_t(std::max(cinfo.Se - cinfo.Ss + 1, 1)) : 1;
+}
+
+// The visits of the scan whose header libjpeg has just read, before its MCU counts are set up.
+uint64_t FirstScanVisits(const jpeg_decompress_struct& cinfo) {
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i)
+        blocks +=
+            uint64_t{cinfo.cur_comp_info[i]->width_in_blocks} * cinfo.cur_comp_info[i]->height_in_blocks;
+    return blocks * ScanWeight(cinfo);
+}
+
 // Follows the decode: every scan costs a pass over its blocks, so a small file of many scans over a
 // large picture, or of arithmetic-coded scans over more blocks than its size warrants, is stopped once
 // it has cost what its size allows; a stop request ends the decode too, leaving LastError as it was.
@@ -173,11 +189,8 @@ void JpegProgressMonitor(j_common_ptr common) {
     if (cinfo->input_scan_number == monitor->lastScan) return;
     monitor->lastScan = cinfo->input_scan_number;
     if (cinfo->input_scan_number > kMaxScans) JumpWithText(common, "JPEG file has too many scans");
-    // A Huffman coder spends bits on every coefficient it gives; an arithmetic decoder fed nothing
-    // still decides each coefficient of its band, so there a block costs as much as its band is wide.
-    const int band = cinfo->arith_code ? cinfo->Se - cinfo->Ss + 1 : 1;
-    monitor->blockVisits += uint64_t{cinfo->MCUs_per_row} * cinfo->MCU_rows_in_scan * cinfo->blocks_in_MCU *
-                            uint64_t(std::max(band, 1));
+    monitor->blockVisits +=
+        uint64_t{cinfo->MCUs_per_row} * cinfo->MCU_rows_in_scan * cinfo->blocks_in_MCU * ScanWeight(*cinfo);
     if (monitor->blockVisits > monitor->allowedVisits) JumpWithText(common, kTooSmallForItsScans);
 }
 
@@ -374,7 +387,10 @@ bool PxImageJPG::RefuseOutput(Decompressor& d) {
         SetLastError(kTooSmallForItsMemory);
         return true;
     }
-    d.monitor.blockVisits = PictureBlocks(cinfo);
+    // The output pass and the first scan are known now: a file they overspend is refused before its
+    // picture is made.
+    d.monitor.lastScan = cinfo.input_scan_number;
+    d.monitor.blockVisits = PictureBlocks(cinfo) + FirstScanVisits(cinfo);
     d.monitor.allowedVisits = Allowance(kFreeBlockVisits, kBlockVisitsPerByte, bytes);
     if (d.monitor.blockVisits > d.monitor.allowedVisits) {
         SetLastError(kTooSmallForItsScans);

@@ -238,6 +238,7 @@ TEST(PxImageJPG, SmallFilesAskingForTooMuchAreRefused) {
     };
     const Case cases[] = {
         {"jpg/arithmetic_9000.jpg", 1, memory},
+        {"jpg/arithmetic_9000.jpg", 2, scans},  // refused before its 4500 x 4500 picture is made
         {"jpg/arithmetic_9000.jpg", 8, scans},
         {"jpg/arithmetic_progressive_9000.jpg", 1, memory},
         {"jpg/arithmetic_progressive_9000.jpg", 8, memory},
