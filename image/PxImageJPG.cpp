@@ -28,6 +28,19 @@ constexpr int kRowsPerRead = 16;
 constexpr long kMaxDecoderMemory = 600L * 1024 * 1024;
 constexpr int kMaxScans = 500;
 
+// What a file may make the decoder do grows with its size. A Huffman-coded block costs at least one
+// bit in the scan that first codes it, so a whole file of n bytes codes at most 8n blocks: each may
+// need 128 bytes of coefficients and, decoded, up to about as much again of picture, and libjpeg's
+// own progressions pass over a block in at most eight scans. Any file may ask for as much as an
+// ordinary photo needs, whatever its size: arithmetic coding spends almost nothing on a blank block,
+// and a cut photo still shows the rows it holds.
+constexpr uint64_t kFreeDecoderMemory = uint64_t{64} << 20;
+constexpr uint64_t kDecoderMemoryPerByte = 1024;
+constexpr uint64_t kFreeBlockVisits = 16'000'000;
+constexpr uint64_t kBlockVisitsPerByte = 64;
+constexpr const char* kTooSmallForItsMemory = "JPEG file too small for the memory its picture needs";
+constexpr const char* kTooSmallForItsScans = "JPEG file too small for the decoding its scans ask";
+
 // Decoder option bits (the JPEG slot of CodecOptions).
 constexpr uint32_t kDecodeGrey = 0x80;
 constexpr uint32_t kDecodeQuantize = 0x100;
@@ -55,10 +68,14 @@ void CopyText(char* lastError, const char* text) {
     lastError[255] = '\0';
 }
 
+// Back to the jump point: the operation fails with LastError as it is.
+[[noreturn]] void JumpBack(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->setjmpBuffer, 1);
+}
+
 [[noreturn]] void JumpWithText(j_common_ptr cinfo, const char* text) {
-    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    CopyText(err->lastError, text);
-    std::longjmp(err->setjmpBuffer, 1);
+    CopyText(reinterpret_cast<JpegErrorManager*>(cinfo->err)->lastError, text);
+    JumpBack(cinfo);
 }
 
 // libjpeg's error exit: its message into LastError, then back to the jump point.
@@ -95,24 +112,86 @@ void InitErrorManager(JpegErrorManager& err, char* lastError) {
     err.lastError = lastError;
 }
 
-// Every block of a Huffman-coded scan costs at least one bit, so a whole file holds at most eight
-// blocks per byte; one with eight times fewer bytes is far too short. An arithmetic coder spends
-// almost nothing on the blocks of a blank picture, so there only the absurd is refused.
-constexpr uint64_t kMaxHuffmanBlocksPerByte = 64;
-constexpr uint64_t kMaxArithmeticBlocksPerByte = 65536;
+// What a file of that many bytes may ask for: the free part, or perByte for each of its bytes.
+uint64_t Allowance(uint64_t free, uint64_t perByte, int64_t bytes) {
+    return std::max(free, perByte * static_cast<uint64_t>(std::max<int64_t>(bytes, 0)));
+}
 
-bool TooShortForItsBlocks(const jpeg_decompress_struct& cinfo, int64_t bytes) {
+uint64_t PictureBlocks(const jpeg_decompress_struct& cinfo) {
     uint64_t blocks = 0;
     for (int i = 0; i < cinfo.num_components; ++i)
         blocks += uint64_t{cinfo.comp_info[i].width_in_blocks} * cinfo.comp_info[i].height_in_blocks;
-    const uint64_t perByte = cinfo.arith_code ? kMaxArithmeticBlocksPerByte : kMaxHuffmanBlocksPerByte;
-    return blocks > perByte * static_cast<uint64_t>(std::max<int64_t>(bytes, 0));
+    return blocks;
 }
 
-// A tiny progressive file can hold thousands of scans, each costing a pass over the whole image.
-void JpegProgressMonitor(j_common_ptr cinfo) {
-    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-        JumpWithText(cinfo, "JPEG file has too many scans");
+// A Huffman-coded file with eight times fewer bytes than its blocks need is far too short. (An
+// arithmetic coder spends almost nothing on the blocks of a blank picture: there the allowances
+// decide.)
+constexpr uint64_t kMaxHuffmanBlocksPerByte = 64;
+
+bool TooShortForItsBlocks(const jpeg_decompress_struct& cinfo, int64_t bytes) {
+    return !cinfo.arith_code && PictureBlocks(cinfo) > Allowance(0, kMaxHuffmanBlocksPerByte, bytes);
+}
+
+uint64_t RoundUp(uint64_t value, int multiple) {
+    const auto m = static_cast<uint64_t>(std::max(multiple, 1));
+    return (value + m - 1) / m * m;
+}
+
+// The memory a decode takes besides what libjpeg keeps per row: the picture, and for a file of several
+// scans (progressive, or one component per scan) the coefficients of every block, which libjpeg holds
+// from the first scan to the last.
+uint64_t DecoderMemory(const jpeg_decompress_struct& cinfo) {
+    const uint64_t picture =
+        uint64_t{cinfo.output_width} * cinfo.output_height * (cinfo.output_components == 1 ? 1u : 3u);
+    if (!cinfo.progressive_mode && cinfo.comps_in_scan == cinfo.num_components) return picture;
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        blocks += RoundUp(c.width_in_blocks, c.h_samp_factor) * RoundUp(c.height_in_blocks, c.v_samp_factor);
+    }
+    return picture + blocks * sizeof(JBLOCK);
+}
+
+// What one block of the current scan costs. A Huffman coder spends bits on every coefficient it
+// gives; an arithmetic decoder fed nothing still decides each coefficient of its band, so there a
+// block costs as much as its band is wide.
+uint64_t ScanWeight(const jpeg_decompress_struct& cinfo) {
+    return cinfo.arith_code ? uint64_t(std::max(cinfo.Se - cinfo.Ss + 1, 1)) : 1;
+}
+
+// The visits of the scan whose header libjpeg has just read, before its MCU counts are set up.
+uint64_t FirstScanVisits(const jpeg_decompress_struct& cinfo) {
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i)
+        blocks +=
+            uint64_t{cinfo.cur_comp_info[i]->width_in_blocks} * cinfo.cur_comp_info[i]->height_in_blocks;
+    return blocks * ScanWeight(cinfo);
+}
+
+// Follows the decode: every scan costs a pass over its blocks, so a small file of many scans over a
+// large picture, or of arithmetic-coded scans over more blocks than its size warrants, is stopped once
+// it has cost what its size allows; a stop request ends the decode too, leaving LastError as it was.
+// The output pass counts as one more pass over every block.
+struct JpegMonitor {
+    jpeg_progress_mgr pub;  // first: cinfo->progress leads back here
+    const PxImage* image;
+    int lastScan;
+    uint64_t blockVisits;
+    uint64_t allowedVisits;
+};
+
+void JpegProgressMonitor(j_common_ptr common) {
+    if (!common->is_decompressor) return;
+    auto* monitor = reinterpret_cast<JpegMonitor*>(common->progress);
+    if (monitor->image->StopRequested()) JumpBack(common);
+    const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo->input_scan_number == monitor->lastScan) return;
+    monitor->lastScan = cinfo->input_scan_number;
+    if (cinfo->input_scan_number > kMaxScans) JumpWithText(common, "JPEG file has too many scans");
+    monitor->blockVisits +=
+        uint64_t{cinfo->MCUs_per_row} * cinfo->MCU_rows_in_scan * cinfo->blocks_in_MCU * ScanWeight(*cinfo);
+    if (monitor->blockVisits > monitor->allowedVisits) JumpWithText(common, kTooSmallForItsScans);
 }
 
 // ---- the stream adapter (PxFileJpg): libjpeg reads and writes the PxFile in 4096-byte blocks ----
@@ -207,7 +286,7 @@ std::optional<int32_t> SaneDpi(double dpi) {
 struct PxImageJPG::Decompressor {
     JpegErrorManager err;
     jpeg_decompress_struct cinfo;
-    jpeg_progress_mgr progress;
+    JpegMonitor monitor;
     PxFileJpgSource source;
 };
 
@@ -248,8 +327,8 @@ bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
     if (setjmp(d.err.setjmpBuffer)) return false;
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
-    d.progress.progress_monitor = JpegProgressMonitor;
-    cinfo.progress = &d.progress;
+    d.monitor = JpegMonitor{{JpegProgressMonitor, 0, 0, 0, 0}, this, 0, 0, 0};
+    cinfo.progress = &d.monitor.pub;
     d.source =
         PxFileJpgSource{{nullptr, 0, SourceInit, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm},
                         stream,
@@ -299,8 +378,22 @@ bool PxImageJPG::RefuseOutput(Decompressor& d) {
         return true;
     }
     // A few hundred bytes that declare a huge picture are refused before its buffers are made.
-    if (TooShortForItsBlocks(cinfo, d.source.stream->Size())) {
+    const int64_t bytes = d.source.stream->Size();
+    if (TooShortForItsBlocks(cinfo, bytes)) {
         SetLastError(cinfo.err->jpeg_message_table[JWRN_JPEG_EOF]);
+        return true;
+    }
+    if (DecoderMemory(cinfo) > Allowance(kFreeDecoderMemory, kDecoderMemoryPerByte, bytes)) {
+        SetLastError(kTooSmallForItsMemory);
+        return true;
+    }
+    // The output pass and the first scan are known now: a file they overspend is refused before its
+    // picture is made.
+    d.monitor.lastScan = cinfo.input_scan_number;
+    d.monitor.blockVisits = PictureBlocks(cinfo) + FirstScanVisits(cinfo);
+    d.monitor.allowedVisits = Allowance(kFreeBlockVisits, kBlockVisitsPerByte, bytes);
+    if (d.monitor.blockVisits > d.monitor.allowedVisits) {
+        SetLastError(kTooSmallForItsScans);
         return true;
     }
     return false;

@@ -221,9 +221,30 @@ bool StartsLikeJpeg(PxFile& stream) {
     return jpeg;
 }
 
-std::unique_ptr<PxImageJPG> DecodeJpeg(PxFile& stream, uint8_t scale, const std::atomic<int32_t>* stop) {
+// The size of the picture a JPEG stream declares, as libjpeg reads its header (the stream is put
+// back at its start); 0 x 0 when it does not read as a JPEG.
+plat::TPoint JpegFrameSize(PxFile& stream) {
+    PxImageJPG header;
+    header.SetStopRequest(-1);
+    const bool read = header.Decode(&stream);
+    stream.Seek(0, 0);
+    if (!read) return {0, 0};
+    return {header.GetWidth(), header.GetHeight()};
+}
+
+// The largest DCT scale denominator whose output still covers the drawn size.
+uint8_t JpegScaleFor(plat::TPoint frame, plat::TPoint drawn) {
+    for (uint8_t d : {8, 4, 2}) {
+        if ((frame.x + d - 1) / d >= drawn.x && (frame.y + d - 1) / d >= drawn.y) return d;
+    }
+    return 1;
+}
+
+// The JPEG of that frame size decoded no larger than it takes to cover the drawn size.
+std::unique_ptr<PxImageJPG> DecodeJpeg(PxFile& stream, plat::TPoint frame, plat::TPoint drawn,
+                                       const std::atomic<int32_t>* stop) {
     auto image = std::make_unique<PxImageJPG>();
-    image->SetDecodeScale(scale);
+    image->SetDecodeScale(JpegScaleFor(frame, drawn));
     image->SetStopSignal(stop);
     if (!image->Decode(&stream)) return nullptr;
     return image;
@@ -234,39 +255,33 @@ bool SameProportions(int64_t w1, int64_t h1, int64_t w2, int64_t h2) {
     return std::llabs(w1 * h2 - w2 * h1) * 100 <= w2 * h1;
 }
 
-// The embedded Exif thumbnail when it can stand for the photo at the drawn size.
-std::unique_ptr<PxImage> ExifThumbnail(const PxExifRecord& record, plat::TPoint drawn,
+// The embedded Exif thumbnail when it can stand for the photo of that frame size at the drawn size.
+std::unique_ptr<PxImage> ExifThumbnail(const PxExifRecord& record, plat::TPoint frame, plat::TPoint drawn,
                                        const std::atomic<int32_t>* stop) {
     if (!record.ThumbnailPointer || record.ThumbnailSize == 0) return nullptr;
     std::vector<uint8_t> bytes(record.ThumbnailPointer, record.ThumbnailPointer + record.ThumbnailSize);
     PxMemFile stream(bytes.data(), static_cast<int32_t>(bytes.size()));
-    std::unique_ptr<PxImageJPG> thumb = DecodeJpeg(stream, 1, stop);
-    if (!thumb || thumb->GetWidth() < drawn.x || thumb->GetHeight() < drawn.y) return nullptr;
-    if (!SameProportions(thumb->GetWidth(), thumb->GetHeight(), record.Width, record.Height)) return nullptr;
-    return thumb;
+    const plat::TPoint thumb = JpegFrameSize(stream);
+    if (thumb.x < drawn.x || thumb.y < drawn.y || !SameProportions(thumb.x, thumb.y, frame.x, frame.y))
+        return nullptr;
+    return DecodeJpeg(stream, thumb, drawn, stop);
 }
 
-// The largest DCT scale denominator whose output still covers the drawn size.
-uint8_t JpegScaleFor(const PxExifRecord& record, plat::TPoint drawn) {
-    for (uint8_t d : {8, 4, 2}) {
-        if ((record.Width + d - 1) / d >= drawn.x && (record.Height + d - 1) / d >= drawn.y) return d;
-    }
-    return 1;
-}
-
-// A JPEG through its Exif thumbnail or a scaled decode; false when it does not decode as a JPEG.
+// A JPEG through its Exif thumbnail or a scaled decode; false when it does not read as a JPEG. A JPEG
+// the codec refuses makes no picture: the library's decoders would only refuse it again, at full size.
 bool ThumbnailFromJpeg(PxFile& stream, plat::TPoint box, const std::atomic<int32_t>* stop,
                        PxThumbnailPicture& result) {
+    const plat::TPoint frame = JpegFrameSize(stream);
+    if (frame.x <= 0 || frame.y <= 0) return false;
+    const plat::TPoint drawn = ThumbDrawnSize(frame.x, frame.y, uint32_t(box.x), uint32_t(box.y));
     PxImageJPG::PxExifInfo info;
-    if (!info.ReadSections(&stream, PxImageJPG::PxExifInfo::kReadExif)) return false;
-    const PxExifRecord& record = info.Record();
-    if (record.Width <= 0 || record.Height <= 0) return false;
-    const plat::TPoint drawn = ThumbDrawnSize(record.Width, record.Height, uint32_t(box.x), uint32_t(box.y));
-    std::unique_ptr<PxImage> picture = ExifThumbnail(record, drawn, stop);
-    if (!picture && stream.Seek(0, 0)) picture = DecodeJpeg(stream, JpegScaleFor(record, drawn), stop);
-    if (!picture) return false;
-    result.ImageWidth = record.Width;
-    result.ImageHeight = record.Height;
+    std::unique_ptr<PxImage> picture;
+    if (info.ReadSections(&stream, PxImageJPG::PxExifInfo::kReadExif))
+        picture = ExifThumbnail(info.Record(), frame, drawn, stop);
+    if (!picture && stream.Seek(0, 0)) picture = DecodeJpeg(stream, frame, drawn, stop);
+    if (!picture) return true;
+    result.ImageWidth = frame.x;
+    result.ImageHeight = frame.y;
     result.Picture = ShrinkToSize(*picture, drawn.x, drawn.y, stop);
     return true;
 }

@@ -218,15 +218,94 @@ const Case kCases[] = {
     {"PNG_blank_1bit_65535x32000", "thumb", [] { return TheInputs().blankPng; }, PXIMAGE_FORMAT_PNG},
 };
 
-void RegisterCases() {
-    for (const Case& c : kCases) {
-        const std::string name = std::string("BM_") + c.operation + "/" + c.name;
-        benchmark::RegisterBenchmark(
-            name.c_str(), [&c](benchmark::State& state) { Run(state, c.operation, c.file(), c.format); })
-            ->Iterations(3)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+// ---- JPEG files that ask for more than their bytes warrant, beside real photos of 9000 x 9000 ----
+
+// A real photo of 9000 x 9000 (ImageMagick's rose stretched to 9000 x 1000 with grain, stacked nine
+// times, each band shifted), baseline and progressive, and the baseline one cut in half; made once.
+struct JpegInputs {
+    fs::path folder, photo, progressive, cut;
+    JpegInputs() {
+        folder = bench::WorkFolder(nullptr, "orvelle_hostile_jpeg_bench");
+        photo = folder / "photo_9000x9000.jpg";
+        progressive = folder / "photo_9000x9000_progressive.jpg";
+        cut = folder / "photo_9000x9000_cut_half.jpg";
+        const fs::path band = folder / "band.ppm";
+        const std::string stack = "/usr/bin/python3 -c \""
+                                  "import sys\n"
+                                  "d = open('" + band.string() + "', 'rb').read().split(b'\\\\n', 3)[3]\n"
+                                  "w = 9000 * 3\n"
+                                  "out = sys.stdout.buffer\n"
+                                  "out.write(b'P6\\\\n9000 9000\\\\n255\\\\n')\n"
+                                  "for k in range(9):\n"
+                                  "    s = k * 997 * 3\n"
+                                  "    for y in range(1000):\n"
+                                  "        r = d[y * w:(y + 1) * w]\n"
+                                  "        out.write(r[s:] + r[:s])\" | cjpeg -quality 90 ";
+        const bool made =
+            bench::MakeOnce(band, "/usr/bin/convert rose: -resize 9000x1000! -attenuate 0.4 +noise Gaussian " +
+                                      bench::Quoted(band)) &&
+            bench::MakeOnce(photo, stack + "> " + bench::Quoted(photo)) &&
+            bench::MakeOnce(progressive, stack + "-progressive > " + bench::Quoted(progressive)) &&
+            bench::MakeOnce(cut, "head -c $(( $(stat -c %s " + bench::Quoted(photo) + ") / 2 )) " +
+                                     bench::Quoted(photo) + " > " + bench::Quoted(cut));
+        if (!made) std::fprintf(stderr, "could not make the JPEG inputs in %s\n", folder.c_str());
     }
+};
+
+const JpegInputs& TheJpegInputs() {
+    static const JpegInputs inputs;
+    return inputs;
+}
+
+fs::path JpegFixture(const char* name) { return kData / "jpg" / name; }
+
+const Case kJpegCases[] = {
+    {"JPG_photo_9000x9000", "open", [] { return TheJpegInputs().photo; }, PXIMAGE_FORMAT_JPG},
+    {"JPG_photo_9000x9000", "thumb", [] { return TheJpegInputs().photo; }, PXIMAGE_FORMAT_JPG},
+    {"JPG_photo_9000x9000_progressive", "open", [] { return TheJpegInputs().progressive; },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_photo_9000x9000_progressive", "thumb", [] { return TheJpegInputs().progressive; },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_photo_9000x9000_cut_half", "open", [] { return TheJpegInputs().cut; }, PXIMAGE_FORMAT_JPG},
+    {"JPG_photo_9000x9000_cut_half", "thumb", [] { return TheJpegInputs().cut; }, PXIMAGE_FORMAT_JPG},
+    {"JPG_arithmetic_progressive444_9000x9000_380B", "open",
+     [] { return JpegFixture("arithmetic_progressive444_9000.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_arithmetic_progressive444_9000x9000_380B", "thumb",
+     [] { return JpegFixture("arithmetic_progressive444_9000.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_arithmetic_progressive420_9000x9000_380B", "open",
+     [] { return JpegFixture("arithmetic_progressive_9000.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_arithmetic_progressive420_9000x9000_380B", "thumb",
+     [] { return JpegFixture("arithmetic_progressive_9000.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_arithmetic_9000x9000_245B", "open", [] { return JpegFixture("arithmetic_9000.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_arithmetic_9000x9000_245B", "thumb", [] { return JpegFixture("arithmetic_9000.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_498_scans_arithmetic_8000x8000_6KB", "open",
+     [] { return JpegFixture("repeated_scan_arithmetic_8000.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_498_scans_arithmetic_8000x8000_6KB", "thumb",
+     [] { return JpegFixture("repeated_scan_arithmetic_8000.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_498_scans_4000x4000_47KB", "open", [] { return JpegFixture("repeated_scan_4000.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_498_scans_4000x4000_47KB", "thumb", [] { return JpegFixture("repeated_scan_4000.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_progressive_9000x9000_cut_eighth_63KB", "open",
+     [] { return JpegFixture("progressive_cut_eighth_9000.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_progressive_9000x9000_cut_eighth_63KB", "thumb",
+     [] { return JpegFixture("progressive_cut_eighth_9000.jpg"); }, PXIMAGE_FORMAT_JPG},
+};
+
+void RegisterCase(const Case& c) {
+    const std::string name = std::string("BM_") + c.operation + "/" + c.name;
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&c](benchmark::State& state) { Run(state, c.operation, c.file(), c.format); })
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+void RegisterCases() {
+    for (const Case& c : kCases) RegisterCase(c);
+    for (const Case& c : kJpegCases) RegisterCase(c);
 }
 
 // The one operation of a --peak run, then this process's peak resident set in KiB into the result file.

@@ -5,9 +5,11 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "image/PxFile.h"
 #include "tests/image/ImageTestFiles.h"
@@ -43,6 +45,17 @@ std::vector<uint8_t> Segment(const std::vector<uint8_t>& jpeg, uint8_t marker) {
         i += 2 + length;
     }
     return {};
+}
+
+// Decoding the fixture at that scale fails with the text, and the image keeps its previous content.
+void ExpectRefused(const char* file, uint8_t scale, const char* text) {
+    PxImage img(3, 3, 24, PXIMAGE_FORMAT_JPG);
+    img.SetPixelColor(1, 1, RGBQUAD{9, 8, 7, 0});
+    img.SetDecodeScale(scale);
+    EXPECT_FALSE(DecodeBytes(img, ReadBytes(DataPath(file))));
+    EXPECT_STREQ(img.GetLastErrorText(), text);
+    EXPECT_EQ(img.GetWidth(), 3);
+    EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{9, 8, 7, 0}));
 }
 
 // A stream that takes at most limit bytes, then writes short.
@@ -179,14 +192,7 @@ TEST(PxImageJPG, BadFilesFailWithLibjpegsText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        PxImage img(3, 3, 24, PXIMAGE_FORMAT_JPG);
-        img.SetPixelColor(1, 1, RGBQUAD{9, 8, 7, 0});
-        std::vector<uint8_t> bytes = ReadBytes(DataPath(c.file));
-        EXPECT_FALSE(DecodeBytes(img, bytes));
-        EXPECT_STREQ(img.GetLastErrorText(), c.text);
-        // A failed decode keeps the image's previous content.
-        EXPECT_EQ(img.GetWidth(), 3);
-        EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{9, 8, 7, 0}));
+        ExpectRefused(c.file, 0, c.text);
     }
 }
 
@@ -208,13 +214,7 @@ TEST(PxImageJPG, FilesThatEndBeforeTheirPictureAreRefused) {
     for (const uint8_t scale : {1, 8}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << c.file << " at 1/" << int(scale));
-            PxImage img(3, 3, 24, PXIMAGE_FORMAT_JPG);
-            img.SetPixelColor(1, 1, RGBQUAD{9, 8, 7, 0});
-            img.SetDecodeScale(scale);
-            EXPECT_FALSE(DecodeBytes(img, ReadBytes(DataPath(c.file))));
-            EXPECT_STREQ(img.GetLastErrorText(), c.text);
-            EXPECT_EQ(img.GetWidth(), 3);
-            EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{9, 8, 7, 0}));
+            ExpectRefused(c.file, scale, c.text);
         }
     }
     // 65500 x 65500 exceeds the memory cap at full size; at 1/8 it is the shortness that refuses it.
@@ -222,6 +222,94 @@ TEST(PxImageJPG, FilesThatEndBeforeTheirPictureAreRefused) {
     thumb.SetDecodeScale(8);
     EXPECT_FALSE(DecodeBytes(thumb, ReadBytes(DataPath("jpg/tiny_65500.jpg"))));
     EXPECT_STREQ(thumb.GetLastErrorText(), "Premature end of JPEG file");
+}
+
+// Small files that ask for far more than their bytes warrant: coefficients and picture held at once
+// (arithmetic-coded blank pictures of 9000 x 9000, a progressive one cut after an eighth of its first
+// scan, a blank 8000 x 8000 in two scans), an arithmetic decoder deciding every coefficient of 1.9
+// million blocks for 245 bytes, or hundreds of passes over every block (one AC scan 498 times over). They are refused before the work, at full size and at the thumbnail's 1/8 alike.
+TEST(PxImageJPG, SmallFilesAskingForTooMuchAreRefused) {
+    const char* const memory = "JPEG file too small for the memory its picture needs";
+    const char* const scans = "JPEG file too small for the decoding its scans ask";
+    struct Case {
+        const char* file;
+        uint8_t scale;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"jpg/arithmetic_9000.jpg", 1, memory},
+        {"jpg/arithmetic_9000.jpg", 2, scans},  // refused before its 4500 x 4500 picture is made
+        {"jpg/arithmetic_9000.jpg", 8, scans},
+        {"jpg/arithmetic_progressive_9000.jpg", 1, memory},
+        {"jpg/arithmetic_progressive_9000.jpg", 8, memory},
+        {"jpg/arithmetic_progressive444_9000.jpg", 1, memory},
+        {"jpg/arithmetic_progressive444_9000.jpg", 8, memory},
+        {"jpg/progressive_cut_eighth_9000.jpg", 1, memory},
+        {"jpg/progressive_cut_eighth_9000.jpg", 8, memory},
+        {"jpg/repeated_scan_arithmetic_8000.jpg", 1, memory},
+        {"jpg/repeated_scan_arithmetic_8000.jpg", 8, memory},
+        {"jpg/repeated_scan_4000.jpg", 1, scans},
+        {"jpg/repeated_scan_4000.jpg", 8, scans},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.file << " at 1/" << int(c.scale));
+        ExpectRefused(c.file, c.scale, c.text);
+    }
+}
+
+// A progressive 6000 x 4000 picture written by cjpeg holds its coefficients in more memory than any file
+// may take for free; its bytes warrant it, whole or cut in half, and its thumbnail-scale picture is
+// djpeg's. Cut to 60 KB it can no longer hold the first scan of its blocks and is refused.
+TEST(PxImageJPG, LargeProgressivePicturesOpenWhenTheirBytesWarrantIt) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string stem = (folder / ("large_" + std::to_string(::getpid()))).string();
+    {
+        std::ofstream ppm(stem + ".ppm", std::ios::binary);
+        ppm << "P6\n6000 4000\n255\n";
+        std::vector<uint8_t> row(6000 * 3);
+        for (int y = 0; y < 4000; ++y) {
+            for (int x = 0; x < 6000; ++x) {
+                row[3 * x] = static_cast<uint8_t>(x * 255 / 6000);
+                row[3 * x + 1] = static_cast<uint8_t>(y * 255 / 4000);
+                row[3 * x + 2] = static_cast<uint8_t>((x / 40 + y / 40) % 2 * 200);
+            }
+            ppm.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
+        }
+    }
+    imagetest::RunCommand("cjpeg -progressive -quality 85 '" + stem + ".ppm' > '" + stem + ".jpg'");
+    std::filesystem::remove(stem + ".ppm");
+    const std::vector<uint8_t> whole = ReadBytes(stem + ".jpg");
+    std::filesystem::remove(stem + ".jpg");
+    struct Case {
+        size_t bytes;
+        bool opens;
+    };
+    for (const Case& c : {Case{whole.size(), true}, Case{whole.size() / 2, true}, Case{60 * 1024, false}}) {
+        SCOPED_TRACE(c.bytes);
+        const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(c.bytes));
+        const std::string path = stem + "_cut.jpg";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        PxImage img;
+        img.SetDecodeScale(8);
+        EXPECT_EQ(img.Load(path, PXIMAGE_FORMAT_JPG), c.opens) << img.GetLastErrorText();
+        if (c.opens)
+            EXPECT_TRUE(SamePixels(img, Djpeg(path, "-scale 1/8")));
+        else
+            EXPECT_STREQ(img.GetLastErrorText(), "JPEG file too small for the memory its picture needs");
+        std::filesystem::remove(path);
+    }
+}
+
+// A raised stop signal ends a progressive decode while libjpeg reads its scans, before any row exists:
+// the file's 600 scans are never reached, and LastError stays as it was.
+TEST(PxImageJPG, AStopSignalEndsTheScansOfAProgressiveFile) {
+    std::atomic<int32_t> signal{1};
+    PxImage img;
+    img.SetStopSignal(&signal);
+    EXPECT_FALSE(DecodeBytes(img, ReadBytes(DataPath("many_scans.jpg"))));
+    EXPECT_STREQ(img.GetLastErrorText(), "");
+    img.SetStopSignal(nullptr);
 }
 
 // With most of the picture there, the rows decoded so far stay and libjpeg fills the rest, as djpeg does.

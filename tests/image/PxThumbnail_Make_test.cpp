@@ -174,6 +174,21 @@ TEST(PxThumbnailMake, FallbackFormatsUnderAPhotosName) {
     }
 }
 
+// A small JPEG that asks for more than its bytes warrant makes no picture: the JPEG codec refuses it at
+// the thumbnail's scale, and nothing decodes it again at full size.
+TEST(PxThumbnailMake, SmallJpegsAskingForTooMuchMakeNoPicture) {
+    for (const char* file : {"arithmetic_9000.jpg", "arithmetic_progressive_9000.jpg",
+                             "progressive_cut_eighth_9000.jpg", "repeated_scan_4000.jpg",
+                             "repeated_scan_arithmetic_8000.jpg"}) {
+        SCOPED_TRACE(file);
+        const PxThumbnailPicture r = Make(std::string(ORVELLE_TEST_DATA_DIR) + "/image/jpg/" + file);
+        EXPECT_TRUE(r.Opened);
+        EXPECT_FALSE(r.Stopped);
+        EXPECT_FALSE(r.Picture);
+        EXPECT_EQ(r.ImageWidth, 0);
+    }
+}
+
 TEST(PxThumbnailMake, LargerBoxesOutgrowTheExifThumbnail) {
     // 160 x 107 cannot stand for a 600 x 400 photo in a 200 x 200 box: the photo itself is decoded.
     PxThumbnailPicture r = Make(Fixture("exif_fit.jpg"), 200);
@@ -209,7 +224,6 @@ TEST(PxThumbnailMake, FilesThatDoNotLoad) {
     std::filesystem::remove(dir);
     std::filesystem::remove(pipe);
 }
-
 
 namespace {
 
