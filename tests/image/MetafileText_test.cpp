@@ -1,33 +1,17 @@
 // The metafile player's text records: fixtures of tests/data/image/wmf/make-text.py, 40 x 40
 // pictures whose pixels are worked out there from the face's design.
-#include <gtest/gtest.h>
+#include "MetafilePixels.h"
 
-#include <ostream>
-#include <string>
-#include <vector>
-
-#include "ImageTestFiles.h"
-#include "image/PxFile.h"
-#include "image/PxImageWMF.h"
+using namespace metafiletest;
 
 namespace {
-
-constexpr uint32_t kBlack = 0x000000, kBlue = 0x0000FF, kRed = 0xFF0000, kMagenta = 0xFF00FF;
 
 struct Picture {
     PxImageWMF image;
     bool decoded = false;
 
-    explicit Picture(const std::string& name) {
-        std::vector<uint8_t> bytes = imagetest::ReadBytes(imagetest::DataPath("wmf/" + name));
-        PxMemFile file(bytes.data(), static_cast<int32_t>(bytes.size()));
-        decoded = image.Decode(&file);
-    }
-    // The pixel at column x, row y from the top, as 0xRRGGBB.
-    uint32_t At(int x, int y) const {
-        const RGBQUAD c = image.GetPixelColor(x, image.GetHeight() - 1 - y, false);
-        return uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
-    }
+    explicit Picture(const std::string& name) : decoded(Decode(image, name)) {}
+    uint32_t At(int x, int y) const { return Rgb(image, x, y); }
     // Pixels of the colour in the box, right and bottom excluded.
     int Count(uint32_t rgb, int left, int top, int right, int bottom) const {
         int n = 0;
