@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ImageTestFiles.h"
+#include "MetafilePixels.h"
 #include "image/PxFile.h"
 #include "image/PxImageWMF.h"
 #include "platform/MetaRegion.h"
@@ -140,33 +141,14 @@ TEST(MetaRegion, GivesUpPastItsAllowance) {
 
 // ---- the records ----
 
-constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
-
-uint32_t Rgb(const PxImage& img, int x, int y) {
-    const RGBQUAD c = img.GetPixelColor(x, img.GetHeight() - 1 - y, false);
-    return uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
-}
-
-struct PixelCase {
-    const char* file;
-    int x, y;
-    uint32_t rgb;
-    friend void PrintTo(const PixelCase& c, std::ostream* os) {
-        *os << c.file << " at " << c.x << "," << c.y;
-    }
-};
+using metafiletest::kGreen;
+using metafiletest::kMagenta;
+using metafiletest::kRed;
+using PixelCase = metafiletest::RecordCase;
 
 class ClipRecords : public ::testing::TestWithParam<PixelCase> {};
 
-TEST_P(ClipRecords, ClipAsPublished) {
-    const PixelCase& c = GetParam();
-    std::vector<uint8_t> bytes = ReadBytes(DataPath(std::string("wmf/") + c.file));
-    PxMemFile file(bytes.data(), static_cast<int32_t>(bytes.size()));
-    PxImageWMF img;
-    ASSERT_TRUE(img.Decode(&file)) << img.GetLastErrorText();
-    ASSERT_EQ(img.GetWidth(), 40);
-    EXPECT_EQ(Rgb(img, c.x, c.y), c.rgb) << std::hex << "got " << Rgb(img, c.x, c.y);
-}
+TEST_P(ClipRecords, ClipAsPublished) { metafiletest::ExpectPixel(GetParam()); }
 
 // The clip (0,0)-(20,40) combined with the region (10,0)-(30,40): the strips at columns 5, 15,
 // 25 and 35 red where the result lets the fill through.
