@@ -42,13 +42,30 @@ Bitmap ReadRleDib(const Record& info, const Record& bits) {
     if (!image.Decode(&file)) return out;
     out.width = image.GetWidth();
     out.height = image.GetHeight();
-    out.argb.reserve(static_cast<size_t>(out.width) * out.height);
-    for (int32_t y = out.height - 1; y >= 0; --y)
+    out.argb.resize(static_cast<size_t>(out.width) * out.height);
+    // Rows of 4 or 8 bits of palette index a pixel are looked up in the palette directly, which a
+    // large bitmap needs to stay cheap; any other depth pixel by pixel.
+    const int32_t depth = image.HasPalette() ? image.GetBpp() : 0;
+    uint32_t colours[256] = {};
+    for (int i = 0; i < std::min(image.GetPaletteSize(), 256); ++i) {
+        const RGBQUAD c = image.GetPalette()[i];
+        colours[i] = 0xFF000000u | uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
+    }
+    for (int32_t row = 0; row < out.height; ++row) {
+        const int32_t y = out.height - 1 - row;
+        const uint8_t* from = image.GetRowPointer(y);
+        uint32_t* to = out.argb.data() + static_cast<size_t>(row) * out.width;
         for (int32_t x = 0; x < out.width; ++x) {
-            const RGBQUAD c = image.GetPixelColorUnchecked(x, y, false);
-            out.argb.push_back(0xFF000000u | uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 |
-                               c.rgbBlue);
+            if (depth == 8) {
+                to[x] = colours[from[x]];
+            } else if (depth == 4) {
+                to[x] = colours[from[x >> 1] >> ((x & 1) ? 0 : 4) & 0xF];
+            } else {
+                const RGBQUAD c = image.GetPixelColorUnchecked(x, y, false);
+                to[x] = 0xFF000000u | uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
+            }
         }
+    }
     return out;
 }
 
