@@ -55,12 +55,12 @@ Bitmap ReadRleDib(const Record& info, const Record& bits) {
         const int32_t y = out.height - 1 - row;
         const uint8_t* from = image.GetRowPointer(y);
         uint32_t* to = out.argb.data() + static_cast<size_t>(row) * out.width;
-        for (int32_t x = 0; x < out.width; ++x) {
-            if (depth == 8) {
-                to[x] = colours[from[x]];
-            } else if (depth == 4) {
-                to[x] = colours[from[x >> 1] >> ((x & 1) ? 0 : 4) & 0xF];
-            } else {
+        if (depth == 8) {
+            for (int32_t x = 0; x < out.width; ++x) to[x] = colours[from[x]];
+        } else if (depth == 4) {
+            for (int32_t x = 0; x < out.width; ++x) to[x] = colours[from[x >> 1] >> (4 - 4 * (x & 1)) & 0xF];
+        } else {
+            for (int32_t x = 0; x < out.width; ++x) {
                 const RGBQUAD c = image.GetPixelColorUnchecked(x, y, false);
                 to[x] = 0xFF000000u | uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
             }

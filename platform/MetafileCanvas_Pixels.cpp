@@ -72,13 +72,15 @@ void TMetafileCanvas::Pixels(TMetaPoint a, TMetaPoint b, int width, int height,
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
         const uint32_t* from = argb.data() + static_cast<size_t>(y) * width;
+        if (!perPixelAlpha) {
+            for (int x = 0; x < width; ++x) row[x] = from[x] | 0xFF000000u;
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
-            const uint32_t alpha = from[x] >> 24;
+            const int alpha = int(from[x] >> 24);
             // A premultiplied colour never exceeds its alpha.
-            row[x] = perPixelAlpha
-                         ? qRgba(std::min(qRed(from[x]), int(alpha)), std::min(qGreen(from[x]), int(alpha)),
-                                 std::min(qBlue(from[x]), int(alpha)), int(alpha))
-                         : from[x] | 0xFF000000u;
+            row[x] = qRgba(std::min(qRed(from[x]), alpha), std::min(qGreen(from[x]), alpha),
+                           std::min(qBlue(from[x]), alpha), alpha);
         }
     }
     D->Painter.save();
