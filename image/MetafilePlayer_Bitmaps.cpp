@@ -266,6 +266,12 @@ Bitmap DibPart(plat::TMetafileCanvas& canvas, const Record& r, size_t bmiAt, siz
     return Crop(std::move(bitmap), x, top, w, h);
 }
 
+// The black (0) and white (1) pixels of a monochrome bitmap in the two colours (0x00BBGGRR).
+void PaintMonochrome(Bitmap& bitmap, uint32_t zeros, uint32_t ones) {
+    const uint32_t zero = 0xFF000000u | ColourRefOf(zeros), one = 0xFF000000u | ColourRefOf(ones);
+    for (uint32_t& pixel : bitmap.argb) pixel = pixel == 0xFF000000u ? zero : one;
+}
+
 }  // namespace
 
 // ---- WMF ----
@@ -286,6 +292,8 @@ void WmfPlayer::Blit(uint16_t function, bool stretch, size_t at) {
     }
     const bool dib = (function & 0xFF) >= 0x40;
     Bitmap bitmap = dib ? ReadPackedDib(Canvas, R, dest + 8) : ReadOldBitmap(Canvas, R, dest + 8, dest + 18);
+    // A monochrome device bitmap takes the text colour for its 0 bits, the background's for its 1s.
+    if (!dib && R.U8(dest + 17) == 1) PaintMonochrome(bitmap, Canvas.TextColour(), BackgroundColour);
     const size_t source = at + (stretch ? 4 : 0);
     const int64_t srcY = R.I16(source), srcX = R.I16(source + 2);
     const int64_t srcH = stretch ? R.I16(at) : int64_t(h), srcW = stretch ? R.I16(at + 2) : int64_t(w);

@@ -161,6 +161,7 @@ class TMetafileCanvas {
     void SetArcDirection(bool clockwise);
     void SetTextAlign(uint32_t align);
     uint32_t TextAlign() const;
+    uint32_t TextColour() const;
 
     void Polyline(const std::vector<TMetaPoint>& points);
     // Each polygon closed, filled with the brush (by the fill mode) and outlined with the pen.

@@ -122,6 +122,8 @@ void TMetafileCanvas::SetTextAlign(uint32_t align) { D->Now.textAlign = align; }
 
 uint32_t TMetafileCanvas::TextAlign() const { return D->Now.textAlign; }
 
+uint32_t TMetafileCanvas::TextColour() const { return D->Now.textColour; }
+
 TMetaPoint TMetafileCanvas::Text(TMetaPoint at, const TMetaText& text, const TMetaTextBox& box) {
     const QRectF rect = BoxOf(box.rect.a, box.rect.b);
     // The opaque box is painted even without characters: files fill rectangles that way.

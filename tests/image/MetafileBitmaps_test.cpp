@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"dibbitblt-part.wmf", 10, 12, kMagenta},
         // An old monochrome bitmap's leftmost pixel is its byte's highest bit.
         PixelCase{"bitblt-old-bits.wmf", 5, 4, kWhite}, PixelCase{"bitblt-old-bits.wmf", 9, 4, kBlack},
-        PixelCase{"bitblt-old-bits.wmf", 13, 4, kBlack}, PixelCase{"bitblt-old-bits.wmf", 17, 4, kWhite}));
+        PixelCase{"bitblt-old-bits.wmf", 13, 4, kBlack}, PixelCase{"bitblt-old-bits.wmf", 17, 4, kWhite},
+        // In the text colour for its 0 bits and the background colour for its 1s.
+        PixelCase{"bitblt-old-colours.wmf", 5, 4, kBlue}, PixelCase{"bitblt-old-colours.wmf", 9, 4, kRed}));
 
 INSTANTIATE_TEST_SUITE_P(BinaryOperations, MetafileBitmaps,
                          ::testing::Values(

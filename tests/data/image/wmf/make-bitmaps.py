@@ -198,6 +198,10 @@ wmf40("dibbitblt-part.wmf", [wmf_record(0x0940, raw=struct.pack("<I6h", 0x00CC00
 # pixel in its highest bit) at (4,4): (5,4) white, (9,4) black, (13,4) black, (17,4) white.
 mixed = struct.pack("<hhhhBB", 0, 16, 2, 2, 1, 1) + bytes((0xF0, 0x0F, 0, 0))
 wmf40("bitblt-old-bits.wmf", [wmf_record(0x0922, raw=struct.pack("<I6h", 0x00CC0020, 0, 0, 2, 16, 4, 4) + mixed)])
+# The same with a red text colour and a blue background: the 0 bits red, the 1 bits blue, so (5,4)
+# blue and (9,4) red.
+wmf40("bitblt-old-colours.wmf", [wmf_record(0x0209, raw=colorref(*RED)), wmf_record(0x0201, raw=colorref(*BLUE)),
+                                 wmf_record(0x0922, raw=struct.pack("<I6h", 0x00CC0020, 0, 0, 2, 16, 4, 4) + mixed)])
 # SETROP2 R2_XORPEN, then a green fill of (0,0)-(41,41): green ^ magenta, (20,20) white.
 wmf40("setrop2.wmf", [wmf_record(0x0104, 7), wmf_record(0x041B, 41, 41, 0, 0)])
 # Pattern brushes (slot 2), filling the picture: DIBCREATEPATTERNBRUSH of FOUR, tiled from (0,0)
