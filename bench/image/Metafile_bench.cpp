@@ -102,7 +102,14 @@ void BM_Metafile_FloodFills4096(benchmark::State& state) { Decode(state, Fixture
 void BM_Metafile_WidenedPaths4096(benchmark::State& state) { Decode(state, Fixture("widen-4096.emf")); }
 void BM_Metafile_RopBlits4096(benchmark::State& state) { Decode(state, Fixture("rop-blits-4096.emf")); }
 void BM_Metafile_Rop2Fills4096(benchmark::State& state) { Decode(state, Fixture("rop2-fills-4096.emf")); }
-void BM_Metafile_PatternFills4096(benchmark::State& state) { Decode(state, Fixture("pattern-fills-4096.emf")); }
+void BM_Metafile_PatternFills4096(benchmark::State& state) {
+    Decode(state, Fixture("pattern-fills-4096.emf"));
+}
+// Found by the fuzzer: bounds of 8 x 1,179,689 pixels, one flood fill of the whole and seven
+// STRETCHBLTs in 3.3 KB; still over the half second a small file may cost.
+void BM_Metafile_TallFillAndBlits(benchmark::State& state) {
+    Decode(state, Fixture("fuzz-tall-fill-blits.emf"));
+}
 void BM_Metafile_Brushes65535(benchmark::State& state) { Decode(state, Brushes(65535)); }
 void BM_Metafile_Brushes140000(benchmark::State& state) { Decode(state, Brushes(140000)); }
 
@@ -188,6 +195,7 @@ BENCHMARK(BM_Metafile_WidenedPaths4096)->Unit(benchmark::kMillisecond)->MeasureP
 BENCHMARK(BM_Metafile_RopBlits4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_Rop2Fills4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_PatternFills4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_TallFillAndBlits)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_Brushes65535)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Metafile_Brushes140000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
