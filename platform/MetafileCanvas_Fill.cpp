@@ -121,8 +121,26 @@ void TMetafileCanvas::FloodFill(TMetaPoint at, uint32_t colour, bool surface) {
     };
     const QPoint seed(static_cast<int>(device.x()), static_cast<int>(device.y()));
     const auto pay = [this](double units) { return D->Pay(units); };
-    const auto clipTo = [this](const QRect& box) { return D->ClipTo(QRectF(box)); };
-    PaintSpans(D->Painter, FindSpans(width, height, seed, inside, pay), pay, clipTo);
+    std::vector<Span> spans = FindSpans(width, height, seed, inside, pay);
+    if (D->Painter.brush().style() != Qt::SolidPattern) {
+        const auto clipTo = [this](const QRect& box) { return D->ClipTo(QRectF(box)); };
+        PaintSpans(D->Painter, std::move(spans), pay, clipTo);
+        return;
+    }
+    // A solid brush is written straight into the spans' pixels within the clip: the toolkit would
+    // hand a tall, narrow band to its threads a few rows at a time.
+    const QRgb solid = D->Painter.brush().color().rgb() | 0xFF000000u;
+    for (const Span& span : spans) {
+        if (!D->Pay(kBandCost * (span.right - span.left + 1))) return;
+        auto* row = reinterpret_cast<QRgb*>(D->Surface.scanLine(span.y));
+        if (!D->Now.clip) {
+            std::fill(row + span.left, row + span.right + 1, solid);
+            continue;
+        }
+        const TMetaBox box{span.left, span.y, span.right + 1, span.y + 1};
+        for (const TMetaBox& part : D->Now.clip->Within(box).Boxes())
+            std::fill(row + part.left, row + part.right, solid);
+    }
 }
 
 }  // namespace plat

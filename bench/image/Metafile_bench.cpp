@@ -106,7 +106,7 @@ void BM_Metafile_PatternFills4096(benchmark::State& state) {
     Decode(state, Fixture("pattern-fills-4096.emf"));
 }
 // Found by the fuzzer: bounds of 8 x 1,179,689 pixels, one flood fill of the whole and seven
-// STRETCHBLTs in 3.3 KB; still over the half second a small file may cost.
+// STRETCHBLTs in 3.3 KB (the toolkit once filled its tall, narrow bands a few rows a thread).
 void BM_Metafile_TallFillAndBlits(benchmark::State& state) {
     Decode(state, Fixture("fuzz-tall-fill-blits.emf"));
 }
