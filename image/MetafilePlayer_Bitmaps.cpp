@@ -31,6 +31,11 @@ uint32_t QuadAt(const Record& r, size_t at) {
 
 // A run-length coded bitmap, read by the library's bitmap reader from its header, colours and bits
 // laid side by side.
+// A library pixel as an opaque bitmap pixel (0xAARRGGBB).
+uint32_t ArgbOf(RGBQUAD c) {
+    return 0xFF000000u | uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
+}
+
 Bitmap ReadRleDib(const Record& info, const Record& bits) {
     std::vector<uint8_t> packed(info.data, info.data + info.size);
     packed.insert(packed.end(), bits.data, bits.data + bits.size);
@@ -47,10 +52,8 @@ Bitmap ReadRleDib(const Record& info, const Record& bits) {
     // large bitmap needs to stay cheap; any other depth pixel by pixel.
     const int32_t depth = image.HasPalette() ? image.GetBpp() : 0;
     uint32_t colours[256] = {};
-    for (int i = 0; i < std::min(image.GetPaletteSize(), 256); ++i) {
-        const RGBQUAD c = image.GetPalette()[i];
-        colours[i] = 0xFF000000u | uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
-    }
+    for (int i = 0; i < std::min(image.GetPaletteSize(), 256); ++i)
+        colours[i] = ArgbOf(image.GetPalette()[i]);
     for (int32_t row = 0; row < out.height; ++row) {
         const int32_t y = out.height - 1 - row;
         const uint8_t* from = image.GetRowPointer(y);
@@ -60,10 +63,7 @@ Bitmap ReadRleDib(const Record& info, const Record& bits) {
         } else if (depth == 4) {
             for (int32_t x = 0; x < out.width; ++x) to[x] = colours[from[x >> 1] >> (4 - 4 * (x & 1)) & 0xF];
         } else {
-            for (int32_t x = 0; x < out.width; ++x) {
-                const RGBQUAD c = image.GetPixelColorUnchecked(x, y, false);
-                to[x] = 0xFF000000u | uint32_t{c.rgbRed} << 16 | uint32_t{c.rgbGreen} << 8 | c.rgbBlue;
-            }
+            for (int32_t x = 0; x < out.width; ++x) to[x] = ArgbOf(image.GetPixelColorUnchecked(x, y, false));
         }
     }
     return out;
