@@ -13,6 +13,7 @@ uint64_t ThumbnailLoader::NewGeneration() {
     {
         std::lock_guard lock(Mutex);
         ++CurrentGeneration;
+        ReleasedUpTo = -1;
         Queue.clear();
         Results.clear();
         Submitted.clear();
@@ -58,11 +59,36 @@ void ThumbnailLoader::Submit(ThumbJob job) {
 std::unique_ptr<ThumbResult> ThumbnailLoader::Take(uint64_t generation, int index) {
     std::unique_lock lock(Mutex);
     if (generation != CurrentGeneration || !Submitted.contains(index)) return nullptr;
-    ResultReady.wait(lock, [&] { return Results.contains(index); });
+    Awaited = index;
+    while (!ReadyToTake(index)) {
+        // A result that came alone is taken after a short wait all the same, so that the progress
+        // goes on while a large photo holds the batch up.
+        if (ResultReady.wait_for(lock, kLoneResultWait) == std::cv_status::timeout && Results.contains(index))
+            ReleasedUpTo = index + ReadyRun(index) - 1;
+    }
+    Awaited = -1;
     std::unique_ptr<ThumbResult> result = std::move(Results[index]);
     Results.erase(index);
     Submitted.erase(index);
     return result;
+}
+
+int ThumbnailLoader::ReadyRun(int index) const {
+    int run = 0;
+    while (run < kWakeBatch && Results.contains(index + run)) ++run;
+    return run;
+}
+
+// The waiting thread is woken for a batch of results in a row: waking it for every photo would take a
+// processor from the workers as often. Once no job waits for a worker, processors fall idle and each
+// result is taken as it comes. A batch is taken without waiting again.
+bool ThumbnailLoader::ReadyToTake(int index) {
+    if (!Results.contains(index)) return false;
+    if (index <= ReleasedUpTo) return true;
+    const int run = ReadyRun(index);
+    if (run < kWakeBatch && !Queue.empty()) return false;
+    ReleasedUpTo = index + run - 1;
+    return true;
 }
 
 unsigned ThumbnailLoader::MakingCount() const {
@@ -100,6 +126,6 @@ void ThumbnailLoader::Work() {
         Stopped += result->Stopped ? 1 : 0;
         if (result->Generation != CurrentGeneration) continue;
         Results[job.Index] = std::move(result);
-        ResultReady.notify_all();
+        if (Awaited >= 0 && ReadyToTake(Awaited)) ResultReady.notify_all();
     }
 }

@@ -5,6 +5,7 @@
 // Threads: a worker gets a copy of its job and hands back a result object; it touches no widget and
 // no shared state of the program. The user-interface thread takes the results in index order.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -64,7 +65,14 @@ class ThumbnailLoader {
     std::function<void(const ThumbJob&)> PictureMadeForTest;
 
   private:
+    // Results in a row that wake the thread waiting in Take, and how long it waits at most for a batch
+    // once its result is there.
+    static constexpr int kWakeBatch = 16;
+    static constexpr std::chrono::milliseconds kLoneResultWait{10};
+
     void Work();
+    int ReadyRun(int index) const;
+    bool ReadyToTake(int index);
     void StopWorkers();
 
     const unsigned WorkerCount;
@@ -76,6 +84,8 @@ class ThumbnailLoader {
     std::set<int> Submitted;  // indexes queued, being made or waiting to be taken
     std::vector<std::thread> Workers;
     uint64_t CurrentGeneration = 1;
+    int Awaited = -1;       // the index Take waits for, -1 while it waits for none
+    int ReleasedUpTo = -1;  // results up to this index are taken without waiting for a batch
     bool Stopping = false;
     unsigned Making = 0;
     unsigned Stopped = 0;

@@ -284,6 +284,9 @@ std::optional<int32_t> SaneDpi(double dpi) {
 }  // namespace
 
 struct PxImageJPG::Decompressor {
+    // Everything but the source's buffer starts zeroed: libjpeg fills the buffer before it reads it,
+    // and writing 64 KiB of zeros for every decode weighs on small files.
+    Decompressor() : err{}, cinfo{}, monitor{} {}
     JpegErrorManager err;
     jpeg_decompress_struct cinfo;
     JpegMonitor monitor;
@@ -329,11 +332,9 @@ bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     d.monitor = JpegMonitor{{JpegProgressMonitor, 0, 0, 0, 0}, this, 0, 0, 0};
     cinfo.progress = &d.monitor.pub;
-    d.source =
-        PxFileJpgSource{{nullptr, 0, SourceInit, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm},
-                        stream,
-                        true,
-                        {}};
+    d.source.pub = {nullptr, 0, SourceInit, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm};
+    d.source.stream = stream;
+    d.source.startOfFile = true;
     cinfo.src = &d.source.pub;
     jpeg_read_header(&cinfo, TRUE);
 

@@ -11,6 +11,7 @@
 #include "image/PxFile.h"
 #include "image/PxImage.h"
 #include "image/PxImageJPG.h"
+#include "image/PxImage_Walk.h"
 #include "platform/ReadFile.h"
 
 namespace {
@@ -178,6 +179,115 @@ void AddPackedRow(const uint8_t* row, int32_t bpp, const IndexColours& colours,
     }
 }
 
+// Every average is (sum + area / 2) / area in whole numbers, worked out without a division: share is
+// 1 / area to within a few units in the last place, and half a share more keeps the product within
+// the same whole number for any area below 2^40 (a sum is at most 255 areas).
+PX_VECTORISE void WriteAverages(const uint64_t* sums, const uint64_t* areas, const double* shares, uint8_t* out,
+                                size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = uint8_t((double(int64_t(sums[i] + areas[i] / 2)) + 0.5) * shares[i]);
+}
+
+// Below this many source pixels under every target pixel, a sum of true-colour samples fits 32 bits.
+constexpr uint64_t kSmallArea = uint64_t{1} << 16;
+
+// Adds the samples of one source row into the sums of its columns.
+PX_VECTORISE void AddSamples(const uint8_t* row, uint32_t* sums, size_t count) {
+    for (size_t i = 0; i < count; ++i) sums[i] += row[i];
+}
+
+// The averages of one target row from the sums under each of its samples.
+PX_VECTORISE void WriteSmallAverages(const uint32_t* sums, const uint32_t* widths, const double* shares,
+                                     uint32_t rowHeight, double rowShare, uint8_t* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t area = widths[i] * rowHeight;
+        out[i] = uint8_t((double(int32_t(sums[i] + area / 2)) + 0.5) * (shares[i] * rowShare));
+    }
+}
+
+// Spans of target columns, one entry per sample: where its running total starts and ends, its width
+// and one over it.
+struct SampleSpans {
+    std::vector<uint32_t> Starts, Ends, Widths;
+    std::vector<double> Shares;
+};
+
+SampleSpans SamplesOf(const std::vector<Span>& columns) {
+    SampleSpans spans;
+    for (const Span& column : columns) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            spans.Starts.push_back(3 * uint32_t(column.Start) + k);
+            spans.Ends.push_back(3 * uint32_t(column.End) + k);
+            spans.Widths.push_back(uint32_t(column.End - column.Start));
+            spans.Shares.push_back(1.0 / (column.End - column.Start));
+        }
+    }
+    return spans;
+}
+
+uint64_t LargestArea(const std::vector<Span>& columns, const std::vector<Span>& rows) {
+    const auto widest = [](const std::vector<Span>& spans) {
+        int64_t most = 0;
+        for (const Span& span : spans) most = std::max<int64_t>(most, span.End - span.Start);
+        return uint64_t(most);
+    };
+    return widest(columns) * widest(rows);
+}
+
+// A true-colour picture whose target pixels each average fewer than kSmallArea source pixels (every
+// thumbnail of a JPEG decoded at a reduced scale): per target row, the samples of its source rows
+// are summed, then run into totals along the row, and each target sample is the difference of two.
+bool ShrinkSmallAreas(const PxImage& source, const std::vector<Span>& columns, const std::vector<Span>& rows,
+                      PxImage& target, const std::atomic<int32_t>* stop) {
+    const size_t rowSamples = 3 * size_t(source.GetWidth());
+    const SampleSpans spans = SamplesOf(columns);
+    const size_t targetSamples = spans.Starts.size();
+    std::vector<uint32_t> columnSums(rowSamples), totals(rowSamples + 3), sums(targetSamples);
+    for (size_t ty = 0; ty < rows.size(); ++ty) {
+        if (Raised(stop)) return false;
+        std::fill(columnSums.begin(), columnSums.end(), 0);
+        for (int32_t y = rows[ty].Start; y < rows[ty].End; ++y)
+            AddSamples(source.GetRowPointer(y), columnSums.data(), rowSamples);
+        // Running totals along the row: the sum under a sample is the difference of two (exact in 32
+        // bits, wrapping included, since each difference is below 2^24).
+        for (size_t i = 0; i < rowSamples; ++i) totals[i + 3] = totals[i] + columnSums[i];
+        for (size_t i = 0; i < targetSamples; ++i) sums[i] = totals[spans.Ends[i]] - totals[spans.Starts[i]];
+        const auto rowHeight = uint32_t(rows[ty].End - rows[ty].Start);
+        WriteSmallAverages(sums.data(), spans.Widths.data(), spans.Shares.data(), rowHeight, 1.0 / rowHeight,
+                           target.GetRowPointer(int32_t(ty)), targetSamples);
+    }
+    return true;
+}
+
+// Any picture, sums in 64 bits.
+bool ShrinkAnyPicture(const PxImage& source, const std::vector<Span>& columns, const std::vector<Span>& rows,
+                      PxImage& target, const std::atomic<int32_t>* stop) {
+    // Pictures are 24-bit or packed 1-, 4- or 8-bit palette rows.
+    const bool trueColour = source.GetBpp() == 24;
+    const IndexColours colours = trueColour ? IndexColours{} : ColoursOf(source);
+    const size_t samples = 3 * columns.size();
+    std::vector<uint64_t> sums(samples), areas(samples);
+    std::vector<double> shares(samples);
+    for (size_t ty = 0; ty < rows.size(); ++ty) {
+        if (Raised(stop)) return false;
+        std::fill(sums.begin(), sums.end(), 0);
+        const Span rowSpan = rows[ty];
+        for (int32_t y = rowSpan.Start; y < rowSpan.End; ++y) {
+            if (trueColour)
+                AddRow(source.GetRowPointer(y), columns, sums);
+            else
+                AddPackedRow(source.GetRowPointer(y), source.GetBpp(), colours, columns, sums);
+        }
+        for (size_t i = 0; i < samples; ++i) {
+            const Span column = columns[i / 3];
+            areas[i] = uint64_t(column.End - column.Start) * uint64_t(rowSpan.End - rowSpan.Start);
+            shares[i] = 1.0 / double(areas[i]);
+        }
+        WriteAverages(sums.data(), areas.data(), shares.data(), target.GetRowPointer(int32_t(ty)), samples);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<PxImage> ShrinkToSize(const PxImage& source, int32_t width, int32_t height,
@@ -187,29 +297,10 @@ std::unique_ptr<PxImage> ShrinkToSize(const PxImage& source, int32_t width, int3
     if (!target->IsValid()) return nullptr;
     const std::vector<Span> columns = MakeSpans(source.GetWidth(), width);
     const std::vector<Span> rows = MakeSpans(source.GetHeight(), height);
-    // Pictures are 24-bit or packed 1-, 4- or 8-bit palette rows.
-    const bool trueColour = source.GetBpp() == 24;
-    const IndexColours colours = ColoursOf(source);
-    std::vector<uint64_t> sums(3 * size_t(width));
-    for (int32_t ty = 0; ty < height; ++ty) {
-        if (Raised(stop)) return nullptr;
-        std::fill(sums.begin(), sums.end(), 0);
-        const Span rowSpan = rows[size_t(ty)];
-        for (int32_t y = rowSpan.Start; y < rowSpan.End; ++y) {
-            if (trueColour)
-                AddRow(source.GetRowPointer(y), columns, sums);
-            else
-                AddPackedRow(source.GetRowPointer(y), source.GetBpp(), colours, columns, sums);
-        }
-        uint8_t* out = target->GetRowPointer(ty);
-        for (int32_t tx = 0; tx < width; ++tx) {
-            const uint64_t area = uint64_t(columns[size_t(tx)].End - columns[size_t(tx)].Start) *
-                                  uint64_t(rowSpan.End - rowSpan.Start);
-            for (int k = 0; k < 3; ++k)
-                out[3 * tx + k] = static_cast<uint8_t>((sums[3 * size_t(tx) + k] + area / 2) / area);
-        }
-    }
-    return target;
+    const bool made = source.GetBpp() == 24 && LargestArea(columns, rows) < kSmallArea
+                          ? ShrinkSmallAreas(source, columns, rows, *target, stop)
+                          : ShrinkAnyPicture(source, columns, rows, *target, stop);
+    return made ? std::move(target) : nullptr;
 }
 
 namespace {
@@ -298,6 +389,24 @@ void ThumbnailFromLibrary(const std::string& path, plat::TPoint box, const std::
     result.Picture = ShrinkToSize(image, drawn.x, drawn.y, stop);
 }
 
+// A JPEG of at most this many bytes is read whole, into a buffer each thread keeps from photo to
+// photo: its header, its Exif sections and its decode then read memory instead of the file again for
+// every pass, which weighs on small photos. A larger one is read as its passes go, so that a photo
+// with an Exif thumbnail costs only the read of its first sections.
+constexpr int64_t kWholeJpegBytes = 1 << 20;
+
+// The JPEG through the whole file in memory when it is small enough, else through the file itself.
+bool ThumbnailFromJpegFile(PxIOFile& file, int64_t size, plat::TPoint box, const std::atomic<int32_t>* stop,
+                           PxThumbnailPicture& result) {
+    if (size <= 0 || size > kWholeJpegBytes) return ThumbnailFromJpeg(file, box, stop, result);
+    thread_local std::vector<uint8_t> bytes;
+    // Grown, never shrunk: a resize within the kept length writes nothing.
+    if (bytes.size() < size_t(size)) bytes.resize(size_t(size));
+    const auto read = int32_t(file.Read(bytes.data(), 1, size_t(size)));
+    PxMemFile memory(bytes.data(), read);
+    return ThumbnailFromJpeg(memory, box, stop, result);
+}
+
 }  // namespace
 
 PxThumbnailPicture MakeThumbnail(const std::string& path, uint32_t boxWidth, uint32_t boxHeight,
@@ -309,8 +418,8 @@ PxThumbnailPicture MakeThumbnail(const std::string& path, uint32_t boxWidth, uin
     result.FileSize = file.Size;
     const plat::TPoint box{int(boxWidth), int(boxHeight)};
     PxIOFile stream(file.Stream.get());
-    const bool fromJpeg =
-        !Raised(stop) && StartsLikeJpeg(stream) && ThumbnailFromJpeg(stream, box, stop, result);
+    const bool fromJpeg = !Raised(stop) && StartsLikeJpeg(stream) &&
+                          ThumbnailFromJpegFile(stream, file.Size, box, stop, result);
     file.Stream.reset();
     if (!fromJpeg && !Raised(stop)) ThumbnailFromLibrary(path, box, stop, result);
     // A picture finished before the signal came is kept; one cut short leaves the sizes read so far.

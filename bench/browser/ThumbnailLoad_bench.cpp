@@ -72,15 +72,19 @@ fs::path LargeFolder() { return PlainFolder(kLargeFolder); }
 fs::path ExifFolder() { return PhotoFolder().string() + "-exif"; }
 
 // The folder with `count` links, to photo `first + i % photos` of `source` for the i-th (made by an
-// earlier run where it is there).
+// earlier run where it is there). Hard links where the file system allows them: a folder of a camera
+// holds plain files, which the grid lists without looking each one up, as it must a symbolic link.
 void LinkPhotos(const fs::path& source, int first, int photos, const fs::path& folder, int count) {
     fs::create_directories(folder);
     for (int i = 0; i < count; ++i) {
         char from[32], to[32];
         std::snprintf(from, sizeof from, "IMG_%04d.JPG", first + i % photos);
         std::snprintf(to, sizeof to, "IMG_%05d.JPG", i);
-        std::error_code ignored;
-        fs::create_symlink(source / from, folder / to, ignored);
+        const fs::path link = folder / to;
+        std::error_code error;
+        if (fs::is_symlink(link, error)) fs::remove(link, error);
+        fs::create_hard_link(source / from, link, error);
+        if (error && error != std::errc::file_exists) fs::create_symlink(source / from, link, error);
     }
 }
 

@@ -109,3 +109,25 @@ TEST(ThumbnailLoader, GoesAwayWithJobsQueued) {
     for (int round = 0; round < 1000000 && ThreadCount() != threadsBefore; ++round) std::this_thread::yield();
     EXPECT_EQ(ThreadCount(), threadsBefore);
 }
+
+// Results wake the waiting thread a batch at a time, but a result whose followers are held up by a
+// slow photo is still handed out, with jobs still queued: the progress never waits for the slow one.
+TEST(ThumbnailLoader, AResultComesOutWhileTheNextPhotoIsHeldUp) {
+    ThumbnailLoader loader(1);
+    const uint64_t generation = loader.NewGeneration();
+    std::atomic<bool> release{false};
+    loader.PictureMadeForTest = [&](const ThumbJob& job) {
+        if (job.Index == 1)
+            while (!release) std::this_thread::yield();
+    };
+    for (int i = 0; i < 40; ++i) loader.Submit(ThumbJob{i, generation, Fixture("plain.jpg"), 68, 68});
+    const std::unique_ptr<ThumbResult> first = loader.Take(generation, 0);
+    EXPECT_TRUE(first && first->Picture);
+    release = true;
+    for (int i = 1; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const std::unique_ptr<ThumbResult> r = loader.Take(generation, i);
+        ASSERT_TRUE(r && r->Picture);
+        EXPECT_EQ(r->Index, i);
+    }
+}

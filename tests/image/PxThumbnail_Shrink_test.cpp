@@ -105,12 +105,38 @@ TEST(PxThumbnailShrink, PaletteRowsGiveThePerPixelAverage) {
 }
 
 TEST(PxThumbnailShrink, TrueColourGivesThePerPixelAverage) {
+    struct Case {
+        int32_t width, height, tw, th;
+    };
+    const Case cases[] = {
+        {53, 29, 6, 5},
+        {80, 60, 69, 52},  // a JPEG decoded at 1/8 for the grid: spans of one and two pixels
+        {3, 2, 11, 7},     // enlarging repeats pixels
+        {300, 250, 1, 1},  // 75,000 pixels under one: sums beyond 32 bits' fast path
+        {300, 250, 2, 1},
+    };
     std::mt19937 random(11);
-    PxImage source(53, 29, 24, PXIMAGE_FORMAT_BMP);
-    for (int32_t y = 0; y < 29; ++y)
-        for (int32_t x = 0; x < 53; ++x)
-            source.SetPixelColor(x, y, RGBQUAD{uint8_t(random()), uint8_t(random()), uint8_t(random()), 0});
-    std::unique_ptr<PxImage> shrunk = ShrinkToSize(source, 6, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " to " << c.tw << "x" << c.th);
+        PxImage source(uint32_t(c.width), uint32_t(c.height), 24, PXIMAGE_FORMAT_BMP);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                source.SetPixelColor(x, y, RGBQUAD{uint8_t(random()), uint8_t(random()), uint8_t(random()), 0});
+        std::unique_ptr<PxImage> shrunk = ShrinkToSize(source, c.tw, c.th);
+        ASSERT_TRUE(shrunk);
+        EXPECT_EQ(Pixels(*shrunk), PerPixelShrink(source, c.tw, c.th));
+    }
+}
+
+// An average whose rounded sum is a whole number of areas: 25 ones among 49 pixels round to exactly
+// one, where a product with an inexact 1/49 can fall just short of it.
+TEST(PxThumbnailShrink, AnAverageOnAWholeNumberIsNotCutShort) {
+    PxImage source(7, 7, 24, PXIMAGE_FORMAT_BMP);
+    for (int32_t i = 0; i < 49; ++i) {
+        const uint8_t v = i < 25 ? 1 : 0;
+        source.SetPixelColor(i % 7, i / 7, RGBQUAD{v, v, v, 0});
+    }
+    std::unique_ptr<PxImage> shrunk = ShrinkToSize(source, 1, 1);
     ASSERT_TRUE(shrunk);
-    EXPECT_EQ(Pixels(*shrunk), PerPixelShrink(source, 6, 5));
+    EXPECT_EQ(Pixels(*shrunk), (std::vector<uint8_t>{1, 1, 1}));
 }
