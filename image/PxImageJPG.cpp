@@ -230,12 +230,30 @@ boolean SourceFill(j_decompress_ptr cinfo) {
     return TRUE;
 }
 
+// A stream in memory is read where it lies, with no copy into the source buffer: libjpeg gets every
+// byte from the stream's position on at once, and running past them reads as a cut file does.
+void MemoryInit(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<PxFileJpgSource*>(cinfo->src);
+    src->startOfFile = src->pub.bytes_in_buffer == 0;
+}
+
+boolean MemoryFill(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<PxFileJpgSource*>(cinfo->src);
+    if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->buffer[0] = 0xFF;
+    src->buffer[1] = JPEG_EOI;
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = 2;
+    return TRUE;
+}
+
 void SourceSkip(j_decompress_ptr cinfo, long count) {
     if (count <= 0) return;
     jpeg_source_mgr* src = cinfo->src;
     while (count > static_cast<long>(src->bytes_in_buffer)) {
         count -= static_cast<long>(src->bytes_in_buffer);
-        SourceFill(cinfo);
+        (*src->fill_input_buffer)(cinfo);
     }
     src->next_input_byte += count;
     src->bytes_in_buffer -= static_cast<size_t>(count);
@@ -335,6 +353,13 @@ bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
     d.source.pub = {nullptr, 0, SourceInit, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm};
     d.source.stream = stream;
     d.source.startOfFile = true;
+    if (auto* memory = dynamic_cast<PxMemFile*>(stream); memory != nullptr && memory->GetBuffer(false)) {
+        const int64_t at = std::clamp<int64_t>(memory->Tell(), 0, memory->Size());
+        d.source.pub.next_input_byte = memory->GetBuffer(false) + at;
+        d.source.pub.bytes_in_buffer = size_t(memory->Size() - at);
+        d.source.pub.init_source = MemoryInit;
+        d.source.pub.fill_input_buffer = MemoryFill;
+    }
     cinfo.src = &d.source.pub;
     jpeg_read_header(&cinfo, TRUE);
 

@@ -205,24 +205,46 @@ PX_VECTORISE void WriteSmallAverages(const uint32_t* sums, const uint32_t* width
     }
 }
 
-// Spans of target columns, one entry per sample: where its running total starts and ends, its width
-// and one over it.
+// Where each target sample of a row takes its sum, in one of two ways. When every column span is at
+// most two pixels wide (a JPEG decoded at a reduced scale for its thumbnail), a sample adds the
+// column sums of its first and second pixel, the second being a zero past the row's end for a span of
+// one. Otherwise the column sums are run into totals along the row and a sample is the difference of
+// two of them (exact in 32 bits, wrapping included, since each difference is below 2^24).
 struct SampleSpans {
-    std::vector<uint32_t> Starts, Ends, Widths;
-    std::vector<double> Shares;
+    bool Pairs = true;
+    std::vector<uint32_t> Firsts, Seconds, Widths;
+    std::vector<double> Shares;  // one over the width
 };
 
-SampleSpans SamplesOf(const std::vector<Span>& columns) {
+SampleSpans SamplesOf(const std::vector<Span>& columns, uint32_t rowSamples) {
     SampleSpans spans;
+    for (const Span& column : columns) spans.Pairs = spans.Pairs && column.End - column.Start <= 2;
+    const size_t samples = 3 * columns.size();
+    spans.Firsts.reserve(samples);
+    spans.Seconds.reserve(samples);
+    spans.Widths.reserve(samples);
+    spans.Shares.reserve(samples);
     for (const Span& column : columns) {
+        const auto width = uint32_t(column.End - column.Start);
         for (uint32_t k = 0; k < 3; ++k) {
-            spans.Starts.push_back(3 * uint32_t(column.Start) + k);
-            spans.Ends.push_back(3 * uint32_t(column.End) + k);
-            spans.Widths.push_back(uint32_t(column.End - column.Start));
-            spans.Shares.push_back(1.0 / (column.End - column.Start));
+            const uint32_t start = 3 * uint32_t(column.Start) + k, end = 3 * uint32_t(column.End) + k;
+            spans.Firsts.push_back(start);
+            spans.Seconds.push_back(!spans.Pairs ? end : width == 2 ? start + 3 : rowSamples);
+            spans.Widths.push_back(width);
+            spans.Shares.push_back(1.0 / width);
         }
     }
     return spans;
+}
+
+PX_VECTORISE void AddPairs(const uint32_t* columnSums, const uint32_t* firsts, const uint32_t* seconds,
+                           uint32_t* sums, size_t count) {
+    for (size_t i = 0; i < count; ++i) sums[i] = columnSums[firsts[i]] + columnSums[seconds[i]];
+}
+
+PX_VECTORISE void SubtractPairs(const uint32_t* totals, const uint32_t* firsts, const uint32_t* seconds,
+                                uint32_t* sums, size_t count) {
+    for (size_t i = 0; i < count; ++i) sums[i] = totals[seconds[i]] - totals[firsts[i]];
 }
 
 uint64_t LargestArea(const std::vector<Span>& columns, const std::vector<Span>& rows) {
@@ -235,23 +257,26 @@ uint64_t LargestArea(const std::vector<Span>& columns, const std::vector<Span>& 
 }
 
 // A true-colour picture whose target pixels each average fewer than kSmallArea source pixels (every
-// thumbnail of a JPEG decoded at a reduced scale): per target row, the samples of its source rows
-// are summed, then run into totals along the row, and each target sample is the difference of two.
+// thumbnail of a JPEG decoded at a reduced scale): per target row, the samples of its source rows are
+// summed column by column, and each target sample takes the sums of its span.
 bool ShrinkSmallAreas(const PxImage& source, const std::vector<Span>& columns, const std::vector<Span>& rows,
                       PxImage& target, const std::atomic<int32_t>* stop) {
     const size_t rowSamples = 3 * size_t(source.GetWidth());
-    const SampleSpans spans = SamplesOf(columns);
-    const size_t targetSamples = spans.Starts.size();
-    std::vector<uint32_t> columnSums(rowSamples), totals(rowSamples + 3), sums(targetSamples);
+    const SampleSpans spans = SamplesOf(columns, uint32_t(rowSamples));
+    const size_t targetSamples = spans.Firsts.size();
+    // One more column sum, always zero, for the pairs; three more totals, the first three zero.
+    std::vector<uint32_t> columnSums(rowSamples + 1), totals(rowSamples + 3), sums(targetSamples);
     for (size_t ty = 0; ty < rows.size(); ++ty) {
         if (Raised(stop)) return false;
         std::fill(columnSums.begin(), columnSums.end(), 0);
         for (int32_t y = rows[ty].Start; y < rows[ty].End; ++y)
             AddSamples(source.GetRowPointer(y), columnSums.data(), rowSamples);
-        // Running totals along the row: the sum under a sample is the difference of two (exact in 32
-        // bits, wrapping included, since each difference is below 2^24).
-        for (size_t i = 0; i < rowSamples; ++i) totals[i + 3] = totals[i] + columnSums[i];
-        for (size_t i = 0; i < targetSamples; ++i) sums[i] = totals[spans.Ends[i]] - totals[spans.Starts[i]];
+        if (spans.Pairs) {
+            AddPairs(columnSums.data(), spans.Firsts.data(), spans.Seconds.data(), sums.data(), targetSamples);
+        } else {
+            for (size_t i = 0; i < rowSamples; ++i) totals[i + 3] = totals[i] + columnSums[i];
+            SubtractPairs(totals.data(), spans.Firsts.data(), spans.Seconds.data(), sums.data(), targetSamples);
+        }
         const auto rowHeight = uint32_t(rows[ty].End - rows[ty].Start);
         WriteSmallAverages(sums.data(), spans.Widths.data(), spans.Shares.data(), rowHeight, 1.0 / rowHeight,
                            target.GetRowPointer(int32_t(ty)), targetSamples);

@@ -319,8 +319,13 @@ void TForm::RefreshNow() {
     FLastRefresh = SteadyNow();
 }
 
+// A step changes only what its code marks for painting (a progress bar's position, a label's text), so
+// a step draws only that, and a window that has just appeared its first paint: a whole repaint would
+// draw the unchanged rest again.
 void TForm::RefreshAtPace(bool now) {
-    if (now || SteadyNow() - FLastRefresh >= std::chrono::milliseconds(kRefreshPaceMs)) RefreshNow();
+    if (!now && SteadyNow() - FLastRefresh < std::chrono::milliseconds(kRefreshPaceMs)) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FLastRefresh = SteadyNow();
 }
 
 void TForm::DoShow(bool spontaneous) {

@@ -118,10 +118,11 @@ class TForm : public TControl {
     // Repaints the window at once and lets pending non-input events run, for long actions on
     // the user-interface thread that must show their progress.
     void RefreshNow();
-    // RefreshNow for a long action that reports many small steps: at once when `now` (the first and
-    // the last step) or when the window has not been refreshed for kRefreshPaceMs (on the steady
-    // clock of platform/Clock.h), else nothing. A folder of small photos reports steps far faster
-    // than anyone can follow them; drawing every one would cost more than the work it reports.
+    // For a long action that reports many small steps: draws what the step changed and lets pending
+    // non-input events run, at once when `now` (the first and the last step) or when the window has
+    // not been refreshed for kRefreshPaceMs (on the steady clock of platform/Clock.h), else nothing.
+    // A folder of small photos reports steps far faster than anyone can follow them; drawing every
+    // one would cost more than the work it reports.
     void RefreshAtPace(bool now);
     static constexpr int kRefreshPaceMs = 30;
     void PostMessage(unsigned message);
