@@ -64,7 +64,7 @@ std::unique_ptr<ThumbResult> ThumbnailLoader::Take(uint64_t generation, int inde
         // A result that came alone is taken after a short wait all the same, so that the progress
         // goes on while a large photo holds the batch up.
         if (ResultReady.wait_for(lock, kLoneResultWait) == std::cv_status::timeout && Results.contains(index))
-            ReleasedUpTo = index + ReadyRun(index) - 1;
+            ReleasedUpTo = ReadyRun(index).Last;
     }
     Awaited = -1;
     std::unique_ptr<ThumbResult> result = std::move(Results[index]);
@@ -73,9 +73,15 @@ std::unique_ptr<ThumbResult> ThumbnailLoader::Take(uint64_t generation, int inde
     return result;
 }
 
-int ThumbnailLoader::ReadyRun(int index) const {
-    int run = 0;
-    while (run < kWakeBatch && Results.contains(index + run)) ++run;
+// In the order of the indexes submitted, which need not follow each other (the send window submits
+// only the ticked photos).
+ThumbnailLoader::TReadyRun ThumbnailLoader::ReadyRun(int index) const {
+    TReadyRun run{0, index - 1};
+    for (auto it = Submitted.lower_bound(index);
+         it != Submitted.end() && run.Count < kWakeBatch && Results.contains(*it); ++it) {
+        ++run.Count;
+        run.Last = *it;
+    }
     return run;
 }
 
@@ -85,9 +91,9 @@ int ThumbnailLoader::ReadyRun(int index) const {
 bool ThumbnailLoader::ReadyToTake(int index) {
     if (!Results.contains(index)) return false;
     if (index <= ReleasedUpTo) return true;
-    const int run = ReadyRun(index);
-    if (run < kWakeBatch && !Queue.empty()) return false;
-    ReleasedUpTo = index + run - 1;
+    const TReadyRun run = ReadyRun(index);
+    if (run.Count < kWakeBatch && !Queue.empty()) return false;
+    ReleasedUpTo = run.Last;
     return true;
 }
 

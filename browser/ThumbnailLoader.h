@@ -70,8 +70,14 @@ class ThumbnailLoader {
     static constexpr int kWakeBatch = 16;
     static constexpr std::chrono::milliseconds kLoneResultWait{10};
 
+    // The results ready in a row from an index on: how many (up to kWakeBatch) and the last index.
+    struct TReadyRun {
+        int Count;
+        int Last;
+    };
+
     void Work();
-    int ReadyRun(int index) const;
+    TReadyRun ReadyRun(int index) const;
     bool ReadyToTake(int index);
     void StopWorkers();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,4 +131,27 @@ TEST(ThumbnailLoader, AResultComesOutWhileTheNextPhotoIsHeldUp) {
         ASSERT_TRUE(r && r->Picture);
         EXPECT_EQ(r->Index, i);
     }
+}
+
+// The send window submits only the ticked photos: a batch is results in a row among the indexes
+// submitted, not among all numbers, or every take would wait out the lone-result delay.
+TEST(ThumbnailLoader, ABatchSkipsTheIndexesNeverSubmitted) {
+    ThumbnailLoader loader(1);
+    const uint64_t generation = loader.NewGeneration();
+    constexpr int kReady = 40;  // even indexes 0 .. 78 made before the worker is held
+    std::atomic<bool> held{false}, release{false};
+    loader.PictureMadeForTest = [&](const ThumbJob& job) {
+        if (job.Index != 2 * kReady) return;
+        held = true;
+        while (!release) std::this_thread::yield();
+    };
+    for (int i = 0; i < 2 * kReady + 20; ++i)
+        loader.Submit(ThumbJob{2 * i, generation, Fixture("plain.jpg"), 68, 68});
+    while (!held) std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kReady; ++i) ASSERT_TRUE(loader.Take(generation, 2 * i));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    release = true;
+    // Waiting out the delay for each would take 400 ms.
+    EXPECT_LT(waited, std::chrono::milliseconds(150));
 }
