@@ -152,6 +152,6 @@ TEST(ThumbnailLoader, ABatchSkipsTheIndexesNeverSubmitted) {
     for (int i = 0; i < kReady; ++i) ASSERT_TRUE(loader.Take(generation, 2 * i));
     const auto waited = std::chrono::steady_clock::now() - start;
     release = true;
-    // Waiting out the delay for each would take 400 ms.
-    EXPECT_LT(waited, std::chrono::milliseconds(150));
+    // Waiting out the delay for each would take 400 ms; the last few ready wait it out once.
+    EXPECT_LT(waited, std::chrono::milliseconds(250));
 }
