@@ -197,6 +197,7 @@ TEST(XML, Utf16SurrogatesBecomeUtf8) {
     const std::string path = TempPath("surrogates.xml");
     std::ofstream(path, std::ios::binary) << text;
     XML xml(path, 0);
+    std::filesystem::remove(path);
     ASSERT_EQ(xml.GetLoadStatus(), 0);
     EXPECT_EQ(xml.Root()->Contents()[0]->ReadText(), "\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
@@ -328,6 +329,7 @@ TEST(XML, SavedFileReadsBackDecoded) {
         EXPECT_EQ(reread.Root()->Children()[1]->Contents()[0]->ReadText(),
                   "Łódź & żaglówka \"Mewa\" <2012> ąę &copy;");
     }
+    std::filesystem::remove(path);
 }
 
 // Description files and the price list are read by name: a pipe or a folder standing under the name

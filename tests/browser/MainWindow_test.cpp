@@ -75,6 +75,7 @@ class MainWindowTest : public ::testing::Test {
         InitStrConv(plat::ProgramDirectory() + StrConvLibraryName);
         Folder =
             TempPath("mainwnd_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        TestFolder = Folder;
         fs::remove_all(Folder);
         fs::create_directories(Folder);
         AppSettings = std::make_unique<MySettings>();
@@ -96,7 +97,7 @@ class MainWindowTest : public ::testing::Test {
         InfoWnd = nullptr;
         BrowseFoldersWnd = nullptr;
         AppSettings.reset();
-        fs::remove_all(Folder);
+        fs::remove_all(TestFolder);
         FreeStrConv();
     }
 
@@ -132,7 +133,8 @@ class MainWindowTest : public ::testing::Test {
     // The photo's pixels now, as a copy.
     std::unique_ptr<PxImage> PhotoCopy() { return std::make_unique<PxImage>(*Window->Photo()); }
 
-    fs::path Folder;
+    fs::path Folder;      // the folder the test opens, which a test may move into a subfolder
+    fs::path TestFolder;  // the test's own folder, removed at its end
     std::unique_ptr<TFormatsWnd> Formats;
     std::unique_ptr<TSaveWnd> Save;
     std::unique_ptr<TInfoWnd> Info;

@@ -15,10 +15,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder of this test process, removed when the process ends.
 fs::path TempFolder() {
-    const fs::path dir = fs::temp_directory_path() / ("pximage_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
+    struct Folder {
+        fs::path Path = fs::temp_directory_path() / ("pximage_" + std::to_string(::getpid()));
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(Path, ignored);
+        }
+    };
+    static const Folder folder;
+    fs::create_directories(folder.Path);
+    return folder.Path;
 }
 
 void WriteText(const fs::path& path, const std::string& text) {

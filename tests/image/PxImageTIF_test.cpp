@@ -56,6 +56,7 @@ PxImage Reference(const std::string& tiff, const std::string& reference) {
         RunCommand("/usr/bin/convert '" + tiff + "' -auto-orient '" + path + "'");
     }
     EXPECT_TRUE(ref.Load(path, PXIMAGE_FORMAT_UNKNOWN)) << path;
+    if (reference.empty()) std::filesystem::remove(path);
     return ref;
 }
 

@@ -12,7 +12,8 @@ const char kScript[] = ORVELLE_TEST_DATA_DIR "/../support/login_manager.py";
 
 LoginManagerStandIn::LoginManagerStandIn(const std::string& powerOff, const std::string& reboot,
                                          const std::string& session) {
-    FBus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+    // Its socket lies in the stand-in's own folder, which goes with it: killed, the bus leaves it behind.
+    FBus.start("dbus-daemon", {"--session", "--nofork", "--print-address", "--address=unix:dir=" + FFolder.path()});
     if (!FBus.waitForStarted() || !FBus.waitForReadyRead(20000)) {
         ADD_FAILURE() << "the private message bus did not start (package dbus, see scripts/install-deps.sh)";
         return;
