@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -229,6 +230,30 @@ TEST(TFtpClient, AStalledServerEndsTheCallAtTheLimits) {
         ftp.Disconnect();
         std::remove(path.c_str());
     }
+}
+
+// A quick server's answer to PASV may already be there when the client reads its replies (on a busy
+// machine it often is): the data connection is then opened at once, not when the wait for the
+// sockets runs out a second later, once per file.
+TEST(TFtpClient, AnAnswerToPasvAlreadyThereOpensTheDataConnectionAtOnce) {
+    FtpTestServer server;
+    const std::string photo(1000, 'e');
+    const std::string path = WriteTemp("early.jpg", photo);
+    plat::TFtpClient ftp;
+    LogIn(ftp, server);
+    server.SetFault("pasv-early 1");
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"000_1.jpg", "001_1.jpg", "002_1.jpg"}) {
+        ftp.ChangeDir("/");
+        ftp.Put(path, name);
+    }
+    // Three waits run out would take three seconds at least; three uploads on loopback take
+    // milliseconds, even in a sanitizer build on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(ReadAll(server.Home() + "002_1.jpg"), photo);
+    EXPECT_EQ(Count(server.Log(), "PASV"), 3);
+    ftp.Quit();
+    std::remove(path.c_str());
 }
 
 TEST(TFtpClient, AMissingSourceFileIsAFailure) {

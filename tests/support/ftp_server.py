@@ -22,6 +22,10 @@ commands of that kind from 1 over the server's whole life:
   size-text K       answers the K-th SIZE with one byte less than the file holds followed by
                     " (bytes)": a reply that is no size at all, whatever number it starts with
   echo-pass K       refuses the K-th PASS with a reply that repeats the password
+  pasv-early K      from the K-th CWD on, sends the answer to the PASV that follows a CWD with the
+                    CWD's own reply, in one write, so that the client finds it already there when it
+                    asks (as a quick server's answer is on a busy machine); that PASV is then not
+                    answered again
 
 The server runs until it is killed.
 """
@@ -99,11 +103,29 @@ class FaultyHandler(FTPHandler):
             return None
         return FTPHandler.ftp_STOR(self, file, mode)
 
+    held = None  # replies kept back to go out together, or None
+    pasv_answered = False
+
     def ftp_CWD(self, path):
+        mode, k = fault()
+        early = mode == "pasv-early" and counts["CWD"] >= k
+        if early:
+            self.held = []
         result = FTPHandler.ftp_CWD(self, path)
+        if early:
+            FTPHandler.ftp_PASV(self, "")
+            replies, self.held = self.held, None
+            self.push("".join(reply + "\r\n" for reply in replies))
+            self.pasv_answered = True
         if fault_now("drop-after-cwd", "CWD"):
             self.close_when_done()
         return result
+
+    def ftp_PASV(self, line):
+        if self.pasv_answered:
+            self.pasv_answered = False
+            return None
+        return FTPHandler.ftp_PASV(self, line)
 
     def ftp_QUIT(self, line):
         if fault_now("drop-at-quit", "QUIT"):
@@ -130,6 +152,9 @@ class FaultyHandler(FTPHandler):
         return FTPHandler.ftp_PASS(self, line)
 
     def respond(self, resp, *args, **kwargs):
+        if self.held is not None:
+            self.held.append(resp)
+            return
         if resp.startswith("226") and fault_now("stall-reply", "STOR"):
             return
         if resp.startswith("226") and fault()[0] == "size-blank":
