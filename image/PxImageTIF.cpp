@@ -382,9 +382,12 @@ bool PxImageTIF::CheckLayout(const Page& page) {
     return true;
 }
 
-// The fewest stored bytes that can expand to the page's picture.
-uint64_t PxImageTIF::StoredBytesNeeded(const Page& page) {
-    const uint64_t rowBits = SaturatingProduct(uint64_t{page.bits} * page.samples, page.width);
+// The fewest stored bytes that can expand to the page's picture: its samples as stored, or the picture
+// made of them at `bpp` where that is larger (1-bit samples of a kind read as a byte a pixel), since
+// the memory and the work per pixel follow what is made.
+uint64_t PxImageTIF::StoredBytesNeeded(const Page& page, uint32_t bpp) {
+    const uint64_t rowBits = std::max(SaturatingProduct(uint64_t{page.bits} * page.samples, page.width),
+                                      SaturatingProduct(bpp, page.width));
     const uint64_t picture = SaturatingProduct(rowBits / 8 + (rowBits % 8 != 0), page.height);
     return picture / MaxExpansion(page.compression) + 1;
 }
@@ -421,7 +424,7 @@ bool PxImageTIF::FitsItsData(TIFF* handle, PxFile* stream, const Page& page, uin
     const uint64_t stored = StoredBytes(handle, stream, page);
     if (stored == 0) return Fail("Corrupted TIFF file!");
     if (!pxkit::FitsMemoryCap(page.width, page.height, bpp)) return Fail("PxImageTIF can't create image");
-    if (stored < StoredBytesNeeded(page)) return Fail("Corrupted TIFF file!");
+    if (stored < StoredBytesNeeded(page, bpp)) return Fail("Corrupted TIFF file!");
     return true;
 }
 

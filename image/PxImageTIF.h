@@ -46,7 +46,7 @@ class PxImageTIF : public PxImage {
     void ReadFields(tiff* handle, Page& page);
     bool CheckLayout(const Page& page);
     void ReadResolution(tiff* handle);
-    static uint64_t StoredBytesNeeded(const Page& page);
+    static uint64_t StoredBytesNeeded(const Page& page, uint32_t bpp);
     static uint64_t StoredBytes(tiff* handle, PxFile* stream, const Page& page);
     bool FitsItsData(tiff* handle, PxFile* stream, const Page& page, uint32_t bpp);
     bool ReadRgba(tiff* handle, const Page& page);

@@ -351,6 +351,8 @@ TEST(PxImageTIF, HostileFilesFailCleanly) {
 TEST(PxImageTIF, PicturesTheirStripsCannotHoldAreRefused) {
     const char* const refused[] = {
         "g4_huge.tif",        // 65535 x 32000, 1 bit: 100 bytes of G4
+        // The sound blank fax page below, but of a kind whose 1-bit samples make a byte a pixel.
+        "g4_blank_wide_unknown_kind.tif",
         "grey_huge.tif",      // 9000 x 9000 grey: 100 bytes uncompressed
         "rgb_huge.tif",       // 7900 x 7900 RGB: 100 bytes of deflate
         "g4_no_row.tif",      // 64 x 64, but the G4 data is no G4

@@ -76,7 +76,11 @@ shared_strips('shared_strips.tif', 70, 46000, 10, bytes(range(256)) * 2 + bytes(
 rows = 4000
 bits = '1' * rows + '000000000001' * 2
 bits += '0' * (-len(bits) % 8)
-tiff('g4_blank_wide.tif', 65535, rows, 1, 1, MINISWHITE, G4, int(bits, 2).to_bytes(len(bits) // 8, 'big'))
+blank_page = int(bits, 2).to_bytes(len(bits) // 8, 'big')
+tiff('g4_blank_wide.tif', 65535, rows, 1, 1, MINISWHITE, G4, blank_page)
+# The same page with a photometric interpretation the decoder does not know (210), whose 1-bit samples
+# it reads as a byte a pixel: 262 MB of picture from 503 bytes.
+tiff('g4_blank_wide_unknown_kind.tif', 65535, rows, 1, 1, 210, G4, blank_page)
 # White pictures in one deflated strip, for tiffcp to squeeze further below.
 tiff('grey_white.deflate', 15000, 15000, 8, 1, MINISBLACK, DEFLATE, zlib.compress(b'\xff' * 15000 * 15000, 9))
 tiff('rgb_white.deflate', 8000, 8000, 8, 3, RGB, DEFLATE, zlib.compress(b'\xff' * 8000 * 8000 * 3, 9))
