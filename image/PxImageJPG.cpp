@@ -213,31 +213,9 @@ void SourceInit(j_decompress_ptr cinfo) {
     reinterpret_cast<PxFileJpgSource*>(cinfo->src)->startOfFile = true;
 }
 
-boolean SourceFill(j_decompress_ptr cinfo) {
-    auto* src = reinterpret_cast<PxFileJpgSource*>(cinfo->src);
-    size_t n = src->stream->Read(src->buffer, 1, kSourceBufferSize);
-    if (n == 0) {
-        if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
-        // A cut file still shows what it holds: end it with an end-of-image marker.
-        WARNMS(cinfo, JWRN_JPEG_EOF);
-        src->buffer[0] = 0xFF;
-        src->buffer[1] = JPEG_EOI;
-        n = 2;
-    }
-    src->pub.next_input_byte = src->buffer;
-    src->pub.bytes_in_buffer = n;
-    src->startOfFile = false;
-    return TRUE;
-}
-
-// A stream in memory is read where it lies, with no copy into the source buffer: libjpeg gets every
-// byte from the stream's position on at once, and running past them reads as a cut file does.
-void MemoryInit(j_decompress_ptr cinfo) {
-    auto* src = reinterpret_cast<PxFileJpgSource*>(cinfo->src);
-    src->startOfFile = src->pub.bytes_in_buffer == 0;
-}
-
-boolean MemoryFill(j_decompress_ptr cinfo) {
+// The stream has no more bytes: an empty one is an error, and a cut file still shows what it holds,
+// ended with an end-of-image marker.
+boolean EndOfStream(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<PxFileJpgSource*>(cinfo->src);
     if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -246,6 +224,23 @@ boolean MemoryFill(j_decompress_ptr cinfo) {
     src->pub.next_input_byte = src->buffer;
     src->pub.bytes_in_buffer = 2;
     return TRUE;
+}
+
+boolean SourceFill(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<PxFileJpgSource*>(cinfo->src);
+    const size_t n = src->stream->Read(src->buffer, 1, kSourceBufferSize);
+    if (n == 0) return EndOfStream(cinfo);
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = n;
+    src->startOfFile = false;
+    return TRUE;
+}
+
+// A stream in memory is read where it lies, with no copy into the source buffer: libjpeg gets every
+// byte from the stream's position on at once, and asking for more is the end of the stream.
+void MemoryInit(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<PxFileJpgSource*>(cinfo->src);
+    src->startOfFile = src->pub.bytes_in_buffer == 0;
 }
 
 void SourceSkip(j_decompress_ptr cinfo, long count) {
@@ -358,7 +353,7 @@ bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
         d.source.pub.next_input_byte = memory->GetBuffer(false) + at;
         d.source.pub.bytes_in_buffer = size_t(memory->Size() - at);
         d.source.pub.init_source = MemoryInit;
-        d.source.pub.fill_input_buffer = MemoryFill;
+        d.source.pub.fill_input_buffer = EndOfStream;
     }
     cinfo.src = &d.source.pub;
     jpeg_read_header(&cinfo, TRUE);

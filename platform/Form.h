@@ -54,10 +54,8 @@
 class QEventLoop;
 
 namespace plat {
-class TFrontWindow;
-}
 
-namespace plat {
+class TFrontWindow;
 
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 enum TCloseAction { caNone, caHide, caFree };

@@ -70,23 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {{20, 0, 40, 20}, {0, 20, 20, 40}},
                 5}));
 
-struct PixelCase {
-    const char* file;
-    int x, y;
-    uint32_t rgb;
-    friend void PrintTo(const PixelCase& c, std::ostream* os) {
-        *os << c.file << " at " << c.x << "," << c.y;
-    }
-};
+using PixelCase = RecordCase;
 
 class MetafileTextPixels : public ::testing::TestWithParam<PixelCase> {};
 
-TEST_P(MetafileTextPixels, AreWorkedOutFromTheRecord) {
-    const PixelCase& c = GetParam();
-    const Picture picture(c.file);
-    ASSERT_TRUE(picture.decoded) << picture.image.GetLastErrorText();
-    EXPECT_EQ(picture.At(c.x, c.y), c.rgb);
-}
+TEST_P(MetafileTextPixels, AreWorkedOutFromTheRecord) { ExpectPixel(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, MetafileTextPixels,
