@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -33,11 +35,27 @@ W* As(QWidget* widget) {
 
 QTreeWidgetItem* Row(void* handle) { return static_cast<QTreeWidgetItem*>(handle); }
 
+// The bar painted as QProgressBar paints it, through a painter clipped to what is to be painted. The
+// raster engine hands an unclipped antialiased fill of many spans to Qt's global thread pool and
+// waits for it: on a machine whose processors the thumbnail workers keep busy that wait can take a
+// time slice of several milliseconds, for a bar that paints in tens of microseconds on this thread.
+// The clip changes no pixel.
+class ClippedProgressBar : public QProgressBar {
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QStylePainter painter(this);
+        painter.setClipRegion(event->region());
+        QStyleOptionProgressBar option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_ProgressBar, option);
+    }
+};
+
 }  // namespace
 
 // ---- TProgressBar ----
 
-TProgressBar::TProgressBar(TControl* parent) : TControl(parent, new TWidget<QProgressBar>(this)) {
+TProgressBar::TProgressBar(TControl* parent) : TControl(parent, new TWidget<ClippedProgressBar>(this)) {
     As<QProgressBar>(Widget())->setTextVisible(false);
 }
 

@@ -5,12 +5,17 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
+#include <chrono>
 
 #include "platform/Application.h"
 #include "platform/ControlWidget.h"
 #include "platform/MessageBox.h"
 #include "platform/Timer.h"
+#include "support/Render.h"
 
 using namespace plat;
 
@@ -68,4 +73,46 @@ TEST(Controls, LabelAndPanel) {
     label.SetCaption("Ilość / rozmiar:");
     EXPECT_EQ(label.Caption(), "Ilość / rozmiar:");
     EXPECT_EQ(WidgetOf(&panel)->grab().toImage().pixelColor(39, 19), QColor(0xF7, 0xF7, 0xF7));
+}
+
+// The progress bar paints the picture of Qt's own bar, at every stage of its fill: the clip through
+// which it paints changes no pixel.
+TEST(Controls, ProgressBarPaintsAsQtsOwnBar) {
+    TProgressBar bar(nullptr);
+    bar.SetBounds(0, 0, 337, 25);
+    QProgressBar plain;
+    plain.setTextVisible(false);
+    plain.resize(337, 25);
+    plain.setPalette(WidgetOf(&bar)->palette());
+    plain.setFont(WidgetOf(&bar)->font());
+    for (int position : {0, 1, 37, 99, 100}) {
+        bar.SetPosition(position);
+        plain.setValue(position);
+        EXPECT_EQ(testsupport::Render(bar), testsupport::Render(plain)) << position;
+    }
+}
+
+// Qt's raster engine hands a large unclipped antialiased fill to its global thread pool and waits
+// for it. The bar paints on its own thread: with every thread of that pool busy, as a loaded
+// machine keeps them from running, its paint is not held up.
+TEST(Controls, ProgressBarPaintsWithoutWaitingForQtsThreadPool) {
+    TProgressBar bar(nullptr);
+    bar.SetBounds(0, 0, 337, 25);
+    bar.SetPosition(50);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore started, release;
+    for (int i = 0; i < threads; ++i)
+        pool->start([&] {
+            started.release();
+            release.tryAcquire(1, 5000);
+        });
+    ASSERT_TRUE(started.tryAcquire(threads, 5000));
+    const auto begin = std::chrono::steady_clock::now();
+    const QImage picture = testsupport::Render(bar);
+    const auto took = std::chrono::steady_clock::now() - begin;
+    release.release(threads);
+    pool->waitForDone();
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_NE(testsupport::PixelAt(picture, 84, 12), testsupport::PixelAt(picture, 252, 12));  // half filled
 }
