@@ -240,11 +240,16 @@ unsigned TImageView::LoadFolder(const std::string& folder) {
     if (n == 0) return 0;
     // A new generation also tells an older load, still running below us in an event handler, to stop.
     const uint64_t generation = Loader.NewGeneration();
+    const auto job = [&](unsigned i) {
+        return ThumbJob{int(i), generation, path + names[i], ThumbWidth, ThumbHeight};
+    };
     const auto submit = [&](unsigned i) {
-        if (i < n) Loader.Submit(ThumbJob{int(i), generation, path + names[i], ThumbWidth, ThumbHeight});
+        if (i < n) Loader.Submit(job(i));
     };
     if (!DeferredLoading) {
-        for (unsigned i = 0; i < std::min<unsigned>(n, kLoadAhead); ++i) submit(i);
+        std::vector<ThumbJob> first;
+        for (unsigned i = 0; i < std::min<unsigned>(n, kLoadAhead); ++i) first.push_back(job(i));
+        Loader.Submit(std::move(first));
     }
     const plat::TObjectPtr<TImageView> alive(this);
     const PaintingHold hold(this);

@@ -44,16 +44,32 @@ void ThumbnailLoader::StopWorkers() {
 }
 
 void ThumbnailLoader::Submit(ThumbJob job) {
+    std::vector<ThumbJob> jobs;
+    jobs.push_back(std::move(job));
+    Submit(std::move(jobs));
+}
+
+void ThumbnailLoader::Submit(std::vector<ThumbJob> jobs) {
+    size_t queued = 0;
     {
         std::lock_guard lock(Mutex);
-        if (job.Generation != CurrentGeneration || !Submitted.insert(job.Index).second) return;
-        Queue.push_back(std::move(job));
+        for (ThumbJob& job : jobs) {
+            if (job.Generation != CurrentGeneration || !Submitted.insert(job.Index).second) continue;
+            Queue.push_back(std::move(job));
+            ++queued;
+        }
     }
-    // Workers are only ever started and joined by the thread that owns the loader.
+    if (queued == 0) return;
+    // Workers are only ever started and joined by the thread that owns the loader. Started with the
+    // whole batch queued, none of them finds the queue empty and goes to sleep: a thread woken while
+    // the others keep every processor busy may wait out a time slice before it runs again.
     if (Workers.empty()) {
         for (unsigned i = 0; i < WorkerCount; ++i) Workers.emplace_back(&ThumbnailLoader::Work, this);
+    } else if (queued == 1) {
+        JobReady.notify_one();
+    } else {
+        JobReady.notify_all();
     }
-    JobReady.notify_one();
 }
 
 std::unique_ptr<ThumbResult> ThumbnailLoader::Take(uint64_t generation, int index) {

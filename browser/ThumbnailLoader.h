@@ -49,8 +49,10 @@ class ThumbnailLoader {
     // Drops the queued jobs and the results, joins the workers; returns the new generation number.
     uint64_t NewGeneration();
     uint64_t Generation() const;
-    // Queues a copy of the job; a job of another generation than the current one is ignored.
+    // Queues the job; a job of another generation than the current one, or of an index already
+    // submitted, is ignored. The jobs known at once go in one batch, which the workers find whole.
     void Submit(ThumbJob job);
+    void Submit(std::vector<ThumbJob> jobs);
     // Waits for the result of a submitted job; null when the generation is no longer the current one
     // or the job was never submitted.
     std::unique_ptr<ThumbResult> Take(uint64_t generation, int index);

@@ -75,11 +75,13 @@ void TSendWnd::PrepareFrames(TImageView* view) {
     // take them in view order on this thread.
     ThumbnailLoader photos;
     const uint64_t generation = photos.Generation();
+    std::vector<ThumbJob> jobs;
     for (unsigned i = 0; i < view->GetCount(); ++i) {
         TThumb* thumb = view->GetItem(i);
         if (thumb->IsChecked())
-            photos.Submit({int(i), generation, thumb->GetFullPath(), PreviewPhotoWidth, PreviewPhotoHeight});
+            jobs.push_back({int(i), generation, thumb->GetFullPath(), PreviewPhotoWidth, PreviewPhotoHeight});
     }
+    photos.Submit(std::move(jobs));
     unsigned processed = 0;
     for (unsigned i = 0; i < view->GetCount(); ++i) {
         TThumb* thumb = view->GetItem(i);

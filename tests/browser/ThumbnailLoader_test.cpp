@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -154,4 +155,30 @@ TEST(ThumbnailLoader, ABatchSkipsTheIndexesNeverSubmitted) {
     release = true;
     // Waiting out the delay for each would take 400 ms; the last few ready wait it out once.
     EXPECT_LT(waited, std::chrono::milliseconds(250));
+}
+
+// The jobs known at once go in as one batch: an index given twice or a job of an older folder is
+// left out, every other job is made, and a later batch wakes the workers that have run out of work.
+TEST(ThumbnailLoader, ABatchIsMadeWholeAndALaterOneWakesTheIdleWorkers) {
+    ThumbnailLoader loader(3);
+    const uint64_t old = loader.NewGeneration();
+    const uint64_t current = loader.NewGeneration();
+    const auto batch = [&](int first, int count) {
+        std::vector<ThumbJob> jobs;
+        for (int i = first; i < first + count; ++i)
+            jobs.push_back({i, current, Fixture("plain.jpg"), 68, 68});
+        return jobs;
+    };
+    std::vector<ThumbJob> jobs = batch(0, 8);
+    jobs.push_back({3, current, Fixture("tall.jpg"), 68, 68});  // the same index again
+    jobs.push_back({8, old, Fixture("plain.jpg"), 68, 68});     // a job of the folder left
+    loader.Submit(std::move(jobs));
+    for (int i = 0; i < 8; ++i) {
+        std::unique_ptr<ThumbResult> r = loader.Take(current, i);
+        ASSERT_TRUE(r && r->Picture) << i;
+        EXPECT_EQ(r->ImageHeight, 400) << i;  // index 3 is made of the first job given for it
+    }
+    EXPECT_FALSE(loader.Take(current, 8));
+    loader.Submit(batch(8, 8));
+    for (int i = 8; i < 16; ++i) EXPECT_TRUE(loader.Take(current, i)) << i;
 }
