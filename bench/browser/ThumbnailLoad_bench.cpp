@@ -272,7 +272,7 @@ const bool kMainSteps = bench::SetMainSteps(
          RegisterLoad("40x12MP", PlainFolder(40), 9);
          RegisterLoad("1000x12MP", PlainFolder(1000), 3);
          RegisterLoad("10000x12MP", PlainFolder(10000), 1, false);
-         RegisterLoad("40x640x480", SmallFolder(40), 15);
+         RegisterLoad("40x640x480", SmallFolder(40), 61);
          RegisterLoad("1000x640x480", SmallFolder(1000), 5);
          RegisterLoad("10000x640x480", SmallFolder(10000), 3, false);
          if (argc > 1) RegisterLoad("given_folder", fs::path(argv[1]), 5);
