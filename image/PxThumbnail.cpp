@@ -182,8 +182,8 @@ void AddPackedRow(const uint8_t* row, int32_t bpp, const IndexColours& colours,
 // Every average is (sum + area / 2) / area in whole numbers, worked out without a division: share is
 // 1 / area to within a few units in the last place, and half a share more keeps the product within
 // the same whole number for any area below 2^40 (a sum is at most 255 areas).
-PX_VECTORISE void WriteAverages(const uint64_t* sums, const uint64_t* areas, const double* shares, uint8_t* out,
-                                size_t count) {
+PX_VECTORISE void WriteAverages(const uint64_t* sums, const uint64_t* areas, const double* shares,
+                                uint8_t* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = uint8_t((double(int64_t(sums[i] + areas[i] / 2)) + 0.5) * shares[i]);
 }
@@ -205,31 +205,26 @@ PX_VECTORISE void WriteSmallAverages(const uint32_t* sums, const uint32_t* width
     }
 }
 
-// Where each target sample of a row takes its sum, in one of two ways. When every column span is at
-// most two pixels wide (a JPEG decoded at a reduced scale for its thumbnail), a sample adds the
-// column sums of its first and second pixel, the second being a zero past the row's end for a span of
-// one. Otherwise the column sums are run into totals along the row and a sample is the difference of
-// two of them (exact in 32 bits, wrapping included, since each difference is below 2^24).
+// Where each target sample of a row takes its sum: the column sums are run into totals along the
+// row and a sample is the difference of two of them (exact in 32 bits, wrapping included, since each
+// difference is below 2^24).
 struct SampleSpans {
-    bool Pairs = true;
-    std::vector<uint32_t> Firsts, Seconds, Widths;
+    std::vector<uint32_t> Firsts, Ends, Widths;
     std::vector<double> Shares;  // one over the width
 };
 
-SampleSpans SamplesOf(const std::vector<Span>& columns, uint32_t rowSamples) {
+SampleSpans SamplesOf(const std::vector<Span>& columns) {
     SampleSpans spans;
-    for (const Span& column : columns) spans.Pairs = spans.Pairs && column.End - column.Start <= 2;
     const size_t samples = 3 * columns.size();
     spans.Firsts.reserve(samples);
-    spans.Seconds.reserve(samples);
+    spans.Ends.reserve(samples);
     spans.Widths.reserve(samples);
     spans.Shares.reserve(samples);
     for (const Span& column : columns) {
         const auto width = uint32_t(column.End - column.Start);
         for (uint32_t k = 0; k < 3; ++k) {
-            const uint32_t start = 3 * uint32_t(column.Start) + k, end = 3 * uint32_t(column.End) + k;
-            spans.Firsts.push_back(start);
-            spans.Seconds.push_back(!spans.Pairs ? end : width == 2 ? start + 3 : rowSamples);
+            spans.Firsts.push_back(3 * uint32_t(column.Start) + k);
+            spans.Ends.push_back(3 * uint32_t(column.End) + k);
             spans.Widths.push_back(width);
             spans.Shares.push_back(1.0 / width);
         }
@@ -237,14 +232,9 @@ SampleSpans SamplesOf(const std::vector<Span>& columns, uint32_t rowSamples) {
     return spans;
 }
 
-PX_VECTORISE void AddPairs(const uint32_t* columnSums, const uint32_t* firsts, const uint32_t* seconds,
-                           uint32_t* sums, size_t count) {
-    for (size_t i = 0; i < count; ++i) sums[i] = columnSums[firsts[i]] + columnSums[seconds[i]];
-}
-
-PX_VECTORISE void SubtractPairs(const uint32_t* totals, const uint32_t* firsts, const uint32_t* seconds,
+PX_VECTORISE void SubtractPairs(const uint32_t* totals, const uint32_t* firsts, const uint32_t* ends,
                                 uint32_t* sums, size_t count) {
-    for (size_t i = 0; i < count; ++i) sums[i] = totals[seconds[i]] - totals[firsts[i]];
+    for (size_t i = 0; i < count; ++i) sums[i] = totals[ends[i]] - totals[firsts[i]];
 }
 
 uint64_t LargestArea(const std::vector<Span>& columns, const std::vector<Span>& rows) {
@@ -256,30 +246,77 @@ uint64_t LargestArea(const std::vector<Span>& columns, const std::vector<Span>& 
     return widest(columns) * widest(rows);
 }
 
-// A true-colour picture whose target pixels each average fewer than kSmallArea source pixels (every
-// thumbnail of a JPEG decoded at a reduced scale): per target row, the samples of its source rows are
-// summed column by column, and each target sample takes the sums of its span.
+// A true-colour picture whose target pixels each average fewer than kSmallArea source pixels: per
+// target row, the samples of its source rows are summed column by column, and each target sample
+// takes the sums of its span.
 bool ShrinkSmallAreas(const PxImage& source, const std::vector<Span>& columns, const std::vector<Span>& rows,
                       PxImage& target, const std::atomic<int32_t>* stop) {
     const size_t rowSamples = 3 * size_t(source.GetWidth());
-    const SampleSpans spans = SamplesOf(columns, uint32_t(rowSamples));
+    const SampleSpans spans = SamplesOf(columns);
     const size_t targetSamples = spans.Firsts.size();
-    // One more column sum, always zero, for the pairs; three more totals, the first three zero.
-    std::vector<uint32_t> columnSums(rowSamples + 1), totals(rowSamples + 3), sums(targetSamples);
+    // Three more totals, the first three zero.
+    std::vector<uint32_t> columnSums(rowSamples), totals(rowSamples + 3), sums(targetSamples);
     for (size_t ty = 0; ty < rows.size(); ++ty) {
         if (Raised(stop)) return false;
         std::fill(columnSums.begin(), columnSums.end(), 0);
         for (int32_t y = rows[ty].Start; y < rows[ty].End; ++y)
             AddSamples(source.GetRowPointer(y), columnSums.data(), rowSamples);
-        if (spans.Pairs) {
-            AddPairs(columnSums.data(), spans.Firsts.data(), spans.Seconds.data(), sums.data(), targetSamples);
-        } else {
-            for (size_t i = 0; i < rowSamples; ++i) totals[i + 3] = totals[i] + columnSums[i];
-            SubtractPairs(totals.data(), spans.Firsts.data(), spans.Seconds.data(), sums.data(), targetSamples);
-        }
+        for (size_t i = 0; i < rowSamples; ++i) totals[i + 3] = totals[i] + columnSums[i];
+        SubtractPairs(totals.data(), spans.Firsts.data(), spans.Ends.data(), sums.data(), targetSamples);
         const auto rowHeight = uint32_t(rows[ty].End - rows[ty].Start);
         WriteSmallAverages(sums.data(), spans.Widths.data(), spans.Shares.data(), rowHeight, 1.0 / rowHeight,
                            target.GetRowPointer(int32_t(ty)), targetSamples);
+    }
+    return true;
+}
+
+bool AtMostTwoWide(const std::vector<Span>& spans) {
+    return std::all_of(spans.begin(), spans.end(),
+                       [](const Span& span) { return span.End - span.Start <= 2; });
+}
+
+PX_VECTORISE void WidenRow(const uint8_t* row, uint16_t* sums, size_t count) {
+    for (size_t i = 0; i < count; ++i) sums[i] = row[i];
+}
+
+PX_VECTORISE void AddTwoRows(const uint8_t* first, const uint8_t* second, uint16_t* sums, size_t count) {
+    for (size_t i = 0; i < count; ++i) sums[i] = uint16_t(first[i] + second[i]);
+}
+
+// The averages of one target row from the samples summed down its one or two source rows: a column
+// one pixel wide averages over an area of one or two (tallShift 0 or 1), a column two wide over two
+// or four.
+PX_VECTORISE void WriteSpansOfTwo(const uint16_t* sums, const std::vector<Span>& columns, uint32_t tallShift,
+                                  uint8_t* out) {
+    for (const Span& column : columns) {
+        const uint16_t* at = sums + 3 * size_t(column.Start);
+        if (column.End - column.Start == 2) {
+            for (size_t k = 0; k < 3; ++k)
+                out[k] = uint8_t((at[k] + at[k + 3] + (1u << tallShift)) >> (tallShift + 1));
+        } else {
+            for (size_t k = 0; k < 3; ++k) out[k] = uint8_t((at[k] + tallShift) >> tallShift);
+        }
+        out += 3;
+    }
+}
+
+// A true-colour picture whose target pixels each take one or two source pixels each way (every
+// thumbnail of a JPEG decoded at the reduced scale that just covers it): an area of one, two or four
+// pixels, whose rounded average is a shift.
+bool ShrinkSpansOfTwo(const PxImage& source, const std::vector<Span>& columns, const std::vector<Span>& rows,
+                      PxImage& target, const std::atomic<int32_t>* stop) {
+    const size_t rowSamples = 3 * size_t(source.GetWidth());
+    std::vector<uint16_t> sums(rowSamples);
+    for (size_t ty = 0; ty < rows.size(); ++ty) {
+        if (Raised(stop)) return false;
+        const Span rowSpan = rows[ty];
+        const bool tall = rowSpan.End - rowSpan.Start == 2;
+        if (tall)
+            AddTwoRows(source.GetRowPointer(rowSpan.Start), source.GetRowPointer(rowSpan.Start + 1),
+                       sums.data(), rowSamples);
+        else
+            WidenRow(source.GetRowPointer(rowSpan.Start), sums.data(), rowSamples);
+        WriteSpansOfTwo(sums.data(), columns, uint32_t(tall), target.GetRowPointer(int32_t(ty)));
     }
     return true;
 }
@@ -322,9 +359,11 @@ std::unique_ptr<PxImage> ShrinkToSize(const PxImage& source, int32_t width, int3
     if (!target->IsValid()) return nullptr;
     const std::vector<Span> columns = MakeSpans(source.GetWidth(), width);
     const std::vector<Span> rows = MakeSpans(source.GetHeight(), height);
-    const bool made = source.GetBpp() == 24 && LargestArea(columns, rows) < kSmallArea
-                          ? ShrinkSmallAreas(source, columns, rows, *target, stop)
-                          : ShrinkAnyPicture(source, columns, rows, *target, stop);
+    const auto shrink = source.GetBpp() != 24                           ? ShrinkAnyPicture
+                        : AtMostTwoWide(columns) && AtMostTwoWide(rows) ? ShrinkSpansOfTwo
+                        : LargestArea(columns, rows) < kSmallArea       ? ShrinkSmallAreas
+                                                                        : ShrinkAnyPicture;
+    const bool made = shrink(source, columns, rows, *target, stop);
     return made ? std::move(target) : nullptr;
 }
 

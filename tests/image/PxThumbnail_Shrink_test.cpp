@@ -110,9 +110,14 @@ TEST(PxThumbnailShrink, TrueColourGivesThePerPixelAverage) {
     };
     const Case cases[] = {
         {53, 29, 6, 5},
-        {80, 60, 69, 52},  // a JPEG decoded at 1/8 for the grid: spans of one and two pixels
-        {3, 2, 11, 7},     // enlarging repeats pixels
-        {300, 250, 1, 1},  // 75,000 pixels under one: sums beyond 32 bits' fast path
+        {80, 60, 69, 52},    // a JPEG decoded at 1/8 for the grid: spans of one and two pixels
+        {138, 104, 69, 52},  // every pixel over four
+        {69, 52, 69, 52},    // over one
+        {101, 52, 69, 52},   // over one or two across, one down
+        {69, 103, 69, 52},   // over one across, one or two down
+        {80, 60, 39, 52},    // over two or three across: the sums of the wider spans
+        {3, 2, 11, 7},       // enlarging repeats pixels
+        {300, 250, 1, 1},    // 75,000 pixels under one: sums beyond 32 bits' fast path
         {300, 250, 2, 1},
     };
     std::mt19937 random(11);
@@ -121,7 +126,8 @@ TEST(PxThumbnailShrink, TrueColourGivesThePerPixelAverage) {
         PxImage source(uint32_t(c.width), uint32_t(c.height), 24, PXIMAGE_FORMAT_BMP);
         for (int32_t y = 0; y < c.height; ++y)
             for (int32_t x = 0; x < c.width; ++x)
-                source.SetPixelColor(x, y, RGBQUAD{uint8_t(random()), uint8_t(random()), uint8_t(random()), 0});
+                source.SetPixelColor(x, y,
+                                     RGBQUAD{uint8_t(random()), uint8_t(random()), uint8_t(random()), 0});
         std::unique_ptr<PxImage> shrunk = ShrinkToSize(source, c.tw, c.th);
         ASSERT_TRUE(shrunk);
         EXPECT_EQ(Pixels(*shrunk), PerPixelShrink(source, c.tw, c.th));
