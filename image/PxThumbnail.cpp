@@ -205,36 +205,24 @@ PX_VECTORISE void WriteSmallAverages(const uint32_t* sums, const uint32_t* width
     }
 }
 
-// Where each target sample of a row takes its sum: the column sums are run into totals along the
-// row and a sample is the difference of two of them (exact in 32 bits, wrapping included, since each
-// difference is below 2^24).
+// Spans of target columns, one entry per sample: where its running total starts and ends, its width
+// and one over it.
 struct SampleSpans {
-    std::vector<uint32_t> Firsts, Ends, Widths;
-    std::vector<double> Shares;  // one over the width
+    std::vector<uint32_t> Starts, Ends, Widths;
+    std::vector<double> Shares;
 };
 
 SampleSpans SamplesOf(const std::vector<Span>& columns) {
     SampleSpans spans;
-    const size_t samples = 3 * columns.size();
-    spans.Firsts.reserve(samples);
-    spans.Ends.reserve(samples);
-    spans.Widths.reserve(samples);
-    spans.Shares.reserve(samples);
     for (const Span& column : columns) {
-        const auto width = uint32_t(column.End - column.Start);
         for (uint32_t k = 0; k < 3; ++k) {
-            spans.Firsts.push_back(3 * uint32_t(column.Start) + k);
+            spans.Starts.push_back(3 * uint32_t(column.Start) + k);
             spans.Ends.push_back(3 * uint32_t(column.End) + k);
-            spans.Widths.push_back(width);
-            spans.Shares.push_back(1.0 / width);
+            spans.Widths.push_back(uint32_t(column.End - column.Start));
+            spans.Shares.push_back(1.0 / (column.End - column.Start));
         }
     }
     return spans;
-}
-
-PX_VECTORISE void SubtractPairs(const uint32_t* totals, const uint32_t* firsts, const uint32_t* ends,
-                                uint32_t* sums, size_t count) {
-    for (size_t i = 0; i < count; ++i) sums[i] = totals[ends[i]] - totals[firsts[i]];
 }
 
 uint64_t LargestArea(const std::vector<Span>& columns, const std::vector<Span>& rows) {
@@ -247,22 +235,23 @@ uint64_t LargestArea(const std::vector<Span>& columns, const std::vector<Span>& 
 }
 
 // A true-colour picture whose target pixels each average fewer than kSmallArea source pixels: per
-// target row, the samples of its source rows are summed column by column, and each target sample
-// takes the sums of its span.
+// target row, the samples of its source rows are summed, then run into totals along the row, and each
+// target sample is the difference of two.
 bool ShrinkSmallAreas(const PxImage& source, const std::vector<Span>& columns, const std::vector<Span>& rows,
                       PxImage& target, const std::atomic<int32_t>* stop) {
     const size_t rowSamples = 3 * size_t(source.GetWidth());
     const SampleSpans spans = SamplesOf(columns);
-    const size_t targetSamples = spans.Firsts.size();
-    // Three more totals, the first three zero.
+    const size_t targetSamples = spans.Starts.size();
     std::vector<uint32_t> columnSums(rowSamples), totals(rowSamples + 3), sums(targetSamples);
     for (size_t ty = 0; ty < rows.size(); ++ty) {
         if (Raised(stop)) return false;
         std::fill(columnSums.begin(), columnSums.end(), 0);
         for (int32_t y = rows[ty].Start; y < rows[ty].End; ++y)
             AddSamples(source.GetRowPointer(y), columnSums.data(), rowSamples);
+        // Running totals along the row: the sum under a sample is the difference of two (exact in 32
+        // bits, wrapping included, since each difference is below 2^24).
         for (size_t i = 0; i < rowSamples; ++i) totals[i + 3] = totals[i] + columnSums[i];
-        SubtractPairs(totals.data(), spans.Firsts.data(), spans.Ends.data(), sums.data(), targetSamples);
+        for (size_t i = 0; i < targetSamples; ++i) sums[i] = totals[spans.Ends[i]] - totals[spans.Starts[i]];
         const auto rowHeight = uint32_t(rows[ty].End - rows[ty].Start);
         WriteSmallAverages(sums.data(), spans.Widths.data(), spans.Shares.data(), rowHeight, 1.0 / rowHeight,
                            target.GetRowPointer(int32_t(ty)), targetSamples);
