@@ -26,7 +26,7 @@ void SelectInto(plat::TMetafileCanvas& canvas, const MetaObject* object) {
 plat::TMetaPen MakePen(uint32_t style, double width, uint32_t colour) {
     plat::TMetaPen pen;
     const uint32_t kind = style & 0xF;
-    pen.style = kind <= 6 ? static_cast<plat::TMetaPenStyle>(kind) : plat::TMetaPenStyle::Solid;
+    pen.style = kind <= 8 ? static_cast<plat::TMetaPenStyle>(kind) : plat::TMetaPenStyle::Solid;
     pen.width = width;
     pen.colour = colour & 0xFFFFFF;
     // The end cap and join bits: round (0), square or bevelled (1), flat or mitred (2).
@@ -65,6 +65,9 @@ WmfPlayer::WmfPlayer(plat::TMetafileCanvas& canvas, uint32_t objectCount, const 
     Mapping.WindowExt = Mapping.ViewportExt = TMetaPoint{box.width, box.height};
     Mapping.PixelsPerMmX = box.pixelsPerMmX;
     Mapping.PixelsPerMmY = box.pixelsPerMmY;
+    PictureWidth = width;
+    GraphicsMode = kCompatibleMode;
+    Canvas.SetArcDirectionOnDevice(true);
     UpdateTransform();
 }
 
@@ -159,6 +162,9 @@ bool WmfPlayer::PlayMapping(uint16_t function) {
         case 0x0412:
             PageMapping::ScaleExtent(Mapping.ViewportExt, R.I16(6), R.I16(4), R.I16(2), R.I16(0));
             break;
+        case 0x0149:
+            SetLayout(R.U16(0));
+            return true;
         default:
             return false;
     }
@@ -177,6 +183,7 @@ EmfPlayer::EmfPlayer(plat::TMetafileCanvas& canvas, uint32_t handleCount, const 
     Base.dy = -frame.top * Base.m22;
     Mapping.PixelsPerMmX = frame.pixelsPerMmX;
     Mapping.PixelsPerMmY = frame.pixelsPerMmY;
+    PictureWidth = width;
     UpdateTransform();
 }
 
@@ -278,6 +285,9 @@ bool EmfPlayer::PlayMapping(uint32_t type) {
             break;
         case 36:
             ModifyWorld();
+            return true;
+        case 115:
+            SetLayout(R.U32(8));
             return true;
         default:
             return false;

@@ -274,6 +274,10 @@ void PaintMonochrome(Bitmap& bitmap, uint32_t zeros, uint32_t ones) {
 
 }  // namespace
 
+MetaObject DibPatternBrush(plat::TMetafileCanvas& canvas, const Record& info, const Record& bits) {
+    return PatternBrushOf(ReadDib(canvas, info, bits), false);
+}
+
 // ---- WMF ----
 
 // The bitmap records: BITBLT and STRETCHBLT of the oldest metafiles (a device-dependent bitmap)

@@ -9,6 +9,10 @@ namespace {
 constexpr uint32_t kFloodFillSurface = 1;
 // The arc directions: counter-clockwise (1, the default) or clockwise.
 constexpr uint32_t kClockwise = 2;
+// Brush styles an extended pen may stroke with, and its user style with the lengths it may give.
+constexpr uint32_t kNullBrush = 1, kHatchedBrush = 2, kPatternBrush = 3, kDibPatternBrush = 5,
+                   kDibPatternBrushPt = 6;
+constexpr uint32_t kUserStyle = 7;
 
 }  // namespace
 
@@ -192,13 +196,29 @@ void EmfPlayer::GradientFill() {
     }
 }
 
+// CREATEPEN: the object's index, the style, the width (a point's x), the colour. EXTCREATEPEN:
+// the index, the offsets and sizes of a pattern brush's bitmap header and bits, the style, the
+// width, the brush's style, colour and hatch, then the count of user style lengths and the lengths.
 void EmfPlayer::CreatePen(bool extended) {
     MetaObject object;
     object.kind = MetaObject::Pen;
     if (extended) {
-        const uint32_t style = R.U32(28);
+        const uint32_t style = R.U32(28), brushStyle = R.U32(36);
         const bool geometric = (style & 0x00010000) != 0;
-        object.pen = MakePen(R.U32(36) == 1 ? 5 : style, geometric ? R.U32(32) : 0, R.U32(40));
+        object.pen = MakePen(brushStyle == kNullBrush ? 5 : style, geometric ? R.U32(32) : 0, R.U32(40));
+        object.pen.extended = true;
+        const size_t lengths = R.U32(48);
+        if ((style & 0xF) == kUserStyle && R.Has(52, lengths * 4))
+            for (size_t i = 0; i < lengths; ++i) object.pen.dashes.push_back(R.U32(52 + i * 4));
+        if (brushStyle == kHatchedBrush) {
+            object.pen.brush.style = plat::TMetaBrushStyle::Hatched;
+            object.pen.brush.hatch = static_cast<int>(R.U32(44));
+        } else if (brushStyle == kPatternBrush || brushStyle == kDibPatternBrush ||
+                   brushStyle == kDibPatternBrushPt) {
+            const MetaObject brush =
+                DibPatternBrush(Canvas, R.Sub(R.U32(12), R.U32(16)), R.Sub(R.U32(20), R.U32(24)));
+            if (brush.kind == MetaObject::Brush) object.pen.brush = brush.brush;
+        }
     } else {
         object.pen = MakePen(R.U32(12), R.I32(16), R.U32(24));
     }

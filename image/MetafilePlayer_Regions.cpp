@@ -136,6 +136,9 @@ bool EmfPlayer::PlayRegion(uint32_t type) {
             Canvas.OffsetClip(offset.x, offset.y);
             break;
         }
+        case 28:
+            Canvas.SetMetaRegion();
+            break;
         default:
             return false;
     }

@@ -96,6 +96,9 @@ class ObjectTable {
 void SelectInto(plat::TMetafileCanvas& canvas, const MetaObject* object);
 plat::TMetaPen MakePen(uint32_t style, double width, uint32_t colour);
 plat::TMetaBrush MakeBrush(uint32_t style, uint32_t colour, uint32_t hatch);
+// A pattern brush of a device-independent bitmap's colours (an object that only holds its slot
+// when the bitmap cannot be read).
+MetaObject DibPatternBrush(plat::TMetafileCanvas& canvas, const Record& info, const Record& bits);
 
 // ---- text ----
 
@@ -160,29 +163,51 @@ struct PageMapping {
 
 // ---- the shared drawing state of both players ----
 
+// The graphics modes: every WMF plays in the compatible one (arcs take their direction on the
+// device, text stays upright whatever the mapping); an EMF plays in the advanced one, its text
+// records saying their own.
+constexpr uint32_t kCompatibleMode = 1;
+constexpr uint32_t kAdvancedMode = 2;
+// The layout bits: right to left (x mirrored), and bitmaps kept the right way round in it.
+constexpr uint32_t kLayoutRightToLeft = 1;
+constexpr uint32_t kLayoutBitmapsUnmirrored = 8;
+
 struct PlayerBase {
     plat::TMetafileCanvas& Canvas;
     ObjectTable Objects;
     TMetaPoint Position;
     bool Opaque = true;
     uint32_t BackgroundColour = 0xFFFFFF;
+    uint32_t GraphicsMode = kAdvancedMode;
+    uint32_t Layout = 0;
     PageMapping Mapping;
     Affine World;  // logical to page units (EMF only)
     Affine Base;   // device to picture pixels
+    double PictureWidth = 0;
     // What a save keeps beside the surface's own state, so that mapping records after a restore
     // start from the restored mapping.
     struct Saved {
         TMetaPoint position;
         PageMapping mapping;
         Affine world;
+        uint32_t layout;
     };
     std::vector<Saved> States;
 
     PlayerBase(plat::TMetafileCanvas& canvas, uint32_t objectCount) : Canvas(canvas), Objects(objectCount) {}
 
+    bool CompatibleMode() const { return GraphicsMode == kCompatibleMode; }
+    bool Mirrored() const { return (Layout & kLayoutRightToLeft) != 0; }
+
     void UpdateTransform() {
-        const Affine all = World.Then(Mapping.Page()).Then(Base);
+        Affine all = World.Then(Mapping.Page()).Then(Base);
+        // The mirrored layout turns the picture round its middle column.
+        if (Mirrored()) all = all.Then(Affine{-1, 0, 0, 1, PictureWidth, 0});
         Canvas.SetTransform(all.m11, all.m12, all.m21, all.m22, all.dx, all.dy);
+    }
+    void SetLayout(uint32_t layout) {
+        Layout = layout & (kLayoutRightToLeft | kLayoutBitmapsUnmirrored);
+        UpdateTransform();
     }
     void LineTo(TMetaPoint p) {
         Canvas.Polyline({Position, p});
@@ -199,17 +224,21 @@ struct PlayerBase {
     }
     void SaveState() {
         Canvas.Save();
-        States.push_back(Saved{Position, Mapping, World});
+        States.push_back(Saved{Position, Mapping, World, Layout});
     }
-    // Restores `levels` saves back (at least one).
+    // Restores the state `-level` saves back when level is negative, or the one the level-th save
+    // kept (the first is 1) when it is positive; a level with no save restores nothing.
     void RestoreState(int64_t level) {
-        const int64_t times = level < 0 ? std::min<int64_t>(-level, static_cast<int64_t>(States.size())) : 1;
+        const int64_t depth = static_cast<int64_t>(States.size());
+        const int64_t times = level < 0                     ? std::min(-level, depth)
+                              : level > 0 && level <= depth ? depth - level + 1
+                                                            : 0;
         for (int64_t i = 0; i < times; ++i) {
             Canvas.Restore();
-            if (States.empty()) continue;
             Position = States.back().position;
             Mapping = States.back().mapping;
             World = States.back().world;
+            Layout = States.back().layout;
             States.pop_back();
         }
     }

@@ -41,6 +41,9 @@ Qt::PenStyle QtPenStyle(TMetaPenStyle style) {
             return Qt::DashDotDotLine;
         case TMetaPenStyle::Null:
             return Qt::NoPen;
+        case TMetaPenStyle::UserStyle:
+        case TMetaPenStyle::Alternate:
+            return Qt::CustomDashLine;
         default:
             return Qt::SolidLine;
     }
@@ -62,6 +65,33 @@ Qt::BrushStyle QtHatch(int hatch) {
     static const Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                               Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
     return hatch >= 0 && hatch < 6 ? kHatches[hatch] : Qt::SolidPattern;
+}
+
+// The most dash and gap lengths a user style may give.
+constexpr size_t kMostDashes = 16;
+
+// A custom dash pattern in the toolkit's units (the pen's width, a pixel for a one-pixel pen):
+// the user style's lengths, or a pixel on and a pixel off. Each dash and gap is at least a pixel
+// long, so that no line is cut into more pieces than it has pixels; an odd count runs twice, the
+// second time with dashes and gaps swapped. Empty when the pen has no usable pattern.
+QList<qreal> DashPattern(const TMetaPen& pen, double width, double scale) {
+    const bool alternate = pen.style == TMetaPenStyle::Alternate;
+    const std::vector<double> lengths = alternate ? std::vector<double>{1, 1} : pen.dashes;
+    if (lengths.empty() || lengths.size() > kMostDashes) return {};
+    // Lengths are in pixels for a one-pixel pen and in logical units for a wider one.
+    const bool pixels = alternate || width == 0;
+    const double unit = pixels ? 1 : width * scale;  // pixels a toolkit unit covers
+    if (!(unit > 0) || !std::isfinite(unit)) return {};
+    QList<qreal> pattern;
+    double total = 0;
+    for (double length : lengths) {
+        const double device = std::isfinite(length) ? std::fabs(length) * (pixels ? 1 : scale) : 0;
+        pattern.push_back(std::max(std::min(device, 1e9), 1.0) / unit);
+        total += device;
+    }
+    if (total == 0) return {};
+    if (pattern.size() % 2 != 0) pattern += pattern;
+    return pattern;
 }
 
 }  // namespace
@@ -99,8 +129,10 @@ bool TMetafileCanvas::Impl::Charge(const QPainterPath& logical) {
     if (pen && !Painter.pen().isCosmetic()) edgeRows *= 2;
     const QRectF visible = t.mapRect(logical.controlPointRect()) & QRectF(Surface.rect());
     const double rows = visible.isValid() ? std::max(visible.height(), 1.0) : 1.0;
+    // A wide dashed pen strokes each dash as a shape of its own.
+    const double dashes = pen && !Painter.pen().isCosmetic() ? kPieceCost * DashPieces(length) : 0;
     return Charge(logical.controlPointRect()) &&
-           Pay(kLineCost * length + kCrossingCost * edgeRows * edgeRows / rows);
+           Pay(kLineCost * length + kCrossingCost * edgeRows * edgeRows / rows + dashes);
 }
 
 void TMetafileCanvas::Impl::Draw(const QPainterPath& path, bool open) {
@@ -186,29 +218,76 @@ void TMetafileCanvas::SetTransform(double m11, double m12, double m21, double m2
     const QTransform t(m11, m12, m21, m22, dx, dy);
     if (!t.isInvertible()) return;
     D->Painter.setTransform(t);
+    // Whether a plain pen is wider than a pixel depends on the transform.
+    D->ApplyPen();
 }
 
 void TMetafileCanvas::SetPen(const TMetaPen& pen) {
+    D->Now.pen = pen;
+    D->Now.penTile =
+        pen.brush.style == TMetaBrushStyle::Pattern ? D->PatternTile(pen.brush.pattern.get()) : QImage();
+    D->ApplyPen();
+}
+
+void TMetafileCanvas::Impl::ApplyPen() {
+    const TMetaPen& pen = Now.pen;
     const double width = std::isfinite(pen.width) ? std::clamp(std::fabs(pen.width), 0.0, 1e6) : 0.0;
-    QPen qpen(ColourOf(pen.colour), width, QtPenStyle(pen.style));
+    const double scale = std::sqrt(std::fabs(Painter.transform().determinant()));
+    const bool onePixel = width * scale <= 1;
+    Qt::PenStyle style = QtPenStyle(pen.style);
+    // A plain pen is dashed only as wide as a pixel; a wider one draws solid.
+    if (!pen.extended && !onePixel && style != Qt::NoPen) style = Qt::SolidLine;
+    QPen qpen(ColourOf(pen.colour), width, style);
     qpen.setCosmetic(width == 0);
-    // A pen of one pixel has no ends or joins to shape; a wider one is shaped as the pen asks.
-    if (width > 1) {
+    if (style == Qt::CustomDashLine) {
+        const QList<qreal> pattern = DashPattern(pen, width, scale);
+        if (pattern.isEmpty())
+            qpen.setStyle(Qt::SolidLine);
+        else
+            qpen.setDashPattern(pattern);
+    }
+    if (pen.brush.style == TMetaBrushStyle::Hatched)
+        qpen.setBrush(QBrush(ColourOf(pen.colour), QtHatch(pen.brush.hatch)));
+    if (pen.brush.style == TMetaBrushStyle::Pattern && !Now.penTile.isNull()) {
+        QImage tile = Now.penTile;
+        // A monochrome pattern takes the colours of the moment the pen is made.
+        if (tile.format() == QImage::Format_Indexed8)
+            tile.setColorTable({ColourOf(Now.textColour).rgb(), Painter.background().color().rgb()});
+        qpen.setBrush(QBrush(tile));
+    }
+    // A one-pixel pen's lines stop short of their end points, so that the lines of a figure meet
+    // without drawing a corner twice; a wider one is shaped as the pen asks.
+    if (onePixel) {
+        qpen.setCapStyle(Qt::FlatCap);
+    } else {
         qpen.setCapStyle(QtCap(pen.cap));
         qpen.setJoinStyle(QtJoin(pen.join));
-        qpen.setMiterLimit(D->Now.miterLimit);
+        qpen.setMiterLimit(Now.miterLimit);
     }
-    D->Painter.setPen(qpen);
+    Painter.setPen(qpen);
     // An inside-frame pen keeps shapes drawn from a box wholly inside it.
-    D->Now.frameInset = pen.style == TMetaPenStyle::InsideFrame && width > 1 ? width / 2 : 0;
+    Now.frameInset = pen.style == TMetaPenStyle::InsideFrame && width > 1 ? width / 2 : 0;
+}
+
+double TMetafileCanvas::Impl::DashPieces(double deviceLength) const {
+    const QPen& pen = Painter.pen();
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen) return 0;
+    // Each dash is at least a pen's width long, and as long as its pattern makes it on average.
+    const double unit =
+        pen.isCosmetic()
+            ? 1
+            : std::max(1.0, pen.widthF() * std::sqrt(std::fabs(Painter.transform().determinant())));
+    const QList<qreal> pattern = pen.dashPattern();
+    double period = 0;
+    for (qreal length : pattern) period += length;
+    const double perDash = pattern.size() >= 2 ? period * unit / double(pattern.size() / 2) : unit;
+    return deviceLength / std::max(std::min(unit, perDash), 1e-9);
 }
 
 void TMetafileCanvas::SetMiterLimit(double limit) {
     if (!std::isfinite(limit) || limit < 1) return;
     D->Now.miterLimit = std::min(limit, 1e6);
-    QPen pen = D->Painter.pen();
-    pen.setMiterLimit(D->Now.miterLimit);
-    D->Painter.setPen(pen);
+    D->ApplyPen();
 }
 
 void TMetafileCanvas::SetBrush(const TMetaBrush& brush) {
@@ -237,6 +316,8 @@ void TMetafileCanvas::SetBackground(bool opaque, uint32_t colour) {
 void TMetafileCanvas::SetWindingFill(bool winding) { D->Now.winding = winding; }
 
 void TMetafileCanvas::SetArcDirection(bool clockwise) { D->Now.clockwise = clockwise; }
+
+void TMetafileCanvas::SetArcDirectionOnDevice(bool onDevice) { D->Now.arcsOnDevice = onDevice; }
 
 void TMetafileCanvas::Save() {
     if (D->Saved.size() >= kDeepestSave) {

@@ -37,20 +37,14 @@ enum class TMetaPenStyle {
     DashDot = 3,
     DashDotDot = 4,
     Null = 5,
-    InsideFrame = 6
+    InsideFrame = 6,
+    UserStyle = 7,  // dashes and gaps of the lengths the pen gives
+    Alternate = 8   // every other pixel
 };
 
 // How a wide pen ends its lines and joins them; round unless the pen asks otherwise.
 enum class TMetaPenCap { Round, Square, Flat };
 enum class TMetaPenJoin { Round, Bevel, Miter };
-
-struct TMetaPen {
-    TMetaPenStyle style = TMetaPenStyle::Solid;
-    double width = 0;     // logical units; 0 is one pixel whatever the transform
-    uint32_t colour = 0;  // 0x00BBGGRR
-    TMetaPenCap cap = TMetaPenCap::Round;
-    TMetaPenJoin join = TMetaPenJoin::Round;
-};
 
 // Brush styles: solid, hollow (nothing filled), hatched (hatch 0-5 as metafiles number them), or a
 // pattern of pixels tiled from the brush origin.
@@ -70,6 +64,22 @@ struct TMetaBrush {
     uint32_t colour = 0xFFFFFF;
     int hatch = 0;
     std::shared_ptr<const TMetaPattern> pattern;  // the Pattern style's pixels, shared by copies
+};
+
+struct TMetaPen {
+    TMetaPenStyle style = TMetaPenStyle::Solid;
+    double width = 0;     // logical units; 0 is one pixel whatever the transform
+    uint32_t colour = 0;  // 0x00BBGGRR
+    TMetaPenCap cap = TMetaPenCap::Round;
+    TMetaPenJoin join = TMetaPenJoin::Round;
+    // An extended pen keeps its dash style however wide it is; a plain one wider than a pixel is
+    // solid.
+    bool extended = false;
+    // The user style's dash and gap lengths, in turn: logical units for a pen with a width, pixels
+    // for a one-pixel pen.
+    std::vector<double> dashes;
+    // A stroke painted with a hatched or pattern brush instead of the colour (Solid: the colour).
+    TMetaBrush brush;
 };
 
 // A bit-block transfer: the source picture (top-down rows of 0xAARRGGBB values, its alpha unused;
@@ -159,6 +169,9 @@ class TMetafileCanvas {
     // Arcs, chords and pies go clockwise from their start ray to their end ray instead of
     // counter-clockwise; part of the saved state.
     void SetArcDirection(bool clockwise);
+    // The compatible graphics mode: the arc direction holds on the picture, not in logical units,
+    // so a transform that flips an axis does not turn arcs round.
+    void SetArcDirectionOnDevice(bool onDevice);
     void SetTextAlign(uint32_t align);
     uint32_t TextAlign() const;
     uint32_t TextColour() const;
@@ -230,8 +243,11 @@ class TMetafileCanvas {
     void ClipRegion(const std::vector<TMetaRect>& rects, TClipMode mode);
     // Moves the clip region by a logical offset.
     void OffsetClip(double dx, double dy);
-    // Back to no clipping.
+    // Back to no clipping (but the meta region's).
     void ResetClip();
+    // The meta region becomes the part of itself the clip lets through, and the clip is reset: a
+    // later clip cannot draw outside it. Part of the saved state.
+    void SetMetaRegion();
     // Saves and restores the whole drawing state (pen, brush and its origin, font, colours, raster
     // operation, transform, clip);
     // restoring with nothing saved changes nothing.

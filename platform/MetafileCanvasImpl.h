@@ -34,14 +34,19 @@ struct TMetafileCanvas::Impl {
         uint32_t textColour = 0;
         uint32_t textAlign = 0;
         bool winding = false;
-        bool clockwise = false;  // the arc direction
+        bool clockwise = false;     // the arc direction
+        bool arcsOnDevice = false;  // the arc direction holds on the picture (the compatible mode)
+        TMetaPen pen;               // as selected; the painter's pen is made of it for the transform
+        QImage penTile;             // the selected pen's pattern brush as a tile
         double frameInset = 0;   // logical units shapes drawn from a box shrink by for the pen
         double miterLimit = 10;
         double fontAngle = 0;                        // degrees counter-clockwise, from the font's escapement
         double fontEm = 16;                          // the font's em in logical units
         double fontStretch = 1;                      // the font's width against the face's own
         double fontAscent = 0.8, fontDescent = 0.2;  // in ems, from the face's design
-        std::shared_ptr<const TMetaRegion> clip;     // device pixels; none when not clipped
+        // Device pixels; none when not clipped. Drawing is cut to `clip`: the clip region the clip
+        // records make (`own`) within the meta region.
+        std::shared_ptr<const TMetaRegion> clip, own, meta;
         int rop2 = kCopyPen;
         QPoint brushOrigin;  // device pixels
         QImage pattern;      // a pattern brush's tile; a monochrome one indexed 0 text, 1 background colour
@@ -78,8 +83,13 @@ struct TMetafileCanvas::Impl {
     void Draw(const QPainterPath& path, bool open = false);
     // Draws lines and curves with the pen alone, or adds them to the open path.
     void DrawOpen(const QPainterPath& path);
-    // The box a closed shape drawn from a box lies in: shrunk for an inside-frame pen.
+    // The box a closed shape drawn from a box lies in: shrunk for an inside-frame pen, and drawn
+    // upright without its right and bottom edges.
     QRectF ShapeBox(TMetaPoint a, TMetaPoint b) const;
+    // A closed figure the toolkit made clockwise, run in the arc direction.
+    QPainterPath Figure(const QPainterPath& clockwise) const;
+    // Whether arcs run clockwise in logical units.
+    bool ArcsClockwise() const;
     void AddToPath(const QPainterPath& device, bool open);
     // The path in the current logical units, used up.
     QPainterPath TakePath();
@@ -106,6 +116,16 @@ struct TMetafileCanvas::Impl {
         return Pay(double(before - allowance) * kRegionWorkCost);
     }
     void Combine(const TMetaRegion& shape, TClipMode mode);
+    // The clip drawing is cut to, made again of the clip region and the meta region.
+    void Recut();
+    // The painter's pen made of the selected one for the current transform: a plain pen wider
+    // than a pixel draws solid, and a one-pixel pen's lines stop short of their end points.
+    void ApplyPen();
+    // The pieces a dashed pen cuts a device length into (0 for a solid pen).
+    double DashPieces(double deviceLength) const;
+    // What stroking or widening one piece (a dash, a figure's element) costs against filling a
+    // pixel (unmeasured; kept high).
+    static constexpr double kPieceCost = 256;
 
     // A pattern brush's pixels as a tile (null when it has none, or the budget is spent).
     QImage PatternTile(const TMetaPattern* pattern);
@@ -116,6 +136,9 @@ struct TMetafileCanvas::Impl {
     bool ChargeTiles(const QPainterPath& logical);
     // Draws a shape combined with what lies below by the binary raster operation.
     void DrawCombined(const QPainterPath& logical);
+    // Combines each pixel of the picture `covered` marks (alpha not 0) with the surface's at `at`
+    // by the binary raster operation, where the clip lets it through; `rows` of it are used.
+    void CombineCovered(const QImage& covered, QPoint at, int rows);
     // The brush laid over a box of device pixels (hatch gaps in the background colour).
     QImage BrushPixels(const QRect& box);
     // One byte per pixel of a box of device pixels, 1 where the clip lets drawing through; empty

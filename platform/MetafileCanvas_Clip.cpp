@@ -74,9 +74,21 @@ constexpr double kLargestRegionClip = double(1 << 26);
 
 void TMetafileCanvas::Impl::Combine(const TMetaRegion& shape, TClipMode mode) {
     TMetaRegion combined =
-        Now.clip ? *Now.clip : TMetaRegion(TMetaBox{0, 0, Surface.width(), Surface.height()});
+        Now.own ? *Now.own : TMetaRegion(TMetaBox{0, 0, Surface.width(), Surface.height()});
     if (!Spend([&](uint64_t& allowance) { return combined.Combine(shape, mode, allowance); })) return;
-    Now.clip = std::make_shared<const TMetaRegion>(std::move(combined));
+    Now.own = std::make_shared<const TMetaRegion>(std::move(combined));
+    Recut();
+}
+
+void TMetafileCanvas::Impl::Recut() {
+    if (!Now.own || !Now.meta) {
+        Now.clip = Now.own ? Now.own : Now.meta;
+        return;
+    }
+    TMetaRegion cut = *Now.own;
+    // Out of budget, nothing is drawn any more: the clip may stay as it was.
+    if (Spend([&](uint64_t& allowance) { return cut.Combine(*Now.meta, TClipMode::And, allowance); }))
+        Now.clip = std::make_shared<const TMetaRegion>(std::move(cut));
 }
 
 bool TMetafileCanvas::Impl::ClipTo(const QRectF& deviceBox) {
@@ -186,15 +198,24 @@ void TMetafileCanvas::ClipRegion(const std::vector<TMetaRect>& rects, TClipMode 
 }
 
 void TMetafileCanvas::OffsetClip(double dx, double dy) {
-    if (!D->Now.clip || !D->Pay(double(D->Now.clip->SpanCount() + D->Now.clip->BandCount()))) return;
+    if (!D->Now.own || !D->Pay(double(D->Now.own->SpanCount() + D->Now.own->BandCount()))) return;
     const QTransform& t = D->Painter.transform();
     const auto whole = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9))); };
-    TMetaRegion moved = *D->Now.clip;
+    TMetaRegion moved = *D->Now.own;
     moved.Offset(whole(t.m11() * dx + t.m21() * dy), whole(t.m12() * dx + t.m22() * dy),
                  {0, 0, D->Surface.width(), D->Surface.height()});
-    D->Now.clip = std::make_shared<const TMetaRegion>(std::move(moved));
+    D->Now.own = std::make_shared<const TMetaRegion>(std::move(moved));
+    D->Recut();
 }
 
-void TMetafileCanvas::ResetClip() { D->Now.clip.reset(); }
+void TMetafileCanvas::ResetClip() {
+    D->Now.own.reset();
+    D->Recut();
+}
+
+void TMetafileCanvas::SetMetaRegion() {
+    D->Now.meta = D->Now.clip;
+    ResetClip();
+}
 
 }  // namespace plat

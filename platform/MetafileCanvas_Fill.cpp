@@ -1,5 +1,6 @@
 // The surface's flood fill: the pixels joined to a point, found a row run at a time on the picture
-// itself, then painted with the brush through the clip.
+// itself, then painted with the brush through the clip (combined with what lies below by the
+// raster operation).
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -67,13 +68,13 @@ std::vector<Span> FindSpans(int width, int height, QPoint seed, const Inside& in
     return spans;
 }
 
-// Paints the spans with the painter's brush and background, through the clip: a band of rows at a
-// time, the brush laid over a mask of the spans. A band grows while its box stays small, so that
-// spans running across the picture (a diagonal) paint little more than themselves. `pay` is
-// charged with each band's pixels; `clipTo` hands the painter the clip over a band's box (false
-// when it leaves nothing there).
+// Paints the spans with the painter's brush and background: a band of rows at a time, the brush
+// laid over a mask of the spans. A band grows while its box stays small, so that spans running
+// across the picture (a diagonal) paint little more than themselves. `pay` is charged with each
+// band's pixels; `put` puts a band (the brush where the spans are, clear elsewhere) on the
+// surface at its place.
 void PaintSpans(QPainter& painter, std::vector<Span> spans, const std::function<bool(double)>& pay,
-                const std::function<bool(const QRect&)>& clipTo) {
+                const std::function<void(const QImage&, QPoint)>& put) {
     if (spans.empty() || painter.brush().style() == Qt::NoBrush) return;
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.y < b.y; });
     painter.save();
@@ -100,7 +101,7 @@ void PaintSpans(QPainter& painter, std::vector<Span> spans, const std::function<
         shade.setBrushOrigin(painter.brushOrigin() - QPointF(left, top));
         shade.fillRect(band.rect(), painter.brush());
         shade.end();
-        if (clipTo(QRect(QPoint(left, top), band.size()))) painter.drawImage(QPoint(left, top), band);
+        put(band, QPoint(left, top));
     }
     painter.restore();
 }
@@ -122,9 +123,19 @@ void TMetafileCanvas::FloodFill(TMetaPoint at, uint32_t colour, bool surface) {
     const QPoint seed(static_cast<int>(device.x()), static_cast<int>(device.y()));
     const auto pay = [this](double units) { return D->Pay(units); };
     std::vector<Span> spans = FindSpans(width, height, seed, inside, pay);
+    if (D->Now.rop2 != Impl::kCopyPen) {
+        // Combined with what lies below by the raster operation, through the clip.
+        const auto combine = [this](const QImage& band, QPoint place) {
+            D->CombineCovered(band, place, band.height());
+        };
+        PaintSpans(D->Painter, std::move(spans), pay, combine);
+        return;
+    }
     if (D->Painter.brush().style() != Qt::SolidPattern) {
-        const auto clipTo = [this](const QRect& box) { return D->ClipTo(QRectF(box)); };
-        PaintSpans(D->Painter, std::move(spans), pay, clipTo);
+        const auto draw = [this](const QImage& band, QPoint place) {
+            if (D->ClipTo(QRectF(QRect(place, band.size())))) D->Painter.drawImage(place, band);
+        };
+        PaintSpans(D->Painter, std::move(spans), pay, draw);
         return;
     }
     // A solid brush is written straight into the spans' pixels within the clip: the toolkit would

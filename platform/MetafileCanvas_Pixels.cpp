@@ -263,7 +263,6 @@ void TMetafileCanvas::Impl::DrawCombined(const QPainterPath& logical) {
     const QRect box = DeviceBox(Painter.transform().map(logical).controlPointRect(), Surface.rect(),
                                 Painter.pen().widthF() * 2 + 2);
     if (box.isEmpty() || !Pay(double(box.width()) * box.height() * kCombinedPixelCost)) return;
-    const uint8_t rop = TernaryOfBinary(Now.rop2);
     // The shape is drawn onto a clear scratch band as the surface would draw it; each pixel it
     // covers that the clip lets through is then combined with the surface's.
     const int bandRows = std::clamp(kScratchPixels / box.width(), 1, box.height());
@@ -279,16 +278,21 @@ void TMetafileCanvas::Impl::DrawCombined(const QPainterPath& logical) {
         painter.setBackgroundMode(Painter.backgroundMode());
         painter.drawPath(logical);
         painter.end();
-        const int rows = std::min(bandRows, box.bottom() + 1 - top);
-        const std::vector<uint8_t> clip = ClipMask(QRect(box.left(), top, box.width(), rows));
-        for (int y = 0; y < rows; ++y) {
-            const auto* from = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-            auto* to = reinterpret_cast<QRgb*>(Surface.scanLine(top + y)) + box.left();
-            const uint8_t* clipRow = clip.empty() ? nullptr : clip.data() + size_t(y) * box.width();
-            for (int x = 0; x < box.width(); ++x)
-                if (qAlpha(from[x]) != 0 && (clipRow == nullptr || clipRow[x] != 0))
-                    to[x] = Ternary(rop, from[x], 0, to[x]);
-        }
+        CombineCovered(scratch, QPoint(box.left(), top), std::min(bandRows, box.bottom() + 1 - top));
+    }
+}
+
+void TMetafileCanvas::Impl::CombineCovered(const QImage& covered, QPoint at, int rows) {
+    const uint8_t rop = TernaryOfBinary(Now.rop2);
+    const int width = covered.width();
+    const std::vector<uint8_t> clip = ClipMask(QRect(at.x(), at.y(), width, rows));
+    for (int y = 0; y < rows; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(covered.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(Surface.scanLine(at.y() + y)) + at.x();
+        const uint8_t* clipRow = clip.empty() ? nullptr : clip.data() + size_t(y) * width;
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(from[x]) != 0 && (clipRow == nullptr || clipRow[x] != 0))
+                to[x] = Ternary(rop, from[x], 0, to[x]);
     }
 }
 

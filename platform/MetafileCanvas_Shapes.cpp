@@ -14,8 +14,6 @@ namespace {
 // Paths that widening would grow past this many pieces are dropped instead: the outline of each
 // piece is a dozen elements or more (a round join is a circle).
 constexpr double kLargestWidening = 1 << 17;
-// What widening a piece costs against filling a pixel (unmeasured; kept high).
-constexpr double kWideningCost = 256;
 // Curves a path may hold to be flattened: the toolkit cuts each into as many as 512 lines. A path
 // with more keeps its curves, which draw the same.
 constexpr int kMostCurvesFlattened = 2048;
@@ -71,7 +69,26 @@ void TMetafileCanvas::Impl::DrawOpen(const QPainterPath& path) {
 QRectF TMetafileCanvas::Impl::ShapeBox(TMetaPoint a, TMetaPoint b) const {
     const QRectF box = BoxOf(a, b);
     const double inset = std::min({Now.frameInset, box.width() / 2, box.height() / 2});
-    return box.adjusted(inset, inset, -inset, -inset);
+    const QRectF inside = box.adjusted(inset, inset, -inset, -inset);
+    // Drawn upright, a shape leaves out the right column and the bottom row of its box's whole
+    // pixels: its outline runs through the centres of the last ones it covers, and without an
+    // outline its inside stops a pixel short of them. In a path the box is the figure itself.
+    const QTransform& t = Painter.transform();
+    if (PathOpen || t.m12() != 0 || t.m21() != 0 || inside.isEmpty()) return inside;
+    const QRectF device = t.mapRect(inside);
+    const auto whole = [](double v) { return std::floor(std::clamp(v, -1e12, 1e12) + 0.5); };
+    const double centre = Painter.pen().style() == Qt::NoPen ? 0 : 0.5;
+    const QPointF topLeft(whole(device.left()) + centre, whole(device.top()) + centre);
+    const QPointF bottomRight(whole(device.right()) - 1 + centre, whole(device.bottom()) - 1 + centre);
+    return t.inverted().mapRect(QRectF(topLeft, bottomRight).normalized());
+}
+
+QPainterPath TMetafileCanvas::Impl::Figure(const QPainterPath& clockwise) const {
+    return Now.clockwise ? clockwise : clockwise.toReversed();
+}
+
+bool TMetafileCanvas::Impl::ArcsClockwise() const {
+    return Now.clockwise != (Now.arcsOnDevice && Painter.transform().determinant() < 0);
 }
 
 void TMetafileCanvas::Polyline(const std::vector<TMetaPoint>& points) {
@@ -93,22 +110,23 @@ void TMetafileCanvas::Polygons(const std::vector<std::vector<TMetaPoint>>& polyg
     D->Draw(path);
 }
 
+// The toolkit's rectangles and ellipses run clockwise; Figure turns them the arc direction's way.
 void TMetafileCanvas::Rectangle(TMetaPoint a, TMetaPoint b) {
     QPainterPath path;
     path.addRect(D->ShapeBox(a, b));
-    D->Draw(path);
+    D->Draw(D->Figure(path));
 }
 
 void TMetafileCanvas::RoundRect(TMetaPoint a, TMetaPoint b, double cornerWidth, double cornerHeight) {
     QPainterPath path;
     path.addRoundedRect(D->ShapeBox(a, b), std::fabs(cornerWidth) / 2, std::fabs(cornerHeight) / 2);
-    D->Draw(path);
+    D->Draw(D->Figure(path));
 }
 
 void TMetafileCanvas::Ellipse(TMetaPoint a, TMetaPoint b) {
     QPainterPath path;
     path.addEllipse(D->ShapeBox(a, b));
-    D->Draw(path);
+    D->Draw(D->Figure(path));
 }
 
 void TMetafileCanvas::Arc(TArcKind kind, TMetaPoint a, TMetaPoint b, TMetaPoint start, TMetaPoint end) {
@@ -120,7 +138,7 @@ void TMetafileCanvas::Arc(TArcKind kind, TMetaPoint a, TMetaPoint b, TMetaPoint 
         path.moveTo(box.center());
     else
         path.arcMoveTo(box, from);
-    AddArc(path, box, from, Sweep(from, RayAngle(box, end), D->Now.clockwise));
+    AddArc(path, box, from, Sweep(from, RayAngle(box, end), D->ArcsClockwise()));
     if (kind == TArcKind::Arc) {
         D->DrawOpen(path);
         return;
@@ -134,7 +152,7 @@ TMetaPoint TMetafileCanvas::ArcTo(TMetaPoint from, TMetaPoint a, TMetaPoint b, T
     const QRectF box = BoxOf(a, b);
     if (box.isEmpty()) return from;
     const double begin = RayAngle(box, start);
-    const double sweep = Sweep(begin, RayAngle(box, end), D->Now.clockwise);
+    const double sweep = Sweep(begin, RayAngle(box, end), D->ArcsClockwise());
     D->DrawOpen(OpenArc(from, box, begin, sweep));
     const QPointF last = EllipsePoint(box, begin + sweep);
     return TMetaPoint{last.x(), last.y()};
@@ -183,14 +201,11 @@ void TMetafileCanvas::WidenPath() {
     if (D->PathOpen || D->Path.isEmpty()) return;
     const QPen pen = D->Painter.pen();
     const QTransform& t = D->Painter.transform();
-    // Each dash of a dashed pen is a figure of its own, and each is at least a pen's width long.
-    const double dashWidth =
-        pen.isCosmetic() ? 1 : std::max(1.0, pen.widthF() * std::sqrt(std::fabs(t.determinant())));
-    const double pieces =
-        D->Path.elementCount() + (pen.style() == Qt::SolidLine ? 0 : D->Path.length() / dashWidth);
+    // Each dash of a dashed pen is a figure of its own.
+    const double pieces = D->Path.elementCount() + D->DashPieces(D->Path.length());
     QPainterPath widened;
     widened.setFillRule(Qt::WindingFill);
-    if (pieces < kLargestWidening && D->Pay(kWideningCost * pieces) && pen.style() != Qt::NoPen) {
+    if (pieces < kLargestWidening && D->Pay(Impl::kPieceCost * pieces) && pen.style() != Qt::NoPen) {
         QPainterPathStroker stroker(pen);
         // A one-pixel pen is one pixel wide whatever the transform.
         if (pen.isCosmetic()) {

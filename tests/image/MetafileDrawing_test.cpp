@@ -1,6 +1,9 @@
-// The drawing records: pies, arcs and their direction, wide pens, widened and flattened paths and
-// flood fills. Each fixture of tests/data/image/wmf/make-drawing.py is a 40 x 40 picture, one
-// logical unit a pixel; the pixels below are worked out by hand there, beside each file.
+// The drawing records: pies, arcs and their direction, the edges shapes and lines leave out, pens,
+// widened and flattened paths, flood fills, and the states and layout they are drawn in. Each
+// fixture of tests/data/image/wmf/make-drawing.py is a 40 x 40 picture, one logical unit a pixel;
+// the pixels below are worked out by hand there, beside each file.
+#include <set>
+
 #include "MetafilePixels.h"
 
 using namespace metafiletest;
@@ -88,5 +91,107 @@ INSTANTIATE_TEST_SUITE_P(FloodFills, MetafileDrawing,
                                            RecordCase{"floodfill.wmf", 5, 5, kMagenta},
                                            RecordCase{"extfloodfill.wmf", 20, 20, kRed},
                                            RecordCase{"extfloodfill.wmf", 5, 5, kMagenta}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CompatibleArcs, MetafileDrawing,
+    ::testing::Values(
+        // Under a mapping that turns y upwards a WMF's arcs still run counter-clockwise on the picture.
+        RecordCase{"arc-y-up.wmf", 30, 9, kBlack}, RecordCase{"arc-y-up.wmf", 30, 30, kMagenta},
+        RecordCase{"arc-y-up.wmf", 9, 9, kMagenta}, RecordCase{"pie-y-up.wmf", 26, 14, kGreen},
+        RecordCase{"pie-y-up.wmf", 26, 26, kMagenta}, RecordCase{"pie-y-up.wmf", 14, 26, kMagenta},
+        RecordCase{"chord-y-up.wmf", 29, 11, kGreen}, RecordCase{"chord-y-up.wmf", 20, 20, kMagenta},
+        // Rays that coincide sweep the whole ellipse, clockwise too.
+        RecordCase{"pie-clockwise-whole.emf", 12, 28, kGreen},
+        RecordCase{"pie-clockwise-whole.emf", 28, 12, kGreen},
+        RecordCase{"pie-clockwise-whole.emf", 12, 12, kGreen}));
+
+INSTANTIATE_TEST_SUITE_P(FigureDirection, MetafileDrawing,
+                         ::testing::Values(
+                             // Filled by winding, a figure inside another running the other way is a hole.
+                             RecordCase{"path-winding-ellipse-clockwise.emf", 20, 20, kMagenta},
+                             RecordCase{"path-winding-ellipse-clockwise.emf", 8, 20, kGreen},
+                             RecordCase{"path-winding-ellipse-same-way.emf", 20, 20, kGreen},
+                             RecordCase{"path-winding-roundrect-anticlockwise.emf", 20, 20, kMagenta},
+                             RecordCase{"path-winding-roundrect-anticlockwise.emf", 8, 20, kGreen},
+                             RecordCase{"path-winding-rectangle-clockwise.emf", 20, 20, kMagenta}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, MetafileDrawing,
+    ::testing::Values(
+        RecordCase{"rectangle-edges.wmf", 19, 15, kBlack}, RecordCase{"rectangle-edges.wmf", 15, 19, kBlack},
+        RecordCase{"rectangle-edges.wmf", 10, 10, kBlack}, RecordCase{"rectangle-edges.wmf", 15, 15, kGreen},
+        RecordCase{"rectangle-edges.wmf", 20, 15, kMagenta},
+        RecordCase{"rectangle-edges.wmf", 15, 20, kMagenta},
+        RecordCase{"rectangle-edges-nopen.wmf", 18, 18, kGreen},
+        RecordCase{"rectangle-edges-nopen.wmf", 10, 10, kGreen},
+        RecordCase{"rectangle-edges-nopen.wmf", 19, 15, kMagenta},
+        RecordCase{"rectangle-edges-nopen.wmf", 15, 19, kMagenta},
+        RecordCase{"rectangle-edges-scaled.emf", 19, 15, kBlack},
+        RecordCase{"rectangle-edges-scaled.emf", 20, 15, kMagenta},
+        RecordCase{"ellipse-edges-nopen.wmf", 28, 18, kGreen},
+        RecordCase{"ellipse-edges-nopen.wmf", 29, 18, kMagenta},
+        RecordCase{"pie-edges-nopen.wmf", 28, 18, kGreen},
+        RecordCase{"pie-edges-nopen.wmf", 29, 18, kMagenta},
+        RecordCase{"roundrect-edges-nopen.wmf", 28, 20, kGreen},
+        RecordCase{"roundrect-edges-nopen.wmf", 29, 20, kMagenta},
+        // Lines stop short of their end point; a polyline's corners are drawn by the next line.
+        RecordCase{"lineto-end.wmf", 14, 5, kBlack}, RecordCase{"lineto-end.wmf", 15, 5, kMagenta},
+        RecordCase{"lineto-end.wmf", 15, 10, kBlack}, RecordCase{"lineto-end.wmf", 15, 19, kBlack},
+        RecordCase{"lineto-end.wmf", 15, 20, kMagenta}, RecordCase{"lineto-end.emf", 14, 5, kBlack},
+        RecordCase{"lineto-end.emf", 15, 5, kMagenta}));
+
+INSTANTIATE_TEST_SUITE_P(
+    PenStyles, MetafileDrawing,
+    ::testing::Values(
+        // A plain pen wider than a pixel is solid whatever its dash style.
+        RecordCase{"createpen-wide-dash.wmf", 20, 20, kBlack},
+        RecordCase{"createpen-wide-dash.wmf", 22, 20, kBlack},
+        // A user style's lengths: pixels for a one-pixel pen, logical units for a wider one.
+        RecordCase{"userstyle-cosmetic.emf", 5, 20, kBlack},
+        RecordCase{"userstyle-cosmetic.emf", 7, 20, kBlack},
+        RecordCase{"userstyle-cosmetic.emf", 8, 20, kMagenta},
+        RecordCase{"userstyle-cosmetic.emf", 9, 20, kMagenta},
+        RecordCase{"userstyle-cosmetic.emf", 10, 20, kBlack},
+        RecordCase{"userstyle-geometric.emf", 6, 20, kBlack},
+        RecordCase{"userstyle-geometric.emf", 14, 20, kMagenta},
+        RecordCase{"userstyle-geometric.emf", 22, 20, kBlack},
+        // Every other pixel.
+        RecordCase{"alternate.emf", 5, 20, kBlack}, RecordCase{"alternate.emf", 6, 20, kMagenta},
+        RecordCase{"alternate.emf", 7, 20, kBlack}));
+
+INSTANTIATE_TEST_SUITE_P(StatesAndLayout, MetafileDrawing,
+                         ::testing::Values(
+                             // A positive level restores what that save kept, the first save being 1.
+                             RecordCase{"restoredc-first.wmf", 20, 20, kGreen},
+                             // Right to left: x runs from the right edge.
+                             RecordCase{"setlayout-rtl.wmf", 35, 5, kGreen},
+                             RecordCase{"setlayout-rtl.wmf", 5, 5, kMagenta},
+                             RecordCase{"setlayout-rtl.emf", 35, 5, kGreen},
+                             RecordCase{"setlayout-rtl.emf", 5, 5, kMagenta}));
+
+INSTANTIATE_TEST_SUITE_P(FloodFillsSpreadAndCombine, MetafileDrawing,
+                         ::testing::Values(
+                             // Above the seed, and round a bar: down, across and up again.
+                             RecordCase{"extfloodfill-round.emf", 10, 6, kRed},
+                             RecordCase{"extfloodfill-round.emf", 30, 6, kRed},
+                             RecordCase{"extfloodfill-round.emf", 19, 20, kBlack},
+                             // Red XOR green.
+                             RecordCase{"extfloodfill-xor.emf", 10, 10, kYellow}));
+
+// The colours of a row of a fixture between two columns.
+std::set<uint32_t> RowColours(const char* file, int y, int from, int to) {
+    PxImageWMF img;
+    EXPECT_TRUE(Decode(img, file)) << img.GetLastErrorText();
+    std::set<uint32_t> colours;
+    for (int x = from; x < to && img.GetWidth() == 40; ++x) colours.insert(Rgb(img, x, y));
+    return colours;
+}
+
+// A wide pen stroking with a brush: where the hatch phase falls is the device's, but the line
+// (5,20)-(35,20) 10 wide holds hatch lines and gaps, or the pattern's red and blue columns.
+TEST(MetafilePens, StrokeWithTheirBrush) {
+    EXPECT_EQ(RowColours("extpen-hatched.emf", 20, 6, 34), (std::set<uint32_t>{kBlack, kMagenta}));
+    EXPECT_EQ(RowColours("extpen-pattern.emf", 20, 6, 34), (std::set<uint32_t>{kRed, kBlue}));
+}
 
 }  // namespace

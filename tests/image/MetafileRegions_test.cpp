@@ -144,6 +144,7 @@ TEST(MetaRegion, GivesUpPastItsAllowance) {
 using metafiletest::kGreen;
 using metafiletest::kMagenta;
 using metafiletest::kRed;
+using metafiletest::kWhite;
 using PixelCase = metafiletest::RecordCase;
 
 class ClipRecords : public ::testing::TestWithParam<PixelCase> {};
@@ -183,6 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"selectclipregion-twice.wmf", 30, 5, kGreen},
         PixelCase{"selectclipregion-twice.wmf", 5, 5, kMagenta},
         // A window 20 wide and 10 high over the 40 x 40 box.
-        PixelCase{"window-ext-wide.wmf", 8, 15, kGreen}, PixelCase{"window-ext-wide.wmf", 15, 8, kMagenta}));
+        PixelCase{"window-ext-wide.wmf", 8, 15, kGreen}, PixelCase{"window-ext-wide.wmf", 15, 8, kMagenta},
+        // A rectangle clip ends where its right and bottom edges lie.
+        PixelCase{"intersectcliprect-edges.emf", 19, 19, kRed},
+        PixelCase{"intersectcliprect-edges.emf", 20, 10, kMagenta},
+        PixelCase{"intersectcliprect-edges.emf", 10, 20, kMagenta},
+        // A clip path's figures run opposite ways: by winding the inner one is a hole.
+        PixelCase{"clip-path-winding.emf", 20, 20, kMagenta}, PixelCase{"clip-path-winding.emf", 8, 20, kRed},
+        // Raster operations other than a copy are cut to the clip too.
+        PixelCase{"rop2-clip.emf", 5, 5, kGreen}, PixelCase{"rop2-clip.emf", 30, 5, kMagenta},
+        PixelCase{"patblt-clip.wmf", 5, 5, kWhite}, PixelCase{"patblt-clip.wmf", 30, 5, kMagenta}));
+
+// A later clip cannot draw outside the meta region; resetting the clip leaves the meta region;
+// a restore takes it back.
+INSTANTIATE_TEST_SUITE_P(MetaRegion, ClipRecords,
+                         ::testing::Values(PixelCase{"setmetargn.emf", 15, 5, kRed},
+                                           PixelCase{"setmetargn.emf", 25, 5, kMagenta},
+                                           PixelCase{"setmetargn.emf", 5, 5, kMagenta},
+                                           PixelCase{"setmetargn-reset.emf", 5, 5, kRed},
+                                           PixelCase{"setmetargn-reset.emf", 25, 5, kMagenta},
+                                           PixelCase{"setmetargn-restored.emf", 25, 5, kRed}));
 
 }  // namespace

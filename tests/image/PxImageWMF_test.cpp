@@ -56,12 +56,14 @@ TEST_P(MetafilePixels, DrawsTheRecordsWhereTheirCoordinatesSay) {
 INSTANTIATE_TEST_SUITE_P(
     HandWorked, MetafilePixels,
     ::testing::Values(
-        // Red rectangle (10,10)-(50,40), blue ellipse (60,6)-(90,42), black line on row 45.
+        // Red rectangle (10,10)-(50,40), blue ellipse (60,6)-(90,42), black line on row 45. Without
+        // a pen a shape leaves out the last two columns of its box: the ellipse reaches column 88.
         PixelCase{"shapes.wmf", 96, 48, 11, 11, kRed}, PixelCase{"shapes.wmf", 96, 48, 48, 38, kRed},
         PixelCase{"shapes.wmf", 96, 48, 30, 5, kMagenta}, PixelCase{"shapes.wmf", 96, 48, 52, 20, kMagenta},
         PixelCase{"shapes.wmf", 96, 48, 75, 24, kBlue}, PixelCase{"shapes.wmf", 96, 48, 61, 7, kMagenta},
-        PixelCase{"shapes.wmf", 96, 48, 89, 24, kBlue}, PixelCase{"shapes.wmf", 96, 48, 30, 45, kBlack},
-        PixelCase{"shapes.wmf", 96, 48, 30, 44, kMagenta}, PixelCase{"shapes.wmf", 96, 48, 30, 46, kMagenta},
+        PixelCase{"shapes.wmf", 96, 48, 88, 24, kBlue}, PixelCase{"shapes.wmf", 96, 48, 89, 24, kMagenta},
+        PixelCase{"shapes.wmf", 96, 48, 30, 45, kBlack}, PixelCase{"shapes.wmf", 96, 48, 30, 44, kMagenta},
+        PixelCase{"shapes.wmf", 96, 48, 30, 46, kMagenta},
         // Green triangle (0,0) (40,0) (0,40), a yellow bitmap stretched over (24,24)-(40,40).
         PixelCase{"polygon.wmf", 40, 40, 5, 5, kGreen}, PixelCase{"polygon.wmf", 40, 40, 30, 12, kMagenta},
         PixelCase{"polygon.wmf", 40, 40, 25, 25, kYellow}, PixelCase{"polygon.wmf", 40, 40, 39, 39, kYellow},
@@ -201,12 +203,13 @@ TEST(PxImageWMF, LargePicturesAreReadAtTheirSizeWithinTheMemoryCap) {
     ASSERT_EQ(wide.GetHeight(), 100);
     EXPECT_EQ(Rgb(wide, 39500, 50), kRed);
     EXPECT_EQ(Rgb(wide, 38000, 50), kMagenta);
-    // 100 x 40000, the red rectangle over rows 39000 on.
+    // 100 x 40000, the red rectangle over rows 39000 on; without a pen it leaves out the last row.
     PxImageWMF tall;
     ASSERT_TRUE(DecodeWmf(tall, Fixture("tall.wmf"))) << tall.GetLastErrorText();
     ASSERT_EQ(tall.GetHeight(), 40000);
     EXPECT_EQ(Rgb(tall, 50, 39000), kRed);
-    EXPECT_EQ(Rgb(tall, 50, 39999), kRed);
+    EXPECT_EQ(Rgb(tall, 50, 39998), kRed);
+    EXPECT_EQ(Rgb(tall, 50, 39999), kMagenta);
     EXPECT_EQ(Rgb(tall, 50, 38999), kMagenta);
     PxImageWMF large;
     ASSERT_TRUE(DecodeWmf(large, Fixture("large.wmf"))) << large.GetLastErrorText();

@@ -11,7 +11,7 @@ import struct
 
 from metafile_records import (
     wmf_record, pen, brush, select, box_words, RED, GREEN, BLUE, BLACK, emf_record, emf_rect, NULL_PEN,
-    NULL_BRUSH, emf_select, emf_brush, colorref, emf40, points16, moveto, lineto, wmf40, emf_file,
+    NULL_BRUSH, emf_select, emf_brush, colorref, emf40, points16, moveto, lineto, wmf40, emf_file, dib24,
 )
 
 # Pen styles and the end cap and join bits of extended pens.
@@ -161,6 +161,131 @@ wmf40("floodfill.wmf", [brush(1, BLACK), select(2), pen(0, 3, BLACK), select(3),
 # (20,20); (5,5) untouched.
 wmf40("extfloodfill.wmf", [wmf_record(0x041B, *box_words(10, 10, 30, 30)), brush(0, RED), select(2),
                            wmf_record(0x0548, 1, raw=colorref(*GREEN) + struct.pack("<hh", 20, 20))])
+
+# ---- the compatible graphics mode: a WMF's arcs run counter-clockwise on the picture
+
+# The window (0,40) extent (40,-40) turns y upwards: logical (x, y) lies at pixel (x, 40 - y). The
+# box (5,5)-(35,35) is the same on the picture; the start (35,20) lies at the picture's right of
+# the centre (20,20) and the end (20,35) above it. Counter-clockwise on the picture the arc is the
+# upper right quarter: (30,9), on the circle at 45 degrees, black under the 3 wide pen; (30,30)
+# and (9,9) untouched (counter-clockwise in logical units it would be the other three quarters).
+Y_UP = [wmf_record(0x0103, 8), wmf_record(0x020B, 40, 0), wmf_record(0x020C, -40, 40)]
+ARC_POINTS = (35, 20, 20, 35)  # yEnd, xEnd, yStart, xStart
+wmf40("arc-y-up.wmf", Y_UP + [pen(0, 3, BLACK), select(2), wmf_record(0x0817, *ARC_POINTS, *box_words(*BOX))])
+# The pie the same way, no pen: the upper right quarter green ((26,14)); (26,26) and (14,26) not.
+wmf40("pie-y-up.wmf", Y_UP + [wmf_record(0x081A, *ARC_POINTS, *box_words(*BOX))])
+# The chord: the part beyond the line (35,20)-(20,5) on the picture (x - y > 15): (29,11) green,
+# the centre (20,20) untouched.
+wmf40("chord-y-up.wmf", Y_UP + [wmf_record(0x0830, *ARC_POINTS, *box_words(*BOX))])
+
+# ---- the arc direction of rectangles, ellipses and rounded rectangles in a path
+
+# The square (5,5)-(35,35) and inside it a shape (12,12)-(28,28), filled by winding without a pen.
+# Figures run counter-clockwise unless the arc direction says otherwise: run opposite ways the
+# inner one is a hole ((20,20) untouched), the same way it is filled twice ((20,20) green); the
+# ring (8,20) is green either way.
+WINDING = emf_record(19, struct.pack("<I", 2))
+INNER = (12, 12, 28, 28)
+for name, outer_clockwise, inner_clockwise, inner in (
+        ("ellipse-clockwise", False, True, emf_rect(42, *INNER)),
+        ("ellipse-same-way", False, False, emf_rect(42, *INNER)),
+        ("roundrect-anticlockwise", True, False, emf_record(44, struct.pack("<6i", *INNER, 6, 6))),
+        ("rectangle-clockwise", False, True, emf_rect(43, *INNER))):
+    emf40("path-winding-%s.emf" % name,
+          [emf_select(NULL_PEN), WINDING] + path(arc_direction(outer_clockwise), emf_rect(43, *BOX),
+                                                arc_direction(inner_clockwise), inner) + [FILL_PATH])
+
+# ---- edges: a shape leaves out its box's right column and bottom row, a line its end point
+
+# A one-pixel pen: the rectangle (10,10)-(20,20) covers columns and rows 10 to 19, its outline on
+# 10 and 19 ((19,15), (15,19) black, (15,15) green), nothing on 20 ((20,15), (15,20) untouched).
+# Without a pen (wmf40) its inside alone, 10 to 18: (18,18) green, (19,15) and (15,19) untouched.
+ONE_PIXEL = [pen(0, 1, BLACK), select(2)]
+wmf40("rectangle-edges.wmf", ONE_PIXEL + [wmf_record(0x041B, *box_words(10, 10, 20, 20))])
+wmf40("rectangle-edges-nopen.wmf", [wmf_record(0x041B, *box_words(10, 10, 20, 20))])
+# The edge is a pixel of the picture, not a logical unit: at two pixels a unit (window 20 x 20 over
+# the box of 40) the rectangle (5,5)-(10,10) covers pixels 10 to 19, (19,15) black, (20,15) not.
+emf40("rectangle-edges-scaled.emf", [emf_record(17, struct.pack("<I", 8)), emf_record(9, struct.pack("<ii", 20, 20)),
+                                     emf_record(11, struct.pack("<ii", 40, 40)), emf_pen_style(3, 0, 0, BLACK),
+                                     emf_select(3), emf_rect(43, 5, 5, 10, 10)])
+# Without a pen the ellipse (10,10)-(30,30) fills the ellipse in pixels 10 to 29, one short of
+# them inside: centre (19.5,19.5), radii 9.5. On row 18 (centre 18.5) it reaches x = 28.95:
+# (28,18) green, (29,18) untouched (the whole box's ellipse would reach 29.89). The pie of its
+# upper half likewise; the rounded rectangle's inside ends at column 28: (28,20) green, (29,20) not.
+wmf40("ellipse-edges-nopen.wmf", [wmf_record(0x0418, *box_words(10, 10, 30, 30))])
+wmf40("pie-edges-nopen.wmf", [wmf_record(0x081A, 20, 10, 20, 30, *box_words(10, 10, 30, 30))])
+wmf40("roundrect-edges-nopen.wmf", [wmf_record(0x061C, 4, 4, *box_words(10, 10, 30, 30))])
+# A line (5,5)-(15,5) stops short of its end: (14,5) black, (15,5) untouched. A polyline (5,10)
+# (15,10) (15,20): its corner drawn by the second line ((15,10) black), its end not ((15,20)
+# untouched, (15,19) black).
+wmf40("lineto-end.wmf", ONE_PIXEL + [wmf_record(0x0214, 5, 5), wmf_record(0x0213, 5, 15),
+                                     wmf_record(0x0325, 3, raw=struct.pack("<6h", 5, 10, 15, 10, 15, 20))])
+emf40("lineto-end.emf", [emf_pen_style(3, 0, 0, BLACK), emf_select(3), moveto(5, 5), lineto(15, 5)])
+
+# ---- pens
+
+# A plain pen 3 wide with a dash style draws solid: the line (5,20)-(35,20) black at (20,20) and
+# (22,20) (dashed, 12 on and 6 off from column 5, both would fall in the first gap).
+wmf40("createpen-wide-dash.wmf", [pen(1, 3, BLACK), select(2), wmf_record(0x0214, 20, 5), wmf_record(0x0213, 20, 35)])
+COSMETIC, USER_STYLE, ALTERNATE, CAP_FLAT_GEOMETRIC = 0, 7, 8, GEOMETRIC | CAP_FLAT
+TRANSPARENT = emf_record(18, struct.pack("<I", 1))
+
+
+def emf_ext_pen_with(i, style, width, rgb, brush_style=0, hatch=0, lengths=(), bitmap=b""):
+    """EXTCREATEPEN with user style lengths and a brush; a pattern brush's DIB follows the lengths
+    (its header of 40 bytes, then its bits; offsets from the record's start)."""
+    fixed = 52 + 4 * len(lengths)
+    header, bits = (bitmap[:40], bitmap[40:]) if bitmap else (b"", b"")
+    offsets = (fixed, len(header), fixed + len(header), len(bits)) if bitmap else (0, 0, 0, 0)
+    return emf_record(95, struct.pack("<5I3I4sII", i, *offsets, style, width, brush_style, colorref(*rgb), hatch,
+                                      len(lengths)) + struct.pack("<%dI" % len(lengths), *lengths) + header + bits)
+
+
+# A one-pixel user style of 3 on, 2 off (pixels), gaps left as they are: the line (5,20)-(35,20)
+# black on 5-7 and 10-12, untouched on 8 and 9.
+emf40("userstyle-cosmetic.emf", [TRANSPARENT, emf_ext_pen_with(3, COSMETIC | USER_STYLE, 1, BLACK, lengths=(3, 2)),
+                                 emf_select(3), moveto(5, 20), lineto(35, 20)])
+# A pen 4 wide with flat ends and a user style of 8 on, 8 off (logical units): from column 2 on
+# 2-10, off 10-18, on 18-26: (6,20) and (22,20) black, (14,20) untouched.
+emf40("userstyle-geometric.emf", [TRANSPARENT, emf_ext_pen_with(3, CAP_FLAT_GEOMETRIC | USER_STYLE, 4, BLACK,
+                                                                lengths=(8, 8)),
+                                  emf_select(3), moveto(2, 20), lineto(38, 20)])
+# Every other pixel: (5,20) and (7,20) black, (6,20) untouched.
+emf40("alternate.emf", [TRANSPARENT, emf_ext_pen_with(3, COSMETIC | ALTERNATE, 1, BLACK), emf_select(3),
+                        moveto(5, 20), lineto(35, 20)])
+# Strokes with a brush, a line (5,20)-(35,20) 10 wide with flat ends over rows 15 to 24: vertical
+# hatch lines black (the gaps untouched), and a 2 x 2 pattern of red and blue columns.
+emf40("extpen-hatched.emf", [TRANSPARENT, emf_ext_pen_with(3, CAP_FLAT_GEOMETRIC, 10, BLACK, brush_style=2, hatch=1),
+                             emf_select(3), moveto(5, 20), lineto(35, 20)])
+emf40("extpen-pattern.emf", [emf_ext_pen_with(3, CAP_FLAT_GEOMETRIC, 10, BLACK, brush_style=6,
+                                              bitmap=dib24([[RED, BLUE], [RED, BLUE]])),
+                             emf_select(3), moveto(5, 20), lineto(35, 20)])
+
+# ---- states
+
+# RESTOREDC 1 goes back to what the first save kept (the green brush), not one save back (blue):
+# the rectangle (5,5)-(35,35) green at (20,20).
+wmf40("restoredc-first.wmf", [wmf_record(0x001E), brush(0, RED), select(2), wmf_record(0x001E), brush(0, BLUE),
+                              select(3), wmf_record(0x001E), wmf_record(0x0127, 1),
+                              wmf_record(0x041B, *box_words(*BOX))])
+# Right to left: x runs from the right edge, so the rectangle (0,0)-(10,40) covers columns 30 to
+# 39: (35,5) filled, (5,5) untouched.
+wmf40("setlayout-rtl.wmf", [wmf_record(0x0149, 1, 0), wmf_record(0x041B, *box_words(0, 0, 10, 40))])
+emf40("setlayout-rtl.emf", [emf_record(115, struct.pack("<I", 1)), emf_select(NULL_PEN), emf_rect(43, 0, 0, 10, 40)])
+
+# ---- what no other fixture holds
+
+# A clockwise pie whose rays coincide is the whole ellipse: (12,28), (28,12), (12,12) green.
+emf40("pie-clockwise-whole.emf", [emf_select(NULL_PEN), arc_direction(True), emf_box_arc(47, BOX, RIGHT, RIGHT)])
+# A flood fill spreads every way: the green square (5,5)-(35,35) cut by a black bar (18,5)-(22,30)
+# into two lobes joined below it, filled red from (10,10): up to (10,6), down and round under the
+# bar and up the other lobe to (30,6).
+emf40("extfloodfill-round.emf", [emf_select(NULL_PEN), emf_rect(43, *BOX), emf_brush(3, BLACK), emf_select(3),
+                                 emf_rect(43, 18, 5, 22, 30), emf_brush(4, RED), emf_select(4),
+                                 ext_flood_fill(10, 10, GREEN, True)])
+# Under XOR (SETROP2 7) the red fill over the green square turns it yellow: (10,10) yellow.
+emf40("extfloodfill-xor.emf", [emf_select(NULL_PEN), emf_rect(43, *BOX), emf_brush(3, RED), emf_select(3),
+                               emf_record(20, struct.pack("<I", 7)), ext_flood_fill(10, 10, GREEN, True)])
 
 # ---- costly files for the benchmark: 4096 x 4096 pictures
 

@@ -79,6 +79,34 @@ def fixtures():
     wmf40("window-ext-wide.wmf", [wmf_record(0x0103, 8), wmf_record(0x020B, 0, 0), wmf_record(0x020C, 10, 20),
                                   wmf_record(0x041B, *box_words(0, 0, 5, 5))])
 
+    # The meta region: the clip (0,0)-(20,40) made the meta region, then the region (10,0)-(40,40)
+    # selected as the clip: drawing is cut to both, (15,5) red, (25,5) and (5,5) untouched. With
+    # the clip reset after it, drawing is cut to the meta region alone: (5,5) red, (25,5) untouched.
+    # Saved and restored: after a restore there is none, (25,5) red.
+    meta = [emf_rect(30, 0, 0, 20, 40), emf_record(28, b"")]
+    emf40("setmetargn.emf", meta + [clip_region(5, (10, 0, 40, 40))] + red_fill)
+    emf40("setmetargn-reset.emf", meta + [emf_record(75, struct.pack("<II", 0, 5))] + red_fill)
+    emf40("setmetargn-restored.emf", [emf_record(33, b"")] + meta + [emf_record(34, struct.pack("<i", -1))] + red_fill)
+
+    # A rectangle clip (0,0)-(20,20) lets through columns and rows 0 to 19: (19,19) red, (20,10)
+    # and (10,20) untouched.
+    emf40("intersectcliprect-edges.emf", [emf_rect(30, 0, 0, 20, 20)] + red_fill)
+
+    # A clip path of the square (5,5)-(35,35) and, the other way round, the square (12,12)-(28,28),
+    # by winding: the inner square is a hole, (20,20) untouched, (8,20) red.
+    squares = struct.pack("<4iII", 0, 0, 40, 40, 2, 8) + struct.pack("<2I", 4, 4) + struct.pack(
+        "<16h", 5, 5, 35, 5, 35, 35, 5, 35, 12, 12, 12, 28, 28, 28, 28, 12)
+    emf40("clip-path-winding.emf", [emf_record(19, struct.pack("<I", 2)), emf_record(59, b""), emf_record(91, squares),
+                                    emf_record(60, b""), emf_record(67, struct.pack("<I", 5))] + red_fill)
+
+    # Under a clip (0,0)-(20,40), a rectangle over the whole picture drawn with SETROP2 6 (the
+    # destination inverted: magenta becomes green) and a PATBLT inverting with the green brush
+    # (PATINVERT: magenta becomes white) change only the clip: (5,5) green or white, (30,5) untouched.
+    emf40("rop2-clip.emf", [emf_rect(30, 0, 0, 20, 40), emf_record(20, struct.pack("<I", 6)), emf_select(NULL_PEN),
+                            emf_rect(43, 0, 0, 40, 40)])
+    wmf40("patblt-clip.wmf", [wmf_record(0x0416, *box_words(0, 0, 20, 40)),
+                              wmf_record(0x061D, 0x0049, 0x005A, 40, 40, 0, 0)])
+
     # A placeable metafile whose header size counts the 22 bytes of the placeable header too (as
     # some writers do): read up to its end record, the rectangle (10,10)-(30,30) green.
     data = bytearray(wmf_file([brush(0, (0, 255, 0)), select(0), wmf_record(0x041B, *box_words(10, 10, 30, 30))],
