@@ -43,6 +43,7 @@ struct TMetafileCanvas::Impl {
         double fontAscent = 0.8, fontDescent = 0.2;  // in ems, from the face's design
         std::shared_ptr<const TMetaRegion> clip;     // device pixels; none when not clipped
         int rop2 = kCopyPen;
+        int stretchMode = 1;  // BLACKONWHITE: see SetStretchMode
         QPoint brushOrigin;  // device pixels
         QImage pattern;      // a pattern brush's tile; a monochrome one indexed 0 text, 1 background colour
     };
@@ -121,6 +122,9 @@ struct TMetafileCanvas::Impl {
     // One byte per pixel of a box of device pixels, 1 where the clip lets drawing through; empty
     // when nothing is clipped.
     std::vector<uint8_t> ClipMask(const QRect& box) const;
+    // A blit's bitmap shrunk to the device pixels it covers along each axis that it shrinks on, its
+    // pixels combined by the stretch mode.
+    void Shrink(TMetaBlit& blit, const QTransform& toDevice);
 };
 
 }  // namespace plat
