@@ -28,7 +28,7 @@ plat::TMetaPen MakePen(uint32_t style, double width, uint32_t colour) {
     const uint32_t kind = style & 0xF;
     pen.style = kind <= 8 ? static_cast<plat::TMetaPenStyle>(kind) : plat::TMetaPenStyle::Solid;
     pen.width = width;
-    pen.colour = colour & 0xFFFFFF;
+    pen.colour = colour;
     // The end cap and join bits: round (0), square or bevelled (1), flat or mitred (2).
     const uint32_t cap = style >> 8 & 0xF, join = style >> 12 & 0xF;
     pen.cap = cap == 1   ? plat::TMetaPenCap::Square
@@ -46,7 +46,7 @@ plat::TMetaBrush MakeBrush(uint32_t style, uint32_t colour, uint32_t hatch) {
     brush.style = style == 1   ? plat::TMetaBrushStyle::Null
                   : style == 2 ? plat::TMetaBrushStyle::Hatched
                                : plat::TMetaBrushStyle::Solid;
-    brush.colour = colour & 0xFFFFFF;
+    brush.colour = colour;
     brush.hatch = static_cast<int>(hatch);
     return brush;
 }
@@ -84,7 +84,7 @@ bool WmfPlayer::Play(uint16_t function, const Record& r) {
     R = r;
     if (function == 0x0000) return false;  // end of file
     PlayState(function) || PlayMapping(function) || PlayDrawing(function) || PlayRegion(function) ||
-        PlayBitmap(function) || PlayText(function);
+        PlayBitmap(function) || PlayPalette(function) || PlayText(function);
     return true;
 }
 
@@ -111,9 +111,6 @@ bool WmfPlayer::PlayState(uint16_t function) {
             Objects.AddToFreeSlot(object);
             break;
         }
-        case 0x00F7:  // palette: it holds a slot
-            Objects.AddToFreeSlot(MetaObject{MetaObject::Other, {}, {}, {}, {}});
-            break;
         case 0x012D:
             Select(Objects.Get(R.U16(0)));
             break;
@@ -300,7 +297,7 @@ bool EmfPlayer::Play(uint32_t type, const Record& r) {
     R = r;
     if (type == 14) return false;  // end of file
     PlayState(type) || PlayMapping(type) || PlayDrawing(type) || PlayPath(type) || PlayRegion(type) ||
-        PlayBitmap(type) || PlayText(type);
+        PlayBitmap(type) || PlayPalette(type) || PlayText(type);
     return true;
 }
 
@@ -316,9 +313,6 @@ bool EmfPlayer::PlayState(uint32_t type) {
         case 39:
             CreateObject(MetaObject::Brush);
             break;
-        case 49:
-            CreateObject(MetaObject::Other);
-            break;  // palette: it holds its slot
         case 37: {
             const MetaObject object = Resolve(R.U32(8));
             Select(&object);
@@ -372,6 +366,7 @@ void PlayWmfRecords(const uint8_t* data, size_t size, uint32_t objectCount, cons
 void PlayEmfRecords(const uint8_t* data, size_t size, uint32_t handleCount, const TMetafileBox& frame,
                     plat::TMetafileCanvas& canvas, int width, int height) {
     metafile::EmfPlayer player(canvas, handleCount, frame, width, height);
+    player.SelectOwnPalette(metafile::OwnPaletteOf(data, size));
     size_t at = 0;
     // Each record: its type and its size in bytes (the record itself included). A record whose
     // size runs past the data is not played, nor anything after it.

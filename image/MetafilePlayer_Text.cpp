@@ -132,7 +132,7 @@ bool WmfPlayer::PlayText(uint16_t function) {
             break;
         }
         case 0x0209:
-            Canvas.SetTextColour(R.U32(0) & 0xFFFFFF);
+            Canvas.SetTextColour(ResolveColour(R.U32(0)));
             break;
         case 0x012E:
             Canvas.SetTextAlign(R.U16(0));
@@ -202,7 +202,7 @@ bool EmfPlayer::PlayText(uint32_t type) {
             CreateObject(MetaObject::Font);
             break;
         case 24:
-            Canvas.SetTextColour(R.U32(8) & 0xFFFFFF);
+            Canvas.SetTextColour(ResolveColour(R.U32(8)));
             break;
         case 22:
             Canvas.SetTextAlign(R.U32(8));

@@ -47,11 +47,13 @@ struct Record {
 // ---- objects ----
 
 struct MetaObject {
-    enum Kind { None, Pen, Brush, Font, Region, Other } kind = None;
+    enum Kind { None, Pen, Brush, Font, Region, Palette, Other } kind = None;
+    // Pens and brushes keep their colours as the record gives them, resolved when selected.
     plat::TMetaPen pen;
     plat::TMetaBrush brush;
     plat::TMetaFont font;
     std::vector<plat::TMetaRect> region;
+    std::vector<uint32_t> palette;  // a logical palette's entries: red, green, blue bytes, then flags
 };
 
 class ObjectTable {
@@ -81,6 +83,8 @@ class ObjectTable {
     const MetaObject* Get(uint32_t index) const {
         return index < Slots.size() && Slots[index].kind != MetaObject::None ? &Slots[index] : nullptr;
     }
+    // The object of the slot, to change in place (a palette's entries).
+    MetaObject* Change(uint32_t index) { return const_cast<MetaObject*>(Get(index)); }
     void Delete(uint32_t index) {
         if (Get(index) == nullptr) return;
         Slots[index] = MetaObject{};
@@ -99,6 +103,14 @@ plat::TMetaBrush MakeBrush(uint32_t style, uint32_t colour, uint32_t hatch);
 // A pattern brush of a device-independent bitmap's colours (an object that only holds its slot
 // when the bitmap cannot be read).
 MetaObject DibPatternBrush(plat::TMetafileCanvas& canvas, const Record& info, const Record& bits);
+
+// A metafile colour whose high byte is 1 names an entry of the selected logical palette by its low
+// word (PALETTEINDEX).
+constexpr uint32_t kPaletteIndex = 0x01000000;
+// The palette a context has until the metafile selects one: the system's twenty static colours.
+const std::vector<uint32_t>& DefaultPalette();
+// The entries of an EMF's own palette (its end record's), empty when it has none.
+std::vector<uint32_t> OwnPaletteOf(const uint8_t* data, size_t size);
 
 // ---- text ----
 
@@ -194,10 +206,28 @@ struct PlayerBase {
     };
     std::vector<Saved> States;
 
+    // The logical palette selected: a palette object of the table, or (no slot) the one the
+    // context had before any was selected, the metafile's own or the default one.
+    static constexpr uint32_t kNoPalette = UINT32_MAX;
+    uint32_t PaletteSlot = kNoPalette;
+    std::vector<uint32_t> StartPalette = DefaultPalette();
+
     PlayerBase(plat::TMetafileCanvas& canvas, uint32_t objectCount) : Canvas(canvas), Objects(objectCount) {}
 
     bool CompatibleMode() const { return GraphicsMode == kCompatibleMode; }
     bool Mirrored() const { return (Layout & kLayoutRightToLeft) != 0; }
+    // The colour (0x00BBGGRR) a metafile colour names: its own, or for a palette index that entry of
+    // the selected palette (entry 0 past its end). Every colour a record gives for a pen, a brush,
+    // text, the background or a bitmap's palette goes through here.
+    uint32_t ResolveColour(uint32_t colourRef) const;
+    const std::vector<uint32_t>& SelectedPalette() const;
+    // A pen or brush object with its colours resolved.
+    MetaObject Resolved(const MetaObject& object) const {
+        MetaObject out = object;
+        out.pen.colour = ResolveColour(object.pen.colour);
+        out.brush.colour = ResolveColour(object.brush.colour);
+        return out;
+    }
 
     void UpdateTransform() {
         Affine all = World.Then(Mapping.Page()).Then(Base);
@@ -219,7 +249,7 @@ struct PlayerBase {
         Canvas.SetBackground(Opaque, BackgroundColour);
     }
     void SetBackgroundColour(uint32_t colour) {
-        BackgroundColour = colour & 0xFFFFFF;
+        BackgroundColour = ResolveColour(colour);
         Canvas.SetBackground(Opaque, BackgroundColour);
     }
     void SaveState() {
@@ -249,14 +279,16 @@ struct PlayerBase {
     void Select(const MetaObject* object) {
         if (object != nullptr && object->kind == MetaObject::Region)
             Canvas.ClipRegion(object->region, plat::TClipMode::Copy);
-        else
-            SelectInto(Canvas, object);
+        else if (object != nullptr) {
+            const MetaObject resolved = Resolved(*object);
+            SelectInto(Canvas, &resolved);
+        }
     }
     // Fills a region with a brush, the current one kept.
     void FillRegionWith(const std::vector<plat::TMetaRect>& region, const MetaObject* brush) {
         if (brush == nullptr || brush->kind != MetaObject::Brush) return;
         Canvas.Save();
-        Canvas.SetBrush(brush->brush);
+        Canvas.SetBrush(Resolved(*brush).brush);
         Canvas.FillRegion(region);
         Canvas.Restore();
     }
@@ -264,7 +296,7 @@ struct PlayerBase {
                          double h) {
         if (brush == nullptr || brush->kind != MetaObject::Brush) return;
         Canvas.Save();
-        Canvas.SetBrush(brush->brush);
+        Canvas.SetBrush(Resolved(*brush).brush);
         Canvas.FrameRegion(region, w, h);
         Canvas.Restore();
     }
@@ -305,6 +337,7 @@ class WmfPlayer : PlayerBase {
     bool PlayDrawing(uint16_t function);
     bool PlayRegion(uint16_t function);
     bool PlayBitmap(uint16_t function);
+    bool PlayPalette(uint16_t function);
     bool PlayText(uint16_t function);
 
     // drawing
@@ -314,6 +347,9 @@ class WmfPlayer : PlayerBase {
     void CreateRegion();
     // bitmaps
     void Blit(uint16_t function, bool stretch, size_t at);
+    void SetDibToDevice();
+    // palettes: the selected palette's entries to change (none for the default palette)
+    std::vector<uint32_t>* ChangedPalette();
     // text
     void ExtTextOut();
 
@@ -329,6 +365,10 @@ class EmfPlayer : PlayerBase {
 
     // False at the end-of-file record.
     bool Play(uint32_t type, const Record& r);
+    // Selects the metafile's own palette, if it has one, before playing.
+    void SelectOwnPalette(std::vector<uint32_t> entries) {
+        if (!entries.empty()) StartPalette = std::move(entries);
+    }
 
   private:
     TMetaPoint At(size_t at) const { return TMetaPoint{double(R.I32(at)), double(R.I32(at + 4))}; }
@@ -349,6 +389,7 @@ class EmfPlayer : PlayerBase {
     bool PlayPath(uint32_t type);
     bool PlayRegion(uint32_t type);
     bool PlayBitmap(uint32_t type);
+    bool PlayPalette(uint32_t type);
     bool PlayText(uint32_t type);
 
     // state and mapping

@@ -9,6 +9,7 @@
 #include "image/PxCodecKit.h"
 #include "image/PxFile.h"
 #include "platform/MetafileCanvas.h"
+#include "platform/SystemMetrics.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ constexpr char kCorrupted[] = "corrupted WMF";
 constexpr char kEmpty[] = "empty WMF";
 constexpr char kCancelled[] = "Cancelled";
 
-// Pictures are drawn at the fixed resolution of the program's pictures, never the screen's.
-constexpr int64_t kPixelsPerInch = 96;
 // The pixels a metafile's records may paint in all (a fraction of a second of drawing): a small
 // file must not keep a worker busy for long, whatever size of picture it asks for.
 constexpr uint64_t kDrawingBudget = uint64_t{1} << 28;
@@ -78,8 +77,10 @@ bool PxImageWMF::ReadPlaceableWmf(PxFile* stream, int64_t start, Metafile& metaf
     metafile.width = int64_t{boxRight} - boxLeft;
     metafile.height = int64_t{boxBottom} - boxTop;
     metafile.pixelsPerMmX = metafile.pixelsPerMmY = double(unitsPerInch) / 25.4;  // the box's units
-    metafile.pictureWidth = (int64_t{boxRight} - boxLeft) * kPixelsPerInch / unitsPerInch;
-    metafile.pictureHeight = (int64_t{boxBottom} - boxTop) * kPixelsPerInch / unitsPerInch;
+    // A placeable metafile is drawn at the screen's resolution (96 pixels per inch without one).
+    const int64_t pixelsPerInch = plat::PixelsPerInch();
+    metafile.pictureWidth = (int64_t{boxRight} - boxLeft) * pixelsPerInch / unitsPerInch;
+    metafile.pictureHeight = (int64_t{boxBottom} - boxTop) * pixelsPerInch / unitsPerInch;
     return true;
 }
 

@@ -13,8 +13,9 @@ class PxImageWMF : public PxImage {
   public:
     PxImageWMF();
 
-    // Reads the metafile at the stream's position and draws it at its own size at 96 pixels per
-    // inch (or at a non-zero forced width or height); with StopRequest -1 only the size is set.
+    // Reads the metafile at the stream's position and draws it at its own size (a placeable one at
+    // the screen's pixels per inch), or at a non-zero forced width or height; with StopRequest -1
+    // only the size is set.
     // False with "corrupted WMF" (neither kind of metafile, or a picture too large to draw), "empty
     // WMF" (an empty or negative picture box) or "Cancelled".
     bool Decode(PxFile* stream, int32_t forcedWidth = 0, int32_t forcedHeight = 0);

@@ -161,6 +161,11 @@ class TMetafileCanvas {
     // How pens and fills combine with what lies below: the 16 binary operations as metafiles number
     // them, 1 black ... 13 the pen's colour (the default) ... 16 white; any other is ignored.
     void SetRop2(int mode);
+    // How a blit that shrinks its bitmap combines the source pixels that fall on one device pixel:
+    // 1 ANDs them (the default, BLACKONWHITE), 2 ORs them (WHITEONBLACK), 3 keeps the one under the
+    // pixel's centre (COLORONCOLOR), 4 averages them (HALFTONE); any other mode is ignored. Part of
+    // the saved state. A masked blit always keeps the pixel under the centre.
+    void SetStretchMode(int mode);
     void SetFont(const TMetaFont& font);
     void SetTextColour(uint32_t colour);
     // Opaque: text cells and hatch gaps are painted in the background colour.
@@ -202,9 +207,9 @@ class TMetafileCanvas {
     // Draws a picture (top-down rows of 0xAARRGGBB values) stretched over the logical rectangle,
     // blended with what lies below by the constant alpha (255 opaque) and, when perPixelAlpha, by
     // each pixel's alpha (its colours then already multiplied by it).
-    void Pixels(TMetaPoint a, TMetaPoint b, int width, int height, const std::vector<uint32_t>& argb,
+    void Pixels(TMetaPoint a, TMetaPoint b, int width, int height, std::vector<uint32_t> argb,
                 int constantAlpha = 255, bool perPixelAlpha = false);
-    void Blit(const TMetaBlit& blit);
+    void Blit(TMetaBlit blit);
     // The one device pixel under the logical point, in the colour (0x00BBGGRR).
     void SetPixel(TMetaPoint at, uint32_t colour);
     // A rectangle shaded from the first colour at its left (or top, when vertical) edge to the

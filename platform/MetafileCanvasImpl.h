@@ -48,6 +48,7 @@ struct TMetafileCanvas::Impl {
         // records make (`own`) within the meta region.
         std::shared_ptr<const TMetaRegion> clip, own, meta;
         int rop2 = kCopyPen;
+        int stretchMode = 1;  // BLACKONWHITE: see SetStretchMode
         QPoint brushOrigin;  // device pixels
         QImage pattern;      // a pattern brush's tile; a monochrome one indexed 0 text, 1 background colour
     };
@@ -144,6 +145,9 @@ struct TMetafileCanvas::Impl {
     // One byte per pixel of a box of device pixels, 1 where the clip lets drawing through; empty
     // when nothing is clipped.
     std::vector<uint8_t> ClipMask(const QRect& box) const;
+    // A blit's bitmap shrunk to the device pixels it covers along each axis that it shrinks on, its
+    // pixels combined by the stretch mode.
+    void Shrink(TMetaBlit& blit, const QTransform& toDevice);
 };
 
 }  // namespace plat

@@ -27,6 +27,8 @@ constexpr double kTiledPixelCost = 2;
 constexpr int kScratchPixels = 1 << 18;
 
 constexpr uint8_t kSourceCopy = 0xCC;
+// The stretch modes, as metafiles number them.
+constexpr int kAndScans = 1, kOrScans = 2, kDeleteScans = 3, kHalftone = 4;
 
 // The ternary raster operation: bit (P << 2 | S << 1 | D) of rop is the result for those bits of
 // pattern, source and destination, on each of the 24 colour bits at once.
@@ -60,29 +62,24 @@ QRect DeviceBox(const QRectF& device, const QRect& surface, double margin) {
 
 }  // namespace
 
-void TMetafileCanvas::Pixels(TMetaPoint a, TMetaPoint b, int width, int height,
-                             const std::vector<uint32_t>& argb, int constantAlpha, bool perPixelAlpha) {
+void TMetafileCanvas::Pixels(TMetaPoint a, TMetaPoint b, int width, int height, std::vector<uint32_t> argb,
+                             int constantAlpha, bool perPixelAlpha) {
     if (width <= 0 || height <= 0 || argb.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
         return;
     if (constantAlpha <= 0) return;
     const QRectF box = BoxOf(a, b);
     if (!D->Charge(box)) return;
-    QImage picture(width, height, perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (picture.isNull()) return;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        const uint32_t* from = argb.data() + static_cast<size_t>(y) * width;
-        if (!perPixelAlpha) {
-            for (int x = 0; x < width; ++x) row[x] = from[x] | 0xFF000000u;
-            continue;
-        }
-        for (int x = 0; x < width; ++x) {
-            const int alpha = int(from[x] >> 24);
-            // A premultiplied colour never exceeds its alpha.
-            row[x] = qRgba(std::min(qRed(from[x]), alpha), std::min(qGreen(from[x]), alpha),
-                           std::min(qBlue(from[x]), alpha), alpha);
-        }
+    // The pixels are made fit for the toolkit where they lie, and drawn from there: a large bitmap
+    // is never copied once more.
+    for (uint32_t& pixel : argb) {
+        const uint32_t alpha = perPixelAlpha ? pixel >> 24 : 0xFF;
+        // A premultiplied colour never exceeds its alpha.
+        pixel = alpha << 24 | std::min(pixel >> 16 & 0xFF, alpha) << 16 | std::min(pixel >> 8 & 0xFF, alpha) << 8 |
+                std::min(pixel & 0xFF, alpha);
     }
+    const QImage picture(reinterpret_cast<const uchar*>(argb.data()), width, height, width * 4,
+                         perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (picture.isNull()) return;
     D->Painter.save();
     D->Painter.setOpacity(std::min(constantAlpha, 255) / 255.0);
     D->Painter.drawImage(box, picture);
@@ -193,6 +190,94 @@ void TMetafileCanvas::SetRop2(int mode) {
     if (mode >= 1 && mode <= 16) D->Now.rop2 = mode;
 }
 
+void TMetafileCanvas::SetStretchMode(int mode) {
+    if (mode >= kAndScans && mode <= kHalftone) D->Now.stretchMode = mode;
+}
+
+namespace {
+
+// The source pixels that fall on one device pixel, combined as a stretch mode says: all their bits
+// ANDed or ORed, or their channels averaged.
+struct Combined {
+    int mode;
+    uint32_t bits = 0;
+    uint64_t sums[3] = {};
+    uint32_t count = 0;
+
+    explicit Combined(int m) : mode(m) { Clear(); }
+    void Clear() {
+        bits = mode == kAndScans ? 0xFFFFFFFFu : 0;
+        sums[0] = sums[1] = sums[2] = 0;
+        count = 0;
+    }
+    void Add(uint32_t pixel) {
+        if (mode == kAndScans)
+            bits &= pixel;
+        else if (mode == kOrScans)
+            bits |= pixel;
+        for (int ch = 0; ch < 3; ++ch) sums[ch] += pixel >> (8 * ch) & 0xFF;
+        ++count;
+    }
+    uint32_t Value() const {
+        if (mode != kHalftone || count == 0) return 0xFF000000u | bits;
+        uint32_t out = 0xFF000000u;
+        for (int ch = 0; ch < 3; ++ch) out |= uint32_t((sums[ch] + count / 2) / count) << (8 * ch);
+        return out;
+    }
+};
+
+// The group of n a source line i of `count` falls in, when count lines shrink to n; and the line
+// under the centre of group g.
+int GroupOf(int i, int count, int n) { return int(int64_t{i} * n / count); }
+int CentreOf(int g, int count, int n) { return int((2 * int64_t{g} + 1) * count / (2 * int64_t{n})); }
+
+// The bitmap's pixels under the centres of columns x rows groups of its pixels.
+std::vector<uint32_t> Centres(const TMetaBlit& blit, int columns, int rows) {
+    std::vector<uint32_t> out(size_t(columns) * rows);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+            out[size_t(y) * columns + x] = blit.argb[size_t(CentreOf(y, blit.height, rows)) * blit.width +
+                                                     size_t(CentreOf(x, blit.width, columns))];
+    return out;
+}
+
+// The bitmap's pixels combined in columns x rows groups by the stretch mode.
+std::vector<uint32_t> CombineGroups(const TMetaBlit& blit, int columns, int rows, int mode) {
+    std::vector<uint32_t> out(size_t(columns) * rows);
+    std::vector<Combined> line(static_cast<size_t>(columns), Combined{mode});
+    for (int y = 0; y < blit.height; ++y) {
+        const uint32_t* from = blit.argb.data() + size_t(y) * blit.width;
+        for (int x = 0; x < blit.width; ++x) line[size_t(GroupOf(x, blit.width, columns))].Add(from[x]);
+        const int group = GroupOf(y, blit.height, rows);
+        if (y + 1 < blit.height && GroupOf(y + 1, blit.height, rows) == group) continue;
+        for (int x = 0; x < columns; ++x) {
+            out[size_t(group) * columns + x] = line[size_t(x)].Value();
+            line[size_t(x)].Clear();
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void TMetafileCanvas::Impl::Shrink(TMetaBlit& blit, const QTransform& toDevice) {
+    if (blit.argb.empty() || !blit.mask.empty()) return;
+    // The device pixels the source's columns and rows span, at least one each way.
+    const QPointF origin = toDevice.map(QPointF(0, 0));
+    const auto span = [&](QPointF corner, int lines) {
+        const double pixels = QLineF(origin, toDevice.map(corner)).length();
+        return std::isfinite(pixels) ? int(std::clamp(std::round(pixels), 1.0, double(lines))) : lines;
+    };
+    const int columns = span(QPointF(blit.width, 0), blit.width), rows = span(QPointF(0, blit.height), blit.height);
+    if ((columns == blit.width && rows == blit.height) || !Pay(double(blit.width) * blit.height)) return;
+    // The toolkit would keep the first pixel of each group where nothing combines them; the one
+    // under the centre is kept, as the other blits take it.
+    blit.argb = Now.stretchMode == kDeleteScans ? Centres(blit, columns, rows)
+                                                : CombineGroups(blit, columns, rows, Now.stretchMode);
+    blit.width = columns;
+    blit.height = rows;
+}
+
 QImage TMetafileCanvas::Impl::PatternTile(const TMetaPattern* pattern) {
     if (pattern == nullptr || pattern->width <= 0 || pattern->height <= 0 ||
         pattern->pixels.size() < size_t(pattern->width) * size_t(pattern->height) ||
@@ -296,7 +381,7 @@ void TMetafileCanvas::Impl::CombineCovered(const QImage& covered, QPoint at, int
     }
 }
 
-void TMetafileCanvas::Blit(const TMetaBlit& blit) {
+void TMetafileCanvas::Blit(TMetaBlit blit) {
     if (D->PathOpen || blit.width <= 0 || blit.height <= 0) return;
     const size_t count = size_t(blit.width) * size_t(blit.height);
     const bool masked = !blit.mask.empty();
@@ -308,16 +393,21 @@ void TMetafileCanvas::Blit(const TMetaBlit& blit) {
     const TMetaPoint& o = blit.topLeft;
     const TMetaPoint& r = blit.topRight;
     const TMetaPoint& l = blit.bottomLeft;
+    // The source's pixel grid onto device pixels: its column u along the top edge, its row v down
+    // the left one.
+    const auto grid = [&] {
+        return QTransform((r.x - o.x) / blit.width, (r.y - o.y) / blit.width, (l.x - o.x) / blit.height,
+                          (l.y - o.y) / blit.height, o.x, o.y) *
+               D->Painter.transform();
+    };
+    if (source) D->Shrink(blit, grid());
     // A plain copy upright over a rectangle is the toolkit's.
     if (blit.rop == kSourceCopy && !masked && r.y == o.y && l.x == o.x && r.x > o.x && l.y > o.y) {
-        Pixels(o, TMetaPoint{r.x, l.y}, blit.width, blit.height, blit.argb);
+        Pixels(o, TMetaPoint{r.x, l.y}, blit.width, blit.height, std::move(blit.argb));
         return;
     }
-    // The source's pixel grid onto device pixels: its column u along the top edge, its row v down
-    // the left one; each device pixel takes the source pixel under its centre.
-    const QTransform toDevice = QTransform((r.x - o.x) / blit.width, (r.y - o.y) / blit.width,
-                                           (l.x - o.x) / blit.height, (l.y - o.y) / blit.height, o.x, o.y) *
-                                D->Painter.transform();
+    // Each device pixel takes the source pixel under its centre.
+    const QTransform toDevice = grid();
     if (!toDevice.isInvertible()) return;
     const QTransform toSource = toDevice.inverted();
     const QRect box =

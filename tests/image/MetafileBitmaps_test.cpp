@@ -64,6 +64,61 @@ INSTANTIATE_TEST_SUITE_P(
         // In the text colour for its 0 bits and the background colour for its 1s.
         PixelCase{"bitblt-old-colours.wmf", 5, 4, kBlue}, PixelCase{"bitblt-old-colours.wmf", 9, 4, kRed}));
 
+INSTANTIATE_TEST_SUITE_P(
+    DibKinds, MetafileBitmaps,
+    ::testing::Values(
+        // Colour masks of 16 bits (5-6-5: a mid grey stays grey) and of 32 bits (red in the low byte).
+        PixelCase{"bitfields16.emf", 10, 20, 0x848284}, PixelCase{"bitfields16.emf", 30, 20, kRed},
+        PixelCase{"bitfields16.wmf", 10, 20, 0x848284}, PixelCase{"bitfields16.wmf", 30, 20, kRed},
+        PixelCase{"bitfields32.emf", 10, 20, kRed}, PixelCase{"bitfields32.emf", 30, 20, kBlue},
+        // The 12-byte core header with its three-byte colours.
+        PixelCase{"core-header.emf", 10, 10, kRed}, PixelCase{"core-header.emf", 30, 10, kBlue},
+        PixelCase{"core-header.emf", 10, 30, kBlue}, PixelCase{"core-header.emf", 30, 30, kRed},
+        PixelCase{"core-header.wmf", 10, 10, kRed}, PixelCase{"core-header.wmf", 30, 10, kBlue},
+        PixelCase{"core-header.wmf", 10, 30, kBlue}, PixelCase{"core-header.wmf", 30, 30, kRed},
+        // RLE4: each byte's first pixel in its high nibble, runs and literal runs.
+        PixelCase{"rle4.emf", 5, 10, kGreen}, PixelCase{"rle4.emf", 15, 10, kRed},
+        PixelCase{"rle4.emf", 25, 10, kBlue}, PixelCase{"rle4.emf", 35, 10, kBlack},
+        PixelCase{"rle4.emf", 5, 30, kRed}, PixelCase{"rle4.emf", 15, 30, kBlue}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SourceRectangles, MetafileBitmaps,
+    ::testing::Values(
+        // A negative source width or height mirrors the picture; with a negative destination
+        // width as well it is mirrored twice.
+        PixelCase{"stretchdibits-source-mirror-x.emf", 10, 10, kBlue},
+        PixelCase{"stretchdibits-source-mirror-x.emf", 30, 10, kRed},
+        PixelCase{"stretchdibits-source-mirror-x.emf", 10, 30, kYellow},
+        PixelCase{"stretchdibits-source-mirror-x.emf", 30, 30, kGreen},
+        PixelCase{"stretchdibits-source-mirror-y.emf", 10, 10, kGreen},
+        PixelCase{"stretchdibits-source-mirror-y.emf", 30, 10, kYellow},
+        PixelCase{"stretchdibits-source-mirror-y.emf", 10, 30, kRed},
+        PixelCase{"stretchdibits-source-mirror-y.emf", 30, 30, kBlue},
+        PixelCase{"stretchdibits-mirror-twice.emf", 10, 10, kRed},
+        PixelCase{"stretchdibits-mirror-twice.emf", 30, 10, kBlue},
+        PixelCase{"stretchdib-source-mirror.wmf", 10, 10, kBlue},
+        PixelCase{"stretchdib-source-mirror.wmf", 30, 30, kGreen},
+        // A top-down bitmap's scans count from its top row.
+        PixelCase{"setdibitstodevice-topdown.emf", 10, 10, kGreen},
+        PixelCase{"setdibitstodevice-topdown.emf", 11, 10, kGreen},
+        PixelCase{"setdibitstodevice-topdown.emf", 10, 11, kMagenta},
+        // The WMF's SETDIBTODEV, its scans at the device's pixel size under a scaled window.
+        PixelCase{"setdibtodev.wmf", 10, 10, kRed}, PixelCase{"setdibtodev.wmf", 11, 10, kBlue},
+        PixelCase{"setdibtodev.wmf", 10, 11, kGreen}, PixelCase{"setdibtodev.wmf", 11, 11, kYellow},
+        PixelCase{"setdibtodev.wmf", 12, 10, kMagenta}, PixelCase{"setdibtodev.wmf", 10, 12, kMagenta}));
+
+// A 4 x 2 source of red and green columns shrunk onto 2 x 1 pixels, each of which takes a 2 x 2
+// block: the default and BLACKONWHITE AND it, WHITEONBLACK ORs it, COLORONCOLOR keeps the pixel
+// under the centre, HALFTONE averages it.
+INSTANTIATE_TEST_SUITE_P(
+    StretchModes, MetafileBitmaps,
+    ::testing::Values(PixelCase{"stretch-modes.emf", 0, 0, kBlack}, PixelCase{"stretch-modes.emf", 1, 0, kBlack},
+                      PixelCase{"stretch-modes.emf", 0, 2, kBlack}, PixelCase{"stretch-modes.emf", 0, 4, kYellow},
+                      PixelCase{"stretch-modes.emf", 1, 4, kYellow}, PixelCase{"stretch-modes.emf", 0, 6, kGreen},
+                      PixelCase{"stretch-modes.emf", 0, 8, 0x808000}, PixelCase{"stretch-modes.emf", 1, 8, 0x808000},
+                      PixelCase{"stretch-modes.emf", 0, 1, kMagenta}, PixelCase{"stretch-modes.wmf", 0, 0, kYellow},
+                      PixelCase{"stretch-modes.wmf", 1, 2, 0x808000}));
+
 INSTANTIATE_TEST_SUITE_P(BinaryOperations, MetafileBitmaps,
                          ::testing::Values(
                              // R2_NOT under a pen, and a raster operation undone by restoring the state.

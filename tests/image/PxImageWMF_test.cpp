@@ -9,6 +9,7 @@
 
 #include "ImageTestFiles.h"
 #include "image/PxFile.h"
+#include "platform/SystemMetrics.h"
 
 using imagetest::DataPath;
 using imagetest::ReadBytes;
@@ -110,6 +111,16 @@ TEST(PxImageWMF, SizeOnlyQueryAnswersWithoutDrawing) {
     EXPECT_EQ(img.GetWidth(), 96);
     EXPECT_EQ(img.GetHeight(), 48);
     EXPECT_FALSE(img.IsValid());
+}
+
+TEST(PxImageWMF, APlaceableMetafileIsSizedByTheScreensResolution) {
+    // shapes.wmf's box is an inch by half an inch: 96 x 48 pixels at 96 pixels per inch, 120 x 60
+    // on a screen of 120.
+    plat::SystemMetricsOverride screen(120, 17);
+    PxImageWMF img;
+    ASSERT_TRUE(DecodeWmf(img, Fixture("shapes.wmf")));
+    EXPECT_EQ(img.GetWidth(), 120);
+    EXPECT_EQ(img.GetHeight(), 60);
 }
 
 TEST(PxImageWMF, AStopRequestCancels) {

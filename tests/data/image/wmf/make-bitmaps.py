@@ -213,6 +213,104 @@ old_checker = struct.pack("<hhhhBBI", 0, 2, 2, 2, 1, 1, 0) + b"\0" * 18 + bytes(
 wmf40("createpatternbrush.wmf", [wmf_record(0x0209, raw=colorref(*RED)), wmf_record(0x0201, raw=colorref(*BLUE)),
                                  wmf_record(0x01F9, raw=old_checker)] + wmf_fill)
 
+# ---------------------------------------------------------------- DIB kinds and source rectangles
+def dib_header(width, height, bits, compression=0, colours=0, size=40):
+    return struct.pack("<IiiHHIIiiII", size, width, height, 1, bits, compression, 0, 0, 0, colours, 0)
+
+
+def rows_bottom_up(rows_top_down, pack):
+    """Rows of pixels, top row first, packed by pack(row) and padded to 4 bytes, bottom row first."""
+    bits = b""
+    for row in reversed(rows_top_down):
+        line = pack(row)
+        bits += line + b"\0" * (-len(line) % 4)
+    return bits
+
+
+def whole_picture(dib, size, src=(0, 0)):
+    """STRETCHDIBITS of a width x height DIB over the whole picture."""
+    return stretchdibits((0, 0), (40, 40), src, size, dib)
+
+
+# BI_BITFIELDS, 16 bits 5-6-5 (masks F800, 07E0, 001F after the header): a 2 x 1 DIB of 0x8410 (red
+# 16 of 31, green 32 of 63, blue 16 of 31, each widened by repeating its bits: 132, 130, 132, a mid
+# grey) and 0xF800 (red): (10,20) 0x848284, (30,20) red. Read as 5-5-5 the grey would be (8, 0, 132).
+mask565 = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
+grey565 = dib_header(2, 1, 16, 3) + mask565 + struct.pack("<HHI", 0x8410, 0xF800, 0)
+emf40("bitfields16.emf", [emf_record(81, struct.pack("<4i2i2i2iIIIIIIii", 0, 0, 40, 40, 0, 0, 0, 0, 2, 1, 80, 52, 132,
+                                                     8, 0, 0x00CC0020, 40, 40) + grey565)])
+# The same DIB packed in a WMF DIBSTRETCHBLT: its bits follow the 12 bytes of masks.
+wmf40("bitfields16.wmf", [wmf_record(0x0B41, raw=struct.pack("<I8h", 0x00CC0020, 1, 2, 0, 0, 40, 40, 0, 0) + grey565)])
+# BI_BITFIELDS, 32 bits with red in the lowest byte and blue in the third (masks FF, FF00, FF0000):
+# the pixels 0x000000FF and 0x00FF0000 are red and blue: (10,20) red, (30,20) blue.
+swapped = dib_header(2, 1, 32, 3) + struct.pack("<III", 0xFF, 0xFF00, 0xFF0000) + struct.pack("<II", 0xFF, 0xFF0000)
+emf40("bitfields32.emf", [emf_record(81, struct.pack("<4i2i2i2iIIIIIIii", 0, 0, 40, 40, 0, 0, 0, 0, 2, 1, 80, 52, 132,
+                                                     8, 0, 0x00CC0020, 40, 40) + swapped)])
+
+# The 12-byte core header (16-bit width and height) and a colour table of three-byte entries: a
+# 2 x 2 one-bit checker, top row 0 1, bottom row 1 0, index 0 red and 1 blue, over the whole
+# picture: (10,10) red, (30,10) blue, (10,30) blue, (30,30) red. In the WMF its bits follow the six
+# bytes of colours.
+core = struct.pack("<IHHHH", 12, 2, 2, 1, 1) + bytes((0, 0, 255, 255, 0, 0)) \
+    + rows_bottom_up([[0, 1], [1, 0]], lambda row: bytes((row[0] << 7 | row[1] << 6,)))
+emf40("core-header.emf", [emf_record(81, struct.pack("<4i2i2i2iIIIIIIii", 0, 0, 40, 40, 0, 0, 0, 0, 2, 2, 80, 18, 98,
+                                                     8, 0, 0x00CC0020, 40, 40) + core)])
+wmf40("core-header.wmf", [wmf_record(0x0B41, raw=struct.pack("<I8h", 0x00CC0020, 2, 2, 0, 0, 40, 40, 0, 0) + core)])
+
+# A negative source width or height runs left or up from the source corner and mirrors FOUR
+# (top row red, blue; bottom row green, yellow): x 2, width -2 gives (10,10) blue, (30,10) red,
+# (10,30) yellow, (30,30) green; y 2 (from the bottom), height -2 gives (10,10) green,
+# (30,10) yellow, (10,30) red, (30,30) blue. A source of width -2 onto a destination of width -40
+# from x 40 is mirrored twice, so upright: (10,10) red, (30,10) blue.
+emf40("stretchdibits-source-mirror-x.emf", [stretchdibits((0, 0), (40, 40), (2, 0), (-2, 2), FOUR)])
+emf40("stretchdibits-source-mirror-y.emf", [stretchdibits((0, 0), (40, 40), (0, 2), (2, -2), FOUR)])
+emf40("stretchdibits-mirror-twice.emf", [stretchdibits((40, 0), (-40, 40), (2, 0), (-2, 2), FOUR)])
+# The WMF's STRETCHDIB likewise: source x 2, width -2 (10,10) blue, (30,30) green.
+wmf40("stretchdib-source-mirror.wmf", [wmf_record(0x0F43, raw=struct.pack("<IH8h", 0x00CC0020, 0, 2, -2, 0, 2, 40, 40, 0,
+                                                                           0) + FOUR)])
+
+# RLE4: a 4 x 2 DIB, index 0 black, 1 red, 2 blue, 3 green. Its bottom row is the run 04 12 (four
+# pixels of the nibbles 1, 2 in turn: red, blue, red, blue), then end of line; its top row the
+# literal run 00 04 31 20 (green, red, blue, black), then end of bitmap. Over the whole picture:
+# (5,10) green, (15,10) red, (25,10) blue, (35,10) black, (5,30) red, (15,30) blue. Each byte's first
+# pixel is its high nibble.
+rle4 = dib_header(4, 2, 4, 2, 4) + b"".join(bytes((b, g, r, 0)) for r, g, b in (BLACK, RED, BLUE, GREEN)) \
+    + bytes((4, 0x12, 0, 0, 0, 4, 0x31, 0x20, 0, 1))
+emf40("rle4.emf", [whole_picture(rle4, (4, 2))])
+
+# SETDIBITSTODEVICE of a top-down 2 x 4 DIB (rows, top first, red, green, blue, yellow) whose bits
+# hold two scans from scan 0, which for a top-down bitmap are its top two rows (red, green). The
+# source rectangle x 0, y 2 (from the whole bitmap's bottom), 2 x 1 is the row above the scans'
+# lowest: green, at (10,10): (10,10) green, (11,10) green, (10,11) untouched. Counted from the
+# bottom, the scans would be blue and yellow, and the rectangle not in them.
+top_down = struct.pack("<IiiHHIIiiII", 40, 2, -4, 1, 24, 0, 0, 0, 0, 0, 0)
+scans = b"".join(bytes((b, g, r)) * 2 + b"\0\0" for r, g, b in (RED, GREEN))
+emf40("setdibitstodevice-topdown.emf", [emf_record(80, struct.pack("<4i2i2i2iIIIIIII", 0, 0, 40, 40, 10, 10, 0, 2, 2, 1,
+                                                                   76, 40, 116, len(scans), 0, 0, 2) + top_down + scans)])
+# The WMF SETDIBTODEV: FOUR's two scans at (5,5) under a window of 20 x 20 units (two pixels each):
+# the scans keep the device's pixel size, so (10,10) red, (11,10) blue, (10,11) green,
+# (11,11) yellow, (12,10) and (10,12) untouched.
+wmf40("setdibtodev.wmf", [wmf_record(0x020C, 20, 20),
+                          wmf_record(0x0D33, 0, 2, 0, 0, 0, 2, 2, 5, 5, raw=FOUR)])
+
+# ---------------------------------------------------------------- stretch modes
+# A 4 x 2 source whose columns are red, green, red, green shrunk onto 2 x 1 pixels: each pixel takes
+# a 2 x 2 block of red and green. BLACKONWHITE ANDs them (black), WHITEONBLACK ORs them (yellow),
+# COLORONCOLOR keeps the pixel under the centre (source column 1, row 1: green), HALFTONE averages
+# them (0x808000); with no mode set the default is BLACKONWHITE. Band k is row 2k: (0,0) black,
+# (0,2) black, (0,4) yellow, (0,6) green, (0,8) 0x808000; (1,2k) the same; (0,1) untouched.
+columns = dib24([[RED, GREEN, RED, GREEN]] * 2)
+modes = [emf_blit(77, (0, 0, 2, 1), 0x00CC0020, (0, 0), columns, src_size=(4, 2))]
+for k, mode in enumerate((1, 2, 3, 4), start=1):
+    modes += [emf_record(21, struct.pack("<I", mode)),
+              emf_blit(77, (0, 2 * k, 2, 1), 0x00CC0020, (0, 0), columns, src_size=(4, 2))]
+emf40("stretch-modes.emf", modes)
+# The WMF's SETSTRETCHBLTMODE and DIBSTRETCHBLT likewise (WHITEONBLACK at row 0, HALFTONE at row 2).
+wmf40("stretch-modes.wmf", [wmf_record(0x0107, 2),
+                            wmf_record(0x0B41, raw=struct.pack("<I8h", 0x00CC0020, 2, 4, 0, 0, 1, 2, 0, 0) + columns),
+                            wmf_record(0x0107, 4),
+                            wmf_record(0x0B41, raw=struct.pack("<I8h", 0x00CC0020, 2, 4, 0, 0, 1, 2, 2, 0) + columns)])
+
 # ---------------------------------------------------------------- hostile files (the benchmark's)
 # 4096 x 4096 pictures of 400 records each drawing over the whole picture: SRCINVERT blits of a
 # 2 x 2 bitmap, fills under R2_XORPEN, and fills with a 64 x 64 monochrome pattern brush. The

@@ -64,8 +64,11 @@ def emf_record(kind, payload):
     return struct.pack("<II", kind, 8 + len(payload)) + payload
 
 
-def emf_file(records, bounds, frame, handles=4, device=(1000, 1000), millimetres=(254, 254)):
-    body = b"".join(records) + emf_record(14, struct.pack("<III", 0, 16, 20))
+def emf_file(records, bounds, frame, handles=4, device=(1000, 1000), millimetres=(254, 254), palette=()):
+    """An EMF of the records; its own palette (red, green, blue, flags entries) in the end record."""
+    entries = b"".join(bytes(entry) for entry in palette)
+    body = b"".join(records) + emf_record(14, struct.pack("<II", len(palette), 16) + entries
+                                          + struct.pack("<I", 20 + len(entries)))
     size = 88 + len(body)
     header = struct.pack("<4i4iIIIIHHIII4i", *bounds, *frame, 0x464D4520, 0x10000, size,
                          len(records) + 2, handles, 0, 0, 0, 0, *device, *millimetres)
