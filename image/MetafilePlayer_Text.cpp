@@ -1,6 +1,6 @@
 // Text records: fonts, the text colour and alignment, and the text records of both formats.
 #include "image/MetafilePlayers.h"
-#include "platform/Cp1250.h"
+#include "platform/FontCharsets.h"
 
 namespace metafile {
 
@@ -25,40 +25,63 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 // Where a record's own advances for its characters lie: one value of `bytes` bytes (2 or 4) for
-// each code unit, every `stride` bytes from `at`; none when bytes is 0.
+// each code unit, every `stride` bytes from `at`, or (pairs) an advance along the baseline and one
+// upwards, 4 bytes each; none when bytes is 0.
 struct Spacing {
     size_t at = 0;
     size_t bytes = 0;
     size_t stride = 0;
+    bool pairs = false;
 };
 
-// Characters from `count` code units at `at` (8-bit ones in the program's code page, or UTF-16 when
-// wide; a lone surrogate becomes U+FFFD), up to a NUL, each with its advance from the spacing when
-// the record holds one for every unit (a surrogate pair takes both of theirs).
-plat::TMetaText ReadText(const Record& r, size_t at, size_t count, bool wide, const Spacing& spacing) {
+// How a record's string reads: 8-bit units in the font's charset, or UTF-16; or, as glyph
+// indices of the font, each unit as it is.
+struct Encoding {
+    bool wide = false;
+    bool glyphIndices = false;
+    uint8_t charset = plat::kDefaultCharset;
+};
+
+// Characters from `count` code units at `at` (a lone surrogate becomes U+FFFD), up to a NUL, each
+// with its advances from the spacing when the record holds them for every unit (a surrogate pair
+// takes both of theirs). Glyph indices are read whole, NULs and surrogates included.
+plat::TMetaText ReadText(const Record& r, size_t at, size_t count, const Encoding& encoding,
+                         const Spacing& spacing) {
     plat::TMetaText text;
+    text.glyphIndices = encoding.glyphIndices;
+    const bool wide = encoding.wide;
     const size_t unit = wide ? 2 : 1;
-    const bool spaced = spacing.bytes != 0 && count > 0 && count <= r.size &&
-                        r.Has(spacing.at, (count - 1) * spacing.stride + spacing.bytes);
+    const bool spaced =
+        spacing.bytes != 0 && count > 0 && count <= r.size &&
+        r.Has(spacing.at, (count - 1) * spacing.stride + spacing.bytes * (spacing.pairs ? 2 : 1));
     const auto advance = [&](size_t i) -> double {
         const size_t p = spacing.at + i * spacing.stride;
         return spacing.bytes == 2 ? r.I16(p) : r.I32(p);
     };
+    const auto rise = [&](size_t i) -> double {
+        return spacing.pairs ? r.I32(spacing.at + i * spacing.stride + 4) : 0;
+    };
     for (size_t i = 0; i < count && r.Has(at + i * unit, unit); ++i) {
-        char32_t c = wide ? r.U16(at + i * 2) : plat::Cp1250ToUnicode(r.U8(at + i));
-        if (c == 0) break;
-        double width = spaced ? advance(i) : 0;
-        if (wide && c >= 0xD800 && c < 0xE000) {
+        char32_t c = wide ? r.U16(at + i * 2) : r.U8(at + i);
+        double width = spaced ? advance(i) : 0, up = spaced ? rise(i) : 0;
+        if (!encoding.glyphIndices) {
+            if (c == 0) break;
+            if (!wide) c = plat::FontCharsetToUnicode(static_cast<unsigned char>(c), encoding.charset);
+        }
+        if (!encoding.glyphIndices && wide && c >= 0xD800 && c < 0xE000) {
             const char32_t low = i + 1 < count ? r.U16(at + (i + 1) * 2) : 0;
             if (c < 0xDC00 && low >= 0xDC00 && low < 0xE000) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                width += spaced ? advance(++i) : 0;
+                ++i;
+                width += spaced ? advance(i) : 0;
+                up += spaced ? rise(i) : 0;
             } else {
                 c = 0xFFFD;
             }
         }
         text.chars.push_back(c);
         if (spaced) text.advances.push_back(width);
+        if (spaced && spacing.pairs) text.rises.push_back(up);
     }
     return text;
 }
@@ -73,11 +96,20 @@ std::string Utf8Of(const std::u32string& chars) {
 // advances given as x and y pairs, and (in the small EMF record) no rectangle, 8-bit characters.
 constexpr uint32_t kOpaque = 0x2;
 constexpr uint32_t kClipped = 0x4;
+constexpr uint32_t kGlyphIndices = 0x10;
 constexpr uint32_t kNoRectangle = 0x100;
 constexpr uint32_t kSmallCharacters = 0x200;
 constexpr uint32_t kAdvancePairs = 0x2000;
 // The text alignment bit that draws at the current position and moves it past the text.
 constexpr uint32_t kUpdatePosition = 1;
+// The graphics mode in which text follows the transform wholly; in the other, the compatible one
+// (every WMF), it stays upright.
+constexpr uint32_t kAdvancedGraphics = 2;
+
+// How a record's string reads: by its options, and in the charset of the selected font.
+Encoding EncodingOf(bool wide, uint32_t options, const plat::TMetafileCanvas& canvas) {
+    return Encoding{wide, (options & kGlyphIndices) != 0, canvas.FontCharset()};
+}
 
 plat::TMetaTextBox TextBox(uint32_t options, const plat::TMetaRect& rect) {
     return plat::TMetaTextBox{(options & kOpaque) != 0, (options & kClipped) != 0, rect};
@@ -102,16 +134,17 @@ MetaObject MakeFont(const Record& r, size_t at, size_t wide) {
     object.font.italic = r.U8(flags) != 0;
     object.font.underline = r.U8(flags + 1) != 0;
     object.font.strikeOut = r.U8(flags + 2) != 0;
+    object.font.charset = r.U8(flags + 3);
     if (object.font.height == 0) object.font.height = 12;
     return object;
 }
 
 std::string AnsiText(const Record& r, size_t at, size_t count) {
-    return Utf8Of(ReadText(r, at, count, false, {}).chars);
+    return Utf8Of(ReadText(r, at, count, Encoding{}, {}).chars);
 }
 
 std::string WideText(const Record& r, size_t at, size_t count) {
-    return Utf8Of(ReadText(r, at, count, true, {}).chars);
+    return Utf8Of(ReadText(r, at, count, Encoding{true}, {}).chars);
 }
 
 void PlayerBase::DrawText(TMetaPoint at, const plat::TMetaText& text, const plat::TMetaTextBox& box) {
@@ -140,12 +173,19 @@ bool WmfPlayer::PlayText(uint16_t function) {
         case 0x0521: {  // TEXTOUT: count, the string (padded to an even length), y, x
             const size_t count = R.U16(0);
             const size_t after = 2 + (count + 1) / 2 * 2;
-            DrawText(TMetaPoint{double(R.I16(after + 2)), double(R.I16(after))},
-                     ReadText(R, 2, count, false, {}));
+            plat::TMetaText text = ReadText(R, 2, count, EncodingOf(false, 0, Canvas), {});
+            text.upright = true;
+            DrawText(TMetaPoint{double(R.I16(after + 2)), double(R.I16(after))}, text);
             break;
         }
         case 0x0A32:
             ExtTextOut();
+            break;
+        case 0x0108:
+            Canvas.SetCharacterExtra(R.I16(0));
+            break;
+        case 0x020A:  // SETTEXTJUSTIFICATION: the count of break characters, the extra they share
+            Canvas.SetBreakExtra(R.I16(0) != 0 ? double(R.I16(2)) / R.I16(0) : 0);
             break;
         default:
             return false;
@@ -162,20 +202,25 @@ void WmfPlayer::ExtTextOut() {
     const size_t textAt = withRect ? 16 : 8;
     const plat::TMetaRect rect{{double(R.I16(8)), double(R.I16(10))}, {double(R.I16(12)), double(R.I16(14))}};
     const Spacing spacing{textAt + (count + 1) / 2 * 2, 2, 2};
-    DrawText(At(0), ReadText(R, textAt, count, false, spacing), TextBox(withRect ? options : 0, rect));
+    plat::TMetaText text = ReadText(R, textAt, count, EncodingOf(false, options, Canvas), spacing);
+    text.upright = true;
+    DrawText(At(0), text, TextBox(withRect ? options : 0, rect));
 }
 
 // ---- EMF ----
 
 // An EMRTEXT at `at`: the reference point, the count of characters, the string's offset in the
-// record, the options, the rectangle, and the offset of the advances (0 when there are none).
+// record, the options, the rectangle, and the offset of the advances (0 when there are none). The
+// record's graphics mode lies at 24.
 void EmfPlayer::TextAt(size_t at, bool wide) {
     const uint32_t options = R.U32(at + 16);
     const size_t spacingAt = R.U32(at + 36);
-    const Spacing spacing{spacingAt, spacingAt != 0 ? size_t{4} : 0,
-                          (options & kAdvancePairs) != 0 ? size_t{8} : 4};
-    DrawText(At(at), ReadText(R, R.U32(at + 12), R.U32(at + 8), wide, spacing),
-             TextBox(options, plat::TMetaRect{At(at + 20), At(at + 28)}));
+    const bool pairs = (options & kAdvancePairs) != 0;
+    const Spacing spacing{spacingAt, spacingAt != 0 ? size_t{4} : 0, pairs ? size_t{8} : 4, pairs};
+    plat::TMetaText text =
+        ReadText(R, R.U32(at + 12), R.U32(at + 8), EncodingOf(wide, options, Canvas), spacing);
+    text.upright = R.U32(24) != kAdvancedGraphics;
+    DrawText(At(at), text, TextBox(options, plat::TMetaRect{At(at + 20), At(at + 28)}));
 }
 
 // SMALLTEXTOUT: x, y, the count, the options, the graphics mode and scales, the rectangle unless
@@ -184,7 +229,9 @@ void EmfPlayer::SmallTextOut() {
     const uint32_t options = R.U32(20);
     const bool withRect = (options & kNoRectangle) == 0;
     const size_t textAt = withRect ? 52 : 36;
-    const plat::TMetaText text = ReadText(R, textAt, R.U32(16), (options & kSmallCharacters) == 0, {});
+    plat::TMetaText text =
+        ReadText(R, textAt, R.U32(16), EncodingOf((options & kSmallCharacters) == 0, options, Canvas), {});
+    text.upright = R.U32(24) != kAdvancedGraphics;
     DrawText(At(8), text, TextBox(withRect ? options : 0, plat::TMetaRect{At(36), At(44)}));
 }
 
@@ -217,6 +264,9 @@ bool EmfPlayer::PlayText(uint32_t type) {
             break;
         case 108:
             SmallTextOut();
+            break;
+        case 120:  // SETTEXTJUSTIFICATION: the extra, the count of break characters sharing it
+            Canvas.SetBreakExtra(R.I32(12) != 0 ? double(R.I32(8)) / R.I32(12) : 0);
             break;
         default:
             return false;

@@ -108,14 +108,23 @@ struct TMetaFont {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    std::string face;  // UTF-8
+    uint8_t charset = 1;  // the character set its 8-bit text is written in, as LOGFONT numbers them
+    std::string face;     // UTF-8
 };
 
-// A line of text as a record gives it: its characters and, when the record places them itself,
-// each one's advance to the next in logical units.
+// A line of text as a record gives it: its characters (or the font's glyph indices) and, when the
+// record places them itself, each one's advance to the next in logical units, along the baseline
+// and (rises) upwards from it.
 struct TMetaText {
     std::u32string chars;
     std::vector<double> advances;  // empty, or one for each character
+    std::vector<double> rises;     // empty, or one for each character
+    bool glyphIndices = false;
+    // The compatible graphics mode: the text is upright and runs left to right on the picture
+    // whatever way the transform turns or flips the axes, and only its height follows the
+    // transform (its width too when the font gives one); its reference point and advances are
+    // mapped as any point and distance.
+    bool upright = false;
 };
 
 // The rectangle a text record may give: filled with the background colour first (opaque), and
@@ -178,7 +187,14 @@ class TMetafileCanvas {
     // so a transform that flips an axis does not turn arcs round.
     void SetArcDirectionOnDevice(bool onDevice);
     void SetTextAlign(uint32_t align);
+    // Logical units added to every character's advance in the text drawn from now on, and to each
+    // break character's (the space) on top in text whose record does not place its characters;
+    // part of the saved state.
+    void SetCharacterExtra(double extra);
+    void SetBreakExtra(double extra);
     uint32_t TextAlign() const;
+    // The selected font's character set.
+    uint8_t FontCharset() const;
     uint32_t TextColour() const;
 
     void Polyline(const std::vector<TMetaPoint>& points);

@@ -43,7 +43,10 @@ struct TMetafileCanvas::Impl {
         double fontAngle = 0;                        // degrees counter-clockwise, from the font's escapement
         double fontEm = 16;                          // the font's em in logical units
         double fontStretch = 1;                      // the font's width against the face's own
+        bool fontWidthGiven = false;                 // the stretch comes from a width the font gives
         double fontAscent = 0.8, fontDescent = 0.2;  // in ems, from the face's design
+        uint8_t fontCharset = 1;
+        double characterExtra = 0, breakExtra = 0;  // logical units, see SetCharacterExtra
         // Device pixels; none when not clipped. Drawing is cut to `clip`: the clip region the clip
         // records make (`own`) within the meta region.
         std::shared_ptr<const TMetaRegion> clip, own, meta;

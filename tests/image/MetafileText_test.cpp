@@ -68,7 +68,68 @@ INSTANTIATE_TEST_SUITE_P(
         InkCase{"text-polytextout.emf",
                 {{2, 2, 14, 16}, {22, 22, 34, 36}},
                 {{20, 0, 40, 20}, {0, 20, 20, 40}},
-                5}));
+                5},
+        // The compatible mode: upright and left to right however the mapping flips an axis, as
+        // wide as the face makes it however the mapping scales x; the advanced mode follows it.
+        InkCase{"text-upright-y-up.wmf", {{5, 6, 10, 19}}, {{0, 21, 40, 40}}},
+        InkCase{"text-upright-x-left.wmf", {{5, 8, 10, 20}, {10, 21, 15, 24}}, {{0, 0, 5, 40}}, 5},
+        InkCase{"text-upright-x-scale.emf", {{15, 10, 19, 20}}, {{19, 0, 40, 40}}},
+        InkCase{"text-advanced-x-scale.emf", {{9, 10, 13, 20}}, {{13, 0, 40, 40}}, 5},
+        // Advances are logical units, mapped as any distance.
+        InkCase{"text-dx-scaled.emf", {{5, 8, 10, 26}, {28, 8, 34, 26}}, {{10, 0, 27, 40}}},
+        // One underline and one strike-out across the placed string, gap included.
+        InkCase{"text-underline-dx.emf",
+                {{10, 15, 27, 21}, {10, 23, 27, 29}},
+                {{10, 0, 27, 14}, {10, 30, 27, 40}}},
+        // Pairs of advances: the second "I" raised by its vertical advance.
+        InkCase{"text-pdy.emf", {{28, 6, 34, 12}, {4, 22, 10, 28}}, {{28, 22, 34, 29}, {10, 0, 27, 40}}},
+        // The record's rectangle cuts the clip in force further.
+        InkCase{"text-clipped-in-clip.emf", {{5, 12, 35, 20}}, {{0, 20, 40, 40}, {0, 0, 40, 12}}},
+        // A glyph index drawn as the font's glyph: both stems of "H", where "+" has none.
+        InkCase{"text-glyph-index.emf", {{5, 8, 10, 11}, {15, 8, 19, 11}}, {{20, 0, 40, 40}}, 4},
+        // Extra space on every character, and on the break character by the justification.
+        InkCase{"text-char-extra.wmf", {{28, 8, 34, 24}}, {{10, 0, 27, 40}}},
+        InkCase{"text-justification.wmf", {{32, 8, 37, 24}}, {{10, 0, 31, 40}}},
+        InkCase{"text-justification.emf", {{32, 8, 37, 24}}, {{10, 0, 31, 40}}}));
+
+// An 8-bit string and the same character given as UTF-16: the byte read in the charset of the
+// font draws exactly the character's pixels.
+struct CharsetCase {
+    const char* file;
+    const char* sameAs;
+    friend void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class MetafileTextCharset : public ::testing::TestWithParam<CharsetCase> {};
+
+TEST_P(MetafileTextCharset, ReadsTheByteAsTheFontsCharsetDoes) {
+    const Picture eight(GetParam().file), wide(GetParam().sameAs);
+    ASSERT_TRUE(eight.decoded) << eight.image.GetLastErrorText();
+    ASSERT_TRUE(wide.decoded) << wide.image.GetLastErrorText();
+    ASSERT_GE(wide.Count(kBlack, 0, 0, 40, 40), 10);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) differing += eight.At(x, y) != wide.At(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, MetafileTextCharset,
+    ::testing::Values(CharsetCase{"text-charset-ansi.emf", "text-charset-00a5.emf"},
+                      CharsetCase{"text-charset-default.emf", "text-charset-0104.emf"},
+                      CharsetCase{"text-charset-easteurope.emf", "text-charset-0141.emf"},
+                      CharsetCase{"text-charset-russian.emf", "text-charset-0416.emf"},
+                      CharsetCase{"text-charset-greek.emf", "text-charset-03a3.emf"},
+                      CharsetCase{"text-charset-turkish.emf", "text-charset-011e.emf"},
+                      CharsetCase{"text-charset-baltic.emf", "text-charset-0160.emf"},
+                      CharsetCase{"text-charset-vietnamese.emf", "text-charset-01af.emf"},
+                      CharsetCase{"text-charset-hebrew.emf", "text-charset-05e9.emf"},
+                      CharsetCase{"text-charset-arabic.emf", "text-charset-0627.emf"},
+                      CharsetCase{"text-charset-thai.emf", "text-charset-0e01.emf"},
+                      CharsetCase{"text-charset-symbol.emf", "text-charset-00c6.emf"},
+                      CharsetCase{"text-charset-russian.wmf", "text-charset-0416.emf"},
+                      CharsetCase{"text-charset-russian-small.emf", "text-charset-0416.emf"},
+                      CharsetCase{"text-charset-russian-poly.emf", "text-charset-0416.emf"}));
 
 using PixelCase = RecordCase;
 

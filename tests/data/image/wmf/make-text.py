@@ -10,15 +10,16 @@ its cell is 1.117 em high (ascent 0.905, descent 0.212), "I" is 0.278 em wide wi
 import struct
 
 from metafile_records import (
-    BLACK, BLUE, RED, colorref, emf40, emf_brush, emf_record, emf_select, font, select, wmf40, wmf_record,
+    BLACK, BLUE, RED, colorref, emf40, emf_brush, emf_record, emf_rect, emf_select, font, select, wmf40,
+    wmf_record,
 )
 
 FACE = "Liberation Sans"
 OPAQUE, CLIPPED, NO_RECT, SMALL_CHARS = 0x2, 0x4, 0x100, 0x200
 
 
-def emf_font(i, height, width=0):
-    logfont = struct.pack("<I5i8B", i, height, width, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0)
+def emf_font(i, height, width=0, underline=0, strike=0, charset=0):
+    logfont = struct.pack("<I5i8B", i, height, width, 0, 0, 400, 0, underline, strike, charset, 0, 0, 0, 0)
     return emf_record(82, logfont + FACE.encode("utf-16-le").ljust(64, b"\0"))
 
 
@@ -26,12 +27,13 @@ def emrtext(x, y, count, string_at, options=0, rect=(0, 0, 0, 0), dx_at=0):
     return struct.pack("<iiIII4iI", x, y, count, string_at, options, *rect, dx_at)
 
 
-def exttextout(x, y, text, options=0, rect=(0, 0, 0, 0), dx=None, wide=True):
-    """EXTTEXTOUTW (or A): bounds, graphics mode, scales, an EMRTEXT at 36, the string at 76, the advances."""
-    chars = text.encode("utf-16-le" if wide else "cp1250")
+def exttextout(x, y, text, options=0, rect=(0, 0, 0, 0), dx=None, wide=True, mode=1, encoded=None):
+    """EXTTEXTOUTW (or A): bounds, graphics mode, scales, an EMRTEXT at 36, the string at 76, the advances.
+    The string is the text's characters, or the units given already encoded."""
+    chars = encoded if encoded is not None else text.encode("utf-16-le" if wide else "cp1250")
     chars += b"\0" * (-len(chars) % 4)
     dx_at = 76 + len(chars) if dx else 0
-    body = (struct.pack("<4iIff", 0, 0, 40, 40, 1, 1, 1) + emrtext(x, y, len(text), 76, options, rect, dx_at)
+    body = (struct.pack("<4iIff", 0, 0, 40, 40, mode, 1, 1) + emrtext(x, y, len(text), 76, options, rect, dx_at)
             + chars + (struct.pack("<%di" % len(dx), *dx) if dx else b""))
     return emf_record(84 if wide else 83, body)
 
@@ -42,9 +44,9 @@ def text_setup(height, background_mode=1):
             emf_record(25, colorref(*BLUE)), emf_record(18, struct.pack("<I", background_mode))]
 
 
-def text40(name, height, records, background_mode=1, width=0):
+def text40(name, height, records, background_mode=1, width=0, **font_flags):
     setup = text_setup(height, background_mode)
-    setup[0] = emf_font(3, height, width)
+    setup[0] = emf_font(3, height, width, **font_flags)
     emf40(name, setup + records)
 
 
@@ -72,9 +74,9 @@ text40("text-opaque-box.emf", -20, [exttextout(0, 0, "", OPAQUE, (2, 2, 38, 12))
 text40("text-clipped.emf", -20, [exttextout(5, 5, "HH", CLIPPED, (0, 0, 40, 12))])
 
 
-def smalltextout(x, y, text, options, rect=None):
+def smalltextout(x, y, text, options, rect=None, encoded=None):
     wide = not options & SMALL_CHARS
-    chars = text.encode("utf-16-le" if wide else "cp1250")
+    chars = encoded if encoded is not None else text.encode("utf-16-le" if wide else "cp1250")
     body = struct.pack("<iiIIIff", x, y, len(text), options, 1, 1, 1)
     body += struct.pack("<4i", *rect) if rect else b""
     return emf_record(108, body + chars + b"\0" * (-len(chars) % 4))
@@ -100,3 +102,94 @@ text40("text-path.emf", -30, [emf_record(59, b""), exttextout(5, 2, "H"), emf_re
 # twice the face's own (0.5 to 0.6 em): its right stem (0.54 to 0.64 em on) lies in columns 12-17,
 # where at its own width nothing would reach past column 8.
 text40("text-width.emf", -10, [exttextout(2, 5, "H")], width=12)
+
+
+# ---- the compatible graphics mode, spacing, glyph indices and charsets ----
+
+ETO_GLYPH_INDEX, ETO_PDY = 0x10, 0x2000
+TA_BASELINE = 24
+
+
+def wmf_font(height, charset=0):
+    logfont = struct.pack("<5h8B", height, 0, 0, 0, 400, 0, 0, 0, charset, 0, 0, 0, 0)
+    return wmf_record(0x02FB, raw=logfont + FACE.encode().ljust(32, b"\0"))
+
+
+def wmf_text40(name, height, records, charset=0):
+    """The font in slot 2, black text on a transparent background."""
+    wmf40(name, [wmf_font(height, charset), select(2), wmf_record(0x0102, 1)] + records)
+
+
+def textout(x, y, chars):
+    """TEXTOUT: the count, the string padded to an even length, y, x."""
+    return wmf_record(0x0521, len(chars), raw=chars + b"\0" * (len(chars) % 2) + struct.pack("<hh", y, x))
+
+
+def emf_mapping(window_ext, viewport_ext=(40, 40), window_org=(0, 0)):
+    """The anisotropic map mode: the window (from its origin) onto the viewport's extent."""
+    return [emf_record(17, struct.pack("<I", 8)), emf_record(10, struct.pack("<ii", *window_org)),
+            emf_record(9, struct.pack("<ii", *window_ext)), emf_record(11, struct.pack("<ii", *viewport_ext))]
+
+
+# Under a window whose y grows upwards (origin at the bottom left), "L" at (5, 20) on its baseline:
+# the compatible mode draws it upright above device row 20 (its stem in rows 6-19), not upside down
+# below it.
+wmf_text40("text-upright-y-up.wmf", -20, [
+    wmf_record(0x020B, 40, 0), wmf_record(0x020C, -40, 40), wmf_record(0x012E, TA_BASELINE), textout(5, 20, b"L")])
+# Under a window whose x grows leftwards (origin at the right), "L" at (35, 5): upright and left to
+# right from device column 5 (its stem in columns 6-8, its foot reaching column 16), nothing left of it.
+wmf_text40("text-upright-x-left.wmf", -20, [
+    wmf_record(0x020B, 0, 40), wmf_record(0x020C, 40, -40), textout(35, 5, b"L")])
+# Under an x-only scale of a half, "H" 20 high at (10, 5): in the compatible mode (1) it keeps the
+# face's width (its right stem in columns 15-17, from 0.54 to 0.64 em on from column 5); in the
+# advanced mode (2) it follows the transform and is squeezed to half (right stem in columns 10-11).
+text40("text-upright-x-scale.emf", -20, emf_mapping((80, 40)) + [exttextout(10, 5, "H", mode=1)])
+text40("text-advanced-x-scale.emf", -20, emf_mapping((80, 40)) + [exttextout(10, 5, "H", mode=2)])
+# Advances under a scale of two: "II" 10 units (20 px) high from (2, 3), each I placed 12 units
+# (24 px) on: stems in columns 5-7 and 29-31 from device (4, 6), nothing between.
+text40("text-dx-scaled.emf", -10, emf_mapping((20, 20)) + [exttextout(2, 3, "II", dx=[12, 12])])
+
+# Underline and strike-out run across the whole string: "II" 20 px from (4, 5), each I placed 24 on
+# (advances of 24, 24): the lines cross the gap between the stems (columns 10-26), below the
+# baseline (row 23) and across the stems' middle.
+text40("text-underline-dx.emf", -20, [exttextout(4, 5, "II", dx=[24, 24])], underline=1, strike=1)
+
+# Advances as pairs (ETO_PDY): "II" from (4, 10), top aligned, each pair 24 along and 8 up: the
+# second I stands 24 on and 8 higher (rows 5-20 instead of 13-28).
+text40("text-pdy.emf", -20, [exttextout(4, 10, "II", ETO_PDY, dx=[24, 8, 24, 8])])
+
+# A clip in force, (0, 0)-(40, 20), and "HH" from (5, 5) clipped to (0, 12)-(40, 40): ink only in
+# rows 12-19, where both cut.
+text40("text-clipped-in-clip.emf", -20, [emf_rect(30, 0, 0, 40, 20),
+                                         exttextout(5, 5, "HH", CLIPPED, (0, 12, 40, 40))])
+
+# Glyph indices (ETO_GLYPH_INDEX): glyph 43 of Liberation Sans is "H" (43 as a character is "+"):
+# from (5, 5) at 20 px, the tops of both stems (rows 8-10, columns 5-9 and 15-18), where "+" has none.
+text40("text-glyph-index.emf", -20, [exttextout(5, 5, "H", ETO_GLYPH_INDEX, encoded=struct.pack("<H", 43))])
+
+# SETTEXTCHAREXTRA: 18 units on every character: the second of "II" from (4, 5) stands 5.6 + 18
+# on, its stem in columns 29-31 instead of 11-13.
+wmf_text40("text-char-extra.wmf", -20, [wmf_record(0x0108, 18), textout(4, 5, b"II")])
+# SETTEXTJUSTIFICATION: 16 units on the one break character of "I I": the last I stands 27.1 on,
+# its stem in columns 33-34 instead of 17-18.
+wmf_text40("text-justification.wmf", -20, [wmf_record(0x020A, 1, 16), textout(4, 5, b"I I")])
+text40("text-justification.emf", -20, [emf_record(120, struct.pack("<ii", 16, 1)), exttextout(4, 5, "I I")])
+
+# 8-bit strings in the charset of the font: each file's byte, drawn as its charset reads it, gives
+# the pixels of the same character written as UTF-16 (text-charset-<char>.emf), which another code
+# page would read as another letter.
+CHARSETS = [  # name, charset, byte, the character it stands for
+    ("ansi", 0, 0xA5, "\u00a5"), ("default", 1, 0xA5, "\u0104"), ("easteurope", 238, 0xA3, "\u0141"),
+    ("russian", 204, 0xC6, "\u0416"), ("greek", 161, 0xD3, "\u03a3"), ("turkish", 162, 0xD0, "\u011e"),
+    ("baltic", 186, 0xD0, "\u0160"), ("vietnamese", 163, 0xDD, "\u01af"), ("hebrew", 177, 0xF9, "\u05e9"),
+    ("arabic", 178, 0xC7, "\u0627"), ("thai", 222, 0xA1, "\u0e01"), ("symbol", 2, 0xC6, "\u00c6"),
+]
+for name, charset, byte, char in CHARSETS:
+    text40("text-charset-%04x.emf" % ord(char), -20, [exttextout(5, 5, char)])
+    text40("text-charset-%s.emf" % name, -20, [exttextout(5, 5, "?", wide=False, encoded=bytes([byte]))],
+           charset=charset)
+# The other 8-bit records: TEXTOUT (WMF), SMALLTEXTOUT and POLYTEXTOUTA in a Russian font.
+wmf_text40("text-charset-russian.wmf", -20, [textout(5, 5, b"\xc6")], charset=204)
+text40("text-charset-russian-small.emf", -20, [smalltextout(5, 5, "?", NO_RECT | SMALL_CHARS, encoded=b"\xc6")], charset=204)
+polya = struct.pack("<4iIffI", 0, 0, 40, 40, 1, 1, 1, 1) + emrtext(5, 5, 1, 80) + b"\xc6\0\0\0"
+text40("text-charset-russian-poly.emf", -20, [emf_record(96, polya)], charset=204)
