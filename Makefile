@@ -21,7 +21,8 @@ build-test: deps
 test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-# The program built against the lab's services started on this machine (scripts/demo.sh).
+# The program built against the lab's services started on this machine (scripts/demo.sh); it needs a
+# display (DISPLAY or WAYLAND_DISPLAY), and ORVELLE_DEMO_UPDATE=newer has the lab offer a newer version.
 DEMO_WEB_PORT ?= 8089
 DEMO_FTP_PORT ?= 2121
 demo: deps

@@ -10,7 +10,8 @@
 // which the shell does not know, so its load is handed in; every failure of it is swallowed.
 void InitProgram(const std::function<void()>& loadCachedPriceList = {});
 
-// Runs InitProgram through the application's initialisation, then createForms (the windows in
-// their designed order), then the message loop. Returns the process's exit code: 0 after a
-// normal end, 1 when start-up failed or an exception escaped (shown with its own text first).
+// Runs InitProgram through the application's initialisation, then createForms (the windows, the
+// main window first, which makes it the main form), then the message loop. Returns the process's
+// exit code: 0 after a normal end, 1 when start-up failed or an exception escaped (shown with its
+// own text first).
 int WinMain(const std::function<void()>& createForms, const std::function<void()>& loadCachedPriceList = {});

@@ -38,7 +38,7 @@
 class TImageView;
 class TThumb;
 
-// What the view lists, under the numbers of the design: the photos of one folder, files from any
+// What the view lists: the photos of one folder, files from any
 // folders added one by one, or images handed over in memory (no files behind them).
 enum class TViewMode : uint8_t { Folder = 0, FileList = 1, Image = 2 };
 

@@ -35,7 +35,7 @@ class TDeviceContext;
 // tests and benchmarks) takes it from here.
 void ApplyMainWindowGridSettings(TImageView& view);
 
-// The edit field's mouse modes, under the numbers of the design.
+// The edit field's mouse modes.
 enum class TEditMode : uint8_t {
     Hand = 0,          // idle: a left press on a zoomed photo starts dragging it
     RedEye = 1,        // a left press starts the red-eye band

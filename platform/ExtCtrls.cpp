@@ -6,7 +6,7 @@ namespace plat {
 
 namespace {
 
-constexpr TColor kShadow = 0xA0A0A0;     // the button-face shadow of the design's theme
+constexpr TColor kShadow = 0xA0A0A0;     // the button-face shadow of the classic grey theme the artwork was drawn on
 constexpr TColor kHighlight = 0xFFFFFF;  // and its highlight
 
 // A one-pixel frame: top and left in the first colour, bottom and right in the second.

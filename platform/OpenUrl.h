@@ -1,5 +1,5 @@
 #pragma once
-// Opening a link in the user's web browser (ShellExecute with "open" in the design), for every link
+// Opening a link in the user's web browser (what ShellExecute with "open" does on Windows), for every link
 // the program opens: the maker's site in the About box, the registration page in the login window,
 // the download page of an update notice.
 //

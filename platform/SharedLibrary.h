@@ -1,6 +1,6 @@
 #pragma once
 // A shared library loaded at run time and the addresses of its entry points (LoadLibrary and
-// GetProcAddress in the design). The library stays loaded while the object holds it.
+// GetProcAddress on Windows). The library stays loaded while the object holds it.
 #include <string>
 
 namespace plat {

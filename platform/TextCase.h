@@ -1,6 +1,6 @@
 #pragma once
 // Letter case of the program's 8-bit text (UTF-8, the system code page here) by the system's
-// lower-case mapping, Polish letters included (CharLowerBuff in the design).
+// lower-case mapping, Polish letters included, as Windows' CharLowerBuff maps them.
 #include <string>
 
 namespace plat {

@@ -38,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The edit field's client area in the main window at its designed size.
+// The edit field's client area in the main window at the size its form gives it.
 constexpr int kClientWidth = 663, kClientHeight = 464;
 
 struct Inputs {

@@ -1,7 +1,7 @@
 #pragma once
 // The shapes of the Windows shell that the folder components are written against: result codes,
 // item identifier lists, shell strings, find data, file information and the flag words. The
-// components keep their design's calls; behind these shapes the layer uses the Linux file system.
+// components make the Windows shell's calls; behind these shapes the layer uses the Linux file system.
 // Text is UTF-8 everywhere (the system code page of this platform), and no record has a fixed
 // path length.
 #include <cstdint>

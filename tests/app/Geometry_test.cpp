@@ -42,7 +42,7 @@ const FitCase kFits[] = {
     {"box of zero pixels", 0, 0, {0, 0, 9, 9}, true, {0, 0, 1, 1}, {0, 0, 1, 1}},
 };
 
-TEST(Geometry, FittingFamiliesScaleAndCentreAsDesigned) {
+TEST(Geometry, FittingFamiliesScaleToTheBoxAndCentre) {
     for (const FitCase& c : kFits) {
         SCOPED_TRACE(c.what);
         TRect inBox = c.in;

@@ -1,5 +1,5 @@
 // The gift preview behind the crop chooser's "Przykład": which gifts offer it, where the photo
-// lands on each mock-up (pixel checks at the designed print places), the largest cut on a large
+// lands on each mock-up (pixel checks at the mock-ups' print places), the largest cut on a large
 // photo, always the photo open now, the window above the stay-on-top chooser, and how it closes.
 #include "browser/GiftPreviewForm.h"
 
@@ -91,8 +91,8 @@ TEST_F(GiftPreviewTest, ExampleButtonExactlyForTheGiftsWithAMockup) {
     for (int code : kGiftCodes) {
         SCOPED_TRACE(code);
         Choose(code);
-        const bool designed = (code >= 14 && code <= 27) || code == 32 || code == 33;
-        EXPECT_EQ(Formats->BExample->Enabled(), designed);
+        const bool hasMockup = (code >= 14 && code <= 27) || code == 32 || code == 33;
+        EXPECT_EQ(Formats->BExample->Enabled(), hasMockup);
     }
     Formats->SetMode(0);
     Formats->RB1318->SetChecked(true);

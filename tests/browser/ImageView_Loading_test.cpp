@@ -541,7 +541,7 @@ TEST_F(ImageViewLoading, DescriptionFilePathDropsTheExtension) {
     }
 }
 
-TEST_F(ImageViewLoading, DescriptionFilesAreReadAsDesigned) {
+TEST_F(ImageViewLoading, DescriptionFilesGiveEachPhotoItsTitleAndDescription) {
     struct Case {
         const char* name;
         const char* text;  // nullptr: no file
@@ -606,7 +606,7 @@ TEST_F(ImageViewLoading, ADescriptionFileThatIsNotARegularFileIsNeverOpened) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(View->GetItem(i)->Title, "");
 }
 
-TEST_F(ImageViewLoading, SaveSidecarWritesTheDesignedBytesAndReadsBack) {
+TEST_F(ImageViewLoading, SaveSidecarWritesTheDescriptionBytesAndReadsBack) {
     View->Folder = Root.string() + "/";
     TThumb thumb(View.get());
     thumb.FileName = "IMG_7.JPG";

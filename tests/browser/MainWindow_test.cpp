@@ -144,7 +144,7 @@ class MainWindowTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(MainWindow, DesignedFrame) {
+TEST(MainWindow, FrameSizeTitleAndFont) {
     TMainWnd window(nullptr);
     EXPECT_EQ(window.ClientWidth(), 1002);
     EXPECT_EQ(window.ClientHeight(), 660);
@@ -218,14 +218,14 @@ TEST_F(MainWindowTest, ProgressWindowFromFivePhotosUp) {
             int position;
         };
         std::vector<Seen> seen;
-        const TLoadProgressEvent designed = View().OnLoadProgress;
+        const TLoadProgressEvent bound = View().OnLoadProgress;
         View().OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
-            designed(view, total, index);
+            bound(view, total, index);
             seen.push_back({index, LoadingWnd && LoadingWnd->Showing(), Window->Enabled(),
                             LoadingWnd ? LoadingWnd->ProgressBar->Position() : -1});
         };
         OpenFolder();
-        View().OnLoadProgress = designed;
+        View().OnLoadProgress = bound;
         ASSERT_EQ(seen.size(), size_t(photos));
         for (const Seen& s : seen) {
             const bool shows = photos >= 5 && s.index >= 1;
@@ -256,9 +256,9 @@ TEST_F(MainWindowTest, ProgressWindowIsDrawnAsItAppearsAndAtTheLastPhoto) {
             return false;
         }
     } watch;
-    const TLoadProgressEvent designed = View().OnLoadProgress;
+    const TLoadProgressEvent bound = View().OnLoadProgress;
     View().OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
-        designed(view, total, index);
+        bound(view, total, index);
         if (index == 0) plat::WidgetOf(LoadingWnd->ProgressBar)->installEventFilter(&watch);
     };
     WhenShown(BrowseFoldersWnd, [this] {
@@ -266,7 +266,7 @@ TEST_F(MainWindowTest, ProgressWindowIsDrawnAsItAppearsAndAtTheLastPhoto) {
         BrowseFoldersWnd->BOKClick(BrowseFoldersWnd->BOK);
     });
     Window->ISelectFolderClick(nullptr);
-    View().OnLoadProgress = designed;
+    View().OnLoadProgress = bound;
     ASSERT_EQ(View().GetCount(), unsigned(kPhotos));
     const int appears = 1 * 100 / kPhotos, last = (kPhotos - 1) * 100 / kPhotos;
     watch.drawn.erase(std::unique(watch.drawn.begin(), watch.drawn.end()), watch.drawn.end());
@@ -277,9 +277,9 @@ TEST_F(MainWindowTest, ProgressWindowIsDrawnAsItAppearsAndAtTheLastPhoto) {
 // When loading a folder fails half-way, the window is usable again all the same.
 TEST_F(MainWindowTest, FailedFolderLoadLeavesTheWindowUsable) {
     for (int i = 0; i < 6; ++i) WritePhoto(Folder / ("p" + std::to_string(i) + ".jpg"), 40, 30);
-    const TLoadProgressEvent designed = View().OnLoadProgress;
+    const TLoadProgressEvent bound = View().OnLoadProgress;
     View().OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
-        designed(view, total, index);
+        bound(view, total, index);
         if (index == 3) throw std::runtime_error("the disk went away");
     };
     EXPECT_THROW(OpenFolder(), std::runtime_error);
@@ -417,7 +417,7 @@ TEST_F(MainWindowTest, SendChecksBeforeItGoesOn) {
 TEST_F(MainWindowTest, ZoomFiguresAndSteps) {
     WritePhoto(Folder / "big.jpg", 3000, 2000);
     WritePhoto(Folder / "mid.jpg", 1303, 800);
-    // A view of 700 x 500: the window grows by the difference to the designed scroll box.
+    // A view of 700 x 500: the window grows by the difference to the scroll box its form gives.
     Window->SetClientSize(1002 + (700 - Window->EditScrollBox->ClientWidth()),
                           660 + (500 - Window->EditScrollBox->ClientHeight()));
     ASSERT_EQ(Window->EditScrollBox->ClientWidth(), 700);

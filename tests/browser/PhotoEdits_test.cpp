@@ -120,7 +120,7 @@ TEST_F(PhotoEdits, GreyThenSepiaWorksOnTheGreyImage) {
     EXPECT_EQ(Edits.UndoCount(), 2u);
 }
 
-TEST_F(PhotoEdits, MirrorsSwapTheDesignedWay) {
+TEST_F(PhotoEdits, MirrorsSwapLeftRightAndTopBottom) {
     const RGBQUAD bottomLeft = Loaded->GetPixelColor(0, 0, false);
     ASSERT_EQ(Edits.Apply(MirrorVerticalEdit), CPhotoEdits::TEditResult::Done);  // left and right
     EXPECT_EQ(Edits.Photo()->GetPixelColor(Loaded->GetWidth() - 1, 0, false), bottomLeft);

@@ -361,7 +361,7 @@ struct DialogCase {
     void (TMainWnd::*open)(plat::TObject*);
     std::function<TPreviewDialog*()> dialog;
     std::function<void()> moveSliders;
-    std::function<void(PxImage&)> filtersDirectly;  // the image library called as the design calls it
+    std::function<void(PxImage&)> filtersDirectly;  // the image library called as the dialog calls it
 };
 
 std::vector<DialogCase> DialogCases() {

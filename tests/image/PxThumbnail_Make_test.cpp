@@ -44,7 +44,7 @@ constexpr Rgb kGrey{0x80, 0x80, 0x80};
 
 }  // namespace
 
-TEST(PxThumbnailMake, FitsLikeTheDesignedExamples) {
+TEST(PxThumbnailMake, FitsLikeTheWorkedExamples) {
     struct Case {
         int w, h;
         plat::TRect want;  // with c = 2 in a 68 x 68 box

@@ -74,7 +74,7 @@ class OrderUpload : public testing::Test {
         FSettings.Password = FtpTestServer::Password;
     }
 
-    // The Part's example: three frames, the middle one without copies, and a gift.
+    // A small order: three frames, the middle one without copies, and a gift.
     TOrder ExampleOrder() {
         TOrder order;
         order.Photos = {{FPhotos.Add("grid_rose.jpg", "a.jpg"), "a.jpg", Info(1, 1, 0, 0, 2)},
@@ -98,7 +98,7 @@ class OrderUpload : public testing::Test {
     TSendState FState;
 };
 
-TEST_F(OrderUpload, TheExampleOrderGivesTheDesignedTreeNamesAndText) {
+TEST_F(OrderUpload, TheSmallOrderGivesTheLabsTreeNamesAndText) {
     const TOrder order = ExampleOrder();
     const SendRun run = Send(order, FSettings, FState, ProgramDir());
 
