@@ -449,8 +449,8 @@ void SetScans(PlayerBase& player, const ScanLines& s) {
 
 }  // namespace
 
-MetaObject DibPatternBrush(plat::TMetafileCanvas& canvas, const Record& info, const Record& bits) {
-    return PatternBrushOf(ReadDib(canvas, info, bits), false);
+MetaObject DibPatternBrush(const PlayerBase& player, const Record& info, const Record& bits, uint32_t colourUse) {
+    return PatternBrushOf(ReadDib(player, info, bits, colourUse), false);
 }
 
 // ---- WMF ----

@@ -215,8 +215,10 @@ void EmfPlayer::CreatePen(bool extended) {
             object.pen.brush.hatch = static_cast<int>(R.U32(44));
         } else if (brushStyle == kPatternBrush || brushStyle == kDibPatternBrush ||
                    brushStyle == kDibPatternBrushPt) {
+            // A DIB pattern's colour field says how its colour table is given (RGB or palette indexes).
+            const uint32_t colourUse = brushStyle == kPatternBrush ? 0 : R.U32(40);
             const MetaObject brush =
-                DibPatternBrush(Canvas, R.Sub(R.U32(12), R.U32(16)), R.Sub(R.U32(20), R.U32(24)));
+                DibPatternBrush(*this, R.Sub(R.U32(12), R.U32(16)), R.Sub(R.U32(20), R.U32(24)), colourUse);
             if (brush.kind == MetaObject::Brush) object.pen.brush = brush.brush;
         }
     } else {

@@ -100,9 +100,10 @@ class ObjectTable {
 void SelectInto(plat::TMetafileCanvas& canvas, const MetaObject* object);
 plat::TMetaPen MakePen(uint32_t style, double width, uint32_t colour);
 plat::TMetaBrush MakeBrush(uint32_t style, uint32_t colour, uint32_t hatch);
+struct PlayerBase;
 // A pattern brush of a device-independent bitmap's colours (an object that only holds its slot
 // when the bitmap cannot be read).
-MetaObject DibPatternBrush(plat::TMetafileCanvas& canvas, const Record& info, const Record& bits);
+MetaObject DibPatternBrush(const PlayerBase& player, const Record& info, const Record& bits, uint32_t colourUse);
 
 // A metafile colour whose high byte is 1 names an entry of the selected logical palette by its low
 // word (PALETTEINDEX).
