@@ -98,7 +98,8 @@ Frame UprightFrame(const QTransform& logical, TMetaPoint at, const TextState& no
     const double devicePerPixel = now.fontEm * alongY / frame.pixels;
     const double stretch = now.fontWidthGiven && alongY > 0 ? now.fontStretch * alongX / alongY : 1;
     const double widthPerPixel = devicePerPixel * std::clamp(stretch, 1 / kWidestStretch, kWidestStretch);
-    frame.placed.translate(logical.map(PointOf(at)).x(), logical.map(PointOf(at)).y());
+    const QPointF origin = logical.map(PointOf(at));
+    frame.placed.translate(origin.x(), origin.y());
     frame.placed.rotate(-now.fontAngle).scale(widthPerPixel, devicePerPixel);
     frame.logicalAlong = alongX > 0 ? widthPerPixel / alongX : 1;
     frame.logicalAcross = alongY > 0 ? devicePerPixel / alongY : 1;
