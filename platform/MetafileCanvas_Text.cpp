@@ -28,7 +28,10 @@ constexpr double kWidestStretch = 100;
 constexpr int kDesignSize = 1000;
 // What laying out and shaping one character costs beyond its share of the cell's pixels; it is
 // charged before the work, so that text off the picture or cut away costs its characters too.
-constexpr double kCharacterCost = 256;
+constexpr double kCharacterCost = 512;
+// What drawing one piece of a line placed piece by piece costs on top (measured: a call to the
+// painter for each).
+constexpr double kPieceCost = 4096;
 // The character that a justification widens.
 constexpr char32_t kBreakCharacter = U' ';
 
@@ -95,7 +98,8 @@ Frame UprightFrame(const QTransform& logical, TMetaPoint at, const TextState& no
     const double devicePerPixel = now.fontEm * alongY / frame.pixels;
     const double stretch = now.fontWidthGiven && alongY > 0 ? now.fontStretch * alongX / alongY : 1;
     const double widthPerPixel = devicePerPixel * std::clamp(stretch, 1 / kWidestStretch, kWidestStretch);
-    frame.placed.translate(logical.map(PointOf(at)).x(), logical.map(PointOf(at)).y());
+    const QPointF origin = logical.map(PointOf(at));
+    frame.placed.translate(origin.x(), origin.y());
     frame.placed.rotate(-now.fontAngle).scale(widthPerPixel, devicePerPixel);
     frame.logicalAlong = alongX > 0 ? widthPerPixel / alongX : 1;
     frame.logicalAcross = alongY > 0 ? devicePerPixel / alongY : 1;
@@ -137,8 +141,9 @@ std::vector<double> Advances(const TMetaText& text, const TextLine& line, const 
             logical += std::isfinite(text.advances[i]) ? text.advances[i] : 0;
         } else {
             if (text.chars[i] == kBreakCharacter && !text.glyphIndices) logical += now.breakExtra;
-            advances[i] = text.glyphIndices ? (qsizetype(i) < glyphAdvances.size() ? glyphAdvances[qsizetype(i)].x() : 0)
-                                            : metrics.horizontalAdvance(line.pieces[i]);
+            advances[i] = text.glyphIndices
+                              ? (qsizetype(i) < glyphAdvances.size() ? glyphAdvances[qsizetype(i)].x() : 0)
+                              : metrics.horizontalAdvance(line.pieces[i]);
         }
         advances[i] += logical / frame.logicalAlong;
     }
@@ -214,6 +219,25 @@ std::vector<QRectF> Decorations(const TextLine& line, const QFont& font, const Q
     if (font.underline()) band(line.baseline + metrics.underlinePos());
     if (font.strikeOut()) band(line.baseline - metrics.strikeOutPos());
     return bands;
+}
+
+// Only the pieces that may leave ink on the device are drawn one by one: a glyph lies within two
+// ems of where it starts.
+void KeepVisible(TextLine& line, const QTransform& placed, double pixels, const QRectF& device) {
+    size_t kept = 0;
+    for (size_t i = 0; i < line.starts.size(); ++i) {
+        const QRectF reach(line.starts[i] - QPointF(2 * pixels, 2 * pixels), QSizeF(4 * pixels, 4 * pixels));
+        if (!placed.mapRect(reach).intersects(device)) continue;
+        line.starts[kept] = line.starts[i];
+        if (line.glyphs.empty())
+            line.pieces[kept] = line.pieces[i];
+        else
+            line.glyphs[kept] = line.glyphs[i];
+        ++kept;
+    }
+    line.starts.resize(kept);
+    line.pieces.resize(std::min(line.pieces.size(), kept));
+    line.glyphs.resize(std::min(line.glyphs.size(), kept));
 }
 
 // The glyphs' outlines, the decorations included.
@@ -309,7 +333,7 @@ TMetaPoint TMetafileCanvas::Text(TMetaPoint at, const TMetaText& text, const TMe
     const QFontMetricsF metrics(font);
     const QRawFont raw = text.glyphIndices ? QRawFont::fromFont(font) : QRawFont();
     const double ascent = D->Now.fontAscent * frame.pixels, descent = D->Now.fontDescent * frame.pixels;
-    const TextLine line = LayOut(text, metrics, raw, frame, state, ascent, descent);
+    TextLine line = LayOut(text, metrics, raw, frame, state, ascent, descent);
     const std::vector<QRectF> decorations = Decorations(line, font, metrics);
     // The glyphs are drawn plain: a line's decorations run across it whole, not piece by piece.
     font.setUnderline(false);
@@ -320,8 +344,11 @@ TMetaPoint TMetafileCanvas::Text(TMetaPoint at, const TMetaText& text, const TMe
     const QPointF next = logical.inverted().map(frame.placed.map(QPointF(back, line.rise)));
     D->Painter.save();
     D->Painter.setTransform(frame.placed);
+    // A line placed piece by piece draws, and pays for, only the pieces that may reach the picture.
+    const bool pieces = line.starts.size() > 1;
+    if (pieces && !D->PathOpen) KeepVisible(line, frame.placed, frame.pixels, QRectF(D->Surface.rect()));
     // Charging the cell hands the painter the clip there; the record's rectangle cuts it further.
-    if (D->Charge(line.cell)) {
+    if (D->Charge(line.cell) && (!pieces || D->Pay(kPieceCost * double(line.starts.size())))) {
         if (box.clipped) {
             D->Painter.setTransform(logical);
             D->Painter.setClipRect(rect, D->Painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);

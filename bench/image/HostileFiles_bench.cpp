@@ -294,6 +294,72 @@ const Case kJpegCases[] = {
      [] { return JpegFixture("progressive_cut_eighth_9000.jpg"); }, PXIMAGE_FORMAT_JPG},
 };
 
+// ---- EMF text laid out many times over: every entry of a POLYTEXTOUTW points at one string ----
+
+void Append32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(v >> shift));
+}
+
+void AppendRecord(std::vector<uint8_t>& out, uint32_t type, const std::vector<uint32_t>& fields) {
+    Append32(out, type);
+    Append32(out, uint32_t(8 + 4 * fields.size()));
+    for (const uint32_t v : fields) Append32(out, v);
+}
+
+// A 1000 x 1000 EMF under 100 KB: a Liberation Sans font 12 units high, then one POLYTEXTOUTW
+// whose `entries` EMRTEXTs all point at the same `count` characters (and, when placed, the same
+// advances, all of `advance` units), drawn at the top left or far off the picture.
+std::vector<uint8_t> SharedTextEmf(uint32_t entries, uint32_t count, bool placed, uint32_t advance,
+                                   bool offPicture) {
+    std::vector<uint8_t> emf;
+    // bounds, frame (0.01 mm), signature, version, bytes, records, handles, three empty fields,
+    // the reference device in pixels and millimetres
+    AppendRecord(emf, 1, {0, 0, 999, 999, 0, 0, 25400, 25400, 0x464D4520, 0x10000,
+                          0, 5, 2,   0,   0, 0, 1000,  1000,  254,        254});
+    std::vector<uint32_t> font = {1, uint32_t(-12), 0, 0, 0, 400, 0, 0};
+    const char16_t face[32] = u"Liberation Sans";
+    for (size_t i = 0; i < 32; i += 2) font.push_back(uint32_t(face[i]) | uint32_t(face[i + 1]) << 16);
+    AppendRecord(emf, 82, font);
+    AppendRecord(emf, 37, {1});
+    const uint32_t stringAt = 40 + 40 * entries, advancesAt = stringAt + 2 * count;
+    // bounds, the compatible graphics mode, scales of 1.0, the entries
+    std::vector<uint32_t> poly = {0, 0, 999, 999, 1, 0x3F800000, 0x3F800000, entries};
+    const uint32_t x = offPicture ? uint32_t(-1000000) : 0;
+    for (uint32_t i = 0; i < entries; ++i)
+        poly.insert(poly.end(), {x, 0, count, stringAt, 0, 0, 0, 0, 0, placed ? advancesAt : 0});
+    poly.insert(poly.end(), count / 2, 0x00420041);  // "AB"
+    if (placed) poly.insert(poly.end(), count, advance);
+    AppendRecord(emf, 97, poly);
+    AppendRecord(emf, 14, {0, 16, 20});
+    const uint32_t size = uint32_t(emf.size());
+    std::memcpy(emf.data() + 48, &size, 4);
+    return emf;
+}
+
+fs::path SharedTextFile(const char* name, uint32_t entries, uint32_t count, bool placed, uint32_t advance,
+                        bool offPicture) {
+    const fs::path file = TheInputs().folder / name;
+    if (!fs::exists(file)) {
+        const std::vector<uint8_t> emf = SharedTextEmf(entries, count, placed, advance, offPicture);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(emf.data()), std::streamsize(emf.size()));
+    }
+    return file;
+}
+
+const Case kTextCases[] = {
+    {"EMF_polytextout_shared_string_96KB", "thumb",
+     [] { return SharedTextFile("shared_text.emf", 2000, 8000, false, 0, false); }, PXIMAGE_FORMAT_WMF},
+    {"EMF_polytextout_shared_string_off_picture_96KB", "thumb",
+     [] { return SharedTextFile("shared_text_off.emf", 2000, 8000, false, 0, true); }, PXIMAGE_FORMAT_WMF},
+    {"EMF_polytextout_shared_placed_string_88KB", "thumb",
+     [] { return SharedTextFile("shared_placed_text.emf", 1600, 4000, true, 7, false); }, PXIMAGE_FORMAT_WMF},
+    // Every character of every entry placed on the first: each one is drawn.
+    {"EMF_polytextout_shared_stacked_string_88KB", "thumb",
+     [] { return SharedTextFile("shared_stacked_text.emf", 1600, 4000, true, 0, false); },
+     PXIMAGE_FORMAT_WMF},
+};
+
 void RegisterCase(const Case& c) {
     const std::string name = std::string("BM_") + c.operation + "/" + c.name;
     benchmark::RegisterBenchmark(name.c_str(),
@@ -306,6 +372,7 @@ void RegisterCase(const Case& c) {
 void RegisterCases() {
     for (const Case& c : kCases) RegisterCase(c);
     for (const Case& c : kJpegCases) RegisterCase(c);
+    for (const Case& c : kTextCases) RegisterCase(c);
 }
 
 // The one operation of a --peak run, then this process's peak resident set in KiB into the result file.
@@ -328,8 +395,10 @@ int PeakRun(const std::string& operation, const std::string& file, uint32_t form
 
 }  // namespace
 
+// The program holds the toolkit's application, and with it the fonts metafile text is drawn in.
 const bool kMainSteps = bench::SetMainSteps(
-    {.OtherRun = [](int argc, char** argv) -> std::optional<int> {
+    {.Windows = true,
+     .OtherRun = [](int argc, char** argv) -> std::optional<int> {
          if (argc != 6 || std::strcmp(argv[1], "--peak") != 0) return std::nullopt;
          return PeakRun(argv[2], argv[3], uint32_t(std::strtoul(argv[4], nullptr, 10)), argv[5]);
      },

@@ -149,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"text-opaque-box.emf", 2, 2, kBlue}, PixelCase{"text-opaque-box.emf", 37, 11, kBlue},
         PixelCase{"text-opaque-box.emf", 1, 1, kMagenta}, PixelCase{"text-opaque-box.emf", 20, 12, kMagenta},
         PixelCase{"text-opaque-box.emf", 38, 5, kMagenta}, PixelCase{"text-small-wide.emf", 20, 35, kBlue},
-        PixelCase{"text-small-wide.emf", 20, 29, kMagenta}));
+        PixelCase{"text-small-wide.emf", 20, 29, kMagenta},
+        // Characters laid out off the picture, and pieces of a placed line drawn on one point, spend
+        // the drawing budget: the rectangle after them is not drawn; after a few it is.
+        PixelCase{"text-budget-shared.emf", 20, 20, kMagenta},
+        PixelCase{"text-budget-stacked.emf", 20, 20, kMagenta},
+        PixelCase{"text-budget-few.emf", 20, 20, kGreen}));
 
 TEST(MetafileText, InAPathBecomesTheOutlineOfItsGlyphs) {
     const Picture picture("text-path.emf");

@@ -193,3 +193,22 @@ wmf_text40("text-charset-russian.wmf", -20, [textout(5, 5, b"\xc6")], charset=20
 text40("text-charset-russian-small.emf", -20, [smalltextout(5, 5, "?", NO_RECT | SMALL_CHARS, encoded=b"\xc6")], charset=204)
 polya = struct.pack("<4iIffI", 0, 0, 40, 40, 1, 1, 1, 1) + emrtext(5, 5, 1, 80) + b"\xc6\0\0\0"
 text40("text-charset-russian-poly.emf", -20, [emf_record(96, polya)], charset=204)
+
+# The budget: every character laid out is paid for before it is, on the picture or not, and every
+# piece of a placed line drawn one by one on top. A POLYTEXTOUTW whose entries all share one string
+# of 4000 characters: 200 entries far off the picture, or 100 placed on one point of it, spend the
+# whole budget, and the rectangle after them is never drawn (the picture stays magenta); 10 entries
+# off the picture leave it for the rectangle (green).
+def shared_text(entries, placed, x):
+    count = 4000
+    string_at = 40 + 40 * entries
+    dx_at = string_at + 2 * count if placed else 0
+    body = struct.pack("<4iIffI", 0, 0, 40, 40, 1, 1, 1, entries)
+    body += emrtext(x, 5, count, string_at, dx_at=dx_at) * entries + "AB".encode("utf-16-le") * (count // 2)
+    body += struct.pack("<%di" % count, *[0] * count) if placed else b""
+    return [emf_record(97, body), emf_rect(43, 0, 0, 40, 40)]
+
+
+text40("text-budget-shared.emf", -12, shared_text(200, False, -100000))
+text40("text-budget-stacked.emf", -12, shared_text(100, True, 5))
+text40("text-budget-few.emf", -12, shared_text(10, False, -100000))
