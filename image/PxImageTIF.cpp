@@ -191,7 +191,8 @@ class LinearBytes {
   public:
     LinearBytes() {
         for (uint32_t k = 1; k < 256; ++k) Steps[k] = FirstValueWithByte(k);
-        for (size_t cell = 0; cell < kCells; ++cell) CellStart[cell] = LinearToByte(double(cell) * kTop / kCells);
+        for (size_t cell = 0; cell < kCells; ++cell)
+            CellStart[cell] = LinearToByte(double(cell) * kTop / kCells);
     }
     uint8_t operator()(double v) const {
         if (!(v > 0)) return 0;
@@ -234,7 +235,8 @@ class LabToSrgb {
     // count pixels of step bytes (L, a, b first) into blue, green, red.
     void Row(const uint8_t* lab, size_t step, uint32_t count, uint8_t* bgr) const {
         for (uint32_t i = 0; i < count; ++i, lab += step, bgr += 3) {
-            const double x = X[size_t{lab[0]} << 8 | lab[1]], y = Y[lab[0]], z = Z[size_t{lab[0]} << 8 | lab[2]];
+            const double x = X[size_t{lab[0]} << 8 | lab[1]], y = Y[lab[0]],
+                         z = Z[size_t{lab[0]} << 8 | lab[2]];
             bgr[0] = Byte(0.055648 * x - 0.204043 * y + 1.057311 * z);
             bgr[1] = Byte(-0.969256 * x + 1.875992 * y + 0.041556 * z);
             bgr[2] = Byte(3.240479 * x - 1.53715 * y - 0.498535 * z);
@@ -320,7 +322,8 @@ struct JpegFrame {
         for (const uint8_t id : ids)
             for (const auto& [cid, h, v] : components)
                 if (cid == id) {
-                    if (ids.size() == 1) return up(up(uint64_t{width} * h, maxH), 8) * up(up(uint64_t{height} * v, maxV), 8);
+                    if (ids.size() == 1)
+                        return up(up(uint64_t{width} * h, maxH), 8) * up(up(uint64_t{height} * v, maxV), 8);
                     perMcu += uint64_t{h} * v;
                 }
         return up(width, 8u * maxH) * up(height, 8u * maxV) * perMcu;
@@ -482,9 +485,11 @@ void PxImageTIF::CopyStrided(uint8_t* destination, const uint8_t* source, uint32
 void PxImageTIF::UnpackSamples(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t bits) {
     if (bits == 1 || bits == 2 || bits == 4) {
         // Whole bytes of samples: each sample is a shift and a mask.
-        const uint32_t perByteShift = std::countr_zero(8 / bits), last = (8 / bits) - 1, mask = (1u << bits) - 1;
+        const uint32_t perByteShift = std::countr_zero(8 / bits), last = (8 / bits) - 1,
+                       mask = (1u << bits) - 1;
         for (uint32_t i = 0; i < count; ++i)
-            destination[i] = static_cast<uint8_t>((source[i >> perByteShift] >> (8 - bits - bits * (i & last))) & mask);
+            destination[i] =
+                static_cast<uint8_t>((source[i >> perByteShift] >> (8 - bits - bits * (i & last))) & mask);
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -592,8 +597,7 @@ bool PxImageTIF::HasAlphaPlane(const Page& page) { return page.samples == 2 || p
 // Samples that are not a byte each (16-bit ones, or several samples of another width) are made bytes
 // a row at a time before they are stored.
 bool PxImageTIF::UnpacksSamples(const Page& page) {
-    return !page.rgbKind &&
-           ((page.bits == 16 && !page.bigPalette) || (page.samples >= 2 && page.bits != 8));
+    return !page.rgbKind && ((page.bits == 16 && !page.bigPalette) || (page.samples >= 2 && page.bits != 8));
 }
 
 // The layouts the strip path can read; libtiff's RGBA reader judges the RGB kinds itself.
@@ -793,7 +797,8 @@ void PxImageTIF::FinishColourRows(const Page& page) {
         for (uint32_t x = 0; x < page.width; ++x, row += 3) {
             const uint32_t a = alpha[x];
             for (int c = 0; c < 3; ++c)
-                row[c] = static_cast<uint8_t>(cmyk ? (255 - a) * (255u - row[c]) / 255 : (row[c] * a + 127) / 255);
+                row[c] =
+                    static_cast<uint8_t>(cmyk ? (255 - a) * (255u - row[c]) / 255 : (row[c] * a + 127) / 255);
             if (cmyk) alpha[x] = 255;
         }
     }
@@ -876,7 +881,8 @@ bool PxImageTIF::RowBuffer(TIFF* handle, const Page& page, std::vector<uint8_t>&
 }
 
 // The rows of a page in strips (of one plane), one at a time as libtiff decodes them, each handed to
-// store with its image row. A row that cannot be read ends the picture: the rows read so far stay, if there are any.
+// store with its image row. A row that cannot be read ends the picture: the rows read so far stay, if
+// there are any.
 template <class Store>
 bool PxImageTIF::ReadRows(TIFF* handle, const Page& page, uint8_t* stored, Store&& store, uint16_t plane) {
     for (uint32_t top = 0; top < page.height; ++top) {

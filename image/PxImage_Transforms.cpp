@@ -219,7 +219,8 @@ void TurnBits(const Turn& turn, const PxImage& source, PxImage& out) {
                 for (int32_t k = 0; k < 8; ++k) {
                     block <<= 8;
                     if (x + k >= dstWidth) continue;
-                    const uint8_t* row = source.GetBits() + static_cast<size_t>(turn.SourceRow(x + k)) * srcStride;
+                    const uint8_t* row =
+                        source.GetBits() + static_cast<size_t>(turn.SourceRow(x + k)) * srcStride;
                     block |= BitsFrom(row, srcStride, first, rows);
                 }
                 block = TransposeBits(block);

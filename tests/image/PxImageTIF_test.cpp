@@ -239,7 +239,8 @@ TEST(PxImageTIF, RgbRowsMatchLibtiffsRgbaReader) {
         SCOPED_TRACE(name);
         PxImage img;
         ASSERT_TRUE(img.Load(Tif(name), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
-        ASSERT_EQ(img.HasAlpha(), std::string(name).find("rose_alpha") == 0 || std::string(name) == "cmyk.tif");
+        ASSERT_EQ(img.HasAlpha(),
+                  std::string(name).find("rose_alpha") == 0 || std::string(name) == "cmyk.tif");
         EXPECT_TRUE(SameAsLibtiffsRgbaReader(img, Tif(name)));
     }
 }
@@ -486,8 +487,8 @@ TEST(PxImageTIF, PicturesTheirStripsCannotHoldAreRefused) {
         {"hostile/g4_huge.tif", kTooSmall},  // 65535 x 32000, 1 bit: 100 bytes of G4
         // The sound blank fax page below, but of a kind whose 1-bit samples make a byte a pixel.
         {"hostile/g4_blank_wide_unknown_kind.tif", kTooSmall},
-        {"hostile/grey_huge.tif", kTooSmall},  // 9000 x 9000 grey: 100 bytes uncompressed
-        {"hostile/rgb_huge.tif", kTooSmall},   // 7900 x 7900 RGB: 100 bytes of deflate
+        {"hostile/grey_huge.tif", kTooSmall},                // 9000 x 9000 grey: 100 bytes uncompressed
+        {"hostile/rgb_huge.tif", kTooSmall},                 // 7900 x 7900 RGB: 100 bytes of deflate
         {"hostile/g4_no_row.tif", "Corrupted TIFF file!"},   // 64 x 64, but the G4 data is no G4
         {"hostile/lzw_no_row.tif", "Corrupted TIFF file!"},  // 64 x 64, but the LZW data is no LZW
         // 70 x 46000 uncompressed: 4600 strips that all share one 700-byte strip
@@ -533,7 +534,8 @@ TEST(PxImageTIF, TilesLargerThanABandAreRefused) {
         uint16_t samples, photometric;
         uint32_t width, side;
     };
-    const Case cases[] = {{"grey", 1, PHOTOMETRIC_MINISBLACK, 64, 8208}, {"RGB", 3, PHOTOMETRIC_RGB, 64, 4736}};
+    const Case cases[] = {{"grey", 1, PHOTOMETRIC_MINISBLACK, 64, 8208},
+                          {"RGB", 3, PHOTOMETRIC_RGB, 64, 4736}};
     const std::string path = TempPath("pxtif_big_tile.tif");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -578,7 +580,8 @@ TEST(PxImageTIF, WorkAfterTheDecoderIsWeighedToo) {
     });
     // Upright, the same blank page costs only its picture, and opens.
     PxImage page;
-    ASSERT_TRUE(page.Load(Tif("costly/g4_blank_65535x32000.tif"), PXIMAGE_FORMAT_TIF)) << page.GetLastErrorText();
+    ASSERT_TRUE(page.Load(Tif("costly/g4_blank_65535x32000.tif"), PXIMAGE_FORMAT_TIF))
+        << page.GetLastErrorText();
     EXPECT_EQ(page.GetHeight(), 32000);
 }
 
@@ -586,8 +589,10 @@ TEST(PxImageTIF, WorkAfterTheDecoderIsWeighedToo) {
 // each pixel gets the colour its Lab value has in a file of those two pixels alone.
 TEST(PxImageTIF, AlternatingLabColoursKeepTheirOwn) {
     PxImage img, pair;
-    ASSERT_TRUE(img.Load(Tif("costly/lab_alternating_4600.tif"), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
-    ASSERT_TRUE(DecodeBytes(pair, TinyTiff(2, 1, 8, 3, PHOTOMETRIC_CIELAB, {0x28, 0x00, 0x40, 0x31, 0x97, 0x40})));
+    ASSERT_TRUE(img.Load(Tif("costly/lab_alternating_4600.tif"), PXIMAGE_FORMAT_TIF))
+        << img.GetLastErrorText();
+    ASSERT_TRUE(
+        DecodeBytes(pair, TinyTiff(2, 1, 8, 3, PHOTOMETRIC_CIELAB, {0x28, 0x00, 0x40, 0x31, 0x97, 0x40})));
     EXPECT_NE(pair.GetPixelColor(0, 0, false), pair.GetPixelColor(1, 0, false));
     for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {4598, 17}, {4599, 4599}})
         EXPECT_EQ(img.GetPixelColor(x, y, false), pair.GetPixelColor(x % 2, 0, false)) << x << "," << y;

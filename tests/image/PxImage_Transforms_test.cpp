@@ -247,7 +247,8 @@ TEST(PxImageTransforms, LargeBilevelTurnsSplitOverWorkersGiveTheSameResult) {
         const int w = source.GetWidth(), h = source.GetHeight();
         for (int y = 0; y < w; ++y)
             for (int x = 0; x < h; ++x)
-                ASSERT_EQ(turned.GetPixelIndex(x, y), source.GetPixelIndex(left ? y : w - 1 - y, left ? h - 1 - x : x))
+                ASSERT_EQ(turned.GetPixelIndex(x, y),
+                          source.GetPixelIndex(left ? y : w - 1 - y, left ? h - 1 - x : x))
                     << x << "," << y;
     }
 }
