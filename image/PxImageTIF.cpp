@@ -36,6 +36,7 @@ constexpr const char* kCorrupted = "Corrupted TIFF file!";
 constexpr const char* kTooSmallForItsPicture = "TIFF file too small for the picture it declares";
 constexpr const char* kTooSmallForItsScans = "TIFF file too small for the decoding its JPEG strips ask";
 constexpr const char* kStripTooLarge = "TIFF strip or tile too large to decode at once";
+constexpr const char* kColourLayoutNotRead = "TIFF colour layout not supported";
 
 // What the JPEG strips of a file may make libjpeg do grows with the file's size, as for a JPEG file:
 // a Huffman-coded block costs at least a bit in the scan that first codes it, and each further scan
@@ -728,8 +729,8 @@ bool PxImageTIF::ReadRgba(TIFF* handle, const Page& page) {
     if (page.colourRows) return ReadColourRows(handle, page);
     char message[1024] = {};
     TIFFRGBAImage reader{};
-    if (!TIFFRGBAImageOK(handle, message) || !TIFFRGBAImageBegin(&reader, handle, 1, message))
-        return Fail("Corrupted TIFF file!");
+    if (!TIFFRGBAImageOK(handle, message)) return Fail(kColourLayoutNotRead);
+    if (!TIFFRGBAImageBegin(&reader, handle, 1, message)) return Fail(kCorrupted);
     const std::unique_ptr<TIFFRGBAImage, RgbaReaderEnd> ending(&reader);
     reader.req_orientation = StoredOrderRequest(page.orientation);
     // Whole strips (or rows of tiles) at a time, as many as a band holds: each is decoded once, and a

@@ -447,6 +447,8 @@ TEST(PxImageTIF, HostileFilesFailCleanly) {
          "Error encountered while opening TIFF file"},
         {"33 bits", TinyTiff(4, 4, 33, 1, 1, std::vector<uint8_t>(80, 1)), "Corrupted TIFF file!"},
         {"1000 samples", TinyTiff(4, 4, 8, 1000, 8, std::vector<uint8_t>(16000, 1)), "Corrupted TIFF file!"},
+        // Sound, but of a kind libtiff's RGBA reader does not convert: RGB of 32-bit samples.
+        {"32-bit RGB", TinyTiff(4, 4, 32, 3, 2, std::vector<uint8_t>(192, 1)), "TIFF colour layout not supported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
