@@ -5,6 +5,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdarg>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,23 @@ constexpr uint64_t kMaxBandBytes = uint64_t{64} << 20;
 
 // Samples per pixel the strip path reads.
 constexpr uint16_t kMaxSamples = 16;
+
+constexpr const char* kCorrupted = "Corrupted TIFF file!";
+constexpr const char* kTooSmallForItsPicture = "TIFF file too small for the picture it declares";
+constexpr const char* kTooSmallForItsScans = "TIFF file too small for the decoding its JPEG strips ask";
+constexpr const char* kStripTooLarge = "TIFF strip or tile too large to decode at once";
+constexpr const char* kColourLayoutNotRead = "TIFF colour layout not supported";
+
+// What the JPEG strips of a file may make libjpeg do grows with the file's size, as for a JPEG file:
+// a Huffman-coded block costs at least a bit in the scan that first codes it, and each further scan
+// passes over the blocks of its components again, whether its data is there or not. A strip's bytes
+// are decoded once for every strip that points at them, so that is how often its scans count. Any
+// file may ask for as many passes as an ordinary page needs.
+constexpr uint64_t kFreeBlockVisits = 4'000'000;
+constexpr uint64_t kBlockVisitsPerByte = 64;
+// The strips' JPEG markers are read to count their scans; strips whose bytes overlap would have
+// them read again, which a file may ask only so many times over.
+constexpr uint64_t kMarkerReadsPerByte = 4;
 
 // The most picture bytes one stored byte may stand for. A compression whose own bound decodes quickly
 // keeps it: a fax code spends one bit on a blank row (65536 pixels at the widest), TIFF's LZW clears
@@ -59,6 +78,16 @@ uint64_t MaxExpansion(uint16_t compression) {
 uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
     uint64_t product = 0;
     return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<uint64_t>::max() : product;
+}
+
+uint64_t SaturatingSum(uint64_t a, uint64_t b) {
+    uint64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<uint64_t>::max() : sum;
+}
+
+// What a file of that many bytes may ask for: the free part, or perByte for each of its bytes.
+uint64_t Allowance(uint64_t free, uint64_t perByte, int64_t bytes) {
+    return std::max(free, SaturatingProduct(perByte, static_cast<uint64_t>(std::max<int64_t>(bytes, 0))));
 }
 
 // ---- the stream adapter: libtiff's client procedures over a PxFile ----
@@ -156,42 +185,221 @@ uint8_t LinearToByte(double v) {
     return static_cast<uint8_t>(std::clamp(v * 255, 0.0, 255.0));
 }
 
-RGBQUAD LabToColor(uint8_t lightness, int8_t a, int8_t b) {
-    const double p = (lightness / 2.55 + 16) / 116;
-    const double x = std::pow(p + a * 0.002, 3) * 0.95047;
-    const double y = p * p * p;
-    const double z = std::pow(p - b * 0.005, 3) * 1.0883;
-    const double red = 3.240479 * x - 1.53715 * y - 0.498535 * z;
-    const double green = -0.969256 * x + 1.875992 * y + 0.041556 * z;
-    const double blue = 0.055648 * x - 0.204043 * y + 1.057311 * z;
-    return RGBQUAD{LinearToByte(blue), LinearToByte(green), LinearToByte(red), 0};
-}
-
-// Lab to colour costs three powers a pixel; a picture that a small file can hold repeats its colours
-// (a compressor only repeats what lies within its window), so the colours of the Lab values met
-// before are kept, and the cost follows what the file holds rather than its pixel count.
-class LabColours {
+// LinearToByte without a power: the byte of a value is found from the byte at the start of the
+// value's cell and the values where the byte steps up, which lie further apart than a cell is wide
+// (the curve is steepest at 0, 12.92 x 255 bytes a unit). Values of 2 and more are all 255.
+class LinearBytes {
   public:
-    RGBQUAD Get(uint8_t lightness, int8_t a, int8_t b) {
-        if (Keys.empty()) {
-            Keys.assign(kSlots, kNoKey);
-            Colours.resize(kSlots);
-        }
-        const uint32_t key = uint32_t{lightness} << 16 | uint32_t{uint8_t(a)} << 8 | uint8_t(b);
-        const size_t slot = (key * 2654435761u) >> 16;
-        if (Keys[slot] != key) {
-            Keys[slot] = key;
-            Colours[slot] = LabToColor(lightness, a, b);
-        }
-        return Colours[slot];
+    LinearBytes() {
+        for (uint32_t k = 1; k < 256; ++k) Steps[k] = FirstValueWithByte(k);
+        for (size_t cell = 0; cell < kCells; ++cell)
+            CellStart[cell] = LinearToByte(double(cell) * kTop / kCells);
+    }
+    uint8_t operator()(double v) const {
+        if (!(v > 0)) return 0;
+        if (v >= kTop) return 255;
+        uint32_t k = CellStart[static_cast<size_t>(v * (kCells / kTop))];
+        while (k < 255 && v >= Steps[k + 1]) ++k;
+        return static_cast<uint8_t>(k);
     }
 
   private:
-    static constexpr size_t kSlots = 65536;
-    static constexpr uint32_t kNoKey = 0xFFFFFFFFu;  // a key has 24 bits
-    std::vector<uint32_t> Keys;
-    std::vector<RGBQUAD> Colours;
+    static constexpr double kTop = 2;
+    static constexpr size_t kCells = 8192;
+    // The smallest value whose byte is at least k, halving until the bounds are neighbouring doubles.
+    static double FirstValueWithByte(uint32_t k) {
+        double below = 0, at = kTop;
+        for (double mid = below + (at - below) / 2; mid > below && mid < at; mid = below + (at - below) / 2)
+            (LinearToByte(mid) >= k ? at : below) = mid;
+        return at;
+    }
+    std::array<double, 256> Steps{};
+    std::array<uint8_t, kCells> CellStart{};
 };
+
+// CIE L*a*b* (L as 0..255, a and b signed) to sRGB bytes, row by row. The cubes depend on L with a or
+// with b alone, so they are tables; with the transfer curve as one too, a pixel costs no power and
+// gets the bytes the formula gives.
+class LabToSrgb {
+  public:
+    LabToSrgb() : X(65536), Z(65536) {
+        for (uint32_t lightness = 0; lightness < 256; ++lightness) {
+            const double p = (lightness / 2.55 + 16) / 116;
+            Y[lightness] = p * p * p;
+            for (uint32_t c = 0; c < 256; ++c) {
+                const auto signedC = static_cast<int8_t>(c);
+                X[lightness << 8 | c] = std::pow(p + signedC * 0.002, 3) * 0.95047;
+                Z[lightness << 8 | c] = std::pow(p - signedC * 0.005, 3) * 1.0883;
+            }
+        }
+    }
+    // count pixels of step bytes (L, a, b first) into blue, green, red.
+    void Row(const uint8_t* lab, size_t step, uint32_t count, uint8_t* bgr) const {
+        for (uint32_t i = 0; i < count; ++i, lab += step, bgr += 3) {
+            const double x = X[size_t{lab[0]} << 8 | lab[1]], y = Y[lab[0]],
+                         z = Z[size_t{lab[0]} << 8 | lab[2]];
+            bgr[0] = Byte(0.055648 * x - 0.204043 * y + 1.057311 * z);
+            bgr[1] = Byte(-0.969256 * x + 1.875992 * y + 0.041556 * z);
+            bgr[2] = Byte(3.240479 * x - 1.53715 * y - 0.498535 * z);
+        }
+    }
+
+  private:
+    std::vector<double> X, Z;  // by L << 8 | a, and L << 8 | b
+    std::array<double, 256> Y{};
+    LinearBytes Byte;
+};
+
+// Palette indexes taken every step bytes, packed into a row at bpp bits (most significant first).
+void PackIndexes(uint8_t* row, const uint8_t* indexes, size_t step, uint32_t count, uint32_t bpp) {
+    if (bpp == 8) {
+        for (uint32_t i = 0; i < count; ++i) row[i] = indexes[i * step];
+        return;
+    }
+    const uint32_t perByte = 8 / bpp, mask = (1u << bpp) - 1;
+    for (uint32_t x = 0; x < count; x += perByte, ++row) {
+        uint32_t byte = 0;
+        const uint32_t n = std::min(perByte, count - x);
+        for (uint32_t k = 0; k < n; ++k) byte |= (indexes[(x + k) * step] & mask) << (8 - bpp * (k + 1));
+        *row = static_cast<uint8_t>(byte);
+    }
+}
+
+// A 16-bit sample as a byte, rounded as libtiff's RGBA reader rounds it.
+uint8_t SixteenToByte(const uint8_t* p) {
+    uint16_t v = 0;
+    std::memcpy(&v, p, 2);  // libtiff hands 16-bit samples over in host order
+    return static_cast<uint8_t>((v + 128u) / 257u);
+}
+
+// The bytes of a stream between two offsets, read in order a block at a time.
+class ByteReader {
+  public:
+    ByteReader(PxFile* stream, uint64_t start, uint64_t end) : Stream(stream), Next(start), End(end) {}
+    bool Get(uint8_t& byte) {
+        if (Pos == Filled && !Fill()) return false;
+        byte = Buffer[Pos++];
+        return true;
+    }
+    bool Skip(uint64_t count) {
+        const uint64_t buffered = std::min<uint64_t>(count, Filled - Pos);
+        Pos += buffered;
+        count -= buffered;
+        if (count > End - Next) return false;
+        Next += count;
+        Read += count;
+        return true;
+    }
+    // Bytes taken so far, skipped ones included.
+    uint64_t BytesRead() const { return Read - (Filled - Pos); }
+
+  private:
+    bool Fill() {
+        const auto n = static_cast<size_t>(std::min<uint64_t>(Buffer.size(), End - Next));
+        if (n == 0 || !Stream->Seek(static_cast<int64_t>(Next), SEEK_SET)) return false;
+        Filled = Stream->Read(Buffer.data(), 1, n);
+        Pos = 0;
+        Next += Filled;
+        Read += Filled;
+        return Filled > 0;
+    }
+    PxFile* Stream;
+    uint64_t Next, End, Read = 0;
+    std::array<uint8_t, 16384> Buffer{};
+    size_t Pos = 0, Filled = 0;
+};
+
+// The frame of a JPEG stream: its size and each component's sampling factors (1 to 4).
+struct JpegFrame {
+    uint32_t width = 0, height = 0;
+    std::vector<std::array<uint8_t, 3>> components;  // id, horizontal, vertical
+    uint8_t maxH = 1, maxV = 1;
+
+    // Blocks a scan of the given component ids passes over: one component's own blocks, or whole
+    // MCUs of the components interleaved.
+    uint64_t ScanBlocks(const std::vector<uint8_t>& ids) const {
+        const auto up = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
+        uint64_t perMcu = 0;
+        for (const uint8_t id : ids)
+            for (const auto& [cid, h, v] : components)
+                if (cid == id) {
+                    if (ids.size() == 1)
+                        return up(up(uint64_t{width} * h, maxH), 8) * up(up(uint64_t{height} * v, maxV), 8);
+                    perMcu += uint64_t{h} * v;
+                }
+        return up(width, 8u * maxH) * up(height, 8u * maxV) * perMcu;
+    }
+};
+
+uint16_t ReadBe16(ByteReader& in) {
+    uint8_t high = 0, low = 0;
+    in.Get(high);
+    in.Get(low);
+    return static_cast<uint16_t>(high << 8 | low);
+}
+
+// The frame header (SOF) after its length.
+void ReadFrame(ByteReader& in, uint32_t defaultHeight, JpegFrame& frame) {
+    uint8_t precision = 0, count = 0;
+    in.Get(precision);
+    frame.height = ReadBe16(in);
+    frame.width = ReadBe16(in);
+    if (frame.height == 0) frame.height = defaultHeight;  // the height follows the scan (DNL)
+    in.Get(count);
+    frame.components.assign(count, {});
+    for (auto& [id, h, v] : frame.components) {
+        uint8_t sampling = 0, table = 0;
+        in.Get(id);
+        in.Get(sampling);
+        in.Get(table);
+        h = static_cast<uint8_t>(std::clamp(sampling >> 4, 1, 4));
+        v = static_cast<uint8_t>(std::clamp(sampling & 15, 1, 4));
+        frame.maxH = std::max(frame.maxH, h);
+        frame.maxV = std::max(frame.maxV, v);
+    }
+}
+
+// The component ids of a scan header (SOS) after its length.
+std::vector<uint8_t> ReadScanIds(ByteReader& in) {
+    uint8_t count = 0, table = 0;
+    in.Get(count);
+    std::vector<uint8_t> ids(count);
+    for (uint8_t& id : ids) {
+        in.Get(id);
+        in.Get(table);
+    }
+    return ids;
+}
+
+bool IsFrameMarker(uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The blocks libjpeg passes over to decode one JPEG stream, scan by scan: its markers are walked and
+// the coded data between them skipped. A stream that is no JPEG costs nothing here (libjpeg refuses it).
+uint64_t JpegBlockVisits(ByteReader& in, uint32_t stripRows) {
+    uint8_t byte = 0;
+    if (!in.Get(byte) || byte != 0xFF || !in.Get(byte) || byte != 0xD8) return 0;
+    JpegFrame frame;
+    uint64_t visits = 0;
+    uint8_t marker = 0;
+    while (in.Get(byte)) {
+        if (byte != 0xFF) continue;  // coded data
+        do {
+            if (!in.Get(marker)) return visits;
+        } while (marker == 0xFF);
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD9) break;
+        const uint16_t length = ReadBe16(in);
+        if (length < 2) break;
+        const uint64_t start = in.BytesRead();
+        if (IsFrameMarker(marker)) ReadFrame(in, stripRows, frame);
+        if (marker == 0xDA) visits = SaturatingSum(visits, frame.ScanBlocks(ReadScanIds(in)));
+        const uint64_t used = in.BytesRead() - start;
+        if (used < length - 2u && !in.Skip(length - 2u - used)) break;
+    }
+    return visits;
+}
 
 // The orientation to ask libtiff's RGBA reader for so that it only turns the rows bottom-up: the
 // raster then holds the rows as stored, like the strip path, and one orientation step serves both.
@@ -239,14 +447,15 @@ struct PxImageTIF::Page {
     bool tiled = false;
     uint32_t tileWidth = 0;
     uint32_t tileLength = 0;
-    bool rgbKind = false;         // 24-bit: libtiff's RGBA reader, or rows of 8-bit RGB samples
-    bool scanlineRgb = false;     // 8-bit RGB (and alpha) samples in strips, read row by row
+    bool rgbKind = false;         // 24-bit: libtiff's RGBA reader, or rows of RGB or CMYK samples
+    bool colourRows = false;      // RGB or CMYK samples in strips, read row by row
+    bool separateAlpha = false;   // a fourth RGB sample is alpha not yet multiplied into the colours
     bool bigPalette = false;      // palette of more than 8 bits per sample, expanded to 24 bpp
     uint64_t line = 0;            // bytes of one stored row
     PxBytes palette;              // RGBQUAD entries
     std::vector<uint8_t> row8;    // a row of 16-bit samples cut to 8 bits
     std::vector<uint8_t> shifts;  // per image row: the shift that row's 16-bit samples got
-    LabColours lab;               // colours of the Lab values met so far
+    std::unique_ptr<LabToSrgb> lab;  // made for the first Lab row
 
     const RGBQUAD* Palette() const { return reinterpret_cast<const RGBQUAD*>(palette.get()); }
     RGBQUAD* Palette() { return reinterpret_cast<RGBQUAD*>(palette.get()); }
@@ -275,6 +484,15 @@ void PxImageTIF::CopyStrided(uint8_t* destination, const uint8_t* source, uint32
 }
 
 void PxImageTIF::UnpackSamples(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t bits) {
+    if (bits == 1 || bits == 2 || bits == 4) {
+        // Whole bytes of samples: each sample is a shift and a mask.
+        const uint32_t perByteShift = std::countr_zero(8 / bits), last = (8 / bits) - 1,
+                       mask = (1u << bits) - 1;
+        for (uint32_t i = 0; i < count; ++i)
+            destination[i] =
+                static_cast<uint8_t>((source[i >> perByteShift] >> (8 - bits - bits * (i & last))) & mask);
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t value = SampleAt(source, i, bits);
         destination[i] = static_cast<uint8_t>(bits <= 8 ? value : value >> (bits - 8));
@@ -327,8 +545,7 @@ bool PxImageTIF::DecodePage(TIFF* handle, PxFile* stream, Page& page) {
     if (StopRequested()) return Fail("Cancelled");
     if (!Create(page.width, page.height, bpp, PXIMAGE_FORMAT_TIF))
         return Fail("PxImageTIF can't create image");
-    if ((page.samples == 2 || page.samples == 4) && !CreateAlpha())
-        return Fail("PxImageTIF can't allocate memory");
+    if (HasAlphaPlane(page) && !CreateAlpha()) return Fail("PxImageTIF can't allocate memory");
     ReadResolution(handle);
     SetFormatOptions(page.compression, PXIMAGE_FORMAT_TIF);
     if (!(page.rgbKind ? ReadRgba(handle, page) : ReadStrips(handle, page))) return false;
@@ -362,9 +579,26 @@ void PxImageTIF::ReadFields(TIFF* handle, Page& page) {
             break;
     }
     page.bigPalette = page.photometric == PHOTOMETRIC_PALETTE && page.bits > 8;
-    page.scanlineRgb = page.photometric == PHOTOMETRIC_RGB && page.bits == 8 && !page.tiled &&
-                       page.planar == PLANARCONFIG_CONTIG && (page.samples == 3 || page.samples == 4);
+    uint16_t extras = 0, inkSet = INKSET_CMYK;
+    uint16_t* kinds = nullptr;
+    TIFFGetFieldDefaulted(handle, TIFFTAG_EXTRASAMPLES, &extras, &kinds);
+    TIFFGetFieldDefaulted(handle, TIFFTAG_INKSET, &inkSet);
+    const bool rgb = page.photometric == PHOTOMETRIC_RGB && (page.bits == 8 || page.bits == 16) &&
+                     (page.samples == 3 || page.samples == 4);
+    const bool cmyk = page.photometric == PHOTOMETRIC_SEPARATED && page.bits == 8 && page.samples == 4 &&
+                      extras == 0 && inkSet == INKSET_CMYK;
+    // Old-style JPEG data is left to the RGBA reader, which libtiff's support for it is made for.
+    page.colourRows = (rgb || cmyk) && !page.tiled && page.compression != COMPRESSION_OJPEG;
+    page.separateAlpha = rgb && page.samples == 4 && extras > 0 && kinds[0] == EXTRASAMPLE_UNASSALPHA;
     page.line = (uint64_t{page.bits} * page.width * page.samples + 7) / 8;
+}
+
+bool PxImageTIF::HasAlphaPlane(const Page& page) { return page.samples == 2 || page.samples == 4; }
+
+// Samples that are not a byte each (16-bit ones, or several samples of another width) are made bytes
+// a row at a time before they are stored.
+bool PxImageTIF::UnpacksSamples(const Page& page) {
+    return !page.rgbKind && ((page.bits == 16 && !page.bigPalette) || (page.samples >= 2 && page.bits != 8));
 }
 
 // The layouts the strip path can read; libtiff's RGBA reader judges the RGB kinds itself.
@@ -382,14 +616,29 @@ bool PxImageTIF::CheckLayout(const Page& page) {
     return true;
 }
 
-// The fewest stored bytes that can expand to the page's picture: its samples as stored, or the picture
-// made of them at `bpp` where that is larger (1-bit samples of a kind read as a byte a pixel), since
-// the memory and the work per pixel follow what is made.
+// The bytes that making the page's picture writes, step after step: libtiff's RGBA raster or the
+// samples unpacked to a byte each, the picture itself at `bpp` and its alpha plane, and the picture
+// and alpha plane once more when the page is stored turned or mirrored. Each grows with the pixels,
+// whatever the samples cost: 1-bit samples of a kind read as a byte a pixel, an alpha plane beside a
+// 1-bit page, a quarter turn of a page that decodes in no time.
+uint64_t PxImageTIF::BytesMade(const Page& page, uint32_t bpp) {
+    const uint64_t pixels = SaturatingProduct(page.width, page.height);
+    const uint64_t picture = SaturatingProduct(pxkit::PaddedRowBytes(page.width, bpp), page.height);
+    const uint64_t upright = SaturatingSum(picture, HasAlphaPlane(page) ? pixels : 0);
+    uint64_t made = upright;
+    if (page.orientation > ORIENTATION_TOPLEFT && page.orientation <= ORIENTATION_LEFTBOT)
+        made = SaturatingSum(made, upright);
+    if (page.rgbKind && !page.colourRows) made = SaturatingSum(made, SaturatingProduct(pixels, 4));
+    if (UnpacksSamples(page)) made = SaturatingSum(made, SaturatingProduct(pixels, page.samples));
+    return made;
+}
+
+// The fewest stored bytes that can expand to the page: to its samples as stored, or to what is made
+// of them where that is more, since the memory and the work follow what is made.
 uint64_t PxImageTIF::StoredBytesNeeded(const Page& page, uint32_t bpp) {
-    const uint64_t rowBits = std::max(SaturatingProduct(uint64_t{page.bits} * page.samples, page.width),
-                                      SaturatingProduct(bpp, page.width));
-    const uint64_t picture = SaturatingProduct(rowBits / 8 + (rowBits % 8 != 0), page.height);
-    return picture / MaxExpansion(page.compression) + 1;
+    const uint64_t rowBits = SaturatingProduct(uint64_t{page.bits} * page.samples, page.width);
+    const uint64_t samples = SaturatingProduct(rowBits / 8 + (rowBits % 8 != 0), page.height);
+    return std::max(samples, BytesMade(page, bpp)) / MaxExpansion(page.compression) + 1;
 }
 
 // The bytes of the page's strips (or tiles) that lie inside the file, each counted once: strips that
@@ -422,9 +671,41 @@ uint64_t PxImageTIF::StoredBytes(TIFF* handle, PxFile* stream, const Page& page)
 // cap, and one larger than its stored bytes could expand to are refused.
 bool PxImageTIF::FitsItsData(TIFF* handle, PxFile* stream, const Page& page, uint32_t bpp) {
     const uint64_t stored = StoredBytes(handle, stream, page);
-    if (stored == 0) return Fail("Corrupted TIFF file!");
-    if (!pxkit::FitsMemoryCap(page.width, page.height, bpp)) return Fail("PxImageTIF can't create image");
-    if (stored < StoredBytesNeeded(page, bpp)) return Fail("Corrupted TIFF file!");
+    if (stored == 0) return Fail(kCorrupted);
+    if (!pxkit::FitsMemoryCap(page.width, page.height, bpp) ||
+        (HasAlphaPlane(page) && !pxkit::FitsMemoryCap(page.width, page.height, 8)))
+        return Fail("PxImageTIF can't create image");
+    if (stored < StoredBytesNeeded(page, bpp)) return Fail(kTooSmallForItsPicture);
+    return JpegScansFit(handle, stream, page);
+}
+
+// JPEG strips (or tiles) are weighed by the passes libjpeg makes over their blocks, every strip that
+// points at a stream decoding it again; a stream is read for its markers once, however many strips
+// share it.
+bool PxImageTIF::JpegScansFit(TIFF* handle, PxFile* stream, const Page& page) {
+    if (page.compression != COMPRESSION_JPEG) return true;
+    const int64_t size = stream->Size();
+    const uint64_t allowed = Allowance(kFreeBlockVisits, kBlockVisitsPerByte, size);
+    const uint64_t readable = Allowance(0, kMarkerReadsPerByte, size);
+    const uint32_t rows = std::min(page.tiled ? page.tileLength : page.rowsPerStrip, page.height);
+    const uint64_t strips = std::min<uint64_t>(
+        page.tiled ? TIFFNumberOfTiles(handle) : TIFFNumberOfStrips(handle), static_cast<uint64_t>(size));
+    std::unordered_map<uint64_t, uint64_t> visitsAt;  // by the offset of the stream
+    uint64_t visits = 0, read = 0;
+    for (uint64_t i = 0; i < strips; ++i) {
+        int error = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(handle, static_cast<uint32_t>(i), &error);
+        const uint64_t count = TIFFGetStrileByteCountWithErr(handle, static_cast<uint32_t>(i), &error);
+        if (error != 0 || offset >= static_cast<uint64_t>(size)) continue;
+        const auto [known, fresh] = visitsAt.try_emplace(offset, 0);
+        if (fresh) {
+            ByteReader bytes(stream, offset, offset + std::min(count, static_cast<uint64_t>(size) - offset));
+            known->second = JpegBlockVisits(bytes, rows);
+            read += bytes.BytesRead();
+        }
+        visits = SaturatingSum(visits, known->second);
+        if (visits > allowed || read > readable) return Fail(kTooSmallForItsScans);
+    }
     return true;
 }
 
@@ -445,11 +726,11 @@ void PxImageTIF::ReadResolution(TIFF* handle) {
 }
 
 bool PxImageTIF::ReadRgba(TIFF* handle, const Page& page) {
-    if (page.scanlineRgb) return ReadRgbRows(handle, page);
+    if (page.colourRows) return ReadColourRows(handle, page);
     char message[1024] = {};
     TIFFRGBAImage reader{};
-    if (!TIFFRGBAImageOK(handle, message) || !TIFFRGBAImageBegin(&reader, handle, 1, message))
-        return Fail("Corrupted TIFF file!");
+    if (!TIFFRGBAImageOK(handle, message)) return Fail(kColourLayoutNotRead);
+    if (!TIFFRGBAImageBegin(&reader, handle, 1, message)) return Fail(kCorrupted);
     const std::unique_ptr<TIFFRGBAImage, RgbaReaderEnd> ending(&reader);
     reader.req_orientation = StoredOrderRequest(page.orientation);
     // Whole strips (or rows of tiles) at a time, as many as a band holds: each is decoded once, and a
@@ -461,7 +742,7 @@ bool PxImageTIF::ReadRgba(TIFF* handle, const Page& page) {
         unit = page.height;
     const uint64_t rowBytes = uint64_t{page.width} * 4;
     const uint64_t decoded = page.tiled ? TIFFTileSize64(handle) : TIFFStripSize64(handle);
-    if (decoded > kMaxBandBytes || rowBytes * unit > kMaxBandBytes) return Fail("No space for raster buffer");
+    if (decoded > kMaxBandBytes || rowBytes * unit > kMaxBandBytes) return Fail(kStripTooLarge);
     const auto band =
         static_cast<uint32_t>(std::min<uint64_t>(page.height, kMaxBandBytes / (rowBytes * unit) * unit));
     PxBytes raster = PxAllocZeroed(size_t{page.width} * band * 4);
@@ -478,31 +759,50 @@ bool PxImageTIF::ReadRgba(TIFF* handle, const Page& page) {
     return true;
 }
 
-// 8-bit RGB in one plane of strips, read a row at a time: the picture is all the memory it takes. A
-// fourth sample is alpha, multiplied into the colours when the file keeps them apart, as libtiff's
-// RGBA reader gives it.
-bool PxImageTIF::ReadRgbRows(TIFF* handle, const Page& page) {
-    uint16_t extras = 0;
-    uint16_t* kinds = nullptr;
-    TIFFGetFieldDefaulted(handle, TIFFTAG_EXTRASAMPLES, &extras, &kinds);
-    const bool separateAlpha = page.samples == 4 && extras > 0 && kinds[0] == EXTRASAMPLE_UNASSALPHA;
+// RGB of 8 or 16 bits and CMYK of 8, in strips of any height, read a row at a time (plane after plane
+// when the samples lie in planes of their own): the picture is all the memory it takes, however
+// large a strip. Each sample goes as a byte to its place in the picture, the fourth (alpha, or
+// black) to the alpha plane; then the colours are finished as libtiff's RGBA reader gives them.
+bool PxImageTIF::ReadColourRows(TIFF* handle, const Page& page) {
     std::vector<uint8_t> stored;
     if (!RowBuffer(handle, page, stored)) return false;
-    return ReadRows(handle, page, stored.data(), [&](int32_t y) {
+    const bool planar = page.planar == PLANARCONFIG_SEPARATE;
+    const uint16_t planes = planar ? page.samples : 1, perPlane = planar ? 1 : page.samples;
+    const size_t bytes = page.bits / 8;
+    for (uint16_t plane = 0; plane < planes; ++plane) {
+        const auto store = [&](int32_t y) {
+            for (uint16_t k = 0; k < perPlane; ++k) {
+                const uint16_t sample = planar ? plane : k;
+                uint8_t* out = sample < 3 ? GetRowPointer(y) + (2 - sample) : GetAlphaPointer(0, y);
+                const size_t outStep = sample < 3 ? 3 : 1;
+                const uint8_t* in = stored.data() + k * bytes;
+                const size_t inStep = perPlane * bytes;
+                for (uint32_t x = 0; x < page.width; ++x, in += inStep, out += outStep)
+                    *out = bytes == 2 ? SixteenToByte(in) : *in;
+            }
+        };
+        if (!ReadRows(handle, page, stored.data(), store, plane)) return false;
+    }
+    FinishColourRows(page);
+    return true;
+}
+
+// CMYK becomes RGB with the black of the alpha plane, which is then opaque; unassociated alpha is
+// multiplied into the colours.
+void PxImageTIF::FinishColourRows(const Page& page) {
+    const bool cmyk = page.photometric == PHOTOMETRIC_SEPARATED;
+    if (!cmyk && !page.separateAlpha) return;
+    for (int32_t y = 0; y < GetHeight(); ++y) {
         uint8_t* row = GetRowPointer(y);
-        uint8_t* alpha = page.samples == 4 ? GetAlphaPointer(0, y) : nullptr;
-        const uint8_t* p = stored.data();
-        for (uint32_t x = 0; x < page.width; ++x, p += page.samples, row += 3) {
-            const uint32_t a = alpha != nullptr ? p[3] : 255;
-            const auto channel = [&](uint8_t v) {
-                return separateAlpha ? static_cast<uint8_t>((v * a + 127) / 255) : v;
-            };
-            row[0] = channel(p[2]);
-            row[1] = channel(p[1]);
-            row[2] = channel(p[0]);
-            if (alpha != nullptr) alpha[x] = static_cast<uint8_t>(a);
+        uint8_t* alpha = GetAlphaPointer(0, y);
+        for (uint32_t x = 0; x < page.width; ++x, row += 3) {
+            const uint32_t a = alpha[x];
+            for (int c = 0; c < 3; ++c)
+                row[c] =
+                    static_cast<uint8_t>(cmyk ? (255 - a) * (255u - row[c]) / 255 : (row[c] * a + 127) / 255);
+            if (cmyk) alpha[x] = 255;
         }
-    });
+    }
 }
 
 void PxImageTIF::StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow) {
@@ -555,7 +855,7 @@ bool PxImageTIF::BuildPalette(TIFF* handle, Page& page) {
 
 bool PxImageTIF::ReadStrips(TIFF* handle, Page& page) {
     if (!BuildPalette(handle, page)) return false;
-    if ((page.bits == 16 && !page.bigPalette) || (page.samples >= 2 && page.bits != 8)) {
+    if (UnpacksSamples(page)) {
         page.row8.resize(size_t{page.width} * page.samples);
         // Single-sample 16-bit strips are levelled row by row, then over the whole image; 8 means
         // "row not read" and never lowers the common level.
@@ -581,14 +881,15 @@ bool PxImageTIF::RowBuffer(TIFF* handle, const Page& page, std::vector<uint8_t>&
     return true;
 }
 
-// The rows of a page in strips, one at a time as libtiff decodes them, each handed to store with its
-// image row. A row that cannot be read ends the picture: the rows read so far stay, if there are any.
+// The rows of a page in strips (of one plane), one at a time as libtiff decodes them, each handed to
+// store with its image row. A row that cannot be read ends the picture: the rows read so far stay, if
+// there are any.
 template <class Store>
-bool PxImageTIF::ReadRows(TIFF* handle, const Page& page, uint8_t* stored, Store&& store) {
+bool PxImageTIF::ReadRows(TIFF* handle, const Page& page, uint8_t* stored, Store&& store, uint16_t plane) {
     for (uint32_t top = 0; top < page.height; ++top) {
         if (top % 64 == 0 && StopRequested()) return Fail("Cancelled");
-        if (TIFFReadScanline(handle, stored, top, 0) < 0) {
-            if (top == 0) return Fail("Corrupted TIFF file!");
+        if (TIFFReadScanline(handle, stored, top, plane) < 0) {
+            if (top == 0) return Fail(kCorrupted);
             break;
         }
         // Stored rows run top down; image row 0 is the bottom one.
@@ -602,8 +903,8 @@ bool PxImageTIF::ReadTiles(TIFF* handle, Page& page) {
     const uint32_t rows = std::min(page.tileLength, page.height);
     const uint64_t bandBytes = page.line * rows;
     const uint64_t tileBytes = TIFFTileSize64(handle);
-    if (bandBytes > kMaxBandBytes || tileBytes > kMaxBandBytes || tileBytes == 0)
-        return Fail("PxImageTIF can't allocate memory");
+    if (tileBytes == 0) return Fail("Corrupted tiled TIFF file!");
+    if (bandBytes > kMaxBandBytes || tileBytes > kMaxBandBytes) return Fail(kStripTooLarge);
     PxBytes band = PxAllocZeroed(bandBytes);
     PxBytes tile = PxAllocZeroed(tileBytes);
     if (!band || !tile) return Fail("PxImageTIF can't allocate memory");
@@ -667,11 +968,9 @@ void PxImageTIF::StoreRow(Page& page, const uint8_t* data, int32_t y) {
     if (page.samples >= 3) return StoreLabRow(page, data, y);
     uint8_t* row = GetRowPointer(y);
     if (page.samples == 2) {
+        PackIndexes(row, data, 2, page.width, static_cast<uint32_t>(GetBpp()));
         uint8_t* alpha = GetAlphaPointer(0, y);
-        for (uint32_t x = 0; x < page.width; ++x) {
-            SetPixelIndexUnchecked(static_cast<int32_t>(x), y, data[2 * x]);
-            alpha[x] = data[2 * x + 1];
-        }
+        for (uint32_t x = 0; x < page.width; ++x) alpha[x] = data[2 * x + 1];
     } else if (page.bigPalette) {
         ExpandPaletteSamples(row, data, page.width, bits, page.Palette());
     } else if (static_cast<uint32_t>(GetBpp()) == bits) {
@@ -682,13 +981,11 @@ void PxImageTIF::StoreRow(Page& page, const uint8_t* data, int32_t y) {
 }
 
 void PxImageTIF::StoreLabRow(Page& page, const uint8_t* data, int32_t y) {
-    uint8_t* alpha = page.samples == 4 ? GetAlphaPointer(0, y) : nullptr;
-    for (uint32_t x = 0; x < page.width; ++x) {
-        const uint8_t* p = data + size_t{x} * page.samples;
-        SetPixelColorUnchecked(static_cast<int32_t>(x), y,
-                               page.lab.Get(p[0], static_cast<int8_t>(p[1]), static_cast<int8_t>(p[2])));
-        if (alpha != nullptr) alpha[x] = p[3];
-    }
+    if (!page.lab) page.lab = std::make_unique<LabToSrgb>();
+    page.lab->Row(data, page.samples, page.width, GetRowPointer(y));
+    if (page.samples != 4) return;
+    uint8_t* alpha = GetAlphaPointer(0, y);
+    for (uint32_t x = 0; x < page.width; ++x) alpha[x] = data[size_t{x} * 4 + 3];
 }
 
 // Each 16-bit row was scaled by its own brightest sample; the rows scaled more than the least-scaled

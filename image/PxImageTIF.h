@@ -46,17 +46,22 @@ class PxImageTIF : public PxImage {
     void ReadFields(tiff* handle, Page& page);
     bool CheckLayout(const Page& page);
     void ReadResolution(tiff* handle);
+    static bool HasAlphaPlane(const Page& page);
+    static bool UnpacksSamples(const Page& page);
+    static uint64_t BytesMade(const Page& page, uint32_t bpp);
     static uint64_t StoredBytesNeeded(const Page& page, uint32_t bpp);
     static uint64_t StoredBytes(tiff* handle, PxFile* stream, const Page& page);
     bool FitsItsData(tiff* handle, PxFile* stream, const Page& page, uint32_t bpp);
+    bool JpegScansFit(tiff* handle, PxFile* stream, const Page& page);
     bool ReadRgba(tiff* handle, const Page& page);
-    bool ReadRgbRows(tiff* handle, const Page& page);
+    bool ReadColourRows(tiff* handle, const Page& page);
+    void FinishColourRows(const Page& page);
     void StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow);
     bool BuildPalette(tiff* handle, Page& page);
     bool ReadStrips(tiff* handle, Page& page);
     bool RowBuffer(tiff* handle, const Page& page, std::vector<uint8_t>& row);
     template <class Store>
-    bool ReadRows(tiff* handle, const Page& page, uint8_t* stored, Store&& store);
+    bool ReadRows(tiff* handle, const Page& page, uint8_t* stored, Store&& store, uint16_t plane = 0);
     bool ReadTiles(tiff* handle, Page& page);
     bool ReadOneStrip(tiff* handle, Page& page, uint32_t ys, uint32_t rows, uint8_t* stripBuffer,
                       uint8_t* tileBuffer);

@@ -183,6 +183,57 @@ void TurnBytes(const Turn& turn, const uint8_t* src, size_t srcStride, uint8_t* 
     });
 }
 
+// The 8 x 8 bits of eight bytes transposed: bit j (from the most significant) of byte i becomes bit i
+// of byte j.
+uint64_t TransposeBits(uint64_t m) {
+    uint64_t t = (m ^ (m >> 7)) & 0x00AA00AA00AA00AAull;
+    m ^= t ^ (t << 7);
+    t = (m ^ (m >> 14)) & 0x0000CCCC0000CCCCull;
+    m ^= t ^ (t << 14);
+    t = (m ^ (m >> 28)) & 0x00000000F0F0F0F0ull;
+    return m ^ t ^ (t << 28);
+}
+
+// count bits (1 to 8) of a 1-bit row from pixel column first on, at the top of a byte.
+uint8_t BitsFrom(const uint8_t* row, size_t rowBytes, int32_t first, int32_t count) {
+    const auto at = static_cast<size_t>(first) / 8;
+    const uint32_t window = uint32_t{row[at]} << 8 | (at + 1 < rowBytes ? row[at + 1] : 0u);
+    return static_cast<uint8_t>(((window << (first % 8)) >> 8) & (0xFF00u >> count) & 0xFFu);
+}
+
+// A 1-bit picture turned eight rows by eight columns at a time: the eight source rows that give eight
+// destination columns are read a byte at a time, the 8 x 8 bits transposed, and each destination
+// row gets its byte whole.
+void TurnBits(const Turn& turn, const PxImage& source, PxImage& out) {
+    const auto srcStride = static_cast<size_t>(source.GetRowBytes());
+    const auto dstStride = static_cast<size_t>(out.GetRowBytes());
+    const int32_t dstWidth = turn.srcHeight, dstHeight = turn.srcWidth;
+    pxwalk::ForEachBand(dstHeight, int64_t{dstWidth} / 8 + 1, 8, [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; y += 8) {
+            const int32_t rows = std::min(8, y1 - y);
+            // The source columns of destination rows y .. y + rows - 1, in increasing order; turning
+            // clockwise the first of them belongs to the last of those rows.
+            const int32_t first = turn.counterClockwise ? y : turn.srcWidth - y - rows;
+            for (int32_t x = 0; x < dstWidth; x += 8) {
+                uint64_t block = 0;
+                for (int32_t k = 0; k < 8; ++k) {
+                    block <<= 8;
+                    if (x + k >= dstWidth) continue;
+                    const uint8_t* row =
+                        source.GetBits() + static_cast<size_t>(turn.SourceRow(x + k)) * srcStride;
+                    block |= BitsFrom(row, srcStride, first, rows);
+                }
+                block = TransposeBits(block);
+                for (int32_t j = 0; j < rows; ++j) {
+                    const int32_t row = turn.counterClockwise ? y + j : y + rows - 1 - j;
+                    out.GetBits()[static_cast<size_t>(row) * dstStride + static_cast<size_t>(x) / 8] =
+                        static_cast<uint8_t>(block >> (56 - 8 * j));
+                }
+            }
+        }
+    });
+}
+
 // Packed pixels go through the index operations, which touch only the pixel's own bits.
 void TurnPacked(const Turn& turn, const PxImage& source, PxImage& out) {
     WalkBlocks(turn.srcHeight, 0, turn.srcWidth, [&](int32_t y, int32_t x0, int32_t x1) {
@@ -199,6 +250,8 @@ void TurnPixels(const Turn& turn, const PxImage& source, PxImage& out) {
         TurnBytes<3>(turn, source.GetBits(), srcStride, out.GetBits(), dstStride);
     else if (source.GetBpp() == 8)
         TurnBytes<1>(turn, source.GetBits(), srcStride, out.GetBits(), dstStride);
+    else if (source.GetBpp() == 1)
+        TurnBits(turn, source, out);
     else
         TurnPacked(turn, source, out);
 }

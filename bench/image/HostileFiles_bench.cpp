@@ -369,10 +369,58 @@ void RegisterCase(const Case& c) {
         ->Unit(benchmark::kMillisecond);
 }
 
+// ---- TIFF files whose cost lies after the decoder, or in strips that share one JPEG ----
+
+// The fixtures of tests/data/image/tif/costly (made by its make-fixtures.sh): blank G4 pages with a
+// 1-bit alpha sample (65535 x 32000, and in LZW 65535 x 8000), stored turned (orientation 6) and
+// upright, and of 3 or 16 1-bit samples a pixel (9400 x 9400); 4600 x 4600 CIELab of two alternating
+// colours; 24 strips of 2048 x 2048 that all point at one progressive JPEG of 99 scans.
+fs::path CostlyTiff(const char* name) { return kData / "tif" / "costly" / name; }
+
+const Case kTiffWorkCases[] = {
+    {"TIF_g4_alpha_65535x32000_8KB", "open", [] { return CostlyTiff("g4_alpha_65535x32000.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_alpha_65535x32000_8KB", "thumb", [] { return CostlyTiff("g4_alpha_65535x32000.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_lzw_alpha_65535x8000_97KB", "open", [] { return CostlyTiff("lzw_alpha_65535x8000.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_lzw_alpha_65535x8000_97KB", "thumb", [] { return CostlyTiff("lzw_alpha_65535x8000.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_orientation6_65535x32000_4KB", "open", [] { return CostlyTiff("g4_orient6_65535x32000.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_orientation6_65535x32000_4KB", "thumb", [] { return CostlyTiff("g4_orient6_65535x32000.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_blank_65535x32000_4KB", "open", [] { return CostlyTiff("g4_blank_65535x32000.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_blank_65535x32000_4KB", "thumb", [] { return CostlyTiff("g4_blank_65535x32000.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_3samples_9400x9400_4KB", "open", [] { return CostlyTiff("g4_3samples_9400.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_3samples_9400x9400_4KB", "thumb", [] { return CostlyTiff("g4_3samples_9400.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_16samples_9400x9400_4KB", "open", [] { return CostlyTiff("g4_16samples_9400.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_16samples_9400x9400_4KB", "thumb", [] { return CostlyTiff("g4_16samples_9400.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_lab_alternating_4600x4600_93KB", "open", [] { return CostlyTiff("lab_alternating_4600.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_lab_alternating_4600x4600_93KB", "thumb", [] { return CostlyTiff("lab_alternating_4600.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_jpeg_24strips_99scans_99KB", "open", [] { return CostlyTiff("jpeg_shared_strips_99scans.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_jpeg_24strips_99scans_99KB", "thumb", [] { return CostlyTiff("jpeg_shared_strips_99scans.tif"); },
+     PXIMAGE_FORMAT_TIF},
+};
+
+void RegisterTiffWorkCases() {
+    for (const Case& c : kTiffWorkCases) RegisterCase(c);
+}
+
 void RegisterCases() {
     for (const Case& c : kCases) RegisterCase(c);
     for (const Case& c : kJpegCases) RegisterCase(c);
     for (const Case& c : kTextCases) RegisterCase(c);
+    RegisterTiffWorkCases();
 }
 
 // The one operation of a --peak run, then this process's peak resident set in KiB into the result file.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -114,6 +116,32 @@ T FieldOf(const std::string& path, uint32_t tag) {
     return value;
 }
 
+// A TIFF file open for writing one page with the fields every page needs; null when libtiff cannot.
+TIFF* NewPage(const std::string& path, uint32_t width, uint32_t height, uint16_t bits, uint16_t samples,
+              uint16_t photometric, uint16_t compression) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (tif == nullptr) return nullptr;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, int(bits));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, int(samples));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, int(photometric));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, int(compression));
+    return tif;
+}
+
+// One strip of white 8-bit grey rows, written by libtiff's own encoder; the directory may declare more
+// rows than are written.
+void WriteWhiteGrey(const std::string& path, uint16_t compression, uint32_t width, uint32_t rows,
+                    uint32_t declaredRows) {
+    TIFF* tif = NewPage(path, width, declaredRows, 8, 1, PHOTOMETRIC_MINISBLACK, compression);
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, declaredRows);
+    std::vector<uint8_t> row(width, 0xFF);
+    for (uint32_t y = 0; y < rows; ++y) ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+    TIFFClose(tif);
+}
+
 }  // namespace
 
 TEST(PxImageTIF, DecodesRealFilesLikeTheirReference) {
@@ -178,31 +206,113 @@ TEST(PxImageTIF, DecodesRealFilesLikeTheirReference) {
 // 8-bit RGB strips are read a row at a time by our own code, the other colour kinds by libtiff's RGBA
 // reader: both give the same picture, alpha multiplied into the colours when the file keeps them
 // apart, as they are when it says they are premultiplied.
+namespace {
+
+// The picture libtiff's own RGBA reader makes of the file, pixel for pixel (alpha too, where the
+// image has an alpha plane).
+::testing::AssertionResult SameAsLibtiffsRgbaReader(const PxImage& img, const std::string& path) {
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (tif == nullptr) return ::testing::AssertionFailure() << "libtiff cannot open " << path;
+    const int w = img.GetWidth(), h = img.GetHeight();
+    std::vector<uint32_t> raster(size_t(w) * h);
+    const bool read = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 1);
+    TIFFClose(tif);
+    if (!read) return ::testing::AssertionFailure() << "libtiff cannot read " << path;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = img.GetRowPointer(y);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = raster[size_t(y) * w + x];
+            const uint8_t* p = row + 3 * x;
+            if (p[0] != TIFFGetB(v) || p[1] != TIFFGetG(v) || p[2] != TIFFGetR(v) ||
+                (img.HasAlpha() && img.GetAlpha(x, y) != TIFFGetA(v)))
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") differs";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
 TEST(PxImageTIF, RgbRowsMatchLibtiffsRgbaReader) {
-    for (const char* name : {"rose.tif", "rose_zstd.tif", "rose_alpha.tif", "rose_alpha_premultiplied.tif"}) {
+    for (const char* name :
+         {"rose.tif", "rose_zstd.tif", "rose_alpha.tif", "rose_alpha_premultiplied.tif", "cmyk.tif"}) {
         SCOPED_TRACE(name);
         PxImage img;
         ASSERT_TRUE(img.Load(Tif(name), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
-        TIFF* tif = TIFFOpen(Tif(name).c_str(), "r");
-        ASSERT_NE(tif, nullptr);
-        const int w = img.GetWidth(), h = img.GetHeight();
-        std::vector<uint32_t> raster(size_t(w) * h);
-        const bool read = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 1);
-        TIFFClose(tif);
-        ASSERT_TRUE(read);
-        const bool alpha = std::string(name).find("alpha") != std::string::npos;
-        ASSERT_EQ(img.HasAlpha(), alpha);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint32_t v = raster[size_t(y) * w + x];
-                const RGBQUAD c = img.GetPixelColor(x, y, false);
-                ASSERT_EQ(c, (RGBQUAD{uint8_t(TIFFGetB(v)), uint8_t(TIFFGetG(v)), uint8_t(TIFFGetR(v)), 0}))
-                    << x << "," << y;
-                if (alpha) {
-                    ASSERT_EQ(img.GetAlpha(x, y), TIFFGetA(v)) << x << "," << y;
-                }
-            }
+        ASSERT_EQ(img.HasAlpha(),
+                  std::string(name).find("rose_alpha") == 0 || std::string(name) == "cmyk.tif");
+        EXPECT_TRUE(SameAsLibtiffsRgbaReader(img, Tif(name)));
     }
+}
+
+namespace {
+
+struct ColourPage {
+    const char* name;
+    uint16_t photometric, bits, samples, planar;
+    uint32_t width, height;
+};
+
+// A page of the given layout in one deflated strip (in one strip a plane), written by libtiff: blocks
+// of 64 x 64 pixels of one colour each, so that it packs small, with the low byte of 16-bit samples
+// running along the row; a fourth RGB sample is unassociated alpha.
+void WriteOneStripPage(const std::string& path, const ColourPage& c) {
+    TIFF* tif = NewPage(path, c.width, c.height, c.bits, c.samples, c.photometric, COMPRESSION_ADOBE_DEFLATE);
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, int(c.planar));
+    TIFFSetField(tif, TIFFTAG_ZIPQUALITY, 1);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, c.height);
+    if (c.photometric == PHOTOMETRIC_RGB && c.samples == 4) {
+        const uint16_t kinds[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, kinds);
+    }
+    const bool planar = c.planar == PLANARCONFIG_SEPARATE;
+    const uint32_t perRow = planar ? 1 : c.samples;
+    std::vector<uint16_t> wide(size_t{c.width} * perRow);
+    std::vector<uint8_t> narrow(wide.size());
+    for (uint16_t plane = 0; plane < (planar ? c.samples : 1); ++plane)
+        for (uint32_t y = 0; y < c.height; ++y) {
+            for (uint32_t x = 0; x < c.width; ++x)
+                for (uint32_t k = 0; k < perRow; ++k) {
+                    const uint32_t s = planar ? plane : k;
+                    const uint32_t v = (x / 64 * 37 + y / 64 * 11 + s * 71) % 256;
+                    wide[x * perRow + k] = static_cast<uint16_t>(v << 8 | (x % 256));
+                    narrow[x * perRow + k] = static_cast<uint8_t>(v);
+                }
+            void* row = c.bits == 16 ? static_cast<void*>(wide.data()) : narrow.data();
+            ASSERT_EQ(TIFFWriteScanline(tif, row, y, plane), 1);
+        }
+    TIFFClose(tif);
+}
+
+}  // namespace
+
+// Pages that writers often put in one strip, however large: RGB of 16 bits, CMYK, RGB in planes. They
+// are read a row at a time, in the memory of their picture, and come out as libtiff's own RGBA
+// reader gives them.
+TEST(PxImageTIF, OneStripColourPagesOpenLikeLibtiffReadsThem) {
+    const ColourPage cases[] = {
+        // Strips (or planes) larger than libtiff's RGBA reader may be given at once.
+        {"16-bit RGB, 11.5 MP", PHOTOMETRIC_RGB, 16, 3, PLANARCONFIG_CONTIG, 4100, 2800},
+        {"CMYK, 17.2 MP", PHOTOMETRIC_SEPARATED, 8, 4, PLANARCONFIG_CONTIG, 4200, 4100},
+        {"RGB in planes, 17.2 MP", PHOTOMETRIC_RGB, 8, 3, PLANARCONFIG_SEPARATE, 4200, 4100},
+        // Small ones of the other layouts the rows take.
+        {"16-bit RGB with alpha, in planes", PHOTOMETRIC_RGB, 16, 4, PLANARCONFIG_SEPARATE, 301, 203},
+        {"CMYK in planes", PHOTOMETRIC_SEPARATED, 8, 4, PLANARCONFIG_SEPARATE, 301, 203},
+        {"8-bit RGB with alpha", PHOTOMETRIC_RGB, 8, 4, PLANARCONFIG_CONTIG, 301, 203},
+    };
+    const std::string path = TempPath("pxtif_one_strip.tif");
+    for (const ColourPage& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOneStripPage(path, c);
+        PxImage img;
+        ASSERT_TRUE(img.Load(path, PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
+        ASSERT_EQ(img.GetWidth(), int(c.width));
+        ASSERT_EQ(img.GetBpp(), 24);
+        EXPECT_EQ(img.HasAlpha(), c.samples == 4);
+        EXPECT_TRUE(SameAsLibtiffsRgbaReader(img, path));
+    }
+    std::filesystem::remove(path);
 }
 
 // Orientation 6 keeps row 0 on the right: the picture needs a clockwise turn, 8 a counter-clockwise
@@ -337,6 +447,8 @@ TEST(PxImageTIF, HostileFilesFailCleanly) {
          "Error encountered while opening TIFF file"},
         {"33 bits", TinyTiff(4, 4, 33, 1, 1, std::vector<uint8_t>(80, 1)), "Corrupted TIFF file!"},
         {"1000 samples", TinyTiff(4, 4, 8, 1000, 8, std::vector<uint8_t>(16000, 1)), "Corrupted TIFF file!"},
+        // Sound, but of a kind libtiff's RGBA reader does not convert: RGB of 32-bit samples.
+        {"32-bit RGB", TinyTiff(4, 4, 32, 3, 2, std::vector<uint8_t>(192, 1)), "TIFF colour layout not supported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,31 +460,47 @@ TEST(PxImageTIF, HostileFilesFailCleanly) {
 
 // A picture is weighed against the bytes its strips hold in the file before anything is made for it,
 // and a page of which no row decodes is refused instead of opening blank.
-TEST(PxImageTIF, PicturesTheirStripsCannotHoldAreRefused) {
-    const char* const refused[] = {
-        "g4_huge.tif",        // 65535 x 32000, 1 bit: 100 bytes of G4
-        // The sound blank fax page below, but of a kind whose 1-bit samples make a byte a pixel.
-        "g4_blank_wide_unknown_kind.tif",
-        "grey_huge.tif",      // 9000 x 9000 grey: 100 bytes uncompressed
-        "rgb_huge.tif",       // 7900 x 7900 RGB: 100 bytes of deflate
-        "g4_no_row.tif",      // 64 x 64, but the G4 data is no G4
-        "lzw_no_row.tif",     // 64 x 64, but the LZW data is no LZW
-        "shared_strips.tif",  // 70 x 46000 uncompressed: 4600 strips that all share one 700-byte strip
-        // Sound blank pictures of one strip, squeezed further than their decoders unpack in time.
-        "grey_white_zstd.tif",  // 15000 x 15000 grey in 7 KB
-        "grey_white_lzma.tif",  // 15000 x 15000 grey in 33 KB
-        "rgb_white_zstd.tif",   // 8000 x 8000 RGB in 6 KB
-        "rgb_white_lzma.tif",   // 8000 x 8000 RGB in 28 KB
-    };
-    for (const char* name : refused) {
-        SCOPED_TRACE(name);
+namespace {
+
+constexpr const char* kTooSmall = "TIFF file too small for the picture it declares";
+
+struct Refusal {
+    std::string file;
+    const char* lastError;
+};
+
+// Each file is refused with its reason, and the image it was decoded into keeps what it held.
+void ExpectRefused(const std::vector<Refusal>& refusals) {
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.file);
         PxImage img(3, 3, 24, PXIMAGE_FORMAT_TIF);
         img.SetPixelColor(1, 1, RGBQUAD{9, 8, 7, 0});
-        EXPECT_FALSE(DecodeBytes(img, ReadBytes(Tif(std::string("hostile/") + name))));
-        EXPECT_STREQ(img.GetLastErrorText(), "Corrupted TIFF file!");
+        EXPECT_FALSE(DecodeBytes(img, ReadBytes(Tif(r.file))));
+        EXPECT_STREQ(img.GetLastErrorText(), r.lastError);
         EXPECT_EQ(img.GetWidth(), 3);
         EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{9, 8, 7, 0}));
     }
+}
+
+}  // namespace
+
+TEST(PxImageTIF, PicturesTheirStripsCannotHoldAreRefused) {
+    ExpectRefused({
+        {"hostile/g4_huge.tif", kTooSmall},  // 65535 x 32000, 1 bit: 100 bytes of G4
+        // The sound blank fax page below, but of a kind whose 1-bit samples make a byte a pixel.
+        {"hostile/g4_blank_wide_unknown_kind.tif", kTooSmall},
+        {"hostile/grey_huge.tif", kTooSmall},                // 9000 x 9000 grey: 100 bytes uncompressed
+        {"hostile/rgb_huge.tif", kTooSmall},                 // 7900 x 7900 RGB: 100 bytes of deflate
+        {"hostile/g4_no_row.tif", "Corrupted TIFF file!"},   // 64 x 64, but the G4 data is no G4
+        {"hostile/lzw_no_row.tif", "Corrupted TIFF file!"},  // 64 x 64, but the LZW data is no LZW
+        // 70 x 46000 uncompressed: 4600 strips that all share one 700-byte strip
+        {"hostile/shared_strips.tif", kTooSmall},
+        // Sound blank pictures of one strip, squeezed further than their decoders unpack in time.
+        {"hostile/grey_white_zstd.tif", kTooSmall},  // 15000 x 15000 grey in 7 KB
+        {"hostile/grey_white_lzma.tif", kTooSmall},  // 15000 x 15000 grey in 33 KB
+        {"hostile/rgb_white_zstd.tif", kTooSmall},   // 8000 x 8000 RGB in 6 KB
+        {"hostile/rgb_white_lzma.tif", kTooSmall},   // 8000 x 8000 RGB in 28 KB
+    });
     // A sound blank fax page is as compact as a byte per 65535 pixels, and still opens, all white.
     PxImage page;
     ASSERT_TRUE(page.Load(Tif("hostile/g4_blank_wide.tif"), PXIMAGE_FORMAT_TIF)) << page.GetLastErrorText();
@@ -380,6 +508,123 @@ TEST(PxImageTIF, PicturesTheirStripsCannotHoldAreRefused) {
     EXPECT_EQ(page.GetHeight(), 4000);
     for (const auto& [x, y] : {std::pair{0, 0}, {65534, 3999}, {30000, 2000}})
         EXPECT_EQ(page.GetPixelColor(x, y, false), (RGBQUAD{255, 255, 255, 0}));
+}
+
+// A compression is trusted to expand its bytes only as far as it can: PackBits 64 times (a run of 128
+// bytes in two), LZW about 1366 times (its table fills and is cleared). A PackBits strip said to hold
+// 500 times its bytes is refused; a blank LZW page, as compact as LZW gets, opens.
+TEST(PxImageTIF, EachCompressionExpandsOnlyAsFarAsItCan) {
+    const std::string path = TempPath("pxtif_expansion.tif");
+    WriteWhiteGrey(path, COMPRESSION_PACKBITS, 1000, 1000, 8000);
+    PxImage packbits;
+    EXPECT_FALSE(packbits.Load(path, PXIMAGE_FORMAT_TIF));
+    EXPECT_STREQ(packbits.GetLastErrorText(), kTooSmall);
+    WriteWhiteGrey(path, COMPRESSION_LZW, 4000, 4000, 4000);
+    ASSERT_GT(uint64_t{4000} * 4000 / std::filesystem::file_size(path), 1032u);  // beyond deflate's bound
+    PxImage lzw;
+    ASSERT_TRUE(lzw.Load(path, PXIMAGE_FORMAT_TIF)) << lzw.GetLastErrorText();
+    EXPECT_EQ(lzw.GetPixelIndex(3999, 0), 255);
+    std::filesystem::remove(path);
+}
+
+// A strip or tile is decoded whole (by libtiff's RGBA reader, or into the tile reader's buffer): one
+// that decodes to more than a band of rows is refused before it is decoded, however many bytes it has,
+// even when the picture is narrow and its band of rows small.
+TEST(PxImageTIF, TilesLargerThanABandAreRefused) {
+    struct Case {
+        const char* name;
+        uint16_t samples, photometric;
+        uint32_t width, side;
+    };
+    const Case cases[] = {{"grey", 1, PHOTOMETRIC_MINISBLACK, 64, 8208},
+                          {"RGB", 3, PHOTOMETRIC_RGB, 64, 4736}};
+    const std::string path = TempPath("pxtif_big_tile.tif");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIFF* tif = NewPage(path, c.width, c.side, 8, c.samples, c.photometric, COMPRESSION_ADOBE_DEFLATE);
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, c.side);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, c.side);
+        TIFFSetField(tif, TIFFTAG_ZIPQUALITY, 1);
+        // Blocks of 16 x 16 pixels of one value each: enough bytes for the picture to be believed.
+        const size_t rowBytes = size_t{c.side} * c.samples;
+        std::vector<uint8_t> tile(rowBytes * c.side);
+        for (size_t i = 0; i < tile.size(); ++i) {
+            const size_t x = i % rowBytes / c.samples, y = i / rowBytes;
+            tile[i] = static_cast<uint8_t>(((x / 16) * 2654435761u ^ (y / 16) * 40503u) >> 11);
+        }
+        ASSERT_GT(tile.size(), size_t{64} << 20);
+        ASSERT_GT(TIFFWriteEncodedTile(tif, 0, tile.data(), tmsize_t(tile.size())), 0);
+        TIFFClose(tif);
+        PxImage img;
+        EXPECT_FALSE(img.Load(path, PXIMAGE_FORMAT_TIF));
+        EXPECT_STREQ(img.GetLastErrorText(), "TIFF strip or tile too large to decode at once");
+    }
+    std::filesystem::remove(path);
+}
+
+// What is made of a page after libtiff decodes it (its alpha plane, its samples as bytes, its colours,
+// the upright turn) is weighed with the picture, and JPEG strips by the scans libjpeg passes through:
+// files of a few kilobytes that would cost seconds and hundreds of megabytes are refused first.
+TEST(PxImageTIF, WorkAfterTheDecoderIsWeighedToo) {
+    ExpectRefused({
+        // 65535 x 32000 blank G4 with a 1-bit alpha sample: an alpha plane of 2 GB.
+        {"costly/g4_alpha_65535x32000.tif", "PxImageTIF can't create image"},
+        // The same in LZW at 65535 x 8000: 524 MB of alpha plane from 97 KB.
+        {"costly/lzw_alpha_65535x8000.tif", "PxImageTIF can't create image"},
+        // A blank G4 page that opens upright in no time, but stored turned: a second picture to turn into.
+        {"costly/g4_orient6_65535x32000.tif", kTooSmall},
+        // 9400 x 9400 blank G4 of 3 or 16 1-bit samples: a byte a sample, then 24-bit colours.
+        {"costly/g4_3samples_9400.tif", kTooSmall},
+        {"costly/g4_16samples_9400.tif", kTooSmall},
+        // 24 strips of 2048 x 2048 that all point at one progressive JPEG of 99 scans.
+        {"costly/jpeg_shared_strips_99scans.tif", "TIFF file too small for the decoding its JPEG strips ask"},
+    });
+    // Upright, the same blank page costs only its picture, and opens.
+    PxImage page;
+    ASSERT_TRUE(page.Load(Tif("costly/g4_blank_65535x32000.tif"), PXIMAGE_FORMAT_TIF))
+        << page.GetLastErrorText();
+    EXPECT_EQ(page.GetHeight(), 32000);
+}
+
+// Two Lab colours that once fell on one slot of a colour cache, pixel after pixel over 4600 x 4600:
+// each pixel gets the colour its Lab value has in a file of those two pixels alone.
+TEST(PxImageTIF, AlternatingLabColoursKeepTheirOwn) {
+    PxImage img, pair;
+    ASSERT_TRUE(img.Load(Tif("costly/lab_alternating_4600.tif"), PXIMAGE_FORMAT_TIF))
+        << img.GetLastErrorText();
+    ASSERT_TRUE(
+        DecodeBytes(pair, TinyTiff(2, 1, 8, 3, PHOTOMETRIC_CIELAB, {0x28, 0x00, 0x40, 0x31, 0x97, 0x40})));
+    EXPECT_NE(pair.GetPixelColor(0, 0, false), pair.GetPixelColor(1, 0, false));
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {4598, 17}, {4599, 4599}})
+        EXPECT_EQ(img.GetPixelColor(x, y, false), pair.GetPixelColor(x % 2, 0, false)) << x << "," << y;
+}
+
+// Lab colours come out as the conversion's formula gives them, byte for byte, over a sweep of
+// lightness and both colour axes (signed, -128..127).
+TEST(PxImageTIF, LabColoursFollowTheFormulaExactly) {
+    const uint32_t width = 256, height = 96;
+    std::vector<uint8_t> strip;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            strip.insert(strip.end(), {uint8_t(x), uint8_t(y * 37 + x * 3), uint8_t(y * 11 + x * 7)});
+    PxImage img;
+    ASSERT_TRUE(DecodeBytes(img, TinyTiff(width, height, 8, 3, PHOTOMETRIC_CIELAB, strip)));
+    const auto toByte = [](double v) {
+        v = v > 0.00304 ? 1.055 * std::pow(v, 0.41667) - 0.055 : 12.92 * v;
+        return uint8_t(std::clamp(v * 255, 0.0, 255.0));
+    };
+    for (uint32_t top = 0; top < height; ++top)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* lab = &strip[(top * width + x) * 3];
+            const double p = (lab[0] / 2.55 + 16) / 116;
+            const double cx = std::pow(p + int8_t(lab[1]) * 0.002, 3) * 0.95047, cy = p * p * p;
+            const double cz = std::pow(p - int8_t(lab[2]) * 0.005, 3) * 1.0883;
+            const RGBQUAD expected{toByte(0.055648 * cx - 0.204043 * cy + 1.057311 * cz),
+                                   toByte(-0.969256 * cx + 1.875992 * cy + 0.041556 * cz),
+                                   toByte(3.240479 * cx - 1.53715 * cy - 0.498535 * cz), 0};
+            ASSERT_EQ(img.GetPixelColor(int(x), int(height - 1 - top), false), expected) << x << "," << top;
+        }
 }
 
 namespace {

@@ -237,6 +237,22 @@ TEST(PxImageTransforms, LargeImagesSplitOverWorkersGiveTheSameResult) {
         }
 }
 
+TEST(PxImageTransforms, LargeBilevelTurnsSplitOverWorkersGiveTheSameResult) {
+    // 1-bit pictures turn eight rows by eight columns at a time, in bands of their own per worker.
+    PxImage source = RandomImage(3001, 1799, 1, 22);
+    for (bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        PxImage turned;
+        ASSERT_TRUE(left ? source.RotateLeft(&turned) : source.RotateRight(&turned));
+        const int w = source.GetWidth(), h = source.GetHeight();
+        for (int y = 0; y < w; ++y)
+            for (int x = 0; x < h; ++x)
+                ASSERT_EQ(turned.GetPixelIndex(x, y),
+                          source.GetPixelIndex(left ? y : w - 1 - y, left ? h - 1 - x : x))
+                    << x << "," << y;
+    }
+}
+
 TEST(PxImageTransforms, MirrorWithoutSelectionKeepsTheMask) {
     PxImage img = RandomImage(6, 4, 24, 5);
     ASSERT_TRUE(img.CreateAlpha());
