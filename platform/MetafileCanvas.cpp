@@ -194,7 +194,7 @@ TMetafileCanvas::TMetafileCanvas(int width, int height, uint32_t background, uin
     // would leave a fringe that is neither the shape nor transparent.
     D->Painter.setRenderHint(QPainter::Antialiasing, false);
     D->Painter.setRenderHint(QPainter::TextAntialiasing, false);
-    D->Painter.setPen(QPen(Qt::black, 0));
+    D->ApplyPen();
     D->Painter.setBrush(Qt::white);
     D->Painter.setBackgroundMode(Qt::OpaqueMode);
     D->Painter.setBackground(Qt::white);
