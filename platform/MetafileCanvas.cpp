@@ -129,8 +129,11 @@ bool TMetafileCanvas::Impl::Charge(const QPainterPath& logical) {
     if (pen && !Painter.pen().isCosmetic()) edgeRows *= 2;
     const QRectF visible = t.mapRect(logical.controlPointRect()) & QRectF(Surface.rect());
     const double rows = visible.isValid() ? std::max(visible.height(), 1.0) : 1.0;
-    // A wide dashed pen strokes each dash as a shape of its own.
-    const double dashes = pen && !Painter.pen().isCosmetic() ? kPieceCost * DashPieces(length) : 0;
+    // A dashed pen wider than a pixel strokes each dash as a shape of its own (a thinner one is
+    // drawn a pixel at a time).
+    const bool wide =
+        !Painter.pen().isCosmetic() && Painter.pen().widthF() * std::sqrt(std::fabs(t.determinant())) > 1;
+    const double dashes = pen && wide ? kPieceCost * DashPieces(length) : 0;
     return Charge(logical.controlPointRect()) &&
            Pay(kLineCost * length + kCrossingCost * edgeRows * edgeRows / rows + dashes);
 }
@@ -191,7 +194,7 @@ TMetafileCanvas::TMetafileCanvas(int width, int height, uint32_t background, uin
     // would leave a fringe that is neither the shape nor transparent.
     D->Painter.setRenderHint(QPainter::Antialiasing, false);
     D->Painter.setRenderHint(QPainter::TextAntialiasing, false);
-    D->Painter.setPen(QPen(Qt::black, 0));
+    D->ApplyPen();
     D->Painter.setBrush(Qt::white);
     D->Painter.setBackgroundMode(Qt::OpaqueMode);
     D->Painter.setBackground(Qt::white);
@@ -248,13 +251,8 @@ void TMetafileCanvas::Impl::ApplyPen() {
     }
     if (pen.brush.style == TMetaBrushStyle::Hatched)
         qpen.setBrush(QBrush(ColourOf(pen.colour), QtHatch(pen.brush.hatch)));
-    if (pen.brush.style == TMetaBrushStyle::Pattern && !Now.penTile.isNull()) {
-        QImage tile = Now.penTile;
-        // A monochrome pattern takes the colours of the moment the pen is made.
-        if (tile.format() == QImage::Format_Indexed8)
-            tile.setColorTable({ColourOf(Now.textColour).rgb(), Painter.background().color().rgb()});
-        qpen.setBrush(QBrush(tile));
-    }
+    if (pen.brush.style == TMetaBrushStyle::Pattern && !Now.penTile.isNull())
+        qpen.setBrush(QBrush(Now.penTile));
     // A one-pixel pen's lines stop short of their end points, so that the lines of a figure meet
     // without drawing a corner twice; a wider one is shaped as the pen asks.
     if (onePixel) {

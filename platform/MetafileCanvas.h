@@ -78,7 +78,8 @@ struct TMetaPen {
     // The user style's dash and gap lengths, in turn: logical units for a pen with a width, pixels
     // for a one-pixel pen.
     std::vector<double> dashes;
-    // A stroke painted with a hatched or pattern brush instead of the colour (Solid: the colour).
+    // A stroke painted with a hatched or (colour) pattern brush instead of the colour (Solid: the
+    // colour).
     TMetaBrush brush;
 };
 

@@ -37,7 +37,7 @@ struct TMetafileCanvas::Impl {
         bool clockwise = false;     // the arc direction
         bool arcsOnDevice = false;  // the arc direction holds on the picture (the compatible mode)
         TMetaPen pen;               // as selected; the painter's pen is made of it for the transform
-        QImage penTile;             // the selected pen's pattern brush as a tile
+        QImage penTile;             // the selected pen's pattern brush as a tile (in colour)
         double frameInset = 0;   // logical units shapes drawn from a box shrink by for the pen
         double miterLimit = 10;
         double fontAngle = 0;                        // degrees counter-clockwise, from the font's escapement

@@ -31,6 +31,10 @@ constexpr double kBandCost = 4;
 constexpr double kVisitCost = 12;
 // Pixels whose marks are cleared for the cost of filling one.
 constexpr double kPixelsClearedPerUnit = 16;
+// What combining a band's pixel with what lies below by a raster operation costs beyond painting
+// it (measured: a fill of a whole 4096 x 4096 picture by XOR takes about 0.2 s longer than a plain
+// one).
+constexpr double kCombinedCost = 12;
 
 // The pixels joined to the seed (left, right, up and down) that `inside` accepts, as runs of rows.
 // `pay` is charged with the pixels each run looks at; empty when it refuses.
@@ -126,7 +130,8 @@ void TMetafileCanvas::FloodFill(TMetaPoint at, uint32_t colour, bool surface) {
     if (D->Now.rop2 != Impl::kCopyPen) {
         // Combined with what lies below by the raster operation, through the clip.
         const auto combine = [this](const QImage& band, QPoint place) {
-            D->CombineCovered(band, place, band.height());
+            if (D->Pay(kCombinedCost * band.width() * band.height()))
+                D->CombineCovered(band, place, band.height());
         };
         PaintSpans(D->Painter, std::move(spans), pay, combine);
         return;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "MetafilePixels.h"
+#include "platform/MetafileCanvas.h"
 
 using namespace metafiletest;
 
@@ -29,6 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"pie-direction-restored.emf", 12, 28, kMagenta},
         RecordCase{"chord-clockwise.emf", 12, 28, kGreen},
         RecordCase{"chord-clockwise.emf", 30, 10, kMagenta},
+        // Rays that coincide sweep the whole ellipse, clockwise too.
+        RecordCase{"pie-clockwise-whole.emf", 12, 28, kGreen},
+        RecordCase{"pie-clockwise-whole.emf", 28, 12, kGreen},
+        RecordCase{"pie-clockwise-whole.emf", 12, 12, kGreen},
         // A line to the arc, the arc, and the position at its end.
         RecordCase{"arcto.emf", 20, 29, kBlack}, RecordCase{"arcto.emf", 31, 9, kBlack},
         RecordCase{"arcto.emf", 10, 5, kBlack}, RecordCase{"arcto.emf", 12, 28, kMagenta},
@@ -99,11 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"arc-y-up.wmf", 30, 9, kBlack}, RecordCase{"arc-y-up.wmf", 30, 30, kMagenta},
         RecordCase{"arc-y-up.wmf", 9, 9, kMagenta}, RecordCase{"pie-y-up.wmf", 26, 14, kGreen},
         RecordCase{"pie-y-up.wmf", 26, 26, kMagenta}, RecordCase{"pie-y-up.wmf", 14, 26, kMagenta},
-        RecordCase{"chord-y-up.wmf", 29, 11, kGreen}, RecordCase{"chord-y-up.wmf", 20, 20, kMagenta},
-        // Rays that coincide sweep the whole ellipse, clockwise too.
-        RecordCase{"pie-clockwise-whole.emf", 12, 28, kGreen},
-        RecordCase{"pie-clockwise-whole.emf", 28, 12, kGreen},
-        RecordCase{"pie-clockwise-whole.emf", 12, 12, kGreen}));
+        RecordCase{"chord-y-up.wmf", 29, 11, kGreen}, RecordCase{"chord-y-up.wmf", 20, 20, kMagenta}));
 
 INSTANTIATE_TEST_SUITE_P(FigureDirection, MetafileDrawing,
                          ::testing::Values(
@@ -192,6 +193,41 @@ std::set<uint32_t> RowColours(const char* file, int y, int from, int to) {
 TEST(MetafilePens, StrokeWithTheirBrush) {
     EXPECT_EQ(RowColours("extpen-hatched.emf", 20, 6, 34), (std::set<uint32_t>{kBlack, kMagenta}));
     EXPECT_EQ(RowColours("extpen-pattern.emf", 20, 6, 34), (std::set<uint32_t>{kRed, kBlue}));
+}
+
+// ---- what the drawing budget is charged ----
+
+// A flood fill marks the pixels it has seen in a bit for each of the picture's, cleared first: on
+// a 4096 x 4096 picture a million units, however small the fill. A fill of one pixel with less
+// left spends the budget; with more it fills.
+TEST(MetafileBudget, AFloodFillPaysForClearingItsMarks) {
+    constexpr uint64_t kClearing = 4096 * 4096 / 16;
+    for (const uint64_t budget : {kClearing - 1000, kClearing + 1000}) {
+        SCOPED_TRACE(budget);
+        plat::TMetafileCanvas canvas(4096, 4096, 0xFF00FF, budget);
+        canvas.SetPixel({5, 5}, 0x0000FF);
+        canvas.FloodFill({5, 5}, 0x0000FF, true);
+        EXPECT_EQ(canvas.Exhausted(), budget < kClearing);
+    }
+}
+
+// Widening costs by the pieces of the path: a polyline of 20,000 points is 20,000 pieces, five
+// million units. With less left the budget is spent; with more it is not.
+TEST(MetafileBudget, WideningPaysForEachPiece) {
+    std::vector<plat::TMetaPoint> zigzag;
+    for (int i = 0; i < 20000; ++i) zigzag.push_back({double(i % 2 * 100), double(i % 1000)});
+    for (const uint64_t budget : {uint64_t{4} << 20, uint64_t{8} << 20}) {
+        SCOPED_TRACE(budget);
+        plat::TMetafileCanvas canvas(100, 1000, 0xFF00FF, budget);
+        plat::TMetaPen pen;
+        pen.width = 3;
+        canvas.SetPen(pen);
+        canvas.BeginPath();
+        canvas.Polyline(zigzag);
+        canvas.EndPath();
+        canvas.WidenPath();
+        EXPECT_EQ(canvas.Exhausted(), budget < (uint64_t{5} << 20));
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "image/PxFile.h"
 #include "image/PxImageWMF.h"
 #include "platform/MetaRegion.h"
+#include "platform/MetafileCanvas.h"
 
 using imagetest::DataPath;
 using imagetest::ReadBytes;
@@ -137,6 +138,22 @@ TEST(MetaRegion, GivesUpPastItsAllowance) {
     TMetaRegion region;
     EXPECT_FALSE(TMetaRegion::Union(stripes, allowance, region));
     EXPECT_TRUE(region.IsEmpty());
+}
+
+// Handing a clip of many spans to the painter costs by the square of the spans on a row: 500
+// stripes over 4096 rows are about a billion units, far past a budget the fill alone (four million
+// pixels) keeps well within.
+TEST(MetaRegion, AClipHandedToThePainterIsPaidFor) {
+    plat::TMetafileCanvas canvas(1000, 4096, 0xFF00FF, uint64_t{1} << 27);
+    std::vector<plat::TMetaRect> stripes;
+    for (int i = 0; i < 500; ++i) stripes.push_back({{2.0 * i, 0}, {2.0 * i + 1, 4096}});
+    canvas.ClipRegion(stripes, TClipMode::Copy);
+    ASSERT_FALSE(canvas.Exhausted());
+    plat::TMetaPen none;
+    none.style = plat::TMetaPenStyle::Null;
+    canvas.SetPen(none);
+    canvas.Rectangle({0, 0}, {1000, 4096});
+    EXPECT_TRUE(canvas.Exhausted());
 }
 
 // ---- the records ----
