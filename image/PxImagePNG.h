@@ -31,7 +31,7 @@ class PxImagePNG : public PxImage {
     void ReadResolution(Reader& r);
     bool ReadRows(Reader& r);
     void RowFromImage(const Reader& r, uint8_t* buffer, int32_t y) const;
-    void RowToImage(const Reader& r, const uint8_t* buffer, int32_t y, bool lastPass);
+    void RowToImage(const Reader& r, const uint8_t* buffer, int32_t y);
     bool RunEncoder(Writer& w, PxFile* stream);
     void WriteHeader(Writer& w);
     void FillRow(const Writer& w, uint8_t* buffer, int32_t y) const;
