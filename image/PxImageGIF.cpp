@@ -9,6 +9,7 @@
 
 #include "image/PxCodecKit.h"
 #include "image/PxFile.h"
+#include "image/PxImage_Walk.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ void PutPackedIndices(uint8_t* row, int32_t left, const uint8_t* indices, int32_
     constexpr int32_t perByte = 8 / Bpp;
     constexpr uint32_t mask = (1u << Bpp) - 1;
     int32_t i = 0;
-    for (; i < length && (left + i) % perByte != 0; ++i) PutPacked(row, Bpp, left + i, static_cast<uint8_t>(indices[i] & mask));
+    for (; i < length && (left + i) % perByte != 0; ++i)
+        PutPacked(row, Bpp, left + i, static_cast<uint8_t>(indices[i] & mask));
     for (uint8_t* out = row + (left + i) / perByte; i + perByte <= length; i += perByte) {
         uint32_t byte = 0;
         for (int32_t k = 0; k < perByte; ++k) byte = byte << Bpp | (indices[i + k] & mask);
@@ -94,6 +96,16 @@ void PutIndices(uint8_t* row, int32_t bpp, int32_t left, const uint8_t* indices,
         PutPackedIndices<4>(row, left, indices, length);
     else
         PutPackedIndices<1>(row, left, indices, length);
+}
+
+// Puts a frame's line of indices over the screen's (one byte each): the frame's index cut to its own
+// depth and the screen's, except where it is the transparent index and the screen keeps its own.
+PX_VECTORISE void BlendIndices(uint8_t* screen, const uint8_t* line, int32_t length, uint8_t frameMask,
+                               uint8_t transparent, uint8_t screenMask) {
+    for (int32_t i = 0; i < length; ++i) {
+        const auto index = static_cast<uint8_t>(line[i] & frameMask);
+        screen[i] = index == transparent ? screen[i] : static_cast<uint8_t>(index & screenMask);
+    }
 }
 
 // Reads length indices of the row from pixel left on, one byte each.
@@ -197,7 +209,7 @@ struct PxImageGIF::Canvas {
     const RGBQUAD* colours = nullptr;  // for a true-colour picture: the frame's colours
     std::vector<uint8_t> under;        // the screen's indices under a line with transparent pixels
 
-    // Puts a decoded line (which it may change) onto the row, a row at a time.
+    // Puts a decoded line (which it may change) onto its row.
     void PutLine(int32_t rowFromTop, uint8_t* line, int32_t length) {
         uint8_t* row = image->GetRowPointer(ScreenRow(*image, top + rowFromTop));
         if (colours != nullptr) {
@@ -213,15 +225,19 @@ struct PxImageGIF::Canvas {
         const int32_t bpp = image->GetBpp();
         // The screen keeps the first frame's depth: a deeper frame's indices are cut to it.
         const auto screenMask = static_cast<uint8_t>(image->GetPaletteSize() - 1);
+        if (transparent >= 0 && bpp == 8) {
+            BlendIndices(row + left, line, length, frameMask, static_cast<uint8_t>(transparent), screenMask);
+            return;
+        }
         if (transparent >= 0) {
-            // Where the frame is transparent the screen keeps its own index.
             under.resize(static_cast<size_t>(length));
             GetIndices(row, bpp, left, length, under.data());
-            for (int32_t i = 0; i < length; ++i) {
-                const auto index = static_cast<uint8_t>(line[i] & frameMask);
-                line[i] = index == transparent ? under[static_cast<size_t>(i)] : index & screenMask;
-            }
-        } else if (frameMask < screenMask) {
+            BlendIndices(under.data(), line, length, frameMask, static_cast<uint8_t>(transparent),
+                         screenMask);
+            PutIndices(row, bpp, left, under.data(), length);
+            return;
+        }
+        if (frameMask < screenMask) {
             // (A packed row cuts what it is given to its own depth.)
             for (int32_t i = 0; i < length; ++i) line[i] &= frameMask;
         }
@@ -572,7 +588,8 @@ void CopyIndices(const PxImage& from, int32_t fromLeft, int32_t fromTop, PxImage
                  int32_t toTop, int32_t width, int32_t height) {
     std::vector<uint8_t> line(static_cast<size_t>(width));
     for (int32_t j = 0; j < height; ++j) {
-        GetIndices(from.GetRowPointer(ScreenRow(from, fromTop + j)), from.GetBpp(), fromLeft, width, line.data());
+        GetIndices(from.GetRowPointer(ScreenRow(from, fromTop + j)), from.GetBpp(), fromLeft, width,
+                   line.data());
         PutIndices(to.GetRowPointer(ScreenRow(to, toTop + j)), to.GetBpp(), toLeft, line.data(), width);
     }
 }

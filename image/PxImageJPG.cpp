@@ -414,7 +414,8 @@ bool PxImageJPG::RefuseOutput(Decompressor& d) {
         SetLastError(cinfo.err->jpeg_message_table[JWRN_JPEG_EOF]);
         return true;
     }
-    if (DecoderMemory(cinfo) > kFreeDecoderMemory && PictureBlocks(cinfo) > Allowance(0, kMostBlocksPerByte, bytes)) {
+    if (DecoderMemory(cinfo) > kFreeDecoderMemory &&
+        PictureBlocks(cinfo) > Allowance(0, kMostBlocksPerByte, bytes)) {
         SetLastError(kTooSmallForItsMemory);
         return true;
     }

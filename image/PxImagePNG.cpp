@@ -75,7 +75,8 @@ uint64_t RowWork(uint32_t width, uint32_t height, int bitsPerPixel, bool interla
 
 // True when unpacking the rows of a picture would cost more than a file of that many bytes (-1: not
 // known) warrants.
-bool OverspendsItsBytes(int64_t fileBytes, uint32_t width, uint32_t height, int bitsPerPixel, bool interlaced) {
+bool OverspendsItsBytes(int64_t fileBytes, uint32_t width, uint32_t height, int bitsPerPixel,
+                        bool interlaced) {
     if (fileBytes < 0) return false;
     const uint64_t allowance = std::max(kFreeRowWork, kRowWorkPerByte * uint64_t(fileBytes));
     return RowWork(width, height, bitsPerPixel, interlaced) > allowance;

@@ -1,7 +1,7 @@
 // Loading and saving by name, and the format dispatch: one table lists every codec once, in the
 // order in which detection tries them.
-#include <cstring>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,7 +52,7 @@ bool EncodeWith(PxImage& codec, PxFile* stream) {
 template <class Codec>
 constexpr CodecRow Row(uint32_t code, const char* name, bool reportsPages = false,
                        Signatures signatures = {}) {
-    return CodecRow{code,         name, &MakeCodec<Codec>, &DecodeWith<Codec>, &EncodeWith<Codec>,
+    return CodecRow{code,         name,      &MakeCodec<Codec>, &DecodeWith<Codec>, &EncodeWith<Codec>,
                     reportsPages, signatures};
 }
 
@@ -62,17 +62,16 @@ using namespace std::string_view_literals;
 // TIFF pass true as a third argument, because a failed decode of theirs still reports the number
 // of frames or pages; a format whose files begin with a signature no other format's can lists it.
 const CodecRow kCodecs[] = {
-    Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP", false, {"BM"sv}),                 // 1
-    Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG", false, {"\xFF\xD8"sv}),          // 3
-    Row<PxImageICO>(PXIMAGE_FORMAT_ICO, "ICO", true),                            // 5
-    Row<PxImageGIF>(PXIMAGE_FORMAT_GIF, "GIF", true, {"GIF8"sv}),                // 2
-    Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG", false, {"\x89PNG\r\n\x1A\n"sv}),  // 4
-    Row<PxImageTIF>(PXIMAGE_FORMAT_TIF, "TIFF", true,
-                    {"II*\0"sv, "MM\0*"sv, "II+\0"sv, "MM\0+"sv}),  // 6
-    Row<PxImageTGA>(PXIMAGE_FORMAT_TGA, "TGA"),                      // 7
-    Row<PxImagePCX>(PXIMAGE_FORMAT_PCX, "PCX"),                      // 8
-    Row<PxImageWBMP>(PXIMAGE_FORMAT_WBMP, "WBMP"),                   // 9
-    Row<PxImageWMF>(PXIMAGE_FORMAT_WMF, "WMF/EMF"),                  // 10
+    Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP", false, {"BM"sv}),                                      // 1
+    Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG", false, {"\xFF\xD8"sv}),                               // 3
+    Row<PxImageICO>(PXIMAGE_FORMAT_ICO, "ICO", true),                                                 // 5
+    Row<PxImageGIF>(PXIMAGE_FORMAT_GIF, "GIF", true, {"GIF8"sv}),                                     // 2
+    Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG", false, {"\x89PNG\r\n\x1A\n"sv}),                       // 4
+    Row<PxImageTIF>(PXIMAGE_FORMAT_TIF, "TIFF", true, {"II*\0"sv, "MM\0*"sv, "II+\0"sv, "MM\0+"sv}),  // 6
+    Row<PxImageTGA>(PXIMAGE_FORMAT_TGA, "TGA"),                                                       // 7
+    Row<PxImagePCX>(PXIMAGE_FORMAT_PCX, "PCX"),                                                       // 8
+    Row<PxImageWBMP>(PXIMAGE_FORMAT_WBMP, "WBMP"),                                                    // 9
+    Row<PxImageWMF>(PXIMAGE_FORMAT_WMF, "WMF/EMF"),                                                   // 10
 };
 
 const CodecRow* FindCodec(uint32_t format) {
@@ -180,17 +179,17 @@ bool PxImage::Load(const std::string& fileName, uint32_t format) {
     const plat::TOpenedFile file = plat::OpenForReading(fileName);
     if (!file.Stream) return false;
     PxIOFile stream(file.Stream.get());
-    // A file that a codec knows by its signature is that codec's: it is read by that codec once, and
-    // when it is refused, that codec's reason is the one worth telling (the others would only refuse it
-    // too, and detection would decode it again).
-    const CodecRow* known = RecognisingCodec(&stream);
     if (GetFormatIndex(format) != PXIMAGE_FORMAT_UNKNOWN) {
+        // A file that a codec knows by its signature is that codec's: it is read by that codec once,
+        // and when it is refused, that codec's reason is the one worth telling (the others would only
+        // refuse it too, and detection would decode it again).
+        const CodecRow* known = RecognisingCodec(&stream);
         if (Decode(&stream, format)) return true;
         if (known != nullptr && known->code == format) return false;
         std::clearerr(file.Stream.get());
         if (!stream.Seek(0, 0)) return false;
+        if (known != nullptr) return Decode(&stream, known->code);
     }
-    if (known != nullptr) return Decode(&stream, known->code);
     char requestedText[sizeof Props.LastError];
     std::memcpy(requestedText, Props.LastError, sizeof requestedText);
     const bool ok = Decode(&stream, PXIMAGE_FORMAT_UNKNOWN);

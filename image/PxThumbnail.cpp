@@ -170,8 +170,23 @@ PairSums PairSumsOf(const IndexColours& colours) {
     return pairs;
 }
 
+// For 8-bit rows: each index's blue, green and red in lanes of 21 bits of one word, so that a span of
+// up to 8224 pixels (whose sums stay below 2^21) adds one word a pixel.
+constexpr int kLaneBits = 21;
+constexpr uint64_t kLaneMask = (uint64_t{1} << kLaneBits) - 1;
+constexpr int32_t kMostLanePixels = int32_t(kLaneMask / 255);
+using ColourLanes = std::array<uint64_t, 256>;
+
+ColourLanes ColourLanesOf(const IndexColours& colours) {
+    ColourLanes lanes{};
+    for (size_t i = 0; i < lanes.size(); ++i)
+        lanes[i] = uint64_t{colours[i].rgbBlue} | uint64_t{colours[i].rgbGreen} << kLaneBits |
+                   uint64_t{colours[i].rgbRed} << 2 * kLaneBits;
+    return lanes;
+}
+
 void AddPackedRow(const uint8_t* row, int32_t bpp, const IndexColours& colours, const PairSums& pairs,
-                  const std::vector<Span>& columns, std::vector<uint64_t>& sums) {
+                  const ColourLanes& lanes, const std::vector<Span>& columns, std::vector<uint64_t>& sums) {
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto [start, end] = columns[i];
         uint32_t b = 0, g = 0, r = 0;
@@ -195,6 +210,12 @@ void AddPackedRow(const uint8_t* row, int32_t bpp, const IndexColours& colours, 
                 r += pair[2];
             }
             if (x < end) add(colours[row[x >> 1] >> 4]);
+        } else if (end - start <= kMostLanePixels) {
+            uint64_t packed = 0;
+            for (int32_t x = start; x < end; ++x) packed += lanes[row[x]];
+            b = uint32_t(packed & kLaneMask);
+            g = uint32_t(packed >> kLaneBits & kLaneMask);
+            r = uint32_t(packed >> 2 * kLaneBits);
         } else {
             for (int32_t x = start; x < end; ++x) add(colours[row[x]]);
         }
@@ -342,6 +363,7 @@ bool ShrinkAnyPicture(const PxImage& source, const std::vector<Span>& columns, c
     const bool trueColour = source.GetBpp() == 24;
     const IndexColours colours = trueColour ? IndexColours{} : ColoursOf(source);
     const PairSums pairs = source.GetBpp() == 4 ? PairSumsOf(colours) : PairSums{};
+    const ColourLanes lanes = source.GetBpp() == 8 ? ColourLanesOf(colours) : ColourLanes{};
     const size_t samples = 3 * columns.size();
     std::vector<uint64_t> sums(samples), areas(samples);
     std::vector<double> shares(samples);
@@ -353,7 +375,7 @@ bool ShrinkAnyPicture(const PxImage& source, const std::vector<Span>& columns, c
             if (trueColour)
                 AddRow(source.GetRowPointer(y), columns, sums);
             else
-                AddPackedRow(source.GetRowPointer(y), source.GetBpp(), colours, pairs, columns, sums);
+                AddPackedRow(source.GetRowPointer(y), source.GetBpp(), colours, pairs, lanes, columns, sums);
         }
         for (size_t i = 0; i < samples; ++i) {
             const Span column = columns[i / 3];

@@ -306,7 +306,8 @@ struct CodecRowInputs {
     CodecRowInputs() {
         folder = bench::WorkFolder(nullptr, "orvelle_hostile_codec_rows");
         const auto script = [&](const char* name) {
-            return "bash " + bench::Quoted(kData / name / "hostile" / "make-fixtures.sh") + " " + bench::Quoted(folder);
+            return "bash " + bench::Quoted(kData / name / "hostile" / "make-fixtures.sh") + " " +
+                   bench::Quoted(folder);
         };
         const bool made = bench::MakeOnce(folder / "interlaced_paeth_8500.png", script("png")) &&
                           bench::MakeOnce(folder / "screen_8bit_transparent_15600.gif", script("gif"));
@@ -320,18 +321,18 @@ fs::path CodecRowInput(const char* name) {
 }
 
 const Case kCodecRowCases[] = {
-    {"PNG_interlaced_1bit_65535x12000_96KB", "open", [] { return CodecRowInput("interlaced_1bit_65535x12000.png"); },
-     PXIMAGE_FORMAT_PNG},
-    {"PNG_interlaced_1bit_65535x12000_96KB", "thumb", [] { return CodecRowInput("interlaced_1bit_65535x12000.png"); },
-     PXIMAGE_FORMAT_PNG},
-    {"PNG_interlaced_paeth_8500x8500_100KB", "open", [] { return CodecRowInput("interlaced_paeth_8500.png"); },
-     PXIMAGE_FORMAT_PNG},
-    {"PNG_interlaced_paeth_8500x8500_100KB", "thumb", [] { return CodecRowInput("interlaced_paeth_8500.png"); },
-     PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_1bit_65535x12000_96KB", "open",
+     [] { return CodecRowInput("interlaced_1bit_65535x12000.png"); }, PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_1bit_65535x12000_96KB", "thumb",
+     [] { return CodecRowInput("interlaced_1bit_65535x12000.png"); }, PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_paeth_8500x8500_100KB", "open",
+     [] { return CodecRowInput("interlaced_paeth_8500.png"); }, PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_paeth_8500x8500_100KB", "thumb",
+     [] { return CodecRowInput("interlaced_paeth_8500.png"); }, PXIMAGE_FORMAT_PNG},
     {"JPG_241_refining_scans_2048x2048_12KB", "open", [] { return JpegFixture("refine_241_scans_2048.jpg"); },
      PXIMAGE_FORMAT_JPG},
-    {"JPG_241_refining_scans_2048x2048_12KB", "thumb", [] { return JpegFixture("refine_241_scans_2048.jpg"); },
-     PXIMAGE_FORMAT_JPG},
+    {"JPG_241_refining_scans_2048x2048_12KB", "thumb",
+     [] { return JpegFixture("refine_241_scans_2048.jpg"); }, PXIMAGE_FORMAT_JPG},
     {"JPG_exif_thumbnail_241_refining_scans_25KB", "open",
      [] { return JpegFixture("exif_thumbnail_refine_241_scans_2048.jpg"); }, PXIMAGE_FORMAT_JPG},
     {"JPG_exif_thumbnail_241_refining_scans_25KB", "thumb",

@@ -321,19 +321,21 @@ TEST(PxImageJPG, WhitePagesOpenWhateverTheirScanScript) {
         const std::vector<char> row(4000 * 3, char(254));
         for (int y = 0; y < 3000; ++y) ppm.write(row.data(), std::streamsize(row.size()));
     }
-    std::ofstream(stem + "_dc.txt") << "0 1 2: 0 0 0 0;\n0: 1 5 0 2;\n2: 1 63 0 1;\n1: 1 63 0 1;\n"
-                                       "0: 6 63 0 2;\n0: 1 63 2 1;\n2: 1 63 1 0;\n1: 1 63 1 0;\n0: 1 63 1 0;\n";
+    std::ofstream(stem + "_dc.txt")
+        << "0 1 2: 0 0 0 0;\n0: 1 5 0 2;\n2: 1 63 0 1;\n1: 1 63 0 1;\n"
+           "0: 6 63 0 2;\n0: 1 63 2 1;\n2: 1 63 1 0;\n1: 1 63 1 0;\n0: 1 63 1 0;\n";
     std::ofstream(stem + "_each.txt") << "0: 0 0 0 0;\n1: 0 0 0 0;\n2: 0 0 0 0;\n0: 1 63 0 0;\n1: 1 63 0 0;\n"
                                          "2: 1 63 0 0;\n";
     for (const std::string& switches : {std::string("-progressive"), "-optimize -scans '" + stem + "_dc.txt'",
-                                       "-optimize -scans '" + stem + "_each.txt'"}) {
+                                        "-optimize -scans '" + stem + "_each.txt'"}) {
         SCOPED_TRACE(switches);
         imagetest::RunCommand("cjpeg -quality 95 " + switches + " '" + stem + ".ppm' > '" + stem + ".jpg'");
         PxImage img;
         ASSERT_TRUE(img.Load(stem + ".jpg", PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
         EXPECT_TRUE(SamePixels(img, Djpeg(stem + ".jpg")));
     }
-    for (const char* suffix : {".ppm", ".jpg", "_dc.txt", "_each.txt"}) std::filesystem::remove(stem + suffix);
+    for (const char* suffix : {".ppm", ".jpg", "_dc.txt", "_each.txt"})
+        std::filesystem::remove(stem + suffix);
 }
 
 // A decode that goes on from what an earlier decode of the same file spent (the picture after its Exif
