@@ -13,7 +13,8 @@ class PxImagePNG : public PxImage {
     PxImagePNG();
 
     // Reads one PNG image (only its size while the stop request is -1); false with libpng's message,
-    // "Read Error" for a file cut short, or the image creation's text in LastError.
+    // "Read Error" for a file cut short, "PNG picture larger than its data" for rows that would cost
+    // more to unpack than the file's bytes warrant, or the image creation's text in LastError.
     bool Decode(PxFile* stream);
     // Writes the image as PNG; false with "null file handler", "null image!!!" or "Error saving PNG file".
     bool Encode(PxFile* stream);
