@@ -9,6 +9,7 @@
 
 #include "image/PxCodecKit.h"
 #include "image/PxFile.h"
+#include "image/PxImage_Walk.h"
 
 namespace {
 
@@ -22,6 +23,19 @@ constexpr char kTooLarge[] = "GIF picture larger than its data";
 constexpr int64_t kPixelsPerDataByte = 2731;
 constexpr int64_t kMarginPixels = int64_t{1} << 22;
 constexpr int64_t kWorkPerScreen = 4;
+
+// Strings of at most this many pixels are copied this many bytes at a time: the buffers they are copied
+// within leave room for the bytes past their end.
+constexpr uint32_t kShortString = 16;
+
+// Copies a string of length pixels; a short one as kShortString bytes, which may overlap its target
+// when it is the string just before it.
+void CopyString(uint8_t* to, const uint8_t* from, uint32_t length) {
+    if (length <= kShortString)
+        std::memmove(to, from, kShortString);
+    else
+        std::memcpy(to, from, length);
+}
 
 // Frames beyond this many are neither counted nor decoded.
 constexpr int32_t kMaxFrames = 8192;
@@ -42,6 +56,67 @@ bool IsLoopBlockName(const uint8_t* name, int32_t n) {
            (std::memcmp(name, "NETSCAPE2.0", 11) == 0 || std::memcmp(name, "ANIMEXTS1.0", 11) == 0);
 }
 
+// ---- rows of indices: one byte an index in a line, packed at the picture's depth in its rows ----
+
+// Sets the pixel x of a packed 1- or 4-bit row, leftmost pixel in the high bits.
+void PutPacked(uint8_t* row, int32_t bpp, int32_t x, uint8_t index) {
+    const int32_t perByte = 8 / bpp;
+    const int shift = 8 - bpp * (x % perByte + 1);
+    uint8_t& byte = row[x / perByte];
+    byte = static_cast<uint8_t>((byte & ~(((1 << bpp) - 1) << shift)) | index << shift);
+}
+
+uint8_t GetPacked(const uint8_t* row, int32_t bpp, int32_t x) {
+    const int32_t perByte = 8 / bpp;
+    return static_cast<uint8_t>((row[x / perByte] >> (8 - bpp * (x % perByte + 1))) & ((1 << bpp) - 1));
+}
+
+// Writes length indices, cut to the row's depth, into a packed row from pixel left on: pixel by pixel
+// up to a whole byte, then whole bytes, then the pixels left over.
+template <int32_t Bpp>
+void PutPackedIndices(uint8_t* row, int32_t left, const uint8_t* indices, int32_t length) {
+    constexpr int32_t perByte = 8 / Bpp;
+    constexpr uint32_t mask = (1u << Bpp) - 1;
+    int32_t i = 0;
+    for (; i < length && (left + i) % perByte != 0; ++i)
+        PutPacked(row, Bpp, left + i, static_cast<uint8_t>(indices[i] & mask));
+    for (uint8_t* out = row + (left + i) / perByte; i + perByte <= length; i += perByte) {
+        uint32_t byte = 0;
+        for (int32_t k = 0; k < perByte; ++k) byte = byte << Bpp | (indices[i + k] & mask);
+        *out++ = static_cast<uint8_t>(byte);
+    }
+    for (; i < length; ++i) PutPacked(row, Bpp, left + i, static_cast<uint8_t>(indices[i] & mask));
+}
+
+// Writes length indices into the row of a picture of that depth from pixel left on.
+void PutIndices(uint8_t* row, int32_t bpp, int32_t left, const uint8_t* indices, int32_t length) {
+    if (bpp == 8)
+        std::memcpy(row + left, indices, static_cast<size_t>(length));
+    else if (bpp == 4)
+        PutPackedIndices<4>(row, left, indices, length);
+    else
+        PutPackedIndices<1>(row, left, indices, length);
+}
+
+// Puts a frame's line of indices over the screen's (one byte each): the frame's index cut to its own
+// depth and the screen's, except where it is the transparent index and the screen keeps its own.
+PX_VECTORISE void BlendIndices(uint8_t* screen, const uint8_t* line, int32_t length, uint8_t frameMask,
+                               uint8_t transparent, uint8_t screenMask) {
+    for (int32_t i = 0; i < length; ++i) {
+        const auto index = static_cast<uint8_t>(line[i] & frameMask);
+        screen[i] = index == transparent ? screen[i] : static_cast<uint8_t>(index & screenMask);
+    }
+}
+
+// Reads length indices of the row from pixel left on, one byte each.
+void GetIndices(const uint8_t* row, int32_t bpp, int32_t left, int32_t length, uint8_t* indices) {
+    if (bpp == 8) {
+        std::memcpy(indices, row + left, static_cast<size_t>(length));
+        return;
+    }
+    for (int32_t i = 0; i < length; ++i) indices[i] = GetPacked(row, bpp, left + i);
+}
+
 }  // namespace
 
 // The stream read through a buffer of 16383 bytes; Position and Seek speak of the stream's offsets.
@@ -49,22 +124,24 @@ struct PxImageGIF::Reader {
     explicit Reader(PxFile* s) : stream(s), bufferStart(s->Tell()) {}
 
     int ReadByte() {
-        if (pos >= fill) {
-            bufferStart += fill;
-            pos = 0;
-            fill = static_cast<int32_t>(stream->Read(buffer, 1, sizeof buffer));
-            if (fill <= 0) {
-                fill = 0;
-                return -1;
-            }
-        }
+        if (pos >= fill && !Refill()) return -1;
         return buffer[pos++];
     }
+    // The next part of the stream into the buffer; false at its end.
+    bool Refill() {
+        bufferStart += fill;
+        pos = 0;
+        fill = std::max<int32_t>(static_cast<int32_t>(stream->Read(buffer, 1, sizeof buffer)), 0);
+        return fill > 0;
+    }
     bool ReadBytes(uint8_t* out, int32_t n) {
-        for (int32_t i = 0; i < n; ++i) {
-            const int b = ReadByte();
-            if (b < 0) return false;
-            out[i] = static_cast<uint8_t>(b);
+        while (n > 0) {
+            if (pos >= fill && !Refill()) return false;
+            const int32_t take = std::min(n, fill - pos);
+            std::memcpy(out, buffer + pos, static_cast<size_t>(take));
+            out += take;
+            pos += take;
+            n -= take;
         }
         return true;
     }
@@ -130,10 +207,11 @@ struct PxImageGIF::Canvas {
     uint8_t frameMask = 0xFF;          // a frame's pixels are indices of its own depth
     int32_t transparent = -1;          // the index that leaves the screen as it is; -1 none
     const RGBQUAD* colours = nullptr;  // for a true-colour picture: the frame's colours
+    std::vector<uint8_t> under;        // the screen's indices under a line with transparent pixels
 
-    void PutLine(int32_t rowFromTop, const uint8_t* line, int32_t length) const {
-        const int32_t y = ScreenRow(*image, top + rowFromTop);
-        uint8_t* row = image->GetRowPointer(y);
+    // Puts a decoded line (which it may change) onto its row.
+    void PutLine(int32_t rowFromTop, uint8_t* line, int32_t length) {
+        uint8_t* row = image->GetRowPointer(ScreenRow(*image, top + rowFromTop));
         if (colours != nullptr) {
             uint8_t* out = row + 3 * static_cast<size_t>(left);
             for (int32_t i = 0; i < length; ++i, out += 3) {
@@ -142,16 +220,28 @@ struct PxImageGIF::Canvas {
                 out[1] = c.rgbGreen;
                 out[2] = c.rgbRed;
             }
-        } else if (image->GetBpp() == 8 && frameMask == 0xFF && transparent < 0) {
-            std::memcpy(row + left, line, static_cast<size_t>(length));
-        } else {
-            // The screen keeps the first frame's depth: a deeper frame's indices are cut to it.
-            const auto screenMask = static_cast<uint8_t>(image->GetPaletteSize() - 1);
-            for (int32_t i = 0; i < length; ++i) {
-                const auto index = static_cast<uint8_t>(line[i] & frameMask);
-                if (index != transparent) image->SetPixelIndexUnchecked(left + i, y, index & screenMask);
-            }
+            return;
         }
+        const int32_t bpp = image->GetBpp();
+        // The screen keeps the first frame's depth: a deeper frame's indices are cut to it.
+        const auto screenMask = static_cast<uint8_t>(image->GetPaletteSize() - 1);
+        if (transparent >= 0 && bpp == 8) {
+            BlendIndices(row + left, line, length, frameMask, static_cast<uint8_t>(transparent), screenMask);
+            return;
+        }
+        if (transparent >= 0) {
+            under.resize(static_cast<size_t>(length));
+            GetIndices(row, bpp, left, length, under.data());
+            BlendIndices(under.data(), line, length, frameMask, static_cast<uint8_t>(transparent),
+                         screenMask);
+            PutIndices(row, bpp, left, under.data(), length);
+            return;
+        }
+        if (frameMask < screenMask) {
+            // (A packed row cuts what it is given to its own depth.)
+            for (int32_t i = 0; i < length; ++i) line[i] &= frameMask;
+        }
+        PutIndices(row, bpp, left, line, length);
     }
 };
 
@@ -355,24 +445,26 @@ void PxImageGIF::InitDecoder(int32_t codeSize) {
     CurrentByte = 0;
     // The roots: code i is the one pixel i. The strings of the table follow them as it fills, and
     // since each is one pixel longer than one before it, a full table holds fewer than 4096 x 4097 / 2
-    // bytes.
-    Strings.reserve(size_t{4096} * 4097 / 2);
-    Strings.resize(static_cast<size_t>(ClearCode));
+    // bytes; the buffer grows as they come, with room for the over-long copies of short strings.
+    if (Strings.size() < size_t{4096} + kShortString) Strings.resize(size_t{4096} + kShortString);
     for (int32_t i = 0; i < ClearCode; ++i) {
         Strings[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
         StringStart[i] = static_cast<uint32_t>(i);
         StringLength[i] = 1;
     }
+    StringsEnd = static_cast<uint32_t>(ClearCode);
 }
 
 void PxImageGIF::AddString(int32_t prefix, uint8_t last) {
-    const size_t start = Strings.size();
-    const size_t length = StringLength[prefix];
-    Strings.resize(start + length + 1);
-    std::memcpy(&Strings[start], &Strings[StringStart[prefix]], length);
-    Strings[start + length] = last;
-    StringStart[NextSlot] = static_cast<uint32_t>(start);
+    const uint32_t length = StringLength[prefix];
+    const size_t need = size_t{StringsEnd} + length + 1 + kShortString;
+    if (need > Strings.size()) Strings.resize(std::max(need, 2 * Strings.size()));
+    uint8_t* to = &Strings[StringsEnd];
+    CopyString(to, &Strings[StringStart[prefix]], length);
+    to[length] = last;
+    StringStart[NextSlot] = StringsEnd;
     StringLength[NextSlot] = static_cast<uint16_t>(length + 1);
+    StringsEnd += length + 1;
     ++NextSlot;
 }
 
@@ -402,7 +494,7 @@ int32_t PxImageGIF::GetNextCode(Reader& in) {
 
 // Every code's string is kept whole, so a code costs one copy of its pixels however long its string
 // is: a run of thousands of pixels is not walked back pixel by pixel through the table.
-int32_t PxImageGIF::DecodeLzw(Reader& in, const Canvas& canvas, int32_t lineWidth) {
+int32_t PxImageGIF::DecodeLzw(Reader& in, Canvas& canvas, int32_t lineWidth) {
     DataEnded = false;
     BytesLeft = 0;
     const int codeSize = in.ReadByte();
@@ -410,7 +502,7 @@ int32_t PxImageGIF::DecodeLzw(Reader& in, const Canvas& canvas, int32_t lineWidt
     // Codes are at most 12 bits wide, so the first width (code size + 1) is at most 12.
     if (codeSize < 2 || codeSize > 11) return -20;
     InitDecoder(codeSize);
-    std::vector<uint8_t> line(static_cast<size_t>(lineWidth));
+    std::vector<uint8_t> line(static_cast<size_t>(lineWidth) + kShortString);
     int32_t filled = 0;
     int32_t old = -1;  // none right after a clear code (and at the start)
     for (;;) {
@@ -421,7 +513,7 @@ int32_t PxImageGIF::DecodeLzw(Reader& in, const Canvas& canvas, int32_t lineWidt
             CodeWidth = codeSize + 1;
             TopSlot = 1 << CodeWidth;
             NextSlot = FirstFree;
-            Strings.resize(static_cast<size_t>(ClearCode));
+            StringsEnd = static_cast<uint32_t>(ClearCode);
             old = -1;
             continue;
         }
@@ -441,7 +533,14 @@ int32_t PxImageGIF::DecodeLzw(Reader& in, const Canvas& canvas, int32_t lineWidt
         }
         old = code;
         const uint8_t* pixels = &Strings[StringStart[code]];
-        for (int32_t left = StringLength[code]; left > 0;) {
+        const int32_t length = StringLength[code];
+        if (filled + length < lineWidth) {
+            // Most strings of a photo are short and end inside the line.
+            CopyString(&line[static_cast<size_t>(filled)], pixels, static_cast<uint32_t>(length));
+            filled += length;
+            continue;
+        }
+        for (int32_t left = length; left > 0;) {
             const int32_t take = std::min(left, lineWidth - filled);
             std::memcpy(&line[static_cast<size_t>(filled)], pixels, static_cast<size_t>(take));
             pixels += take;
@@ -458,7 +557,7 @@ int32_t PxImageGIF::DecodeLzw(Reader& in, const Canvas& canvas, int32_t lineWidt
     return 0;
 }
 
-int32_t PxImageGIF::OutputLine(const Canvas& canvas, const uint8_t* line, int32_t length) {
+int32_t PxImageGIF::OutputLine(Canvas& canvas, uint8_t* line, int32_t length) {
     if (RowPosition >= FrameHeight) return -1;
     canvas.PutLine(RowPosition, line, length);
     // Interlaced frames come in four passes: every 8th row from 0, every 8th from 4, every 4th
@@ -478,19 +577,21 @@ namespace {
 
 // Every pixel of the rectangle (rows counted from the top) becomes index.
 void FillRect(PxImage& image, int32_t left, int32_t top, int32_t width, int32_t height, uint8_t index) {
+    const std::vector<uint8_t> line(static_cast<size_t>(width), index);
     for (int32_t j = 0; j < height; ++j)
-        for (int32_t x = left; x < left + width; ++x)
-            image.SetPixelIndexUnchecked(x, ScreenRow(image, top + j), index);
+        PutIndices(image.GetRowPointer(ScreenRow(image, top + j)), image.GetBpp(), left, line.data(), width);
 }
 
-// Copies a width x height block of indices between two images at the given offsets (rows from the top).
+// Copies a width x height block of indices between two images of one depth at the given offsets (rows
+// from the top).
 void CopyIndices(const PxImage& from, int32_t fromLeft, int32_t fromTop, PxImage& to, int32_t toLeft,
                  int32_t toTop, int32_t width, int32_t height) {
-    for (int32_t j = 0; j < height; ++j)
-        for (int32_t x = 0; x < width; ++x)
-            to.SetPixelIndexUnchecked(
-                toLeft + x, ScreenRow(to, toTop + j),
-                from.GetPixelIndexUnchecked(fromLeft + x, ScreenRow(from, fromTop + j)));
+    std::vector<uint8_t> line(static_cast<size_t>(width));
+    for (int32_t j = 0; j < height; ++j) {
+        GetIndices(from.GetRowPointer(ScreenRow(from, fromTop + j)), from.GetBpp(), fromLeft, width,
+                   line.data());
+        PutIndices(to.GetRowPointer(ScreenRow(to, toTop + j)), to.GetBpp(), toLeft, line.data(), width);
+    }
 }
 
 }  // namespace
@@ -509,7 +610,7 @@ void PxImageGIF::ReadFrame(Reader& in, const Screen& screen, const Descriptor& d
     const bool transparent = (control.flags & 1) != 0 && control.transparent < entries;
     if (transparent) std::fill(palette + d.colours, palette + entries, RGBQUAD{255, 255, 255, 0});
 
-    Canvas canvas{.left = d.left, .top = d.top, .frameMask = static_cast<uint8_t>(entries - 1)};
+    Canvas canvas{.left = d.left, .top = d.top, .frameMask = static_cast<uint8_t>(entries - 1), .under = {}};
     if (c.trueColour) {
         canvas.image = &TrueColourPicture(c, screen);
         canvas.colours = palette;

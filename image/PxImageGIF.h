@@ -71,8 +71,8 @@ class PxImageGIF : public PxImage {
     void InitDecoder(int32_t codeSize);
     void AddString(int32_t prefix, uint8_t last);
     int32_t GetNextCode(Reader& in);
-    int32_t DecodeLzw(Reader& in, const Canvas& canvas, int32_t lineWidth);
-    int32_t OutputLine(const Canvas& canvas, const uint8_t* line, int32_t length);
+    int32_t DecodeLzw(Reader& in, Canvas& canvas, int32_t lineWidth);
+    int32_t OutputLine(Canvas& canvas, uint8_t* line, int32_t length);
     void ReadFrame(Reader& in, const Screen& screen, const Descriptor& d, int32_t index, int32_t count,
                    Compositor& c);
     void PrepareScreen(Compositor& c, const Descriptor& d, const Screen& screen, int32_t index,
@@ -127,8 +127,10 @@ class PxImageGIF : public PxImage {
     uint32_t CurrentByte = 0;
     uint8_t Block[256] = {};
     int32_t BlockPos = 0;
-    // The table's strings, whole: the roots first, then each entry's pixels as it is added.
+    // The table's strings, whole: the roots first, then each entry's pixels as it is added, up to
+    // StringsEnd.
     std::vector<uint8_t> Strings;
+    uint32_t StringsEnd = 0;
     uint32_t StringStart[4096] = {};
     uint16_t StringLength[4096] = {};
 

@@ -29,15 +29,20 @@ constexpr long kMaxDecoderMemory = 600L * 1024 * 1024;
 constexpr int kMaxScans = 500;
 
 // What a file may make the decoder do grows with its size. A Huffman-coded block costs at least one
-// bit in the scan that first codes it, so a whole file of n bytes codes at most 8n blocks: each may
-// need 128 bytes of coefficients and, decoded, up to about as much again of picture, and libjpeg's
-// own progressions pass over a block in at most eight scans. Any file may ask for as much as an
-// ordinary photo needs, whatever its size: arithmetic coding spends almost nothing on a blank block,
-// and a cut photo still shows the rows it holds.
+// bit in the scan that first codes it, so a whole file of n bytes codes at most 8n blocks, and a
+// white page written by any encoder comes close to that: every block of its DC scan costs one bit
+// and its AC scans end whole runs of blocks in a few bytes. A file that needs more memory than is
+// free (its picture, and the coefficients of a file of several scans) may therefore code up to 10n
+// blocks, a quarter above every sound file; at 100 KB that is at most 128 MB of coefficients and as
+// much of picture. A white page also passes over its blocks in every scan of its script, a refining
+// scan at eight times the cost: libjpeg's own progression takes about 80 block passes a byte and
+// scripts without a DC refinement below 200. Any file may ask for as much as an ordinary photo
+// needs, whatever its size: arithmetic coding spends almost nothing on a blank block, and a cut
+// photo still shows the rows it holds.
 constexpr uint64_t kFreeDecoderMemory = uint64_t{64} << 20;
-constexpr uint64_t kDecoderMemoryPerByte = 1024;
+constexpr uint64_t kMostBlocksPerByte = 10;
 constexpr uint64_t kFreeBlockVisits = 16'000'000;
-constexpr uint64_t kBlockVisitsPerByte = 64;
+constexpr uint64_t kBlockVisitsPerByte = 256;
 constexpr const char* kTooSmallForItsMemory = "JPEG file too small for the memory its picture needs";
 constexpr const char* kTooSmallForItsScans = "JPEG file too small for the decoding its scans ask";
 
@@ -155,9 +160,13 @@ uint64_t DecoderMemory(const jpeg_decompress_struct& cinfo) {
 
 // What one block of the current scan costs. A Huffman coder spends bits on every coefficient it
 // gives; an arithmetic decoder fed nothing still decides each coefficient of its band, so there a
-// block costs as much as its band is wide.
+// block costs as much as its band is wide. A Huffman scan that refines AC coefficients looks at every
+// coefficient of its band in each block, even in a run of blocks that one symbol ends: eight
+// coefficients looked at cost about what a block costs elsewhere.
 uint64_t ScanWeight(const jpeg_decompress_struct& cinfo) {
-    return cinfo.arith_code ? uint64_t(std::max(cinfo.Se - cinfo.Ss + 1, 1)) : 1;
+    const auto band = uint64_t(std::max(cinfo.Se - cinfo.Ss + 1, 1));
+    if (cinfo.arith_code) return band;
+    return cinfo.Ah != 0 && cinfo.Ss != 0 ? (band + 7) / 8 : 1;
 }
 
 // The visits of the scan whose header libjpeg has just read, before its MCU counts are set up.
@@ -333,6 +342,7 @@ bool PxImageJPG::Decode(PxFile* stream) {
     auto d = std::make_unique<Decompressor>();
     InitErrorManager(d->err, Props.LastError);
     const bool ok = RunDecoder(*d, stream, haveExif);
+    SpentBlockVisits = d->monitor.blockVisits;
     jpeg_destroy_decompress(&d->cinfo);
     return ok;
 }
@@ -343,7 +353,7 @@ bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
     if (setjmp(d.err.setjmpBuffer)) return false;
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
-    d.monitor = JpegMonitor{{JpegProgressMonitor, 0, 0, 0, 0}, this, 0, 0, 0};
+    d.monitor = JpegMonitor{{JpegProgressMonitor, 0, 0, 0, 0}, this, 0, SpentBlockVisits, 0};
     cinfo.progress = &d.monitor.pub;
     d.source.pub = {nullptr, 0, SourceInit, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm};
     d.source.stream = stream;
@@ -404,14 +414,15 @@ bool PxImageJPG::RefuseOutput(Decompressor& d) {
         SetLastError(cinfo.err->jpeg_message_table[JWRN_JPEG_EOF]);
         return true;
     }
-    if (DecoderMemory(cinfo) > Allowance(kFreeDecoderMemory, kDecoderMemoryPerByte, bytes)) {
+    if (DecoderMemory(cinfo) > kFreeDecoderMemory &&
+        PictureBlocks(cinfo) > Allowance(0, kMostBlocksPerByte, bytes)) {
         SetLastError(kTooSmallForItsMemory);
         return true;
     }
-    // The output pass and the first scan are known now: a file they overspend is refused before its
-    // picture is made.
+    // The output pass and the first scan are known now: a file they overspend (with what an earlier
+    // decode of its bytes spent) is refused before its picture is made.
     d.monitor.lastScan = cinfo.input_scan_number;
-    d.monitor.blockVisits = PictureBlocks(cinfo) + FirstScanVisits(cinfo);
+    d.monitor.blockVisits += PictureBlocks(cinfo) + FirstScanVisits(cinfo);
     d.monitor.allowedVisits = Allowance(kFreeBlockVisits, kBlockVisitsPerByte, bytes);
     if (d.monitor.blockVisits > d.monitor.allowedVisits) {
         SetLastError(kTooSmallForItsScans);

@@ -48,6 +48,40 @@ void PngFlushData(png_structp png) {
     png_longjmp(png, 1);
 }
 
+// What unpacking a picture's rows costs grows with the file's bytes. Deflate codes at most 258 bytes
+// in two bits, so a file of n bytes holds at most 1032 n bytes of filtered rows, and every sound file
+// that is not interlaced stays within that. An interlaced file costs more: libpng widens every row of
+// every pass to the whole width, pixel by pixel, so its rows cost as many units again as pixels they
+// widen to, and a picture of one colour (a 1-bit page 65535 pixels wide, 96 KB) would cost seconds.
+// Any file may cost what a small picture does.
+constexpr uint64_t kFreeRowWork = 32'000'000;
+constexpr uint64_t kRowWorkPerByte = 1032;
+constexpr char kLargerThanItsData[] = "PNG picture larger than its data";
+
+// The filtered bytes of the picture's rows (each row of each pass has its filter byte and its packed
+// samples as the file stores them) and, for an interlaced file, the pixels its passes' rows widen to.
+uint64_t RowWork(uint32_t width, uint32_t height, int bitsPerPixel, bool interlaced) {
+    const auto filtered = [&](uint32_t w, uint32_t h) {
+        return uint64_t{h} * (1 + pxkit::PackedRowBytes(w, uint32_t(bitsPerPixel)));
+    };
+    if (!interlaced) return filtered(width, height);
+    uint64_t work = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const uint32_t w = PNG_PASS_COLS(width, pass), h = PNG_PASS_ROWS(height, pass);
+        if (w != 0) work += filtered(w, h) + uint64_t{h} * width;
+    }
+    return work;
+}
+
+// True when unpacking the rows of a picture would cost more than a file of that many bytes (-1: not
+// known) warrants.
+bool OverspendsItsBytes(int64_t fileBytes, uint32_t width, uint32_t height, int bitsPerPixel,
+                        bool interlaced) {
+    if (fileBytes < 0) return false;
+    const uint64_t allowance = std::max(kFreeRowWork, kRowWorkPerByte * uint64_t(fileBytes));
+    return RowWork(width, height, bitsPerPixel, interlaced) > allowance;
+}
+
 // Warnings (an sRGB profile libpng dislikes, a palette index past the palette) change nothing the
 // decode produces; they are not worth a line on stderr.
 void PngWarningHandler(png_structp, png_const_charp) {}
@@ -69,6 +103,7 @@ struct PxImagePNG::Reader {
     int channels = 0;
     int passes = 1;
     bool rowsDone = false;
+    int64_t fileBytes = -1;  // from the start of the PNG to the end of the stream; -1 unknown
 
     ~Reader() {
         if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
@@ -131,6 +166,7 @@ bool PxImagePNG::RunDecoder(Reader& r, PxFile* stream) {
         if (r.rowsDone) SetLastError("");
         return r.rowsDone;
     }
+    r.fileBytes = pxkit::BytesLeft(stream);
     png_set_read_fn(r.png, stream, PngReadData);
     // Only the chunks the image takes something from are read. libpng allocates some others whole
     // before reading them (a suggested palette claiming 2 GB is allocated, then found missing):
@@ -174,6 +210,13 @@ bool PxImagePNG::PrepareImage(Reader& r) {
             return false;
     }
     const int depth = r.channels == 1 ? std::min(r.bitDepth, 8) : r.channels == 2 ? 8 : 24;
+    // A picture the image can hold is weighed against the file's bytes before it is made.
+    const bool interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
+    if (pxkit::FitsMemoryCap(width, height, uint32_t(depth)) &&
+        OverspendsItsBytes(r.fileBytes, width, height, r.channels * r.bitDepth, interlaced)) {
+        SetLastError(kLargerThanItsData);
+        return false;
+    }
     if (!Create(width, height, static_cast<uint32_t>(depth), PXIMAGE_FORMAT_PNG)) return false;
     ReadResolution(r);
     ReadPalette(r);
@@ -263,21 +306,34 @@ void PxImagePNG::ReadTransparency(Reader& r) {
 
 bool PxImagePNG::ReadRows(Reader& r) {
     const int32_t height = GetHeight();
-    uint8_t* buffer = r.row.get();
+    // Rows without alpha are stored as libpng gives them: it writes them in place, and the passes of an
+    // interlaced file fill in between the pixels already there. Rows with alpha go through the buffer.
+    const bool inPlace = (r.channels == 1 || r.channels == 3) && r.rowBytes <= Book.RowBytes;
     for (int pass = 0; pass < r.passes; ++pass) {
         for (int32_t y = 0; y < height; ++y) {
             if (StopRequested()) return false;
+            // A row that this pass of an interlaced file leaves alone is only counted.
+            if (r.passes > 1 && !PNG_ROW_IN_INTERLACE_PASS(y, pass)) {
+                png_read_row(r.png, nullptr, nullptr);
+                continue;
+            }
             // PNG rows run top down; image row 0 is the bottom one.
             const int32_t imageRow = height - 1 - y;
-            // Later passes fill in between the pixels already read: libpng needs them in the buffer.
-            if (pass > 0) RowFromImage(r, buffer, imageRow);
-            png_read_row(r.png, buffer, nullptr);
-            RowToImage(r, buffer, imageRow, pass == r.passes - 1);
+            if (inPlace) {
+                png_read_row(r.png, GetRowPointer(imageRow), nullptr);
+                continue;
+            }
+            if (pass > 0) RowFromImage(r, r.row.get(), imageRow);
+            png_read_row(r.png, r.row.get(), nullptr);
+            RowToImage(r, r.row.get(), imageRow);
         }
     }
+    if (r.bitDepth == 2)
+        for (int32_t y = 0; y < height; ++y) Expand2To4Bpp(GetRowPointer(y));
     return true;
 }
 
+// The picture's row with its alpha plane, as libpng's row of grey-alpha or colour-alpha samples.
 void PxImagePNG::RowFromImage(const Reader& r, uint8_t* buffer, int32_t y) const {
     const uint8_t* row = GetRowPointer(y);
     const uint8_t* alpha = GetAlphaPointer(0, y);
@@ -287,17 +343,15 @@ void PxImagePNG::RowFromImage(const Reader& r, uint8_t* buffer, int32_t y) const
             buffer[2 * x] = row[x];
             buffer[2 * x + 1] = alpha[x];
         }
-    } else if (r.channels == 4) {
-        for (int32_t x = 0; x < width; ++x) {
-            std::memcpy(buffer + 4 * x, row + 3 * x, 3);
-            buffer[4 * x + 3] = alpha[x];
-        }
-    } else {
-        std::memcpy(buffer, row, std::min<size_t>(r.rowBytes, Book.RowBytes));
+        return;
+    }
+    for (int32_t x = 0; x < width; ++x) {
+        std::memcpy(buffer + 4 * x, row + 3 * x, 3);
+        buffer[4 * x + 3] = alpha[x];
     }
 }
 
-void PxImagePNG::RowToImage(const Reader& r, const uint8_t* buffer, int32_t y, bool lastPass) {
+void PxImagePNG::RowToImage(const Reader& r, const uint8_t* buffer, int32_t y) {
     uint8_t* row = GetRowPointer(y);
     uint8_t* alpha = GetAlphaPointer(0, y);
     const int32_t width = GetWidth();
@@ -306,14 +360,11 @@ void PxImagePNG::RowToImage(const Reader& r, const uint8_t* buffer, int32_t y, b
             row[x] = buffer[2 * x];
             alpha[x] = buffer[2 * x + 1];
         }
-    } else if (r.channels == 4) {
-        for (int32_t x = 0; x < width; ++x) {
-            std::memcpy(row + 3 * x, buffer + 4 * x, 3);
-            alpha[x] = buffer[4 * x + 3];
-        }
-    } else {
-        std::memcpy(row, buffer, std::min<size_t>(r.rowBytes, Book.RowBytes));
-        if (r.bitDepth == 2 && lastPass) Expand2To4Bpp(row);
+        return;
+    }
+    for (int32_t x = 0; x < width; ++x) {
+        std::memcpy(row + 3 * x, buffer + 4 * x, 3);
+        alpha[x] = buffer[4 * x + 3];
     }
 }
 

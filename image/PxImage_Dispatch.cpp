@@ -1,8 +1,10 @@
 // Loading and saving by name, and the format dispatch: one table lists every codec once, in the
 // order in which detection tries them.
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "image/PxFile.h"
 #include "image/PxImage.h"
@@ -21,6 +23,8 @@
 
 namespace {
 
+using Signatures = std::array<std::string_view, 4>;  // unused places empty
+
 struct CodecRow {
     uint32_t code;
     const char* name;
@@ -28,6 +32,9 @@ struct CodecRow {
     bool (*decode)(PxImage& codec, PxFile* stream);
     bool (*encode)(PxImage& codec, PxFile* stream);
     bool reportsPages;  // a failed decode still tells how many frames or pages the file holds
+    // The signatures that make a file this codec's and no other's (none where the format has none
+    // strong enough); a file that begins with one is read by this codec alone.
+    Signatures signatures;
 };
 
 template <class Codec>
@@ -43,29 +50,45 @@ bool EncodeWith(PxImage& codec, PxFile* stream) {
     return static_cast<Codec&>(codec).Encode(stream);
 }
 template <class Codec>
-constexpr CodecRow Row(uint32_t code, const char* name, bool reportsPages = false) {
-    return CodecRow{code, name, &MakeCodec<Codec>, &DecodeWith<Codec>, &EncodeWith<Codec>, reportsPages};
+constexpr CodecRow Row(uint32_t code, const char* name, bool reportsPages = false,
+                       Signatures signatures = {}) {
+    return CodecRow{code,         name,      &MakeCodec<Codec>, &DecodeWith<Codec>, &EncodeWith<Codec>,
+                    reportsPages, signatures};
 }
+
+using namespace std::string_view_literals;
 
 // Every format once, in detection order. A codec joins with Row<Class>(code, name); GIF, ICO and
 // TIFF pass true as a third argument, because a failed decode of theirs still reports the number
-// of frames or pages.
+// of frames or pages; a format whose files begin with a signature no other format's can lists it.
 const CodecRow kCodecs[] = {
-    Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP"),   // 1
-    Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG"),  // 3
-    Row<PxImageICO>(PXIMAGE_FORMAT_ICO, "ICO", true),  // 5
-    Row<PxImageGIF>(PXIMAGE_FORMAT_GIF, "GIF", true),  // 2
-    Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG"),   // 4
-    Row<PxImageTIF>(PXIMAGE_FORMAT_TIF, "TIFF", true),  // 6
-    Row<PxImageTGA>(PXIMAGE_FORMAT_TGA, "TGA"),   // 7
-    Row<PxImagePCX>(PXIMAGE_FORMAT_PCX, "PCX"),   // 8
-    Row<PxImageWBMP>(PXIMAGE_FORMAT_WBMP, "WBMP"),  // 9
-    Row<PxImageWMF>(PXIMAGE_FORMAT_WMF, "WMF/EMF"),  // 10
+    Row<PxImageBMP>(PXIMAGE_FORMAT_BMP, "BMP", false, {"BM"sv}),                                      // 1
+    Row<PxImageJPG>(PXIMAGE_FORMAT_JPG, "JPEG", false, {"\xFF\xD8"sv}),                               // 3
+    Row<PxImageICO>(PXIMAGE_FORMAT_ICO, "ICO", true),                                                 // 5
+    Row<PxImageGIF>(PXIMAGE_FORMAT_GIF, "GIF", true, {"GIF8"sv}),                                     // 2
+    Row<PxImagePNG>(PXIMAGE_FORMAT_PNG, "PNG", false, {"\x89PNG\r\n\x1A\n"sv}),                       // 4
+    Row<PxImageTIF>(PXIMAGE_FORMAT_TIF, "TIFF", true, {"II*\0"sv, "MM\0*"sv, "II+\0"sv, "MM\0+"sv}),  // 6
+    Row<PxImageTGA>(PXIMAGE_FORMAT_TGA, "TGA"),                                                       // 7
+    Row<PxImagePCX>(PXIMAGE_FORMAT_PCX, "PCX"),                                                       // 8
+    Row<PxImageWBMP>(PXIMAGE_FORMAT_WBMP, "WBMP"),                                                    // 9
+    Row<PxImageWMF>(PXIMAGE_FORMAT_WMF, "WMF/EMF"),                                                   // 10
 };
 
 const CodecRow* FindCodec(uint32_t format) {
     for (const CodecRow& row : kCodecs)
         if (row.code == format) return &row;
+    return nullptr;
+}
+
+// The codec whose signature the stream begins with at its position (which is put back), or null.
+const CodecRow* RecognisingCodec(PxFile* stream) {
+    char head[8] = {};
+    const int64_t start = stream->Tell();
+    const std::string_view read(head, stream->Read(head, 1, sizeof head));
+    stream->Seek(start, 0);
+    for (const CodecRow& row : kCodecs)
+        for (std::string_view signature : row.signatures)
+            if (!signature.empty() && read.starts_with(signature)) return &row;
     return nullptr;
 }
 
@@ -155,14 +178,21 @@ bool PxImage::Load(const std::string& fileName, uint32_t format) {
     // A folder, a pipe or a device under the name is not a photo: it is never opened.
     const plat::TOpenedFile file = plat::OpenForReading(fileName);
     if (!file.Stream) return false;
+    PxIOFile stream(file.Stream.get());
     if (GetFormatIndex(format) != PXIMAGE_FORMAT_UNKNOWN) {
-        if (DecodeFile(file.Stream.get(), format)) return true;
+        // A file that a codec knows by its signature is that codec's: it is read by that codec once,
+        // and when it is refused, that codec's reason is the one worth telling (the others would only
+        // refuse it too, and detection would decode it again).
+        const CodecRow* known = RecognisingCodec(&stream);
+        if (Decode(&stream, format)) return true;
+        if (known != nullptr && known->code == format) return false;
         std::clearerr(file.Stream.get());
-        if (std::fseek(file.Stream.get(), 0, SEEK_SET) != 0) return false;
+        if (!stream.Seek(0, 0)) return false;
+        if (known != nullptr) return Decode(&stream, known->code);
     }
     char requestedText[sizeof Props.LastError];
     std::memcpy(requestedText, Props.LastError, sizeof requestedText);
-    const bool ok = DecodeFile(file.Stream.get(), PXIMAGE_FORMAT_UNKNOWN);
+    const bool ok = Decode(&stream, PXIMAGE_FORMAT_UNKNOWN);
     // The caller asked for a format: why that one failed says more than "unknown format".
     if (!ok && format != PXIMAGE_FORMAT_UNKNOWN) SetLastError(requestedText);
     return ok;

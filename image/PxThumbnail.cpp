@@ -155,23 +155,69 @@ uint32_t CountOnes(const uint8_t* row, int32_t start, int32_t end) {
 
 // A packed 1-, 4- or 8-bit row read in place: a thumbnail of a huge palette picture must not cost a
 // call per pixel. A two-colour span is worked out from its count of set bits.
-void AddPackedRow(const uint8_t* row, int32_t bpp, const IndexColours& colours,
-                  const std::vector<Span>& columns, std::vector<uint64_t>& sums) {
+// For 4-bit rows: the blue, green and red sums of the two pixels of every byte, so that a span adds its
+// whole bytes one lookup each.
+using PairSums = std::array<std::array<uint16_t, 3>, 256>;
+
+PairSums PairSumsOf(const IndexColours& colours) {
+    PairSums pairs{};
+    for (size_t byte = 0; byte < pairs.size(); ++byte) {
+        const RGBQUAD& high = colours[byte >> 4];
+        const RGBQUAD& low = colours[byte & 0x0F];
+        pairs[byte] = {uint16_t(high.rgbBlue + low.rgbBlue), uint16_t(high.rgbGreen + low.rgbGreen),
+                       uint16_t(high.rgbRed + low.rgbRed)};
+    }
+    return pairs;
+}
+
+// For 8-bit rows: each index's blue, green and red in lanes of 21 bits of one word, so that a span of
+// up to 8224 pixels (whose sums stay below 2^21) adds one word a pixel.
+constexpr int kLaneBits = 21;
+constexpr uint64_t kLaneMask = (uint64_t{1} << kLaneBits) - 1;
+constexpr int32_t kMostLanePixels = int32_t(kLaneMask / 255);
+using ColourLanes = std::array<uint64_t, 256>;
+
+ColourLanes ColourLanesOf(const IndexColours& colours) {
+    ColourLanes lanes{};
+    for (size_t i = 0; i < lanes.size(); ++i)
+        lanes[i] = uint64_t{colours[i].rgbBlue} | uint64_t{colours[i].rgbGreen} << kLaneBits |
+                   uint64_t{colours[i].rgbRed} << 2 * kLaneBits;
+    return lanes;
+}
+
+void AddPackedRow(const uint8_t* row, int32_t bpp, const IndexColours& colours, const PairSums& pairs,
+                  const ColourLanes& lanes, const std::vector<Span>& columns, std::vector<uint64_t>& sums) {
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto [start, end] = columns[i];
         uint32_t b = 0, g = 0, r = 0;
+        const auto add = [&](const RGBQUAD& c) {
+            b += c.rgbBlue;
+            g += c.rgbGreen;
+            r += c.rgbRed;
+        };
         if (bpp == 1) {
             const uint32_t ones = CountOnes(row, start, end), zeros = uint32_t(end - start) - ones;
             b = ones * colours[1].rgbBlue + zeros * colours[0].rgbBlue;
             g = ones * colours[1].rgbGreen + zeros * colours[0].rgbGreen;
             r = ones * colours[1].rgbRed + zeros * colours[0].rgbRed;
-        } else {
-            for (int32_t x = start; x < end; ++x) {
-                const uint8_t index = bpp == 8 ? row[x] : (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-                b += colours[index].rgbBlue;
-                g += colours[index].rgbGreen;
-                r += colours[index].rgbRed;
+        } else if (bpp == 4) {
+            int32_t x = start;
+            if ((x & 1) != 0 && x < end) add(colours[row[x++ >> 1] & 0x0F]);
+            for (; x + 2 <= end; x += 2) {
+                const std::array<uint16_t, 3>& pair = pairs[row[x >> 1]];
+                b += pair[0];
+                g += pair[1];
+                r += pair[2];
             }
+            if (x < end) add(colours[row[x >> 1] >> 4]);
+        } else if (end - start <= kMostLanePixels) {
+            uint64_t packed = 0;
+            for (int32_t x = start; x < end; ++x) packed += lanes[row[x]];
+            b = uint32_t(packed & kLaneMask);
+            g = uint32_t(packed >> kLaneBits & kLaneMask);
+            r = uint32_t(packed >> 2 * kLaneBits);
+        } else {
+            for (int32_t x = start; x < end; ++x) add(colours[row[x]]);
         }
         sums[3 * i] += b;
         sums[3 * i + 1] += g;
@@ -316,6 +362,8 @@ bool ShrinkAnyPicture(const PxImage& source, const std::vector<Span>& columns, c
     // Pictures are 24-bit or packed 1-, 4- or 8-bit palette rows.
     const bool trueColour = source.GetBpp() == 24;
     const IndexColours colours = trueColour ? IndexColours{} : ColoursOf(source);
+    const PairSums pairs = source.GetBpp() == 4 ? PairSumsOf(colours) : PairSums{};
+    const ColourLanes lanes = source.GetBpp() == 8 ? ColourLanesOf(colours) : ColourLanes{};
     const size_t samples = 3 * columns.size();
     std::vector<uint64_t> sums(samples), areas(samples);
     std::vector<double> shares(samples);
@@ -327,7 +375,7 @@ bool ShrinkAnyPicture(const PxImage& source, const std::vector<Span>& columns, c
             if (trueColour)
                 AddRow(source.GetRowPointer(y), columns, sums);
             else
-                AddPackedRow(source.GetRowPointer(y), source.GetBpp(), colours, columns, sums);
+                AddPackedRow(source.GetRowPointer(y), source.GetBpp(), colours, pairs, lanes, columns, sums);
         }
         for (size_t i = 0; i < samples; ++i) {
             const Span column = columns[i / 3];
@@ -384,13 +432,18 @@ uint8_t JpegScaleFor(plat::TPoint frame, plat::TPoint drawn) {
     return 1;
 }
 
-// The JPEG of that frame size decoded no larger than it takes to cover the drawn size.
+// The JPEG of that frame size decoded no larger than it takes to cover the drawn size. The passes
+// over blocks that earlier decodes of the file spent count against its allowance (and come back with
+// this decode's added), so a file pays for its Exif thumbnail and its picture once between them.
 std::unique_ptr<PxImageJPG> DecodeJpeg(PxFile& stream, plat::TPoint frame, plat::TPoint drawn,
-                                       const std::atomic<int32_t>* stop) {
+                                       const std::atomic<int32_t>* stop, uint64_t& spentVisits) {
     auto image = std::make_unique<PxImageJPG>();
     image->SetDecodeScale(JpegScaleFor(frame, drawn));
     image->SetStopSignal(stop);
-    if (!image->Decode(&stream)) return nullptr;
+    image->SetSpentBlockVisits(spentVisits);
+    const bool decoded = image->Decode(&stream);
+    spentVisits = image->GetSpentBlockVisits();
+    if (!decoded) return nullptr;
     return image;
 }
 
@@ -401,14 +454,14 @@ bool SameProportions(int64_t w1, int64_t h1, int64_t w2, int64_t h2) {
 
 // The embedded Exif thumbnail when it can stand for the photo of that frame size at the drawn size.
 std::unique_ptr<PxImage> ExifThumbnail(const PxExifRecord& record, plat::TPoint frame, plat::TPoint drawn,
-                                       const std::atomic<int32_t>* stop) {
+                                       const std::atomic<int32_t>* stop, uint64_t& spentVisits) {
     if (!record.ThumbnailPointer || record.ThumbnailSize == 0) return nullptr;
     std::vector<uint8_t> bytes(record.ThumbnailPointer, record.ThumbnailPointer + record.ThumbnailSize);
     PxMemFile stream(bytes.data(), static_cast<int32_t>(bytes.size()));
     const plat::TPoint thumb = JpegFrameSize(stream);
     if (thumb.x < drawn.x || thumb.y < drawn.y || !SameProportions(thumb.x, thumb.y, frame.x, frame.y))
         return nullptr;
-    return DecodeJpeg(stream, thumb, drawn, stop);
+    return DecodeJpeg(stream, thumb, drawn, stop, spentVisits);
 }
 
 // A JPEG through its Exif thumbnail or a scaled decode; false when it does not read as a JPEG. A JPEG
@@ -420,9 +473,10 @@ bool ThumbnailFromJpeg(PxFile& stream, plat::TPoint box, const std::atomic<int32
     const plat::TPoint drawn = ThumbDrawnSize(frame.x, frame.y, uint32_t(box.x), uint32_t(box.y));
     PxImageJPG::PxExifInfo info;
     std::unique_ptr<PxImage> picture;
+    uint64_t spentVisits = 0;
     if (info.ReadSections(&stream, PxImageJPG::PxExifInfo::kReadExif))
-        picture = ExifThumbnail(info.Record(), frame, drawn, stop);
-    if (!picture && stream.Seek(0, 0)) picture = DecodeJpeg(stream, frame, drawn, stop);
+        picture = ExifThumbnail(info.Record(), frame, drawn, stop, spentVisits);
+    if (!picture && stream.Seek(0, 0)) picture = DecodeJpeg(stream, frame, drawn, stop, spentVisits);
     if (!picture) return true;
     result.ImageWidth = frame.x;
     result.ImageHeight = frame.y;

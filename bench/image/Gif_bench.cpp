@@ -1,7 +1,9 @@
 // GIF decoding of a 3000 x 2000 picture with 256 colours, beside ImageMagick and libvips reading the
 // same file, each single-threaded; the peers' start-up is taken off by timing them on a 1 x 1 GIF as
-// well. Our time is processor time per decode; the counters give each peer's milliseconds and ours
-// divided by them (below 1: we are faster). Run with `make bench`.
+// well. Both peers expand the picture to red, green and blue, so ours is timed doing the same: the
+// decode and the picture raised to 24 bits (ours_ms); the decode alone, which keeps 8-bit indices,
+// is ours_indexed_ms. The counters give each peer's milliseconds and ours divided by them (below 1:
+// we are faster). Run with `make bench`.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -61,13 +63,16 @@ void BM_DecodeGIF_3000x2000(benchmark::State& state) {
         {"imagemagick", "MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 /usr/bin/convert {in} rgb:/dev/null"},
         {"vips", "VIPS_CONCURRENCY=1 vips avg {in}"},
     };
-    std::vector<double> ours, magick, vips;
+    std::vector<double> ours, oursIndexed, magick, vips;
     for (auto _ : state) {
         PxImage image;
         const double start = bench::OwnCpuSeconds();
         if (!image.Load(in.picture.string(), PXIMAGE_FORMAT_GIF))
             state.SkipWithError(image.GetLastErrorText());
+        const double decoded = bench::OwnCpuSeconds();
+        if (!image.RaiseBpp(24)) state.SkipWithError(image.GetLastErrorText());
         ours.push_back((bench::OwnCpuSeconds() - start) * 1000.0);
+        oursIndexed.push_back((decoded - start) * 1000.0);
         benchmark::DoNotOptimize(image.GetBits());
         magick.push_back(PeerMilliseconds(peers[0]));
         vips.push_back(PeerMilliseconds(peers[1]));
@@ -78,8 +83,10 @@ void BM_DecodeGIF_3000x2000(benchmark::State& state) {
     bench::SetPeerCounters(state, "vips_ms", "ours_per_vips", oursMs,
                            bench::Summarize(vips, bench::Pick::Median));
     state.counters["ours_ms"] = oursMs;
+    state.counters["ours_indexed_ms"] = bench::Summarize(oursIndexed, bench::Pick::Median);
     state.SetLabel(
-        "CPU time, 1 thread each, peers whole processes less their start-up, medians of interleaved rounds");
+        "CPU time, 1 thread each, all expanding to 24-bit RGB; peers whole processes less their start-up, "
+        "medians of interleaved rounds");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
 }
 BENCHMARK(BM_DecodeGIF_3000x2000)->Iterations(10)->Unit(benchmark::kMillisecond);

@@ -360,6 +360,65 @@ const Case kTextCases[] = {
      PXIMAGE_FORMAT_WMF},
 };
 
+// ---- PNG, JPEG and GIF files whose readers did work by the pixel while weighing only bytes ----
+
+// The PNG and GIF ones (95-101 KB each) are made by their fixture scripts, once, in a folder of their
+// own: interlaced PNG pages (1-bit 65535 x 12000; 8-bit 8500 x 8500 with Paeth rows) and GIF screens
+// of 15800 x 15800 at 1 and 4 bits and 15600 x 15600 at 8 bits with a transparent index. The JPEG
+// ones are fixtures: 241 scans refining every coefficient of a 2048 x 2048 picture, the same file as
+// its own Exif thumbnail, and a sequential 4800 x 4800 coded one component per scan.
+struct CodecRowInputs {
+    fs::path folder;
+    CodecRowInputs() {
+        folder = bench::WorkFolder(nullptr, "orvelle_hostile_codec_rows");
+        const auto script = [&](const char* name) {
+            return "bash " + bench::Quoted(kData / name / "hostile" / "make-fixtures.sh") + " " +
+                   bench::Quoted(folder);
+        };
+        const bool made = bench::MakeOnce(folder / "interlaced_paeth_8500.png", script("png")) &&
+                          bench::MakeOnce(folder / "screen_8bit_transparent_15600.gif", script("gif"));
+        if (!made) std::fprintf(stderr, "could not make the PNG and GIF inputs in %s\n", folder.c_str());
+    }
+};
+
+fs::path CodecRowInput(const char* name) {
+    static const CodecRowInputs inputs;
+    return inputs.folder / name;
+}
+
+const Case kCodecRowCases[] = {
+    {"PNG_interlaced_1bit_65535x12000_96KB", "open",
+     [] { return CodecRowInput("interlaced_1bit_65535x12000.png"); }, PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_1bit_65535x12000_96KB", "thumb",
+     [] { return CodecRowInput("interlaced_1bit_65535x12000.png"); }, PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_paeth_8500x8500_100KB", "open",
+     [] { return CodecRowInput("interlaced_paeth_8500.png"); }, PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_paeth_8500x8500_100KB", "thumb",
+     [] { return CodecRowInput("interlaced_paeth_8500.png"); }, PXIMAGE_FORMAT_PNG},
+    {"JPG_241_refining_scans_2048x2048_12KB", "open", [] { return JpegFixture("refine_241_scans_2048.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_241_refining_scans_2048x2048_12KB", "thumb",
+     [] { return JpegFixture("refine_241_scans_2048.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_exif_thumbnail_241_refining_scans_25KB", "open",
+     [] { return JpegFixture("exif_thumbnail_refine_241_scans_2048.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_exif_thumbnail_241_refining_scans_25KB", "thumb",
+     [] { return JpegFixture("exif_thumbnail_refine_241_scans_2048.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_separate_scans_4800x4800_27KB", "thumb", [] { return JpegFixture("separate_scans_cut_4800.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"GIF_screen_1bit_15800x15800_94KB", "open", [] { return CodecRowInput("screen_1bit_15800.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_screen_1bit_15800x15800_94KB", "thumb", [] { return CodecRowInput("screen_1bit_15800.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_screen_4bit_15800x15800_95KB", "open", [] { return CodecRowInput("screen_4bit_15800.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_screen_4bit_15800x15800_95KB", "thumb", [] { return CodecRowInput("screen_4bit_15800.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_screen_8bit_transparent_15600x15600_99KB", "open",
+     [] { return CodecRowInput("screen_8bit_transparent_15600.gif"); }, PXIMAGE_FORMAT_GIF},
+    {"GIF_screen_8bit_transparent_15600x15600_99KB", "thumb",
+     [] { return CodecRowInput("screen_8bit_transparent_15600.gif"); }, PXIMAGE_FORMAT_GIF},
+};
+
 void RegisterCase(const Case& c) {
     const std::string name = std::string("BM_") + c.operation + "/" + c.name;
     benchmark::RegisterBenchmark(name.c_str(),
@@ -421,6 +480,7 @@ void RegisterCases() {
     for (const Case& c : kJpegCases) RegisterCase(c);
     for (const Case& c : kTextCases) RegisterCase(c);
     RegisterTiffWorkCases();
+    for (const Case& c : kCodecRowCases) RegisterCase(c);
 }
 
 // The one operation of a --peak run, then this process's peak resident set in KiB into the result file.

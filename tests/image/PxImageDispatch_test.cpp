@@ -283,3 +283,19 @@ TEST(PxImageDispatch, DetectionFindsTheFallbackFormats) {
         EXPECT_EQ(img.GetFormat(), c.format);
     }
 }
+
+// A file that a codec knows by its signature is that codec's: when it refuses the file, the reason is
+// its own, also when the file was loaded as a JPEG (the editor's open), instead of the JPEG reader's
+// "Not a JPEG file". Detection itself still says only that no format read the file.
+TEST(PxImageDispatch, TheCodecThatKnowsTheFileGivesTheReason) {
+    PxImage asTiff;
+    EXPECT_FALSE(asTiff.Load(Tif("hostile/g4_huge.tif"), PXIMAGE_FORMAT_TIF));
+    const std::string reason = asTiff.GetLastErrorText();
+    ASSERT_NE(reason, "");
+    PxImage asJpeg;
+    EXPECT_FALSE(asJpeg.Load(Tif("hostile/g4_huge.tif"), PXIMAGE_FORMAT_JPG));
+    EXPECT_EQ(asJpeg.GetLastErrorText(), reason);
+    PxImage detected;
+    EXPECT_FALSE(detected.Load(Tif("hostile/g4_huge.tif"), PXIMAGE_FORMAT_UNKNOWN));
+    EXPECT_STREQ(detected.GetLastErrorText(), "Decode: Unknown or wrong format");
+}

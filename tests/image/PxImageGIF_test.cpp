@@ -658,6 +658,20 @@ TEST(PxImageGIF, CompactRunsFillTheirWholePicture) {
     }
 }
 
+// Disposal to background paints the rectangle of the frame before, work that no data pays for: 190
+// frames of a few pixels each over a 4000 x 4000 screen (6 KB) would paint 3 billion pixels to compose
+// the last frame, and are refused once they have painted what the file's bytes warrant.
+TEST(PxImageGIF, DisposalFillsAreWeighedAgainstTheData) {
+    const std::vector<uint8_t> bytes =
+        ReadBytes(std::string(ORVELLE_TEST_DATA_DIR) + "/image/gif/hostile/disposal_fills_4000.gif");
+    PxImageGIF last;
+    EXPECT_FALSE(DecodeGif(bytes, last, 189));
+    EXPECT_EQ(last.GetFrameCount(), 190);
+    EXPECT_STREQ(last.GetLastErrorText(), "GIF picture larger than its data");
+    PxImageGIF first;
+    EXPECT_TRUE(DecodeGif(bytes, first, 0)) << first.GetLastErrorText();
+}
+
 TEST(PxImageGIF, StopRequestEndsTheDecode) {
     PxImageGIF gif;
     gif.SetStopRequest(1);

@@ -226,8 +226,11 @@ TEST(PxImageJPG, FilesThatEndBeforeTheirPictureAreRefused) {
 
 // Small files that ask for far more than their bytes warrant: coefficients and picture held at once
 // (arithmetic-coded blank pictures of 9000 x 9000, a progressive one cut after an eighth of its first
-// scan, a blank 8000 x 8000 in two scans), an arithmetic decoder deciding every coefficient of 1.9
-// million blocks for 245 bytes, or hundreds of passes over every block (one AC scan 498 times over). They are refused before the work, at full size and at the thumbnail's 1/8 alike.
+// scan, a blank 8000 x 8000 in two scans, a sequential 4800 x 4800 coded one component per scan, whose
+// coefficients libjpeg keeps until the last scan even for a thumbnail), an arithmetic decoder deciding
+// every coefficient of 1.9 million blocks for 245 bytes, or hundreds of passes over every block (one AC
+// scan 498 times over, or a scan refining every coefficient 241 times over). They are refused before
+// the work, at full size and at the thumbnail's 1/8 alike.
 TEST(PxImageJPG, SmallFilesAskingForTooMuchAreRefused) {
     const char* const memory = "JPEG file too small for the memory its picture needs";
     const char* const scans = "JPEG file too small for the decoding its scans ask";
@@ -250,6 +253,9 @@ TEST(PxImageJPG, SmallFilesAskingForTooMuchAreRefused) {
         {"jpg/repeated_scan_arithmetic_8000.jpg", 8, memory},
         {"jpg/repeated_scan_4000.jpg", 1, scans},
         {"jpg/repeated_scan_4000.jpg", 8, scans},
+        {"jpg/refine_241_scans_2048.jpg", 1, scans},
+        {"jpg/refine_241_scans_2048.jpg", 8, scans},
+        {"jpg/separate_scans_cut_4800.jpg", 8, memory},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.file << " at 1/" << int(c.scale));
@@ -259,7 +265,8 @@ TEST(PxImageJPG, SmallFilesAskingForTooMuchAreRefused) {
 
 // A progressive 6000 x 4000 picture written by cjpeg holds its coefficients in more memory than any file
 // may take for free; its bytes warrant it, whole or cut in half, and its thumbnail-scale picture is
-// djpeg's. Cut to 60 KB it can no longer hold the first scan of its blocks and is refused.
+// djpeg's. Cut to 48 KB it holds fewer bytes than a tenth of its 562,500 blocks, far too few for
+// their first scan, and is refused.
 TEST(PxImageJPG, LargeProgressivePicturesOpenWhenTheirBytesWarrantIt) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     const std::string stem = (folder / ("large_" + std::to_string(::getpid()))).string();
@@ -284,7 +291,7 @@ TEST(PxImageJPG, LargeProgressivePicturesOpenWhenTheirBytesWarrantIt) {
         size_t bytes;
         bool opens;
     };
-    for (const Case& c : {Case{whole.size(), true}, Case{whole.size() / 2, true}, Case{60 * 1024, false}}) {
+    for (const Case& c : {Case{whole.size(), true}, Case{whole.size() / 2, true}, Case{48 * 1024, false}}) {
         SCOPED_TRACE(c.bytes);
         const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(c.bytes));
         const std::string path = stem + "_cut.jpg";
@@ -299,6 +306,54 @@ TEST(PxImageJPG, LargeProgressivePicturesOpenWhenTheirBytesWarrantIt) {
             EXPECT_STREQ(img.GetLastErrorText(), "JPEG file too small for the memory its picture needs");
         std::filesystem::remove(path);
     }
+}
+
+// A white page costs its encoder a bit a block in the DC scan and almost nothing in the AC scans, and it
+// opens whatever script wrote it: libjpeg's own progression, a DC scan without successive
+// approximation (the fewest bytes a page can take), and a DC scan per component. At 4000 x 3000 the
+// colour page needs more memory than any file takes for free.
+TEST(PxImageJPG, WhitePagesOpenWhateverTheirScanScript) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string stem = (folder / ("white_" + std::to_string(::getpid()))).string();
+    {
+        std::ofstream ppm(stem + ".ppm", std::ios::binary);
+        ppm << "P6\n4000 3000\n255\n";
+        const std::vector<char> row(4000 * 3, char(254));
+        for (int y = 0; y < 3000; ++y) ppm.write(row.data(), std::streamsize(row.size()));
+    }
+    std::ofstream(stem + "_dc.txt")
+        << "0 1 2: 0 0 0 0;\n0: 1 5 0 2;\n2: 1 63 0 1;\n1: 1 63 0 1;\n"
+           "0: 6 63 0 2;\n0: 1 63 2 1;\n2: 1 63 1 0;\n1: 1 63 1 0;\n0: 1 63 1 0;\n";
+    std::ofstream(stem + "_each.txt") << "0: 0 0 0 0;\n1: 0 0 0 0;\n2: 0 0 0 0;\n0: 1 63 0 0;\n1: 1 63 0 0;\n"
+                                         "2: 1 63 0 0;\n";
+    for (const std::string& switches : {std::string("-progressive"), "-optimize -scans '" + stem + "_dc.txt'",
+                                        "-optimize -scans '" + stem + "_each.txt'"}) {
+        SCOPED_TRACE(switches);
+        imagetest::RunCommand("cjpeg -quality 95 " + switches + " '" + stem + ".ppm' > '" + stem + ".jpg'");
+        PxImage img;
+        ASSERT_TRUE(img.Load(stem + ".jpg", PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
+        EXPECT_TRUE(SamePixels(img, Djpeg(stem + ".jpg")));
+    }
+    for (const char* suffix : {".ppm", ".jpg", "_dc.txt", "_each.txt"})
+        std::filesystem::remove(stem + suffix);
+}
+
+// A decode that goes on from what an earlier decode of the same file spent (the picture after its Exif
+// thumbnail) has only what is left: once the refining scans have spent the allowance, the second is
+// refused before its first scan, having counted only its output pass and that scan.
+TEST(PxImageJPG, ADecodeGoesOnFromWhatAnEarlierOneSpent) {
+    const std::vector<uint8_t> bytes = ReadBytes(DataPath("jpg/refine_241_scans_2048.jpg"));
+    PxMemFile first(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()));
+    PxImageJPG thumbnail;
+    EXPECT_FALSE(thumbnail.Decode(&first));
+    const uint64_t spent = thumbnail.GetSpentBlockVisits();
+    EXPECT_GT(spent, 16'000'000u);
+    PxMemFile second(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()));
+    PxImageJPG picture;
+    picture.SetSpentBlockVisits(spent);
+    EXPECT_FALSE(picture.Decode(&second));
+    EXPECT_STREQ(picture.GetLastErrorText(), "JPEG file too small for the decoding its scans ask");
+    EXPECT_EQ(picture.GetSpentBlockVisits() - spent, 2u * 256 * 256);
 }
 
 // A raised stop signal ends a progressive decode while libjpeg reads its scans, before any row exists:

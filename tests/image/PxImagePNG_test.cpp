@@ -282,6 +282,25 @@ TEST(PxImagePNG, HostileInputFailsCleanly) {
     EXPECT_STREQ(words.GetLastErrorText(), "Not a PNG file");
 }
 
+// Unpacking an interlaced picture widens every row of every pass to the whole width: a blank 1-bit
+// page of 8192 x 4096 in a few kilobytes would cost more than its bytes warrant and is refused before
+// its picture is made, while the same page not interlaced (its rows only inflated) opens.
+TEST(PxImagePNG, InterlacedPicturesAreWeighedAgainstTheirBytes) {
+    PxImage page(8192, 4096, 1, PXIMAGE_FORMAT_PNG);
+    page.SetGrayRamp();
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced);
+        page.SetFormatOptions(interlaced ? 1 : 0, PXIMAGE_FORMAT_PNG);
+        bool written = false;
+        const std::vector<uint8_t> bytes = EncodeBytes(page, &written);
+        ASSERT_TRUE(written);
+        ASSERT_LT(bytes.size(), 32u * 1024);
+        PxImage img;
+        EXPECT_EQ(DecodeBytes(img, bytes), !interlaced) << img.GetLastErrorText();
+        EXPECT_STREQ(img.GetLastErrorText(), interlaced ? "PNG picture larger than its data" : "");
+    }
+}
+
 // ---- writing ----
 
 namespace {

@@ -179,7 +179,8 @@ TEST(PxThumbnailMake, FallbackFormatsUnderAPhotosName) {
 TEST(PxThumbnailMake, SmallJpegsAskingForTooMuchMakeNoPicture) {
     for (const char* file : {"arithmetic_9000.jpg", "arithmetic_progressive_9000.jpg",
                              "progressive_cut_eighth_9000.jpg", "repeated_scan_4000.jpg",
-                             "repeated_scan_arithmetic_8000.jpg"}) {
+                             "repeated_scan_arithmetic_8000.jpg", "refine_241_scans_2048.jpg",
+                             "exif_thumbnail_refine_241_scans_2048.jpg", "separate_scans_cut_4800.jpg"}) {
         SCOPED_TRACE(file);
         const PxThumbnailPicture r = Make(std::string(ORVELLE_TEST_DATA_DIR) + "/image/jpg/" + file);
         EXPECT_TRUE(r.Opened);
