@@ -87,17 +87,23 @@ void TMainWnd::Zoom(int x, int y, bool zoomIn) {
         LayoutPhoto(false);
         return;
     }
+    // The spot of the view that shows the point keeps showing it: the view's centre for the zoom
+    // buttons, the pointer for the magnifier's click at a field point.
+    TPoint spot{EditScrollBox->ClientWidth() / 2, EditScrollBox->ClientHeight() / 2};
     if (x == -1 && y == -1) {
         const TPoint centre = GetViewCentre();
         x = centre.x;
         y = centre.y;
+    } else {
+        spot = {EditField->Left() + x - EditScrollBox->HorzScrollBar.Position(),
+                EditField->Top() + y - EditScrollBox->VertScrollBar.Position()};
     }
     const int32_t old = ZoomPercent;
     ZoomPercent += zoomIn ? kZoomStep : -kZoomStep;
     const TPoint scaled = ScalePoint(x, y, old, ZoomPercent);
     LayoutPhoto(false);
-    EditScrollBox->HorzScrollBar.SetPosition(scaled.x - EditScrollBox->ClientWidth() / 2);
-    EditScrollBox->VertScrollBar.SetPosition(scaled.y - EditScrollBox->ClientHeight() / 2);
+    EditScrollBox->HorzScrollBar.SetPosition(scaled.x - spot.x);
+    EditScrollBox->VertScrollBar.SetPosition(scaled.y - spot.y);
 }
 
 void TMainWnd::IZoomInClick(plat::TObject*) { Zoom(-1, -1, true); }

@@ -3,7 +3,7 @@
 // the same server in the same rounds, alternately:
 // - Python's ftplib sending the same FTP commands as the order (bench/order/ftplib_peer.py): the order
 //   directory, a directory per variant, CWD and CDUP around every photo, SIZE after every file, the
-//   order text. Those extra round trips are the order's own design (the lab's server expects the
+//   order text. Those extra round trips are the order's own (the lab's server expects the
 //   directories, and every upload is checked against the file's size) and stay; with the same
 //   conversation on both sides, ratio_to_ftplib is what our client itself costs (libcurl, a transfer
 //   per command and per file). The peer is a whole process; the start-up of Python with ftplib
@@ -14,7 +14,12 @@
 // Both ratios are ours / the peer's, wall clock, medians of the rounds.
 // A photo whose upload takes a second or more on loopback waited for nothing: ours_slow_photos and
 // curl_slow_photos count them over all rounds (ours between two progress reports, curl's from its
-// time_total of each transfer). Run it on a busy machine too: that is where such waits show.
+// time_total of each transfer).
+// The UnderLoad row runs the same rounds while busy loops keep every processor the benchmark may use
+// busy (one per processor of its affinity mask, started and stopped by the row, at most ten minutes):
+// there every hand-over between threads waits for a processor, as on a user's machine doing other
+// work, and the ratios show what such waits cost us beside the peers, which wait for the same
+// processors.
 //
 // The photos are random bytes (the upload never looks inside a file), made once in
 // $ORVELLE_UPLOAD_BENCH_DIR (default <inputs or temp>/orvelle-uploadbench) and read from a warm page
@@ -25,16 +30,20 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppCommons.h"
 #include "bench/support/BenchSupport.h"
 #include "order/OrderUpload.h"
+#include "platform/Processors.h"
 #include "platform/ServiceHosts.h"
 
 namespace fs = std::filesystem;
@@ -95,7 +104,33 @@ int SlowTransfers(const fs::path& times) {
     return slow;
 }
 
-void BM_Order50PhotosBesidePeers(benchmark::State& state) {
+// One busy loop per processor the benchmark may use, from construction to destruction; each ends by
+// itself after kLongestLoad, so that a benchmark that never returns leaves no processor busy for long.
+class BusyProcessors {
+  public:
+    static constexpr std::chrono::minutes kLongestLoad{10};
+
+    BusyProcessors() {
+        const Clock::time_point until = Clock::now() + kLongestLoad;
+        for (unsigned i = 0; i < plat::UsableProcessorCount(); ++i)
+            FLoops.emplace_back([this, until] {
+                while (!FStop.load(std::memory_order_relaxed) && Clock::now() < until) {
+                }
+            });
+    }
+    ~BusyProcessors() {
+        FStop = true;
+        for (std::thread& loop : FLoops) loop.join();
+    }
+    BusyProcessors(const BusyProcessors&) = delete;
+    BusyProcessors& operator=(const BusyProcessors&) = delete;
+
+  private:
+    std::atomic<bool> FStop{false};
+    std::vector<std::thread> FLoops;
+};
+
+void UploadBesidePeers(benchmark::State& state, bool loaded) {
     int argc = 1;
     char name[] = "OrderUpload_bench";
     char* argv[] = {name, nullptr};
@@ -135,6 +170,8 @@ void BM_Order50PhotosBesidePeers(benchmark::State& state) {
     const fs::path curlTimes = PhotoFolder() / "curl-times.txt";
     std::vector<double> ours, curl, ftplib;
     int run = 0, oursSlow = 0, curlSlow = 0;
+    std::optional<BusyProcessors> load;
+    if (loaded) load.emplace();
     for (auto _ : state) {
         plat::TFtpClient ftp;
         ftp.Host = host;
@@ -186,9 +223,14 @@ void BM_Order50PhotosBesidePeers(benchmark::State& state) {
     state.counters["ours_slow_photos"] = oursSlow;
     state.counters["curl_slow_photos"] = curlSlow;
     state.SetLabel(
+        std::string(loaded ? "every processor busy; " : "") +
         "wall, median of interleaved rounds; ftplib: the same FTP commands, Python start-up taken off");
     state.SetBytesProcessed(int64_t(state.iterations()) * kPhotos * int64_t(kPhotoBytes));
 }
+
+void BM_Order50PhotosBesidePeers(benchmark::State& state) { UploadBesidePeers(state, false); }
+void BM_Order50PhotosBesidePeersUnderLoad(benchmark::State& state) { UploadBesidePeers(state, true); }
 BENCHMARK(BM_Order50PhotosBesidePeers)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Order50PhotosBesidePeersUnderLoad)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

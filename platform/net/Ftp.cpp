@@ -108,7 +108,7 @@ struct TFtpClient::TSession {
 
     void SetOptions(const THostPort& server, const std::string& username);
     void SetTimeLimits();
-    void Perform();
+    void Perform(TMessageFlowWorker& worker);
     CURLcode Transfer();
     [[noreturn]] void Fail(CURLcode code) const;
     std::string Hidden(std::string text) const;
@@ -198,12 +198,12 @@ void TFtpClient::TSession::SetTimeLimits() {
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
 }
 
-void TFtpClient::TSession::Perform() {
+void TFtpClient::TSession::Perform(TMessageFlowWorker& worker) {
     SetTimeLimits();
     LastReply.clear();
     ErrorBuffer[0] = '\0';
     CURLcode code = CURLE_OK;
-    const bool ended = RunWhileMessagesFlow([&](const std::atomic<bool>& cancel) {
+    const bool ended = worker.Run([&](const std::atomic<bool>& cancel) {
         Cancel = &cancel;
         code = Transfer();
         Cancel = nullptr;
@@ -273,7 +273,7 @@ void TFtpClient::Connect() {
     curl_easy_setopt(session->Handle.get(), CURLOPT_URL, session->BaseUrl.c_str());
     curl_easy_setopt(session->Handle.get(), CURLOPT_NOBODY, 1L);
     try {
-        session->Perform();
+        session->Perform(FWorker);
     } catch (const Exception&) {
         FLoginDenied = ReplyCode(session->LastReply) == 530;
         CleanUp(std::move(session));
@@ -299,7 +299,7 @@ void TFtpClient::Command(const std::string& command) {
         CURL* Handle;
         ~ClearQuote() { curl_easy_setopt(Handle, CURLOPT_QUOTE, nullptr); }
     } clear{handle};
-    FSession->Perform();
+    FSession->Perform(FWorker);
 }
 
 void TFtpClient::ChangeDir(const std::string& directory) {
@@ -360,7 +360,7 @@ void TFtpClient::Store(const std::string& destName) {
             curl_easy_setopt(Handle, CURLOPT_UPLOAD, 0L);
         }
     } clear{handle};
-    session.Perform();
+    session.Perform(FWorker);
     curl_off_t sent = 0;
     curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &sent);
     const bool whole = session.SourceRead == session.SourceSize && int64_t(sent) == session.SourceSize &&
@@ -381,7 +381,7 @@ void TFtpClient::End() {
 void TFtpClient::CleanUp(std::unique_ptr<TSession> session) {
     // Clean-up says QUIT to a live connection and waits for the answer, which a stalled server may
     // hold back until the response limit: meanwhile messages keep flowing. The answer is ignored.
-    RunWhileMessagesFlow([&](const std::atomic<bool>&) { session.reset(); });
+    FWorker.Run([&](const std::atomic<bool>&) { session.reset(); });
 }
 
 ScopedFtpTimeoutsForTest::ScopedFtpTimeoutsForTest(long connectSeconds, long responseSeconds, long lowSpeedSeconds)

@@ -15,12 +15,15 @@
 //   transfer that moves less than one byte a second for 120 s, ends the call with a failure.
 // - The password goes to the server in PASS only: never into a URL, a message or a log.
 // - The host may carry a port ("127.0.0.1:2121"); otherwise Port is used.
-// - Each call runs on a worker thread while window messages keep flowing (platform/MessageFlow.h).
+// - Each call runs on the client's one worker thread while window messages keep flowing
+//   (platform/MessageFlow.h); the thread is kept from the first call to the client's end.
 // - Quit ends the session; whatever the server answers to QUIT is ignored.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/MessageFlow.h"
 
 namespace plat {
 
@@ -54,6 +57,7 @@ class TFtpClient {
 
   private:
     struct TSession;
+    TMessageFlowWorker FWorker;  // runs every call of the session and its clean-up
     std::unique_ptr<TSession> FSession;
     bool FLoginDenied = false;
 
@@ -61,7 +65,7 @@ class TFtpClient {
     void Command(const std::string& command);
     void Store(const std::string& destName);
     void End();
-    static void CleanUp(std::unique_ptr<TSession> session);
+    void CleanUp(std::unique_ptr<TSession> session);
 };
 
 // Test seam: the three time limits, in seconds, for every call that starts while this object lives.

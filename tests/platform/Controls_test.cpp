@@ -42,6 +42,27 @@ TEST(Controls, PictureButtonClicksWithHintAndHandCursor) {
     EXPECT_EQ(WidgetOf(&image)->cursor().shape(), Qt::PointingHandCursor);
 }
 
+// A disabled picture button shows its picture greyed; given a new picture it greys the new one.
+TEST(Controls, ADisabledPictureButtonGreysTheNewPictureItIsGiven) {
+    TImage button(nullptr);
+    button.SetBounds(0, 0, 8, 8);
+    button.OnClick = [](TObject*) {};
+    button.SetEnabled(false);
+    auto filled = [](QColor colour) {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(colour);
+        return TBitmap(picture);
+    };
+    WidgetOf(&button)->show();
+    button.SetPicture(filled(Qt::black));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::PixelAt(testsupport::Render(button), 4, 4), TColor(0x808080));  // black greyed
+    button.SetPicture(filled(Qt::red));
+    QCoreApplication::processEvents();
+    const int grey = 128 + qGray(qRgb(255, 0, 0)) / 2;  // red greyed
+    EXPECT_EQ(testsupport::PixelAt(testsupport::Render(button), 4, 4), TColor(grey * 0x010101));
+}
+
 TEST(Controls, TimerRepeatsUntilDisabledAndItsHandlerIsGuarded) {
     Application()->SetTitle("Orvelle 1.1");
     MessageBoxScript script;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -254,6 +255,24 @@ TEST(TFtpClient, AnAnswerToPasvAlreadyThereOpensTheDataConnectionAtOnce) {
     EXPECT_EQ(Count(server.Log(), "PASV"), 3);
     ftp.Quit();
     std::remove(path.c_str());
+}
+
+// While a call waits for the server, window messages keep flowing: a timer of the user-interface
+// thread goes on firing, as the send window's progress goes on showing.
+TEST(TFtpClient, MessagesKeepFlowingWhileACallWaitsForTheServer) {
+    FtpTestServer server;
+    const plat::ScopedFtpTimeoutsForTest limits(10, 1, 1);
+    plat::TFtpClient ftp;
+    LogIn(ftp, server);
+    server.SetFault("stall-reply 1");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    const std::string photo(1000, 'w');
+    EXPECT_NE(FailureOf([&] { ftp.Put(std::string_view(photo), "000_1.jpg"); }), "");
+    EXPECT_GE(ticks, 10);  // a second's wait: about fifty
 }
 
 TEST(TFtpClient, AMissingSourceFileIsAFailure) {
