@@ -42,15 +42,41 @@ struct Encoding {
     uint8_t charset = plat::kDefaultCharset;
 };
 
-// Characters from `count` code units at `at` (a lone surrogate becomes U+FFFD), up to a NUL, each
-// with its advances from the spacing when the record holds them for every unit (a surrogate pair
-// takes both of theirs). Glyph indices are read whole, NULs and surrogates included.
+// A character of a string and how many of its code units it takes; none at the NUL that ends it.
+struct Character {
+    char32_t c = 0;
+    size_t units = 0;
+};
+
+// The character at code unit i of the `count` at `at`: 8-bit units in the font's charset (a
+// double-byte charset's lead byte takes the next), or UTF-16 (a lone surrogate becomes U+FFFD).
+// Glyph indices are read whole, NULs and surrogates included.
+Character CharacterAt(const Record& r, size_t at, size_t i, size_t count, const Encoding& encoding) {
+    if (!encoding.wide) {
+        const unsigned char byte = r.U8(at + i);
+        if (encoding.glyphIndices) return {byte, 1};
+        if (byte == 0) return {};
+        const size_t held = std::min(count - i, r.size - (at + i));
+        const plat::TFontCharacter c = plat::FontCharsetCharacter(r.data + at + i, held, encoding.charset);
+        return {c.c, c.bytes};
+    }
+    const char32_t c = r.U16(at + i * 2);
+    if (encoding.glyphIndices) return {c, 1};
+    if (c == 0) return {};
+    if (c < 0xD800 || c >= 0xE000) return {c, 1};
+    const char32_t low = i + 1 < count ? r.U16(at + (i + 1) * 2) : 0;
+    if (c < 0xDC00 && low >= 0xDC00 && low < 0xE000) return {0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00), 2};
+    return {0xFFFD, 1};
+}
+
+// Characters from `count` code units at `at`, up to a NUL, each with its advances from the spacing
+// when the record holds them for every unit: a character of two units (a surrogate pair, a
+// double-byte character) takes both of theirs.
 plat::TMetaText ReadText(const Record& r, size_t at, size_t count, const Encoding& encoding,
                          const Spacing& spacing) {
     plat::TMetaText text;
     text.glyphIndices = encoding.glyphIndices;
-    const bool wide = encoding.wide;
-    const size_t unit = wide ? 2 : 1;
+    const size_t unit = encoding.wide ? 2 : 1;
     const bool spaced =
         spacing.bytes != 0 && count > 0 && count <= r.size &&
         r.Has(spacing.at, (count - 1) * spacing.stride + spacing.bytes * (spacing.pairs ? 2 : 1));
@@ -61,29 +87,33 @@ plat::TMetaText ReadText(const Record& r, size_t at, size_t count, const Encodin
     const auto rise = [&](size_t i) -> double {
         return spacing.pairs ? r.I32(spacing.at + i * spacing.stride + 4) : 0;
     };
-    for (size_t i = 0; i < count && r.Has(at + i * unit, unit); ++i) {
-        char32_t c = wide ? r.U16(at + i * 2) : r.U8(at + i);
-        double width = spaced ? advance(i) : 0, up = spaced ? rise(i) : 0;
-        if (!encoding.glyphIndices) {
-            if (c == 0) break;
-            if (!wide) c = plat::FontCharsetToUnicode(static_cast<unsigned char>(c), encoding.charset);
+    for (size_t i = 0; i < count && r.Has(at + i * unit, unit);) {
+        const Character c = CharacterAt(r, at, i, count, encoding);
+        if (c.units == 0) break;
+        double width = 0, up = 0;
+        for (const size_t end = i + c.units; i < end; ++i) {
+            width += spaced ? advance(i) : 0;
+            up += spaced ? rise(i) : 0;
         }
-        if (!encoding.glyphIndices && wide && c >= 0xD800 && c < 0xE000) {
-            const char32_t low = i + 1 < count ? r.U16(at + (i + 1) * 2) : 0;
-            if (c < 0xDC00 && low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-                width += spaced ? advance(i) : 0;
-                up += spaced ? rise(i) : 0;
-            } else {
-                c = 0xFFFD;
-            }
-        }
-        text.chars.push_back(c);
+        text.chars.push_back(c.c);
         if (spaced) text.advances.push_back(width);
         if (spaced && spacing.pairs) text.rises.push_back(up);
     }
     return text;
+}
+
+// What reading one code unit of a drawn string costs, paid before it is read: an 8-bit one in a
+// double-byte charset is a call to a converter, and a string shared by many records is read again
+// for each, so the characters laid out afterwards must not be the first charge for it.
+constexpr uint64_t kUnitCost = 64;
+
+// A record's string read for drawing, paid for first by the units the record holds of it.
+plat::TMetaText ReadPaidText(plat::TMetafileCanvas& canvas, const Record& r, size_t at, size_t count,
+                             const Encoding& encoding, const Spacing& spacing = {}) {
+    const size_t unit = encoding.wide ? 2 : 1;
+    const size_t held = at <= r.size ? std::min(count, (r.size - at) / unit) : 0;
+    if (!canvas.Charge(held * kUnitCost)) return {};
+    return ReadText(r, at, count, encoding, spacing);
 }
 
 std::string Utf8Of(const std::u32string& chars) {
@@ -173,7 +203,7 @@ bool WmfPlayer::PlayText(uint16_t function) {
         case 0x0521: {  // TEXTOUT: count, the string (padded to an even length), y, x
             const size_t count = R.U16(0);
             const size_t after = 2 + (count + 1) / 2 * 2;
-            plat::TMetaText text = ReadText(R, 2, count, EncodingOf(false, 0, Canvas), {});
+            plat::TMetaText text = ReadPaidText(Canvas, R, 2, count, EncodingOf(false, 0, Canvas));
             text.upright = true;
             DrawText(TMetaPoint{double(R.I16(after + 2)), double(R.I16(after))}, text);
             break;
@@ -202,7 +232,7 @@ void WmfPlayer::ExtTextOut() {
     const size_t textAt = withRect ? 16 : 8;
     const plat::TMetaRect rect{{double(R.I16(8)), double(R.I16(10))}, {double(R.I16(12)), double(R.I16(14))}};
     const Spacing spacing{textAt + (count + 1) / 2 * 2, 2, 2};
-    plat::TMetaText text = ReadText(R, textAt, count, EncodingOf(false, options, Canvas), spacing);
+    plat::TMetaText text = ReadPaidText(Canvas, R, textAt, count, EncodingOf(false, options, Canvas), spacing);
     text.upright = true;
     DrawText(At(0), text, TextBox(withRect ? options : 0, rect));
 }
@@ -218,7 +248,7 @@ void EmfPlayer::TextAt(size_t at, bool wide) {
     const bool pairs = (options & kAdvancePairs) != 0;
     const Spacing spacing{spacingAt, spacingAt != 0 ? size_t{4} : 0, pairs ? size_t{8} : 4, pairs};
     plat::TMetaText text =
-        ReadText(R, R.U32(at + 12), R.U32(at + 8), EncodingOf(wide, options, Canvas), spacing);
+        ReadPaidText(Canvas, R, R.U32(at + 12), R.U32(at + 8), EncodingOf(wide, options, Canvas), spacing);
     text.upright = R.U32(24) != kAdvancedGraphics;
     DrawText(At(at), text, TextBox(options, plat::TMetaRect{At(at + 20), At(at + 28)}));
 }
@@ -229,8 +259,8 @@ void EmfPlayer::SmallTextOut() {
     const uint32_t options = R.U32(20);
     const bool withRect = (options & kNoRectangle) == 0;
     const size_t textAt = withRect ? 52 : 36;
-    plat::TMetaText text =
-        ReadText(R, textAt, R.U32(16), EncodingOf((options & kSmallCharacters) == 0, options, Canvas), {});
+    plat::TMetaText text = ReadPaidText(Canvas, R, textAt, R.U32(16),
+                                        EncodingOf((options & kSmallCharacters) == 0, options, Canvas));
     text.upright = R.U32(24) != kAdvancedGraphics;
     DrawText(At(8), text, TextBox(withRect ? options : 0, plat::TMetaRect{At(36), At(44)}));
 }

@@ -1,5 +1,10 @@
 #include "platform/FontCharsets.h"
 
+#include <iconv.h>
+
+#include <array>
+#include <iterator>
+
 #include "platform/Cp1250.h"
 #include "platform/strconv/Utf.h"
 
@@ -111,9 +116,88 @@ constexpr CodePage kCodePages[] = {
     {177, kCp1255}, {178, kCp1256}, {186, kCp1257},          {163, kCp1258},
 };
 
-}  // namespace
+// The code pages glibc's iconv converts: the double-byte ones with the ranges of their lead bytes,
+// the Mac and OEM ones with none.
+struct ByteRange {
+    unsigned char first, last;
+};
+constexpr ByteRange kNoBytes{1, 0};
 
-char32_t FontCharsetToUnicode(unsigned char byte, uint8_t charset) {
+struct IconvPage {
+    uint8_t charset;
+    const char* name;
+    std::array<ByteRange, 3> leads;
+
+    bool IsLead(unsigned char byte) const {
+        for (const ByteRange& range : leads)
+            if (byte >= range.first && byte <= range.last) return true;
+        return false;
+    }
+};
+
+// Shift-JIS, Hangul, Johab, GB2312, Big5, Mac and OEM fonts.
+constexpr IconvPage kIconvPages[] = {
+    {128, "CP932", {{{0x81, 0x9F}, {0xE0, 0xFC}, kNoBytes}}},
+    {129, "CP949", {{{0x81, 0xFE}, kNoBytes, kNoBytes}}},
+    {130, "JOHAB", {{{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}}}},
+    {134, "CP936", {{{0x81, 0xFE}, kNoBytes, kNoBytes}}},
+    {136, "CP950", {{{0x81, 0xFE}, kNoBytes, kNoBytes}}},
+    {77, "MACINTOSH", {{kNoBytes, kNoBytes, kNoBytes}}},
+    {255, "CP852", {{kNoBytes, kNoBytes, kNoBytes}}},
+};
+constexpr size_t kIconvPageCount = std::size(kIconvPages);
+
+// iconv's converters keep state and are costly to open: each thread opens the one of a code page
+// the first time it needs it and keeps it until it ends.
+class Converters {
+  public:
+    Converters() = default;
+    ~Converters() {
+        for (iconv_t cd : opened)
+            if (cd != kUnopened && cd != kFailed) iconv_close(cd);
+    }
+    Converters(const Converters&) = delete;
+    Converters& operator=(const Converters&) = delete;
+
+    // The converter from the page's bytes to UTF-32LE; kFailed when this system has none.
+    iconv_t For(size_t page) {
+        if (opened[page] == kUnopened) opened[page] = iconv_open("UTF-32LE", kIconvPages[page].name);
+        return opened[page];
+    }
+
+    static inline const iconv_t kFailed = reinterpret_cast<iconv_t>(-1);
+
+  private:
+    static constexpr iconv_t kUnopened = nullptr;
+    std::array<iconv_t, kIconvPageCount> opened{};  // all kUnopened
+};
+
+// The one character that the `count` bytes make in the page, or U+FFFD.
+char32_t Convert(size_t page, const unsigned char* bytes, size_t count) {
+    thread_local Converters converters;
+    const iconv_t cd = converters.For(page);
+    if (cd == Converters::kFailed) return utf::Replacement;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
+    size_t inLeft = count;
+    unsigned char out[8];
+    char* outAt = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof out;
+    if (iconv(cd, &in, &inLeft, &outAt, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
+        outLeft != sizeof out - 4)
+        return utf::Replacement;
+    return char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 | char32_t{out[3]} << 24;
+}
+
+TFontCharacter IconvCharacter(size_t page, const unsigned char* text, size_t length) {
+    // Below 0x80 every one of these pages is ASCII, as Windows reads them (glibc's Johab is not).
+    if (text[0] < 0x80) return {text[0], 1};
+    if (!kIconvPages[page].IsLead(text[0])) return {Convert(page, text, 1), 1};
+    if (length < 2 || text[1] == 0) return {utf::Replacement, 1};
+    return {Convert(page, text, 2), 2};
+}
+
+char32_t SingleByteCharacter(unsigned char byte, uint8_t charset) {
     // Symbol fonts keep their glyphs at U+F020 on; the control bytes below stay what they are.
     if (charset == kSymbolCharset) return byte < 0x20 ? char32_t{byte} : 0xF000 + char32_t{byte};
     if (byte < 0x80) return byte;
@@ -123,6 +207,14 @@ char32_t FontCharsetToUnicode(unsigned char byte, uint8_t charset) {
             return c != 0 ? c : utf::Replacement;
         }
     return Cp1250ToUnicode(byte);
+}
+
+}  // namespace
+
+TFontCharacter FontCharsetCharacter(const unsigned char* text, size_t length, uint8_t charset) {
+    for (size_t page = 0; page < kIconvPageCount; ++page)
+        if (kIconvPages[page].charset == charset) return IconvCharacter(page, text, length);
+    return {SingleByteCharacter(text[0], charset), 1};
 }
 
 }  // namespace plat

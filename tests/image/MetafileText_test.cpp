@@ -90,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Extra space on every character, and on the break character by the justification.
         InkCase{"text-char-extra.wmf", {{28, 8, 34, 24}}, {{10, 0, 27, 40}}},
         InkCase{"text-justification.wmf", {{32, 8, 37, 24}}, {{10, 0, 31, 40}}},
-        InkCase{"text-justification.emf", {{32, 8, 37, 24}}, {{10, 0, 31, 40}}}));
+        InkCase{"text-justification.emf", {{32, 8, 37, 24}}, {{10, 0, 31, 40}}},
+        // A double-byte character takes the advances of both its bytes, x and y: the "I" after it
+        // 26 on (and 12 up), nothing where its second byte or one advance would have put an "I".
+        InkCase{"text-dbcs-dx.emf", {{29, 8, 33, 24}}, {{23, 0, 29, 40}}},
+        InkCase{"text-dbcs-dx.wmf", {{29, 8, 33, 24}}, {{23, 0, 29, 40}}},
+        InkCase{"text-dbcs-pdy.emf", {{29, 8, 33, 18}}, {{23, 0, 29, 40}, {29, 25, 33, 40}}}));
 
 // An 8-bit string and the same character given as UTF-16: the byte read in the charset of the
 // font draws exactly the character's pixels.
@@ -127,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetCase{"text-charset-arabic.emf", "text-charset-0627.emf"},
                       CharsetCase{"text-charset-thai.emf", "text-charset-0e01.emf"},
                       CharsetCase{"text-charset-symbol.emf", "text-charset-00c6.emf"},
+                      CharsetCase{"text-charset-shiftjis.emf", "text-charset-03a3.emf"},
+                      CharsetCase{"text-charset-hangul.emf", "text-charset-03a3.emf"},
+                      CharsetCase{"text-charset-johab.emf", "text-charset-03a3.emf"},
+                      CharsetCase{"text-charset-gb2312.emf", "text-charset-03a3.emf"},
+                      CharsetCase{"text-charset-big5.emf", "text-charset-03a3.emf"},
+                      CharsetCase{"text-charset-oem.emf", "text-charset-0141.emf"},
+                      CharsetCase{"text-charset-mac.emf", "text-charset-00c4.emf"},
                       CharsetCase{"text-charset-russian.wmf", "text-charset-0416.emf"},
                       CharsetCase{"text-charset-russian-small.emf", "text-charset-0416.emf"},
                       CharsetCase{"text-charset-russian-poly.emf", "text-charset-0416.emf"}));

@@ -175,24 +175,41 @@ wmf_text40("text-char-extra.wmf", -20, [wmf_record(0x0108, 18), textout(4, 5, b"
 wmf_text40("text-justification.wmf", -20, [wmf_record(0x020A, 1, 16), textout(4, 5, b"I I")])
 text40("text-justification.emf", -20, [emf_record(120, struct.pack("<ii", 16, 1)), exttextout(4, 5, "I I")])
 
-# 8-bit strings in the charset of the font: each file's byte, drawn as its charset reads it, gives
+# 8-bit strings in the charset of the font: each file's bytes, drawn as its charset reads them, give
 # the pixels of the same character written as UTF-16 (text-charset-<char>.emf), which another code
-# page would read as another letter.
-CHARSETS = [  # name, charset, byte, the character it stands for
-    ("ansi", 0, 0xA5, "\u00a5"), ("default", 1, 0xA5, "\u0104"), ("easteurope", 238, 0xA3, "\u0141"),
-    ("russian", 204, 0xC6, "\u0416"), ("greek", 161, 0xD3, "\u03a3"), ("turkish", 162, 0xD0, "\u011e"),
-    ("baltic", 186, 0xD0, "\u0160"), ("vietnamese", 163, 0xDD, "\u01af"), ("hebrew", 177, 0xF9, "\u05e9"),
-    ("arabic", 178, 0xC7, "\u0627"), ("thai", 222, 0xA1, "\u0e01"), ("symbol", 2, 0xC6, "\u00c6"),
+# page would read as another letter (or, for the double-byte charsets, as two). OEM fonts read code
+# page 852, Mac fonts Mac Roman.
+CHARSETS = [  # name, charset, bytes, the character they stand for
+    ("ansi", 0, b"\xa5", "\u00a5"), ("default", 1, b"\xa5", "\u0104"), ("easteurope", 238, b"\xa3", "\u0141"),
+    ("russian", 204, b"\xc6", "\u0416"), ("greek", 161, b"\xd3", "\u03a3"), ("turkish", 162, b"\xd0", "\u011e"),
+    ("baltic", 186, b"\xd0", "\u0160"), ("vietnamese", 163, b"\xdd", "\u01af"), ("hebrew", 177, b"\xf9", "\u05e9"),
+    ("arabic", 178, b"\xc7", "\u0627"), ("thai", 222, b"\xa1", "\u0e01"), ("symbol", 2, b"\xc6", "\u00c6"),
+    ("shiftjis", 128, b"\x83\xb0", "\u03a3"), ("hangul", 129, b"\xa5\xd2", "\u03a3"), ("johab", 130, b"\xdb\x62", "\u03a3"),
+    ("gb2312", 134, b"\xa6\xb2", "\u03a3"), ("big5", 136, b"\xa3\x55", "\u03a3"), ("oem", 255, b"\x9d", "\u0141"),
+    ("mac", 77, b"\x80", "\u00c4"),
 ]
-for name, charset, byte, char in CHARSETS:
+for name, charset, encoded, char in CHARSETS:
     text40("text-charset-%04x.emf" % ord(char), -20, [exttextout(5, 5, char)])
-    text40("text-charset-%s.emf" % name, -20, [exttextout(5, 5, "?", wide=False, encoded=bytes([byte]))],
+    text40("text-charset-%s.emf" % name, -20, [exttextout(5, 5, "?" * len(encoded), wide=False, encoded=encoded)],
            charset=charset)
 # The other 8-bit records: TEXTOUT (WMF), SMALLTEXTOUT and POLYTEXTOUTA in a Russian font.
 wmf_text40("text-charset-russian.wmf", -20, [textout(5, 5, b"\xc6")], charset=204)
 text40("text-charset-russian-small.emf", -20, [smalltextout(5, 5, "?", NO_RECT | SMALL_CHARS, encoded=b"\xc6")], charset=204)
 polya = struct.pack("<4iIffI", 0, 0, 40, 40, 1, 1, 1, 1) + emrtext(5, 5, 1, 80) + b"\xc6\0\0\0"
 text40("text-charset-russian-poly.emf", -20, [emf_record(96, polya)], charset=204)
+
+# A double-byte character takes the advances of both its bytes: from (2, 5) at 20 px, a kanji whose
+# second byte is "I" (Shift-JIS 89 49), then "I", with advances of 20 and 6 for the kanji's bytes:
+# the "I" stands 26 on, its stem in columns 30-31. Read byte by byte, or given one byte's advance,
+# an "I" would stand 20 on (stem in columns 24-25). The same in a Hangul font (81 49) in a WMF.
+DBCS_DX = [20, 6, 10]
+text40("text-dbcs-dx.emf", -20, [exttextout(2, 5, "???", dx=DBCS_DX, wide=False, encoded=b"\x89II")], charset=128)
+wmf_text40("text-dbcs-dx.wmf", -20, [wmf_record(0x0A32, 5, 2, 3, 0, raw=b"\x81II\0" + struct.pack("<3h", *DBCS_DX))],
+           charset=129)
+# With pairs of advances (ETO_PDY), both of its bytes' rises too: Big5 A4 49 then "I" from (2, 17),
+# the kanji's pairs (20, 0) and (6, 12): the "I" stands 26 on and 12 higher (stem rows 8-23, not 20-35).
+text40("text-dbcs-pdy.emf", -20, [exttextout(2, 17, "???", ETO_PDY, dx=[20, 0, 6, 12, 10, 0], wide=False,
+                                             encoded=b"\xa4II")], charset=136)
 
 # The budget: every character laid out is paid for before it is, on the picture or not, and every
 # piece of a placed line drawn one by one on top. A POLYTEXTOUTW whose entries all share one string
