@@ -90,14 +90,13 @@ const Inputs& TheInputs() {
     return inputs;
 }
 
-// Opens the file as the editor does (its format named, any format on failure); true when it opened,
-// else the named reader's error.
+// Opens the file as the editor does: one load with its format named, which tries the other formats
+// itself when the file is not of that one; true when it opened, else the reason it was refused.
 bool Open(const std::string& file, uint32_t format, std::string& error) {
     PxImage image;
     if (image.Load(file, format)) return true;
     error = image.GetLastErrorText();
-    PxImage any;
-    return any.Load(file, PXIMAGE_FORMAT_UNKNOWN);
+    return false;
 }
 
 bool Thumbnail(const std::string& file) {
