@@ -443,7 +443,7 @@ struct ScanLines {
 
 void SetScans(PlayerBase& player, const ScanLines& s) {
     DibLayout dib;
-    if (!ReadLayout(s.info, s.colourUse, dib) || s.scans == 0 || s.scans > kLargestScans || dib.RunLength())
+    if (!ReadLayout(s.info, s.colourUse, dib) || s.scans == 0 || s.scans > kLargestScans)
         return;
     // The bits hold only the scans given: a bitmap of that height, the bottom one (or for a
     // top-down bitmap the top one) of which is scan firstScan.
