@@ -1,10 +1,10 @@
 // The metafile reader on arbitrary bytes of any length: it must return without a sanitizer report,
-// and a picture it gives must have the size the size-only query reports. Pictures are drawn up to
-// 16 Mpx (4096 x 4096), larger ones only sized, so that the run's memory limit (-rss_limit_mb=512)
-// holds the surface, the picture and a bitmap record's pixels beside the sanitizer's quarantine of
-// freed blocks (kept small here); the drawing budget and the per-input time limit (-timeout=1)
-// bound the rest. Text records draw only inside a GUI application, so one is made (offscreen) for
-// the whole run.
+// and a picture it gives must have the size the size-only query reports. Every picture the reader
+// accepts is drawn, up to the largest surface it makes (8192 x 8192, 256 MiB), so that the records
+// are fuzzed where a large surface makes their costs show: run with -rss_limit_mb=2048, which holds
+// that surface, the picture made of it and a bitmap record's pixels beside the sanitizer's shadow
+// and its quarantine of freed blocks (kept small here); the drawing budget bounds the time. Text
+// records draw only inside a GUI application, so one is made (offscreen) for the whole run.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
@@ -34,8 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PxImageWMF query;
     query.SetStopRequest(-1);
     const bool known = query.Decode(&sizeOnly);
-    constexpr int64_t kLargestDrawn = int64_t{16} << 20;
-    if (known && int64_t{query.GetWidth()} * query.GetHeight() > kLargestDrawn) return 0;
 
     PxMemFile in(copy.data(), static_cast<int32_t>(copy.size()));
     PxImageWMF img;

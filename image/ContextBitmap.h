@@ -1,8 +1,11 @@
 #pragma once
 // CContextBitmap: a memory device context with a bitmap selected, for pictures drawn off screen
-// and read back (the metafile reader draws large pictures into one). Every surface of ours is the
-// same true-colour kind, so there is no reference context to be compatible with; the bit count is
-// kept in the header for whoever reads the bitmap back.
+// and read back. Every surface of ours is the same true-colour kind, so there is no reference
+// context to be compatible with; the bit count is kept in the header for whoever reads the bitmap
+// back. The metafile reader draws even its largest pictures on a metafile surface of its own
+// instead of one of these: that surface's memory comes fresh from the system in large pages and is
+// painted once, where a bitmap is made black and then filled again, which on an 8192 x 8192 picture
+// costs a quarter of a second more.
 #include <cstdint>
 #include <memory>
 

@@ -18,11 +18,9 @@ constexpr uint8_t kCopySource = 0xCC;
 constexpr uint8_t kLeaveDestination = 0xAA;
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-struct Bitmap {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> argb;  // top-down
-};
+// A bitmap read from a record: a palette bitmap keeps its 8-bit indices and 256 colours, so that a
+// large one costs a byte a pixel; any other its colours.
+using Bitmap = plat::TMetaPicture;
 
 // A metafile colour (0x00BBGGRR) as an opaque bitmap pixel (0xAARRGGBB), and back.
 uint32_t ArgbOf(uint32_t colourRef) {
@@ -137,20 +135,25 @@ std::vector<uint32_t> ColoursOf(const PlayerBase& player, const Record& info, co
     return palette;
 }
 
-// Pixels first ... first + count - 1 of a row of stored bits, as bitmap pixels.
-void ConvertRow(const uint8_t* row, const DibLayout& dib, const std::vector<uint32_t>& palette, size_t first,
-                size_t count, uint32_t* out) {
+// Pixels first ... first + count - 1 of a row of stored bits of a palette bitmap, as indices.
+void IndexRow(const uint8_t* row, uint32_t bitCount, size_t first, size_t count, uint8_t* out) {
     const size_t end = first + count;
-    switch (dib.bitCount) {
+    switch (bitCount) {
         case 1:
-            for (size_t x = first; x < end; ++x) *out++ = palette[row[x >> 3] >> (7 - (x & 7)) & 1];
+            for (size_t x = first; x < end; ++x) *out++ = row[x >> 3] >> (7 - (x & 7)) & 1;
             break;
         case 4:
-            for (size_t x = first; x < end; ++x) *out++ = palette[row[x >> 1] >> ((x & 1) ? 0 : 4) & 0xF];
+            for (size_t x = first; x < end; ++x) *out++ = row[x >> 1] >> ((x & 1) ? 0 : 4) & 0xF;
             break;
-        case 8:
-            for (size_t x = first; x < end; ++x) *out++ = palette[row[x]];
-            break;
+        default:
+            std::copy(row + first, row + end, out);
+    }
+}
+
+// The same of a bitmap of 16 bits or more, as its colours.
+void ConvertRow(const uint8_t* row, const DibLayout& dib, size_t first, size_t count, uint32_t* out) {
+    const size_t end = first + count;
+    switch (dib.bitCount) {
         case 24:
             for (size_t x = first; x < end; ++x)
                 *out++ = kOpaque | uint32_t{row[x * 3 + 2]} << 16 | uint32_t{row[x * 3 + 1]} << 8 | row[x * 3];
@@ -192,21 +195,33 @@ struct Area {
     int64_t RowOf(int64_t row) const { return mirrorY ? height - 1 - row : row; }
 };
 
-Bitmap Sized(const Area& area) {
+// A picture of the area's size: of indices into the palette when one is given, else of colours.
+Bitmap Sized(const Area& area, std::vector<uint32_t> palette = {}) {
     Bitmap out;
     out.width = static_cast<int>(area.width);
     out.height = static_cast<int>(area.height);
-    out.argb.assign(static_cast<size_t>(area.width * area.height), kOpaque);
+    const size_t count = static_cast<size_t>(area.width * area.height);
+    if (palette.empty())
+        out.argb.assign(count, kOpaque);
+    else
+        out.indices.assign(count, 0);
+    out.palette = std::move(palette);
     return out;
 }
 
 // Puts one stored row (top-down index y of the bitmap) into the area's picture, if the area has it.
-void PlaceRow(const uint8_t* row, int64_t y, const DibLayout& dib, const std::vector<uint32_t>& palette,
-              const Area& area, Bitmap& out) {
+void PlaceRow(const uint8_t* row, int64_t y, const DibLayout& dib, const Area& area, Bitmap& out) {
     if (y < area.top || y >= area.top + area.height) return;
-    uint32_t* to = out.argb.data() + static_cast<size_t>(area.RowOf(y - area.top) * area.width);
-    ConvertRow(row, dib, palette, static_cast<size_t>(area.left), static_cast<size_t>(area.width), to);
-    if (area.mirrorX) std::reverse(to, to + area.width);
+    const size_t at = static_cast<size_t>(area.RowOf(y - area.top) * area.width);
+    const size_t left = static_cast<size_t>(area.left), width = static_cast<size_t>(area.width);
+    if (out.indices.empty()) {
+        ConvertRow(row, dib, left, width, out.argb.data() + at);
+        if (area.mirrorX) std::reverse(out.argb.begin() + ptrdiff_t(at), out.argb.begin() + ptrdiff_t(at + width));
+    } else {
+        IndexRow(row, dib.bitCount, left, width, out.indices.data() + at);
+        if (area.mirrorX)
+            std::reverse(out.indices.begin() + ptrdiff_t(at), out.indices.begin() + ptrdiff_t(at + width));
+    }
 }
 
 // Run-length coded bits (8 bits a pixel, or 4 for compression 2), bottom row first: a count and a
@@ -214,8 +229,7 @@ void PlaceRow(const uint8_t* row, int64_t y, const DibLayout& dib, const std::ve
 // the row, 1 the bitmap, 2 moves right and up by the next two bytes, and any more is a run of that
 // many literal pixels padded to a 16-bit word. Pixels the codes skip keep index 0. Each row is
 // converted as it ends, and only when the area takes it.
-void DecodeRunLength(const Record& bits, const DibLayout& dib, const std::vector<uint32_t>& palette,
-                     const Area& area, Bitmap& out) {
+void DecodeRunLength(const Record& bits, const DibLayout& dib, const Area& area, Bitmap& out) {
     const bool four = dib.compression == 2;
     const uint32_t width = static_cast<uint32_t>(dib.width), height = dib.Height();
     std::vector<uint8_t> row((width * (four ? 4 : 8) + 7) / 8 + 1, 0);
@@ -228,7 +242,7 @@ void DecodeRunLength(const Record& bits, const DibLayout& dib, const std::vector
     };
     uint32_t x = 0, y = 0;  // y counts from the bottom row
     const auto endRow = [&]() {
-        PlaceRow(row.data(), int64_t{height} - 1 - y, dib, palette, area, out);
+        PlaceRow(row.data(), int64_t{height} - 1 - y, dib, area, out);
         std::fill(row.begin(), row.end(), uint8_t{0});
         ++y;
     };
@@ -271,16 +285,16 @@ Bitmap ReadPixels(const PlayerBase& player, const Record& info, const Record& bi
     if (pixels > kLargestBitmap || !player.Canvas.Charge(pixels * kBitmapPixelCost)) return Bitmap{};
     const uint64_t rowBytes = pxkit::PaddedRowBytes(static_cast<uint32_t>(dib.width), dib.bitCount);
     if (!dib.RunLength() && !bits.Has(0, rowBytes * height)) return Bitmap{};
-    const std::vector<uint32_t> palette = ColoursOf(player, info, dib, colourUse, indices);
     const Area area(part, dib.width, height);
-    Bitmap out = Sized(area);
+    Bitmap out = Sized(area, dib.bitCount <= 8 ? ColoursOf(player, info, dib, colourUse, indices)
+                                               : std::vector<uint32_t>{});
     if (dib.RunLength()) {
-        DecodeRunLength(bits, dib, palette, area, out);
+        DecodeRunLength(bits, dib, area, out);
         return out;
     }
     for (int64_t y = area.top; y < area.top + area.height; ++y) {
         const uint64_t stored = dib.rawHeight > 0 ? height - 1 - y : y;
-        PlaceRow(bits.data + stored * rowBytes, y, dib, palette, area, out);
+        PlaceRow(bits.data + stored * rowBytes, y, dib, area, out);
     }
     return out;
 }
@@ -329,9 +343,8 @@ plat::TMetaBlit BlitOf(Bitmap bitmap, uint8_t rop, TMetaPoint topLeft, TMetaPoin
     blit.topLeft = topLeft;
     blit.topRight = topRight;
     blit.bottomLeft = bottomLeft;
-    blit.width = std::max(bitmap.width, 1);
-    blit.height = std::max(bitmap.height, 1);
-    blit.argb = std::move(bitmap.argb);
+    blit.source = std::move(bitmap);
+    if (blit.source.Empty()) blit.source.width = blit.source.height = 1;
     blit.rop = rop;
     return blit;
 }
@@ -346,9 +359,10 @@ void DrawBitmap(plat::TMetafileCanvas& canvas, Bitmap bitmap, uint32_t rop, TMet
 // source's.
 std::vector<uint8_t> MaskOf(const Bitmap& mask, const plat::TMetaBlit& blit) {
     std::vector<uint8_t> bytes;
-    if (mask.width != blit.width || mask.height != blit.height) return bytes;
-    bytes.reserve(mask.argb.size());
-    for (uint32_t index : mask.argb) bytes.push_back((index & 0xFFFFFF) != 0);
+    if (mask.Empty() || mask.width != blit.source.width || mask.height != blit.source.height) return bytes;
+    const size_t count = size_t(mask.width) * size_t(mask.height);
+    bytes.reserve(count);
+    for (size_t i = 0; i < count; ++i) bytes.push_back((mask.At(i) & 0xFFFFFF) != 0);
     return bytes;
 }
 
@@ -357,7 +371,7 @@ std::vector<uint8_t> MaskOf(const Bitmap& mask, const plat::TMetaBlit& blit) {
 // makes an object that only holds its slot.
 MetaObject PatternBrushOf(const Bitmap& bitmap, bool monochrome) {
     MetaObject object;
-    if (bitmap.argb.empty()) {
+    if (bitmap.Empty()) {
         object.kind = MetaObject::Other;
         return object;
     }
@@ -365,8 +379,9 @@ MetaObject PatternBrushOf(const Bitmap& bitmap, bool monochrome) {
     pattern->width = bitmap.width;
     pattern->height = bitmap.height;
     pattern->monochrome = monochrome;
-    pattern->pixels.reserve(bitmap.argb.size());
-    for (uint32_t pixel : bitmap.argb) pattern->pixels.push_back(monochrome ? pixel & 1 : pixel & 0xFFFFFF);
+    const size_t count = size_t(bitmap.width) * size_t(bitmap.height);
+    pattern->pixels.reserve(count);
+    for (size_t i = 0; i < count; ++i) pattern->pixels.push_back(bitmap.At(i) & (monochrome ? 1 : 0xFFFFFF));
     object.kind = MetaObject::Brush;
     object.brush.style = plat::TMetaBrushStyle::Pattern;
     object.brush.pattern = std::move(pattern);
@@ -428,7 +443,7 @@ struct ScanLines {
 
 void SetScans(PlayerBase& player, const ScanLines& s) {
     DibLayout dib;
-    if (!ReadLayout(s.info, s.colourUse, dib) || s.scans == 0 || s.scans > kLargestScans || dib.RunLength())
+    if (!ReadLayout(s.info, s.colourUse, dib) || s.scans == 0 || s.scans > kLargestScans)
         return;
     // The bits hold only the scans given: a bitmap of that height, the bottom one (or for a
     // top-down bitmap the top one) of which is scan firstScan.
@@ -557,13 +572,14 @@ void EmfPlayer::Blit(uint32_t type) {
         DibLayout dib;
         const bool perPixel = (rop >> 24 & 1) != 0 && ReadLayout(R.Sub(R.U32(84), R.U32(88)), 0, dib) &&
                               dib.bitCount == 32;
-        Canvas.Pixels(a, b, bitmap.width, bitmap.height, std::move(bitmap.argb), rop >> 16 & 0xFF, perPixel);
+        Canvas.Pixels(a, b, std::move(bitmap), rop >> 16 & 0xFF, perPixel);
         return;
     }
     const uint32_t transparent = ResolveColour(rop);
     std::vector<uint8_t> opaque;
     if (type == 116)
-        for (uint32_t pixel : bitmap.argb) opaque.push_back(ColourRefOf(pixel) != transparent);
+        for (size_t i = 0; i < size_t(bitmap.width) * size_t(bitmap.height); ++i)
+            opaque.push_back(ColourRefOf(bitmap.At(i)) != transparent);
     // MASKBLT: the foreground operation in bits 16-23 where the mask is 1, the background one in
     // bits 24-31 where it is 0; TRANSPARENTBLT copies what is not of the transparent colour.
     plat::TMetaBlit blit =

@@ -93,12 +93,13 @@ std::vector<uint32_t>* WmfPlayer::ChangedPalette() {
 }
 
 // Palette records: CREATEPALETTE, SETPALENTRIES and ANIMATEPALETTE give a palette (a start entry,
-// a count, the entries), RESIZEPALETTE a count, SELECTPALETTE an object; false for any other.
+// a count, the entries), RESIZEPALETTE a count, SELECTPALETTE an object; false for any other. The
+// entries a record writes are charged before it writes them.
 bool WmfPlayer::PlayPalette(uint16_t function) {
-    const size_t count = R.U16(2);
+    const auto paid = [&](uint64_t entries) { return Canvas.Charge(entries * kEntryCost); };
     switch (function) {
         case 0x00F7:
-            Objects.AddToFreeSlot(PaletteObject(EntriesAt(R, 4, count)));
+            if (paid(R.U16(2))) Objects.AddToFreeSlot(PaletteObject(EntriesAt(R, 4, R.U16(2))));
             break;
         case 0x0234: {
             const MetaObject* object = Objects.Get(R.U16(0));
@@ -109,15 +110,14 @@ bool WmfPlayer::PlayPalette(uint16_t function) {
             break;
         case 0x0037:
         case 0x0436:
-            SetEntries(ChangedPalette(), R.U16(0), EntriesAt(R, 4, count), function == 0x0436);
+            if (paid(R.U16(2))) SetEntries(ChangedPalette(), R.U16(0), EntriesAt(R, 4, R.U16(2)), function == 0x0436);
             break;
         case 0x0139:
-            Resize(ChangedPalette(), R.U16(0));
+            if (paid(R.U16(0))) Resize(ChangedPalette(), R.U16(0));
             break;
         default:
             return false;
     }
-    Canvas.Charge(count * kEntryCost);
     return true;
 }
 
@@ -125,16 +125,16 @@ bool WmfPlayer::PlayPalette(uint16_t function) {
 
 // Palette records, each naming its palette object: CREATEPALETTE (a version, a count, the
 // entries), SETPALETTEENTRIES (start, count, entries), RESIZEPALETTE (a count) and SELECTPALETTE
-// (or the stock default palette); false for any other.
+// (or the stock default palette); false for any other. The entries a record writes are charged
+// before it writes them.
 bool EmfPlayer::PlayPalette(uint32_t type) {
+    const auto paid = [&](uint64_t entries) { return Canvas.Charge(entries * kEntryCost); };
     const uint32_t slot = R.U32(8);
     MetaObject* object = Objects.Change(slot);
     std::vector<uint32_t>* palette = object != nullptr && object->kind == MetaObject::Palette ? &object->palette : nullptr;
-    size_t count = 0;
     switch (type) {
         case 49:
-            count = R.U16(14);
-            Objects.Put(slot, PaletteObject(EntriesAt(R, 16, count)));
+            if (paid(R.U16(14))) Objects.Put(slot, PaletteObject(EntriesAt(R, 16, R.U16(14))));
             break;
         case 48:
             if (slot == kStockDefaultPalette) {
@@ -144,20 +144,21 @@ bool EmfPlayer::PlayPalette(uint32_t type) {
                 PaletteSlot = slot;
             }
             break;
-        case 50:
-            count = R.U32(16);
-            SetEntries(palette, R.U32(12), EntriesAt(R, 20, std::min<size_t>(count, kLargestPalette)), false);
+        case 50: {
+            const size_t count = std::min<size_t>(R.U32(16), kLargestPalette);
+            if (paid(count)) SetEntries(palette, R.U32(12), EntriesAt(R, 20, count), false);
             break;
-        case 51:
-            count = R.U32(12);
-            Resize(palette, count);
+        }
+        case 51: {
+            const size_t count = std::min<size_t>(R.U32(12), kLargestPalette);
+            if (paid(count)) Resize(palette, count);
             break;
+        }
         case 52:  // REALIZEPALETTE
             break;
         default:
             return false;
     }
-    Canvas.Charge(std::min<size_t>(count, kLargestPalette) * kEntryCost);
     return true;
 }
 

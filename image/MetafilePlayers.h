@@ -280,7 +280,7 @@ struct PlayerBase {
     void Select(const MetaObject* object) {
         if (object != nullptr && object->kind == MetaObject::Region)
             Canvas.ClipRegion(object->region, plat::TClipMode::Copy);
-        else if (object != nullptr) {
+        else if (object != nullptr && object->kind != MetaObject::Palette) {
             const MetaObject resolved = Resolved(*object);
             SelectInto(Canvas, &resolved);
         }

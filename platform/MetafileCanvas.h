@@ -83,8 +83,26 @@ struct TMetaPen {
     TMetaBrush brush;
 };
 
-// A bit-block transfer: the source picture (top-down rows of 0xAARRGGBB values, its alpha unused;
-// empty for an operation that uses none) laid over the parallelogram whose corners at the source's
+// A picture handed to the surface, top-down rows: of 0xAARRGGBB values, or for a picture of a
+// palette of 8-bit indices into 256 such values, a quarter of the memory of a large bitmap.
+struct TMetaPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> palette;
+
+    bool Empty() const { return argb.empty() && indices.empty(); }
+    // It holds all its width x height pixels.
+    bool Whole() const {
+        const size_t count = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0);
+        return indices.empty() ? argb.size() >= count : indices.size() >= count && palette.size() >= 256;
+    }
+    uint32_t At(size_t i) const { return indices.empty() ? argb[i] : palette[indices[i]]; }
+};
+
+// A bit-block transfer: the source picture (its alpha unused; empty for an operation that uses
+// none, of at least one pixel each way) laid over the parallelogram whose corners at the source's
 // top-left, top-right and bottom-left are given in logical units. Each device pixel it covers takes
 // the source pixel under its centre and the brush's pixel, and combines them with its own by the
 // ternary raster operation: bit (P << 2 | S << 1 | D) of rop is the result for pattern, source and
@@ -92,9 +110,7 @@ struct TMetaPen {
 // maskedRop instead.
 struct TMetaBlit {
     TMetaPoint topLeft, topRight, bottomLeft;
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> argb;
+    TMetaPicture source;
     std::vector<uint8_t> mask;
     uint8_t rop = 0xCC;
     uint8_t maskedRop = 0xAA;
@@ -221,11 +237,11 @@ class TMetafileCanvas {
     // outlines to the path); returns the point the next text would start from, the reference moved
     // along the baseline by the text's advance (back by it when aligned right, not at all centred).
     TMetaPoint Text(TMetaPoint at, const TMetaText& text, const TMetaTextBox& box = {});
-    // Draws a picture (top-down rows of 0xAARRGGBB values) stretched over the logical rectangle,
-    // blended with what lies below by the constant alpha (255 opaque) and, when perPixelAlpha, by
-    // each pixel's alpha (its colours then already multiplied by it).
-    void Pixels(TMetaPoint a, TMetaPoint b, int width, int height, std::vector<uint32_t> argb,
-                int constantAlpha = 255, bool perPixelAlpha = false);
+    // Draws a picture stretched over the logical rectangle, blended with what lies below by the
+    // constant alpha (255 opaque) and, when perPixelAlpha, by each pixel's alpha (its colours then
+    // already multiplied by it; not for a picture of indices).
+    void Pixels(TMetaPoint a, TMetaPoint b, TMetaPicture picture, int constantAlpha = 255,
+                bool perPixelAlpha = false);
     void Blit(TMetaBlit blit);
     // The one device pixel under the logical point, in the colour (0x00BBGGRR).
     void SetPixel(TMetaPoint at, uint32_t colour);

@@ -23,8 +23,11 @@ constexpr double kCombinedPixelCost = 10;
 // What filling a pixel with a pattern brush's tiles costs beyond a plain fill (measured: about
 // three times as long).
 constexpr double kTiledPixelCost = 2;
-// Rows a shape combined with what lies below is drawn in at a time, at most.
+// Pixels of a band that a shape combined with what lies below (or a blit's brush and clip) is laid
+// out in at a time, at most.
 constexpr int kScratchPixels = 1 << 18;
+// Pixels a shrunk picture of indices may have once its pixels are combined into colours.
+constexpr uint64_t kLargestCombined = uint64_t{1} << 22;
 
 constexpr uint8_t kSourceCopy = 0xCC;
 // The stretch modes, as metafiles number them.
@@ -62,27 +65,32 @@ QRect DeviceBox(const QRectF& device, const QRect& surface, double margin) {
 
 }  // namespace
 
-void TMetafileCanvas::Pixels(TMetaPoint a, TMetaPoint b, int width, int height, std::vector<uint32_t> argb,
-                             int constantAlpha, bool perPixelAlpha) {
-    if (width <= 0 || height <= 0 || argb.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
-        return;
+void TMetafileCanvas::Pixels(TMetaPoint a, TMetaPoint b, TMetaPicture picture, int constantAlpha,
+                             bool perPixelAlpha) {
+    const bool indexed = !picture.indices.empty();
+    if (picture.width <= 0 || picture.height <= 0 || !picture.Whole() || (indexed && perPixelAlpha)) return;
     if (constantAlpha <= 0) return;
     const QRectF box = BoxOf(a, b);
     if (!D->Charge(box)) return;
     // The pixels are made fit for the toolkit where they lie, and drawn from there: a large bitmap
-    // is never copied once more.
-    for (uint32_t& pixel : argb) {
+    // is never copied once more (the toolkit draws a picture of indices as it is).
+    std::vector<uint32_t>& colours = indexed ? picture.palette : picture.argb;
+    for (uint32_t& pixel : colours) {
         const uint32_t alpha = perPixelAlpha ? pixel >> 24 : 0xFF;
         // A premultiplied colour never exceeds its alpha.
         pixel = alpha << 24 | std::min(pixel >> 16 & 0xFF, alpha) << 16 | std::min(pixel >> 8 & 0xFF, alpha) << 8 |
                 std::min(pixel & 0xFF, alpha);
     }
-    const QImage picture(reinterpret_cast<const uchar*>(argb.data()), width, height, width * 4,
-                         perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (picture.isNull()) return;
+    QImage image = indexed ? QImage(picture.indices.data(), picture.width, picture.height, picture.width,
+                                    QImage::Format_Indexed8)
+                           : QImage(reinterpret_cast<const uchar*>(picture.argb.data()), picture.width,
+                                    picture.height, picture.width * 4,
+                                    perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull()) return;
+    if (indexed) image.setColorTable(QList<QRgb>(picture.palette.begin(), picture.palette.begin() + 256));
     D->Painter.save();
     D->Painter.setOpacity(std::min(constantAlpha, 255) / 255.0);
-    D->Painter.drawImage(box, picture);
+    D->Painter.drawImage(box, image);
     D->Painter.restore();
 }
 
@@ -231,25 +239,28 @@ struct Combined {
 int GroupOf(int i, int count, int n) { return int(int64_t{i} * n / count); }
 int CentreOf(int g, int count, int n) { return int((2 * int64_t{g} + 1) * count / (2 * int64_t{n})); }
 
-// The bitmap's pixels under the centres of columns x rows groups of its pixels.
-std::vector<uint32_t> Centres(const TMetaBlit& blit, int columns, int rows) {
-    std::vector<uint32_t> out(size_t(columns) * rows);
+// A picture's pixels under the centres of columns x rows groups of its pixels (indices stay
+// indices).
+template <class Pixel>
+std::vector<Pixel> Centres(const std::vector<Pixel>& pixels, int width, int height, int columns, int rows) {
+    std::vector<Pixel> out(size_t(columns) * rows);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x)
-            out[size_t(y) * columns + x] = blit.argb[size_t(CentreOf(y, blit.height, rows)) * blit.width +
-                                                     size_t(CentreOf(x, blit.width, columns))];
+            out[size_t(y) * columns + x] =
+                pixels[size_t(CentreOf(y, height, rows)) * width + size_t(CentreOf(x, width, columns))];
     return out;
 }
 
-// The bitmap's pixels combined in columns x rows groups by the stretch mode.
-std::vector<uint32_t> CombineGroups(const TMetaBlit& blit, int columns, int rows, int mode) {
+// A picture's pixels combined in columns x rows groups by the stretch mode.
+std::vector<uint32_t> CombineGroups(const TMetaPicture& picture, int columns, int rows, int mode) {
     std::vector<uint32_t> out(size_t(columns) * rows);
     std::vector<Combined> line(static_cast<size_t>(columns), Combined{mode});
-    for (int y = 0; y < blit.height; ++y) {
-        const uint32_t* from = blit.argb.data() + size_t(y) * blit.width;
-        for (int x = 0; x < blit.width; ++x) line[size_t(GroupOf(x, blit.width, columns))].Add(from[x]);
-        const int group = GroupOf(y, blit.height, rows);
-        if (y + 1 < blit.height && GroupOf(y + 1, blit.height, rows) == group) continue;
+    for (int y = 0; y < picture.height; ++y) {
+        const size_t from = size_t(y) * picture.width;
+        for (int x = 0; x < picture.width; ++x)
+            line[size_t(GroupOf(x, picture.width, columns))].Add(picture.At(from + x));
+        const int group = GroupOf(y, picture.height, rows);
+        if (y + 1 < picture.height && GroupOf(y + 1, picture.height, rows) == group) continue;
         for (int x = 0; x < columns; ++x) {
             out[size_t(group) * columns + x] = line[size_t(x)].Value();
             line[size_t(x)].Clear();
@@ -261,21 +272,34 @@ std::vector<uint32_t> CombineGroups(const TMetaBlit& blit, int columns, int rows
 }  // namespace
 
 void TMetafileCanvas::Impl::Shrink(TMetaBlit& blit, const QTransform& toDevice) {
-    if (blit.argb.empty() || !blit.mask.empty()) return;
+    TMetaPicture& picture = blit.source;
+    if (picture.Empty() || !blit.mask.empty()) return;
     // The device pixels the source's columns and rows span, at least one each way.
     const QPointF origin = toDevice.map(QPointF(0, 0));
     const auto span = [&](QPointF corner, int lines) {
         const double pixels = QLineF(origin, toDevice.map(corner)).length();
         return std::isfinite(pixels) ? int(std::clamp(std::round(pixels), 1.0, double(lines))) : lines;
     };
-    const int columns = span(QPointF(blit.width, 0), blit.width), rows = span(QPointF(0, blit.height), blit.height);
-    if ((columns == blit.width && rows == blit.height) || !Pay(double(blit.width) * blit.height)) return;
+    const int columns = span(QPointF(picture.width, 0), picture.width);
+    const int rows = span(QPointF(0, picture.height), picture.height);
+    if ((columns == picture.width && rows == picture.height) || !Pay(double(picture.width) * picture.height))
+        return;
     // The toolkit would keep the first pixel of each group where nothing combines them; the one
-    // under the centre is kept, as the other blits take it.
-    blit.argb = Now.stretchMode == kDeleteScans ? Centres(blit, columns, rows)
-                                                : CombineGroups(blit, columns, rows, Now.stretchMode);
-    blit.width = columns;
-    blit.height = rows;
+    // under the centre is kept, as the other blits take it. A picture of indices shrunk to more
+    // pixels than kLargestCombined keeps it too: combined, its colours would take four times its
+    // memory.
+    const bool combine = Now.stretchMode != kDeleteScans &&
+                         (picture.indices.empty() || uint64_t(columns) * rows <= kLargestCombined);
+    if (combine) {
+        picture.argb = CombineGroups(picture, columns, rows, Now.stretchMode);
+        picture.indices.clear();
+    } else if (picture.indices.empty()) {
+        picture.argb = Centres(picture.argb, picture.width, picture.height, columns, rows);
+    } else {
+        picture.indices = Centres(picture.indices, picture.width, picture.height, columns, rows);
+    }
+    picture.width = columns;
+    picture.height = rows;
 }
 
 QImage TMetafileCanvas::Impl::PatternTile(const TMetaPattern* pattern) {
@@ -382,28 +406,29 @@ void TMetafileCanvas::Impl::CombineCovered(const QImage& covered, QPoint at, int
 }
 
 void TMetafileCanvas::Blit(TMetaBlit blit) {
-    if (D->PathOpen || blit.width <= 0 || blit.height <= 0) return;
-    const size_t count = size_t(blit.width) * size_t(blit.height);
+    const TMetaPicture& picture = blit.source;
+    if (D->PathOpen || picture.width <= 0 || picture.height <= 0) return;
+    const size_t count = size_t(picture.width) * size_t(picture.height);
     const bool masked = !blit.mask.empty();
-    if ((!blit.argb.empty() && blit.argb.size() < count) || (masked && blit.mask.size() < count)) return;
+    if ((!picture.Empty() && !picture.Whole()) || (masked && blit.mask.size() < count)) return;
     const bool source = UsesSource(blit.rop) || (masked && UsesSource(blit.maskedRop));
     const bool pattern = UsesPattern(blit.rop) || (masked && UsesPattern(blit.maskedRop));
     // An operation on a source that is missing, or on a hollow brush, draws nothing.
-    if ((source && blit.argb.empty()) || (pattern && D->Painter.brush().style() == Qt::NoBrush)) return;
+    if ((source && picture.Empty()) || (pattern && D->Painter.brush().style() == Qt::NoBrush)) return;
     const TMetaPoint& o = blit.topLeft;
     const TMetaPoint& r = blit.topRight;
     const TMetaPoint& l = blit.bottomLeft;
     // The source's pixel grid onto device pixels: its column u along the top edge, its row v down
     // the left one.
     const auto grid = [&] {
-        return QTransform((r.x - o.x) / blit.width, (r.y - o.y) / blit.width, (l.x - o.x) / blit.height,
-                          (l.y - o.y) / blit.height, o.x, o.y) *
+        return QTransform((r.x - o.x) / picture.width, (r.y - o.y) / picture.width, (l.x - o.x) / picture.height,
+                          (l.y - o.y) / picture.height, o.x, o.y) *
                D->Painter.transform();
     };
     if (source) D->Shrink(blit, grid());
     // A plain copy upright over a rectangle is the toolkit's.
     if (blit.rop == kSourceCopy && !masked && r.y == o.y && l.x == o.x && r.x > o.x && l.y > o.y) {
-        Pixels(o, TMetaPoint{r.x, l.y}, blit.width, blit.height, std::move(blit.argb));
+        Pixels(o, TMetaPoint{r.x, l.y}, std::move(blit.source));
         return;
     }
     // Each device pixel takes the source pixel under its centre.
@@ -411,25 +436,30 @@ void TMetafileCanvas::Blit(TMetaBlit blit) {
     if (!toDevice.isInvertible()) return;
     const QTransform toSource = toDevice.inverted();
     const QRect box =
-        DeviceBox(toDevice.mapRect(QRectF(0, 0, blit.width, blit.height)), D->Surface.rect(), 0);
+        DeviceBox(toDevice.mapRect(QRectF(0, 0, picture.width, picture.height)), D->Surface.rect(), 0);
     if (box.isEmpty() || !D->Pay(double(box.width()) * box.height() * kCombinedPixelCost)) return;
-    const QImage brush = pattern ? D->BrushPixels(box) : QImage();
-    if (pattern && brush.isNull()) return;
-    const std::vector<uint8_t> clip = D->ClipMask(box);
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        auto* to = reinterpret_cast<QRgb*>(D->Surface.scanLine(y));
-        const auto* brushRow =
-            pattern ? reinterpret_cast<const QRgb*>(brush.constScanLine(y - box.top())) : nullptr;
-        const uint8_t* clipRow = clip.empty() ? nullptr : clip.data() + size_t(y - box.top()) * box.width();
-        QPointF at = toSource.map(QPointF(box.left() + 0.5, y + 0.5));
-        for (int x = box.left(); x <= box.right(); ++x, at += QPointF(toSource.m11(), toSource.m12())) {
-            // Written so that a coordinate that is not a number lies outside too.
-            if (!(at.x() >= 0 && at.y() >= 0 && at.x() < blit.width && at.y() < blit.height)) continue;
-            if (clipRow != nullptr && clipRow[x - box.left()] == 0) continue;
-            const size_t index = size_t(at.y()) * blit.width + size_t(at.x());
-            const uint8_t rop = masked && blit.mask[index] == 0 ? blit.maskedRop : blit.rop;
-            to[x] = Ternary(rop, brushRow != nullptr ? brushRow[x - box.left()] : 0,
-                            blit.argb.empty() ? 0 : blit.argb[index], to[x]);
+    // The brush and the clip are laid out a band of rows at a time, never over the whole box.
+    const int bandRows = std::clamp(kScratchPixels / box.width(), 1, box.height());
+    for (int top = box.top(); top <= box.bottom(); top += bandRows) {
+        const QRect band(box.left(), top, box.width(), std::min(bandRows, box.bottom() + 1 - top));
+        const QImage brush = pattern ? D->BrushPixels(band) : QImage();
+        if (pattern && brush.isNull()) return;
+        const std::vector<uint8_t> clip = D->ClipMask(band);
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            auto* to = reinterpret_cast<QRgb*>(D->Surface.scanLine(y));
+            const auto* brushRow =
+                pattern ? reinterpret_cast<const QRgb*>(brush.constScanLine(y - band.top())) : nullptr;
+            const uint8_t* clipRow = clip.empty() ? nullptr : clip.data() + size_t(y - band.top()) * band.width();
+            QPointF at = toSource.map(QPointF(band.left() + 0.5, y + 0.5));
+            for (int x = band.left(); x <= band.right(); ++x, at += QPointF(toSource.m11(), toSource.m12())) {
+                // Written so that a coordinate that is not a number lies outside too.
+                if (!(at.x() >= 0 && at.y() >= 0 && at.x() < picture.width && at.y() < picture.height)) continue;
+                if (clipRow != nullptr && clipRow[x - band.left()] == 0) continue;
+                const size_t index = size_t(at.y()) * picture.width + size_t(at.x());
+                const uint8_t rop = masked && blit.mask[index] == 0 ? blit.maskedRop : blit.rop;
+                to[x] = Ternary(rop, brushRow != nullptr ? brushRow[x - band.left()] : 0,
+                                picture.Empty() ? 0 : picture.At(index), to[x]);
+            }
         }
     }
 }

@@ -11,9 +11,11 @@
 // 8192 x 8192 built from two frames); JPEG files of a few hundred bytes whose frame says
 // 65500 x 65500 or 9000 x 9000 (baseline and progressive); and a sound 255 KB PNG of a blank
 // 65535 x 32000 1-bit picture, which opens and whose thumbnail must cost no more than a few times its
-// decoding. The hostile TIFF and JPEG files are the test fixtures and fuzz seeds; the PNG and the
-// 3000 x 2000 normal photos (JPEG, LZW TIFF, PNG, GIF) are made once per run in a folder of this process's
-// own.
+// decoding; and enhanced metafiles of 8192 x 8192 holding one record: an ALPHABLEND or a cropped
+// STRETCHDIBITS of a 4096 x 4096 RLE8 bitmap whose codes end at once (1.3 KB), or a PATINVERT blit
+// over 5100 x 5100 (208 bytes), made once by a small generator. The hostile TIFF and JPEG files are
+// the test fixtures and fuzz seeds; the PNG and the 3000 x 2000 normal photos (JPEG, LZW TIFF, PNG,
+// GIF) are made once per run in a folder of this process's own.
 //
 // The time is the processor time of one open or thumbnail in this process. Peak memory is measured
 // in a process of its own: the benchmark runs itself as
@@ -418,6 +420,74 @@ const Case kCodecRowCases[] = {
      [] { return CodecRowInput("screen_8bit_transparent_15600.gif"); }, PXIMAGE_FORMAT_GIF},
 };
 
+// ---- enhanced metafiles of 8192 x 8192 whose few records ask for work beyond their bytes ----
+
+// Made once by a small generator: an 8192 x 8192 EMF (bounds in pixels, the frame at 100 pixels per
+// inch) holding one record: ALPHABLEND at half opacity of a 4096 x 4096 RLE8 bitmap over the whole
+// picture, STRETCHDIBITS of that bitmap's part from (1, 1), 4095 x 4095 (its bits just the end of
+// the bitmap, so the whole file is 1.3 KB), or a PATINVERT BITBLT without a bitmap over 5100 x 5100
+// (244 bytes).
+struct MetafileInputs {
+    fs::path folder, alphaBlend, croppedStretch, patInvert;
+    MetafileInputs() {
+        folder = bench::WorkFolder(nullptr, "orvelle_hostile_emf_bench");
+        alphaBlend = folder / "alphablend_rle8_4096_on_8192.emf";
+        croppedStretch = folder / "stretchdibits_cropped_rle8_4096_on_8192.emf";
+        patInvert = folder / "patinvert_5100_on_8192.emf";
+        const bool made = bench::MakeOnce(alphaBlend, Command(alphaBlend, "alpha")) &&
+                          bench::MakeOnce(croppedStretch, Command(croppedStretch, "crop")) &&
+                          bench::MakeOnce(patInvert, Command(patInvert, "patinvert"));
+        if (!made) std::fprintf(stderr, "could not make the metafile inputs in %s\n", folder.c_str());
+    }
+
+    static std::string Command(const fs::path& out, const std::string& kind) {
+        return "/usr/bin/python3 -c \""
+               "import struct\n"
+               "def rec(kind, body): return struct.pack('<II', kind, 8 + len(body)) + body\n"
+               "bmi = struct.pack('<IiiHHIIiiII', 40, 4096, 4096, 1, 8, 1, 2, 0, 0, 0, 0) + bytes(1024)\n"
+               "bits = bytes((0, 1))\n"
+               "xform = struct.pack('<6f', 1, 0, 0, 1, 0, 0)\n"
+               "kind = '" + kind + "'\n"
+               "if kind == 'alpha':\n"
+               "    at = 108\n"
+               "    r = rec(114, struct.pack('<4i4iIii', 0, 0, 8192, 8192, 0, 0, 8192, 8192, 0x800000, 0, 0) + xform"
+               " + struct.pack('<IIIIIIii', 0, 0, at, len(bmi), at + len(bmi), len(bits), 4096, 4096) + bmi + bits)\n"
+               "elif kind == 'crop':\n"
+               "    at = 80\n"
+               "    r = rec(81, struct.pack('<4i2i2i2iIIIIIIii', 0, 0, 8192, 8192, 0, 0, 1, 1, 4095, 4095, at, len(bmi),"
+               " at + len(bmi), len(bits), 0, 0xCC0020, 8192, 8192) + bmi + bits)\n"
+               "else:\n"
+               "    r = rec(76, struct.pack('<4i4iIii', 0, 0, 5100, 5100, 0, 0, 5100, 5100, 0x5A0049, 0, 0) + xform"
+               " + struct.pack('<IIIIII', 0, 0, 0, 0, 0, 0))\n"
+               "end = rec(14, struct.pack('<III', 0, 16, 20))\n"
+               "size = 88 + len(r) + len(end)\n"
+               "head = struct.pack('<4i4iIIIIHHIII4i', 0, 0, 8192, 8192, 0, 0, 208077, 208077, 0x464D4520, 0x10000,"
+               " size, 3, 1, 0, 0, 0, 0, 1000, 1000, 254, 254)\n"
+               "open('" +
+               out.string() + "', 'wb').write(struct.pack('<II', 1, 88) + head + r + end)\"";
+    }
+};
+
+const MetafileInputs& TheMetafileInputs() {
+    static const MetafileInputs inputs;
+    return inputs;
+}
+
+const Case kMetafileCases[] = {
+    {"EMF_alphablend_rle8_4096_on_8192x8192_1KB", "open", [] { return TheMetafileInputs().alphaBlend; },
+     PXIMAGE_FORMAT_WMF},
+    {"EMF_alphablend_rle8_4096_on_8192x8192_1KB", "thumb", [] { return TheMetafileInputs().alphaBlend; },
+     PXIMAGE_FORMAT_WMF},
+    {"EMF_stretchdibits_cropped_rle8_4096_on_8192x8192_1KB", "open",
+     [] { return TheMetafileInputs().croppedStretch; }, PXIMAGE_FORMAT_WMF},
+    {"EMF_stretchdibits_cropped_rle8_4096_on_8192x8192_1KB", "thumb",
+     [] { return TheMetafileInputs().croppedStretch; }, PXIMAGE_FORMAT_WMF},
+    {"EMF_patinvert_5100_on_8192x8192_244B", "open", [] { return TheMetafileInputs().patInvert; },
+     PXIMAGE_FORMAT_WMF},
+    {"EMF_patinvert_5100_on_8192x8192_244B", "thumb", [] { return TheMetafileInputs().patInvert; },
+     PXIMAGE_FORMAT_WMF},
+};
+
 void RegisterCase(const Case& c) {
     const std::string name = std::string("BM_") + c.operation + "/" + c.name;
     benchmark::RegisterBenchmark(name.c_str(),
@@ -480,6 +550,7 @@ void RegisterCases() {
     for (const Case& c : kTextCases) RegisterCase(c);
     RegisterTiffWorkCases();
     for (const Case& c : kCodecRowCases) RegisterCase(c);
+    for (const Case& c : kMetafileCases) RegisterCase(c);
 }
 
 // The one operation of a --peak run, then this process's peak resident set in KiB into the result file.

@@ -102,6 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"setdibitstodevice-topdown.emf", 10, 10, kGreen},
         PixelCase{"setdibitstodevice-topdown.emf", 11, 10, kGreen},
         PixelCase{"setdibitstodevice-topdown.emf", 10, 11, kMagenta},
+        // Run-length coded scans.
+        PixelCase{"setdibitstodevice-rle4.emf", 10, 10, kGreen}, PixelCase{"setdibitstodevice-rle4.emf", 11, 10, kRed},
+        PixelCase{"setdibitstodevice-rle4.emf", 10, 11, kRed}, PixelCase{"setdibitstodevice-rle4.emf", 11, 11, kBlue},
         // The WMF's SETDIBTODEV, its scans at the device's pixel size under a scaled window.
         PixelCase{"setdibtodev.wmf", 10, 10, kRed}, PixelCase{"setdibtodev.wmf", 11, 10, kBlue},
         PixelCase{"setdibtodev.wmf", 10, 11, kGreen}, PixelCase{"setdibtodev.wmf", 11, 11, kYellow},

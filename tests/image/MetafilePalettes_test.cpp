@@ -33,4 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"palette-background.wmf", 10, 21, kGreen},
                       RecordCase{"palette-dib.wmf", 10, 20, kBlue}, RecordCase{"palette-dib.wmf", 30, 20, kRed}));
 
+TEST(MetafilePalettes, PaletteRecordsAreChargedForTheEntriesTheyWrite) {
+    // 5000 resizes of 65535 entries spend the drawing budget: the fill before them is drawn, the
+    // one after them is not.
+    ExpectPixel(RecordCase{"palette-resizes-budget.wmf", 10, 20, kBlue});
+    ExpectPixel(RecordCase{"palette-resizes-budget.wmf", 30, 20, kMagenta});
+}
+
 }  // namespace

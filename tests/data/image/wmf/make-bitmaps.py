@@ -287,6 +287,12 @@ top_down = struct.pack("<IiiHHIIiiII", 40, 2, -4, 1, 24, 0, 0, 0, 0, 0, 0)
 scans = b"".join(bytes((b, g, r)) * 2 + b"\0\0" for r, g, b in (RED, GREEN))
 emf40("setdibitstodevice-topdown.emf", [emf_record(80, struct.pack("<4i2i2i2iIIIIIII", 0, 0, 40, 40, 10, 10, 0, 2, 2, 1,
                                                                    76, 40, 116, len(scans), 0, 0, 2) + top_down + scans)])
+# SETDIBITSTODEVICE of the RLE4 DIB's two scans at (10,10): (10,10) green, (11,10) red,
+# (10,11) red, (11,11) blue.
+rle4_bmi, rle4_bits = rle4[:56], rle4[56:]
+emf40("setdibitstodevice-rle4.emf", [emf_record(80, struct.pack("<4i2i2i2iIIIIIII", 0, 0, 40, 40, 10, 10, 0, 0, 4, 2,
+                                                                76, 56, 132, len(rle4_bits), 0, 0, 2)
+                                                 + rle4_bmi + rle4_bits)])
 # The WMF SETDIBTODEV: FOUR's two scans at (5,5) under a window of 20 x 20 units (two pixels each):
 # the scans keep the device's pixel size, so (10,10) red, (11,10) blue, (10,11) green,
 # (11,11) yellow, (12,10) and (10,12) untouched.

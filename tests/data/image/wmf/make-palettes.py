@@ -126,3 +126,16 @@ wmf40("palette-background.wmf", WMF_RGB3 + [wmf_record(0x0201, raw=index(1)),
 # follow four bytes of colours: (10,20) blue, (30,20) red.
 wmf40("palette-dib.wmf", WMF_RGB3 + [wmf_record(0x0F43, raw=struct.pack("<IH8h", 0x00CC0020, 1, 1, 2, 0, 0, 40, 40, 0, 0)
                                                 + pal_dib + pal_bits)])
+
+# ---------------------------------------------------------------- the drawing budget
+# A blue fill of the left half, then 5000 RESIZEPALETTE records of 65535 entries each (40 KB of
+# records that write 327 M entries, past the budget of 2^28), then a red fill of the right half:
+# the resizes are charged for their entries, the budget is spent before the red fill, so (10,20)
+# is blue and (30,20) stays magenta.
+# The blue brush takes slot 2, the palette slot 3, the red brush slot 4.
+wmf40("palette-resizes-budget.wmf", [wmf_record(0x02FC, 0, raw=struct.pack("<4sH", bytes((0, 0, 255, 0)), 0)),
+                                     select(2), wmf_record(0x041B, 40, 20, 0, 0),
+                                     wmf_palette(0x00F7, 0x0300, RED), wmf_record(0x0234, 3)]
+      + [wmf_record(0x0139, 65535)] * 5000
+      + [wmf_record(0x02FC, 0, raw=struct.pack("<4sH", bytes((255, 0, 0, 0)), 0)), select(4),
+         wmf_record(0x041B, 40, 40, 0, 20)])
