@@ -6,6 +6,8 @@
 #include <QThread>
 #include <thread>
 
+#include "platform/VectorState.h"
+
 namespace plat {
 
 bool RunWhileMessagesFlow(const std::function<void(const std::atomic<bool>& cancel)>& work) {
@@ -18,6 +20,7 @@ bool RunWhileMessagesFlow(const std::function<void(const std::atomic<bool>& canc
     QEventLoop loop;
     std::atomic<bool> finished{false};
     std::thread worker([&] {
+        ClearUpperVectorState();  // not the state of the thread that started this one
         work(cancel);
         finished.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
