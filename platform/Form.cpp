@@ -11,6 +11,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/ExtCtrls.h"
 #include "platform/ControlWidget.h"
 #include "platform/Guard.h"
 #include "platform/TestProbe.h"
@@ -328,8 +329,19 @@ void TForm::RefreshAtPace(bool now) {
     FLastRefresh = SteadyNow();
 }
 
+// The artwork of a window is decoded when first drawn, so that the windows made at start-up cost no
+// decoding until they are shown; a window about to be shown decodes the pictures it shows now, before
+// it appears, rather than in its first paint.
+void TForm::DecodeShownArtwork() {
+    for (QObject* child : findChildren<QObject*>()) {
+        const auto* image = dynamic_cast<const TImage*>(child);  // the controls carry no meta-object of their own
+        if (image && WidgetOf(image)->isVisibleTo(Widget())) (void)image->Picture().Image();
+    }
+}
+
 void TForm::DoShow(bool spontaneous) {
     if (spontaneous) return;
+    DecodeShownArtwork();
     ApplyConstraints();
     QWidget* w = Widget();
     if (FPosition == poScreenCenter && w->screen()) {

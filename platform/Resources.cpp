@@ -1,13 +1,36 @@
 #include "platform/Resources.h"
 
+#include <QFile>
+#include <map>
+#include <mutex>
+
 #include "platform/Exception.h"
 
 namespace plat {
 
+namespace {
+
+QString PathOf(const std::string& name) {
+    return QString(":/forms/%1.png").arg(QString::fromStdString(name));
+}
+
+[[noreturn]] void NotFound(const std::string& name) { throw Exception("Resource " + name + " not found"); }
+
+}  // namespace
+
 QImage ResourceBitmap(const std::string& name) {
-    QImage picture(QString(":/forms/%1.png").arg(QString::fromStdString(name)));
-    if (picture.isNull()) throw Exception("Resource " + name + " not found");
-    return picture.convertToFormat(QImage::Format_RGB32);  // 24-bit artwork: no alpha
+    static std::mutex lock;
+    static std::map<std::string, QImage> decoded;
+    const std::lock_guard hold(lock);
+    const auto found = decoded.find(name);
+    if (found != decoded.end()) return found->second;
+    const QImage picture(PathOf(name));
+    if (picture.isNull()) NotFound(name);
+    return decoded[name] = picture.convertToFormat(QImage::Format_RGB32);  // 24-bit artwork: no alpha
+}
+
+void RequireResourceBitmap(const std::string& name) {
+    if (!QFile::exists(PathOf(name))) NotFound(name);
 }
 
 }  // namespace plat
