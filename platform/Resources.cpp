@@ -21,12 +21,18 @@ QString PathOf(const std::string& name) {
 QImage ResourceBitmap(const std::string& name) {
     static std::mutex lock;
     static std::map<std::string, QImage> decoded;
-    const std::lock_guard hold(lock);
-    const auto found = decoded.find(name);
-    if (found != decoded.end()) return found->second;
+    {
+        const std::lock_guard hold(lock);
+        const auto found = decoded.find(name);
+        if (found != decoded.end()) return found->second;
+    }
+    // Decoded outside the lock, so that several threads can decode a window's pictures at once; of two
+    // decodes of one picture the first stored is kept.
     const QImage picture(PathOf(name));
     if (picture.isNull()) NotFound(name);
-    return decoded[name] = picture.convertToFormat(QImage::Format_RGB32);  // 24-bit artwork: no alpha
+    const QImage converted = picture.convertToFormat(QImage::Format_RGB32);  // 24-bit artwork: no alpha
+    const std::lock_guard hold(lock);
+    return decoded.emplace(name, converted).first->second;
 }
 
 void RequireResourceBitmap(const std::string& name) {
