@@ -2,7 +2,7 @@
 // benchmark main makes plat::TToolkitScope before anything runs), on the threads the program runs
 // it on: the light and colour dialogs' filters, resampling and GIF, TIFF (CMYK to RGB) and metafile
 // decoding on the user-interface thread (here the main thread), and the thumbnails (a JPEG decoded
-// at its reduced scale, then the shrink) on a worker of the thumbnail loader.
+// at its reduced scale, then the shrink), which the program makes on the thumbnail loader's workers.
 //
 // Making the application leaves the upper halves of the vector registers in use on some machines,
 // and then every older 128-bit instruction (scalar floating point, loops built without AVX) pays for
@@ -11,9 +11,10 @@
 // halves were in use on the thread where it ran (upper_in_use: 0 is clean, -1 where the processor
 // cannot tell); beside it the same work after the upper halves were put in use on the calling
 // thread (dirty_ms: what the work cost before the clearing, on a machine whose toolkit leaves them
-// so), the thumbnails then made on the main thread by the same code. ratio_clean_vs_dirty is
-// clean / dirty, medians of interleaved rounds: below 1 the clearing pays on this machine, about 1
-// where its processor does not charge for the state.
+// so). The thumbnails' state is read on a loader worker and their times taken on the main thread,
+// the same code on both sides (the loader's hand-over and batch waits are not the work). The ratio
+// ratio_clean_vs_dirty is clean / dirty, medians of interleaved rounds: below 1 the clearing pays on
+// this machine, about 1 where its processor does not charge for the state.
 // Starting the toolkit itself is timed around scalar code in Startup_bench. Run with `make bench`.
 #include <benchmark/benchmark.h>
 
@@ -125,23 +126,18 @@ double InUse(std::optional<bool> state) { return state ? double(*state) : -1; }
 struct Work {
     const char* name;
     std::function<bool()> onMainThread;  // the work itself, on the calling thread
-    bool thumbnails;                     // as the program runs it: on a thumbnail worker
+    bool thumbnails;                     // made on a thumbnail worker in the program: the state is read there
 };
 
-// kThumbnails photos through a thumbnail loader of one worker, the state read on the worker.
-bool ThumbnailsOnAWorker(double& inUse) {
+// The state of the vector registers on a worker of a thumbnail loader, after it made a thumbnail.
+double StateOnAThumbnailWorker() {
+    double inUse = -1;
     ThumbnailLoader loader(1);
     loader.PictureMadeForTest = [&](const ThumbJob&) { inUse = InUse(plat::UpperVectorStateInUse()); };
     const uint64_t generation = loader.NewGeneration();
-    std::vector<ThumbJob> jobs;
-    for (int i = 0; i < kThumbnails; ++i) jobs.push_back({i, generation, Files().jpeg.string(), 68, 68});
-    loader.Submit(std::move(jobs));
-    bool made = true;
-    for (int i = 0; i < kThumbnails; ++i) {
-        const std::unique_ptr<ThumbResult> result = loader.Take(generation, i);
-        made = made && result && result->Picture;
-    }
-    return made;
+    loader.Submit(ThumbJob{0, generation, Files().jpeg.string(), 68, 68});
+    loader.Take(generation, 0);
+    return inUse;
 }
 
 bool ThumbnailsHere() {
@@ -189,10 +185,10 @@ void BM_InProgramProcess(benchmark::State& state, const Work& work) {
     std::vector<double> clean, dirty;
     double inUse = -1;
     for (auto _ : state) {
-        const bench::Times asProgram =
-            work.thumbnails
-                ? bench::TimeCall([&] { return ThumbnailsOnAWorker(inUse); })
-                : (inUse = InUse(plat::UpperVectorStateInUse()), bench::TimeCall(work.onMainThread));
+        // The state where the program runs the work. The thumbnails are then timed on this thread too,
+        // so that both sides of the ratio do the same (a loader adds its hand-over and batch waits).
+        inUse = work.thumbnails ? StateOnAThumbnailWorker() : InUse(plat::UpperVectorStateInUse());
+        const bench::Times asProgram = bench::TimeCall(work.onMainThread);
         const bool dirtied = DirtyUpperVectorState();
         const bench::Times before = bench::TimeCall(work.onMainThread);
         plat::ClearUpperVectorState();
@@ -211,9 +207,10 @@ void BM_InProgramProcess(benchmark::State& state, const Work& work) {
     state.counters["upper_in_use"] = inUse;
     if (!dirty.empty())
         bench::SetPeerCounters(state, "dirty_ms", "ratio_clean_vs_dirty", ms(clean), ms(dirty));
-    state.SetLabel(work.thumbnails
-                       ? "toolkit held; on a thumbnail worker vs dirtied main thread, wall medians"
-                       : "toolkit held; main thread as the program, vs upper halves dirtied, wall medians");
+    state.SetLabel(
+        work.thumbnails
+            ? "toolkit held; state on a thumbnail worker; main thread clean vs dirtied, wall medians"
+            : "toolkit held; main thread as the program, vs upper halves dirtied, wall medians");
 }
 
 }  // namespace
