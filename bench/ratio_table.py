@@ -1,6 +1,10 @@
 #!/usr/bin/python3
 """The closing table of `make bench`: every ratio the benchmarks printed, with what each compares.
 
+A ratio is ours over the peer's; where the peer is our own code in another state (the vector registers
+left dirty, scalar code before the toolkit started), the counter's name says which is over which
+(ratio_clean_vs_dirty, ratio_after_before) and the label what was measured.
+
 Reads <results>/*.json (Google Benchmark's output: counters whose names start with "ratio" or
 "ours_per_", and the benchmark's label) and <results>/*.txt (lines "ratio NAME VALUE WHAT" that a
 benchmark with a table of its own prints).
@@ -59,7 +63,8 @@ def main():
     for path in sorted(glob.glob(os.path.join(folder, "*.txt"))):
         rows += rows_of_text(path)
     print()
-    print("Every ratio: ours / the peer's (below 1: we are faster), on processors " + processors)
+    print("Every ratio: ours / the peer's (below 1: we are faster; the label says what each compares), "
+          "on processors " + processors)
     widths = [max(len(row[i]) for row in rows) if rows else 0 for i in range(3)]
     for executable, name, value, what in rows:
         print("%-*s  %-*s  %*s  %s" % (widths[0], executable, widths[1], name, widths[2], value, what))

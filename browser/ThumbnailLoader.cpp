@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Processors.h"
+#include "platform/VectorState.h"
 
 ThumbnailLoader::ThumbnailLoader(unsigned workers)
     : WorkerCount(workers ? workers : plat::UsableProcessorCount()) {}
@@ -124,6 +125,9 @@ unsigned ThumbnailLoader::StoppedCount() const {
 }
 
 void ThumbnailLoader::Work() {
+    // The per-pixel loops of the shrink run at full speed only with the upper halves of the vector
+    // registers clear, whatever the thread that started this one left in them.
+    plat::ClearUpperVectorState();
     std::unique_lock lock(Mutex);
     for (;;) {
         JobReady.wait(lock, [&] { return Stopping || !Queue.empty(); });

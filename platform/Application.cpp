@@ -6,6 +6,7 @@
 
 #include "platform/Form.h"
 #include "platform/MessageBox.h"
+#include "platform/VectorState.h"
 
 namespace plat {
 
@@ -29,7 +30,12 @@ class HintPauseStyle : public QProxyStyle {
 
 }  // namespace
 
-TToolkitScope::TToolkitScope(int& argc, char** argv) : FToolkit(std::make_unique<QApplication>(argc, argv)) {}
+// Making the application leaves the upper halves of the vector registers in use on some machines
+// (see platform/VectorState.h): cleared here, before this thread runs anything else or starts a
+// thread that would inherit the state.
+TToolkitScope::TToolkitScope(int& argc, char** argv) : FToolkit(std::make_unique<QApplication>(argc, argv)) {
+    ClearUpperVectorState();
+}
 
 TToolkitScope::~TToolkitScope() = default;
 

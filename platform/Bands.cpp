@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/VectorState.h"
+
 namespace plat {
 
 namespace {
@@ -97,6 +99,7 @@ class TBandPool {
     }
 
     void Serve() {
+        ClearUpperVectorState();  // not the state of the thread that started this one
         std::unique_lock<std::mutex> hold(FLock);
         for (;;) {
             FQueued.wait(hold, [this] { return FStopping || !FJobs.empty(); });

@@ -52,8 +52,17 @@ TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
 TBitmap::TBitmap(const QImage& picture) : FImage(picture.convertToFormat(QImage::Format_RGB32)) {}
 
+const QImage& TBitmap::Image() const {
+    if (!FArtwork.empty()) {
+        FImage = ResourceBitmap(FArtwork);
+        FArtwork.clear();
+    }
+    return FImage;
+}
+
 bool TBitmap::SetSize(int width, int height) {
     FImage = QImage();
+    FArtwork.clear();
     if (width <= 0 || height <= 0) return false;
     QImage surface(width, height, QImage::Format_RGB32);
     if (surface.isNull()) return false;  // Qt refused the size or found no memory
@@ -68,6 +77,11 @@ TBitmap TBitmap::FromDib(const TDib& dib) {
     return TBitmap(rows.mirrored());
 }
 
-TBitmap TBitmap::FromResource(const std::string& name) { return TBitmap(ResourceBitmap(name)); }
+TBitmap TBitmap::FromResource(const std::string& name) {
+    RequireResourceBitmap(name);
+    TBitmap artwork;
+    artwork.FArtwork = name;
+    return artwork;
+}
 
 }  // namespace plat

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace plat {
 
@@ -45,23 +46,26 @@ class TBitmap {
     // A copy of a 24-bit device-independent bitmap, rows turned top-down; empty for any other
     // depth or an unusable one.
     static TBitmap FromDib(const TDib& dib);
-    // The artwork of that name (see ResourceBitmap); throws when there is none.
+    // The artwork of that name (see ResourceBitmap), decoded when it is first drawn or measured, so
+    // that the windows made at start-up decode only what the first one shows; throws at once when
+    // there is none.
     static TBitmap FromResource(const std::string& name);
 
     // A new black surface; false (and an empty bitmap) for a size that is not positive or whose
     // memory cannot be had.
     bool SetSize(int width, int height);
-    int Width() const { return FImage.width(); }
-    int Height() const { return FImage.height(); }
-    bool Empty() const { return FImage.isNull(); }
+    int Width() const { return Image().width(); }
+    int Height() const { return Image().height(); }
+    bool Empty() const { return Image().isNull(); }
     // The surface, to paint on with a TCanvas or a device context.
-    QImage& Image() { return FImage; }
-    const QImage& Image() const { return FImage; }
+    QImage& Image() { return const_cast<QImage&>(std::as_const(*this).Image()); }
+    const QImage& Image() const;
     // plat::GetDIBits on this bitmap.
     int GetDIBits(int x, int y, const TDib& target) const { return plat::GetDIBits(FImage, x, y, target); }
 
   private:
-    QImage FImage;
+    mutable QImage FImage;
+    mutable std::string FArtwork;  // the artwork's name until it is decoded into FImage
 };
 
 }  // namespace plat

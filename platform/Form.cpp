@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Bands.h"
 #include "platform/Clock.h"
 #include "platform/ControlWidget.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Guard.h"
+#include "platform/Processors.h"
 #include "platform/TestProbe.h"
 
 namespace plat {
@@ -328,8 +331,26 @@ void TForm::RefreshAtPace(bool now) {
     FLastRefresh = SteadyNow();
 }
 
+// The artwork of a window is decoded when first drawn, so that the windows made at start-up cost no
+// decoding until they are shown; a window about to be shown decodes the pictures it shows now, before
+// it appears, rather than in its first paint, and on every usable processor (the main window shows
+// some forty).
+void TForm::DecodeShownArtwork() {
+    std::vector<const TImage*> shown;
+    for (QObject* child : findChildren<QObject*>()) {
+        const auto* image = dynamic_cast<const TImage*>(child);  // the controls carry no meta-object of their own
+        if (image && WidgetOf(image)->isVisibleTo(Widget())) shown.push_back(image);
+    }
+    const int count = int(shown.size());
+    const int processors = int(UsableProcessorCount());
+    RunBands(0, count, (count + processors - 1) / processors, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) (void)shown[size_t(i)]->Picture().Image();
+    });
+}
+
 void TForm::DoShow(bool spontaneous) {
     if (spontaneous) return;
+    DecodeShownArtwork();
     ApplyConstraints();
     QWidget* w = Widget();
     if (FPosition == poScreenCenter && w->screen()) {

@@ -145,6 +145,7 @@ class TForm : public TControl {
   private:
     friend class FormWidget;
     void DoShow(bool spontaneous);
+    void DecodeShownArtwork();
     void Hidden();
     bool CanCloseNow();
     bool Closing();

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/VectorState.h"
+
 namespace plat {
 
 // The thread waits for a work, runs it, marks it ended and ends the caller's loop; the caller
@@ -32,6 +34,7 @@ struct TMessageFlowWorker::TThread {
     }
 
     void Serve() {
+        ClearUpperVectorState();  // not the state of the thread that started this one
         std::unique_lock lock(Mutex);
         for (;;) {
             Changed.wait(lock, [this] { return Work || Stopping; });

@@ -1,13 +1,42 @@
 #include "platform/Resources.h"
 
+#include <QFile>
+#include <map>
+#include <mutex>
+
 #include "platform/Exception.h"
 
 namespace plat {
 
+namespace {
+
+QString PathOf(const std::string& name) {
+    return QString(":/forms/%1.png").arg(QString::fromStdString(name));
+}
+
+[[noreturn]] void NotFound(const std::string& name) { throw Exception("Resource " + name + " not found"); }
+
+}  // namespace
+
 QImage ResourceBitmap(const std::string& name) {
-    QImage picture(QString(":/forms/%1.png").arg(QString::fromStdString(name)));
-    if (picture.isNull()) throw Exception("Resource " + name + " not found");
-    return picture.convertToFormat(QImage::Format_RGB32);  // 24-bit artwork: no alpha
+    static std::mutex lock;
+    static std::map<std::string, QImage> decoded;
+    {
+        const std::lock_guard hold(lock);
+        const auto found = decoded.find(name);
+        if (found != decoded.end()) return found->second;
+    }
+    // Decoded outside the lock, so that several threads can decode a window's pictures at once; of two
+    // decodes of one picture the first stored is kept.
+    const QImage picture(PathOf(name));
+    if (picture.isNull()) NotFound(name);
+    const QImage converted = picture.convertToFormat(QImage::Format_RGB32);  // 24-bit artwork: no alpha
+    const std::lock_guard hold(lock);
+    return decoded.emplace(name, converted).first->second;
+}
+
+void RequireResourceBitmap(const std::string& name) {
+    if (!QFile::exists(PathOf(name))) NotFound(name);
 }
 
 }  // namespace plat

@@ -7,6 +7,11 @@
 
 namespace plat {
 
+// The picture, decoded on the first call for its name and shared by every later one (the windows
+// use the same buttons many times over).
 QImage ResourceBitmap(const std::string& name);
+
+// Throws as ResourceBitmap does when there is no picture of that name, without decoding it.
+void RequireResourceBitmap(const std::string& name);
 
 }  // namespace plat

@@ -14,6 +14,8 @@ PACKAGES=(
   # tests, benchmarks and screenshots (curl: the upload benchmark's peer)
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool python3 python3-pyftpdlib curl
+  # the start-up benchmark watches the X server's windows itself
+  libxcb1-dev
   # a minimal window manager: windows tested where it does less than a full desktop
   twm
   imagemagick libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl libvips-tools python3-pil

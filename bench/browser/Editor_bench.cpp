@@ -6,14 +6,16 @@
 //   beside libvips doing the same operation with as many threads as ours (`vips` with
 //   VIPS_CONCURRENCY set to the usable processors; a whole process, its time the command's minus that
 //   of `vips copy` of the same photo, so that starting, loading and storing are not counted);
-// - saving at quality 80, the encoding into memory beside libjpeg-turbo encoding the same pixels in
-//   this process, and the file's sync to disk (which no peer does) as a figure of its own.
+// - saving at quality 80 as the program saves (the file written beside the target, synced to disk
+//   and renamed over it) beside libjpeg-turbo in this process writing the same pixels the same way.
 // - MirrorLeftRight of a 1-bit picture beside a 24-bit one, in nanoseconds per byte of wall-clock
 //   time (the work is spread over the usable processors) and of processor time, with their ratios.
 // Times are processor times (user + system, all threads) of ours and of the peer, medians of the
 // rounds; the counters peer_ms and ratio (ours / peer's) are printed with each result. Run with
 // `make bench`.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,7 +30,6 @@
 #include "browser/EditField.h"
 #include "browser/PhotoEdits.h"
 #include "browser/SaveWindow.h"
-#include "image/PxFile.h"
 #include "image/PxImage.h"
 #include "platform/Bitmap.h"
 #include "platform/DeviceContext.h"
@@ -169,34 +170,38 @@ BENCHMARK(BM_MirrorVertical_vs_vips_flip)->Iterations(7)->UseManualTime()->Unit(
 BENCHMARK(BM_Grey_vs_vips_colourspace)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sharpen_vs_vips_conv)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Saving at quality 80: the encoding into memory beside libjpeg-turbo's, and, as its own counter, what
-// the save adds to it (writing the file beside the target, its sync to disk and the rename).
+// libjpeg-turbo writing the same pixels the way the program's save writes its file: into a new file
+// beside the target, synced to disk, then renamed over the target.
+bool LibjpegSave(const PxImage& photo, const fs::path& target) {
+    const fs::path beside = target.string() + ".new";
+    if (!bench::LibjpegEncode(photo.GetBits(), photo.GetWidth(), photo.GetHeight(), int(photo.GetRowBytes()),
+                              80, beside))
+        return false;
+    const int file = ::open(beside.c_str(), O_RDONLY);
+    const bool synced = file >= 0 && ::fsync(file) == 0;
+    if (file >= 0) ::close(file);
+    std::error_code error;
+    fs::rename(beside, target, error);
+    return synced && !error;
+}
+
+// Saving at quality 80 as the program saves (SaveJpeg: the file written beside the target, synced and
+// renamed) beside libjpeg-turbo writing the same file the same way.
 void BM_SaveQ80_vs_libjpeg(benchmark::State& state) {
     const Inputs& in = Input();
     PxImage photo;
     photo.Load(in.jpeg.string(), PXIMAGE_FORMAT_JPG);
-    photo.SetQuality(80);
     const std::string target = (in.folder / "saved.jpg").string();
-    std::vector<double> writeAndSync;
+    const fs::path peerTarget = in.folder / "saved_by_libjpeg.jpg";
     RunBeside(
         state,
         [&] {
-            PxMemFile memory;
-            memory.Open();
-            if (!photo.Encode(&memory, PXIMAGE_FORMAT_JPG)) state.SkipWithError(photo.GetLastErrorText());
+            if (!SaveJpeg(photo, target, 80)) state.SkipWithError(photo.GetLastErrorText());
         },
-        [&] {
-            // Between the two encoders' turns, untimed by RunBeside: the whole save on the wall clock.
-            const auto start = std::chrono::steady_clock::now();
-            SaveJpeg(photo, target, 80);
-            writeAndSync.push_back(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            return bench::TimeCall([&] {
-                return bench::LibjpegEncode(photo.GetBits(), photo.GetWidth(), photo.GetHeight(),
-                                            photo.GetRowBytes(), 80, "/dev/null");
-            });
-        });
-    state.counters["save_with_sync_wall_ms"] = bench::Summarize(writeAndSync, bench::Pick::Median) * 1000;
+        [&] { return bench::TimeCall([&] { return LibjpegSave(photo, peerTarget); }); });
+    state.SetLabel(
+        "CPU time, medians of interleaved rounds; the program's save vs libjpeg writing, syncing, "
+        "renaming the same file");
 }
 BENCHMARK(BM_SaveQ80_vs_libjpeg)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -2,8 +2,9 @@
 // same rounds, alternately, all on the same processors (run under `taskset`, every side follows the
 // affinity mask): one worker per usable processor on every side.
 // - vipsthumbnail making thumbnails of the same size (one single-threaded process per usable
-//   processor, as the loader has one worker per usable processor): whole processes against our load
-//   in-process, start-up included on their side, so ratio_vips flatters us a little;
+//   processor, as the loader has one worker per usable processor, each given an equal share of the
+//   files, so that each starts once as each of our workers does): whole processes against our load
+//   in-process, their start-up included, which on a folder of 40 small photos still weighs;
 // - libjpeg-turbo in this process reading every JPEG in one go (into one buffer per thread, reused from
 //   file to file) and decoding it at 1/8 of its size (its DCT scaling, one thread per usable
 //   processor): nothing that reads the photos' pixels can be much faster, so ratio_dct8 (in-process
@@ -11,8 +12,10 @@
 //   without Exif thumbnails).
 // The standard folders hold 40, 1000 and 10,000 photos without Exif thumbnails, of 12 megapixels and
 // of 640 x 480 (where decoding no longer hides the rest of the work), and 100 photos of 12 megapixels
-// with Exif thumbnails (a camera's 160x120 one, which the grid uses instead of decoding). The longest
-// wait between two progress reports, max_progress_gap_ms, is what the user sees of responsiveness.
+// with Exif thumbnails (a camera's 160x120 one, which the grid uses instead of decoding: there the
+// limit is libjpeg-turbo reading each file's first 64 KB and decoding its embedded thumbnail at 1/2,
+// the same source at the same scale, and vipsthumbnail, which decodes the whole photos, is left out). The
+// longest wait between two progress reports, max_progress_gap_ms, is what the user sees of responsiveness.
 // The folders of 10,000 photos are timed beside the limit only: vipsthumbnail would add minutes
 // to every round. A folder given on the command line (after the benchmark's own --benchmark_...
 // options) is timed the same way, its JPEG files going to the peers.
@@ -155,21 +158,47 @@ bench::Command VipsThumbnails(const std::vector<fs::path>& files, const fs::path
     }
     const std::string side = std::to_string(bench::MainWindowBox() + 1);
     const std::string box = side + "x" + side;
+    const size_t share = (files.size() + Cores() - 1) / Cores();
     return bench::Shell("VIPS_CONCURRENCY=1 xargs -a " + bench::Quoted(list) + " -d '\\n' -P " +
-                        std::to_string(Cores()) + " -n 10 vipsthumbnail -s " + box + " -o " +
-                        bench::Quoted(out / "%s.jpg"));
+                        std::to_string(Cores()) + " -n " + std::to_string(share) + " vipsthumbnail -s " +
+                        box + " -o " + bench::Quoted(out / "%s.jpg"));
 }
 
-// Every file read in one go and decoded at 1/8 by one thread per usable processor taking the next
-// file; seconds of wall clock, or below zero when a file did not decode.
-double DecodeAllAtOneEighth(const std::vector<fs::path>& files) {
+// What the limit decodes of each file: the photo at 1/8, or the Exif thumbnail embedded in its first
+// section at 1/2 (a camera's 160 x 120 one, as the grid decodes it for its 69 x 52 picture).
+enum class Limit { Photos, ExifThumbnails };
+
+// The file's first sections as the grid reads them for an embedded thumbnail: at most the 64 KB an
+// Exif section can take, not the whole photo.
+void ReadExifSection(const fs::path& file, std::vector<unsigned char>& bytes) {
+    bytes.resize(size_t(1) << 16);
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    bytes.resize(in != nullptr ? std::fread(bytes.data(), 1, bytes.size(), in) : 0);
+    if (in != nullptr) std::fclose(in);
+}
+
+// The JPEG embedded in the file's Exif section (the first start-of-image marker after the file's own).
+bool DecodeExifThumbnail(const std::vector<unsigned char>& bytes) {
+    const unsigned char start[] = {0xFF, 0xD8, 0xFF};
+    const auto found = std::search(bytes.begin() + std::min<size_t>(bytes.size(), 2), bytes.end(),
+                                   std::begin(start), std::end(start));
+    return found != bytes.end() && bench::LibjpegDecode(std::vector<unsigned char>(found, bytes.end()), 2);
+}
+
+// Every file read in one go and decoded by one thread per usable processor taking the next file;
+// seconds of wall clock, or below zero when a file did not decode.
+double DecodeAll(const std::vector<fs::path>& files, Limit limit) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     const auto work = [&] {
         std::vector<unsigned char> bytes;
         for (size_t i = next++; i < files.size(); i = next++) {
-            bench::ReadWhole(files[i], bytes);
-            if (!bench::LibjpegDecode(bytes, 8)) failed = true;
+            const bool photos = limit == Limit::Photos;
+            if (photos)
+                bench::ReadWhole(files[i], bytes);
+            else
+                ReadExifSection(files[i], bytes);
+            if (!(photos ? bench::LibjpegDecode(bytes, 8) : DecodeExifThumbnail(bytes))) failed = true;
         }
     };
     const Clock::time_point start = Clock::now();
@@ -180,9 +209,9 @@ double DecodeAllAtOneEighth(const std::vector<fs::path>& files) {
     return failed ? -1 : seconds;
 }
 
-// Our load beside the 1/8 decoding, and beside vipsthumbnail when `withVips`, alternately in every
+// Our load beside the limit's decoding, and beside vipsthumbnail when `withVips`, alternately in every
 // iteration.
-void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVips) {
+void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVips, Limit limitKind) {
     const std::vector<fs::path> files = JpegFiles(folder);
     const unsigned expected = unsigned(files.size());
     const fs::path out = bench::WorkFolder(nullptr, "orvelle-thumbbench-vips");
@@ -196,7 +225,7 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVip
         }
         const bench::Times peer = withVips ? bench::TimesOf(VipsThumbnails(files, out)) : bench::Times{0, 0};
         const double cpuStart = bench::OwnCpuSeconds();
-        const double limit = DecodeAllAtOneEighth(files);
+        const double limit = DecodeAll(files, limitKind);
         const double limitCpu = bench::OwnCpuSeconds() - cpuStart;
         if (peer.Failed() || limit < 0) {
             state.SkipWithError(peer.Failed() ? "vipsthumbnail failed" : "a JPEG did not decode");
@@ -224,12 +253,15 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVip
     state.counters["max_progress_gap_ms"] = maxGap;
     state.counters["threads"] = Cores();
     state.SetLabel(
-        "wall, median of interleaved rounds; dct8 in-process, vips whole processes; same processors");
+        limitKind == Limit::ExifThumbnails
+            ? "wall, median of interleaved rounds; dct8: libjpeg decoding the Exif thumbnails at 1/2"
+            : "wall, median of interleaved rounds; dct8 in-process, vips whole processes; same processors");
     state.SetItemsProcessed(int64_t(ours.size()) * expected);
 }
 
-void RegisterLoad(const std::string& name, const fs::path& folder, int rounds, bool withVips = true) {
-    benchmark::RegisterBenchmark(("BM_LoadFolder_" + name).c_str(), BM_LoadFolder, folder, withVips)
+void RegisterLoad(const std::string& name, const fs::path& folder, int rounds, bool withVips = true,
+                  Limit limit = Limit::Photos) {
+    benchmark::RegisterBenchmark(("BM_LoadFolder_" + name).c_str(), BM_LoadFolder, folder, withVips, limit)
         ->Iterations(rounds)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
@@ -268,7 +300,7 @@ const bool kMainSteps = bench::SetMainSteps(
              std::fprintf(stderr, "could not make the benchmark folder %s\n", PhotoFolder().c_str());
              return false;
          }
-         RegisterLoad("100x12MP_with_Exif_thumbnails", ExifFolder(), 5);
+         RegisterLoad("100x12MP_with_Exif_thumbnails", ExifFolder(), 5, false, Limit::ExifThumbnails);
          RegisterLoad("40x12MP", PlainFolder(40), 9);
          RegisterLoad("1000x12MP", PlainFolder(1000), 3);
          RegisterLoad("10000x12MP", PlainFolder(10000), 1, false);

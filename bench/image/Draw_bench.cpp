@@ -11,8 +11,9 @@
 // ratio_rgb32 compares the drawing itself at equal threads. The counters ours_threads, qt_bands and
 // qt_threads say how many each had (run under `taskset` all follow). Each ratio (ours / Qt's, below
 // 1: we are faster) is printed for wall-clock time and for processor time (user + system, all
-// threads of the process together): ratio and ratio_cpu, ratio_rgb32 and ratio_rgb32_cpu, medians
-// of the rounds.
+// threads of the process together), medians of the rounds: ratio_rgb32 and ratio_rgb32_cpu are the
+// ratios of the drawing; flipped_rows_ratio and flipped_rows_ratio_cpu (left out of the closing
+// table) mostly measure Qt converting the 24-bit rows to its own format on every draw.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -139,13 +140,14 @@ void BM_StretchTo_vs_QPainter(benchmark::State& state, Box box) {
     state.counters["ours_threads"] = bands;
     state.counters["qt_bands"] = bands;
     state.counters["qt_threads"] = QtPoolThreads();
-    state.SetLabel("in-process vs QPainter in-process, threads as counted, median of interleaved rounds");
+    state.SetLabel(
+        "in-process vs QPainter on RGB32 rows in-process, equal threads, median of interleaved rounds");
     state.counters["ours_ms"] = ours.Wall();
     state.counters["ours_cpu_ms"] = ours.Cpu();
-    bench::SetPeerCounters(state, "qpainter_ms", "ratio", ours.Wall(), qt.Wall());
-    bench::SetPeerCounters(state, "qpainter_cpu_ms", "ratio_cpu", ours.Cpu(), qt.Cpu());
     bench::SetPeerCounters(state, "qpainter_rgb32_ms", "ratio_rgb32", ours.Wall(), qtPrepared.Wall());
     bench::SetPeerCounters(state, "qpainter_rgb32_cpu_ms", "ratio_rgb32_cpu", ours.Cpu(), qtPrepared.Cpu());
+    bench::SetPeerCounters(state, "qpainter_flipped_ms", "flipped_rows_ratio", ours.Wall(), qt.Wall());
+    bench::SetPeerCounters(state, "qpainter_flipped_cpu_ms", "flipped_rows_ratio_cpu", ours.Cpu(), qt.Cpu());
     Report(state, box);
 }
 

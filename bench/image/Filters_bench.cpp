@@ -10,6 +10,9 @@
 // `vips` tool's own library, no headers needed) and runs in this process on the photo held in memory,
 // each operation written out to memory: ours and libvips alternate in every round, in-process both,
 // and ratio_vips (wall) and ratio_vips_cpu (processor time of all threads) compare the medians.
+// Where ours works in place (the light dialog, the mirror), the cost of libvips' fresh output (new
+// pages of the photo's size, faulted in; libvips cannot work in place) is taken off its time, so that
+// both sides do the same work.
 // ImageMagick runs as a command; its time is the command's minus that of the same command only
 // loading the photo (best of three each): ratio_magick and ratio_magick_cpu. Ratios are ours / the
 // peer's: below 1 we are faster.
@@ -209,6 +212,7 @@ struct Operation {
     const char* name;
     std::function<void(PxImage&, PxImage&)> run;  // (photo copy, scratch destination)
     bool changesPhoto;                            // a fresh copy per iteration, made outside the timing
+    bool inPlace;                                 // ours writes no new picture, libvips always does
     VipsCall vips;                                // the nearest libvips operation
     std::string magick;                           // options between input and null:
 };
@@ -216,26 +220,26 @@ struct Operation {
 std::vector<Operation> Operations() {
     constexpr int kD90 = 1, kHorizontal = 0, kGrey = 1, kInteger = 0;
     return {
-        {"Grey", [](PxImage& p, PxImage&) { p.ConvertToGray(); }, true,
+        {"Grey", [](PxImage& p, PxImage&) { p.ConvertToGray(); }, true, false,
          [](const Vips& v, Vips::Image** out) { return v.colourspace(v.photo, out, kGrey, nullptr); },
          "-grayscale Rec601Luma"},
-        {"RotateRight", [](PxImage& p, PxImage& d) { p.RotateRight(&d); }, false,
+        {"RotateRight", [](PxImage& p, PxImage& d) { p.RotateRight(&d); }, false, false,
          [](const Vips& v, Vips::Image** out) { return v.rot(v.photo, out, kD90, nullptr); }, "-rotate 90"},
-        {"Mirror", [](PxImage& p, PxImage&) { p.MirrorLeftRight(false, true); }, false,
+        {"Mirror", [](PxImage& p, PxImage&) { p.MirrorLeftRight(false, true); }, false, true,
          [](const Vips& v, Vips::Image** out) { return v.flip(v.photo, out, kHorizontal, nullptr); },
          "-flop"},
-        {"LightDialog", [](PxImage& p, PxImage&) { LightDialog(p); }, false,
+        {"LightDialog", [](PxImage& p, PxImage&) { LightDialog(p); }, false, true,
          [](const Vips& v, Vips::Image** out) { return v.maplut(v.photo, out, v.lightTable, nullptr); },
          "-brightness-contrast 10x10 -gamma 1.2"},
-        {"LightTwoPasses", [](PxImage& p, PxImage&) { LightTwoPasses(p); }, false,
+        {"LightTwoPasses", [](PxImage& p, PxImage&) { LightTwoPasses(p); }, false, true,
          [](const Vips& v, Vips::Image** out) { return v.maplut(v.photo, out, v.lightTable, nullptr); },
          "-brightness-contrast 10x10 -gamma 1.2"},
-        {"Sharpen", [](PxImage& p, PxImage&) { p.ApplyUnsharpMask(0.1f, 0.6f, 1); }, true,
+        {"Sharpen", [](PxImage& p, PxImage&) { p.ApplyUnsharpMask(0.1f, 0.6f, 1); }, true, false,
          [](const Vips& v, Vips::Image** out) {
              return v.conv(v.photo, out, v.sharpenMask, "precision", kInteger, nullptr);
          },
          "-morphology Convolve " + MagickKernel(UnsharpKernel(0.1f, 0.6f))},
-        {"Blur", [](PxImage& p, PxImage&) { p.ApplyUnsharpMask(-0.1f, -0.6f, 1); }, true,
+        {"Blur", [](PxImage& p, PxImage&) { p.ApplyUnsharpMask(-0.1f, -0.6f, 1); }, true, false,
          [](const Vips& v, Vips::Image** out) {
              return v.conv(v.photo, out, v.blurMask, "precision", kInteger, nullptr);
          },
@@ -250,6 +254,26 @@ bench::Times MagickTimes(const std::string& options) {
                                bench::Quoted(PhotoPath("mpc")) + " ";
     return bench::PeerTimes(bench::Shell(prefix + options + " null:"), 3, bench::Pick::Best,
                             bench::Shell(prefix + "null:"));
+}
+
+// The libvips operation computed and written to a fresh block of memory, as libvips works.
+bool VipsToMemory(const Vips& v, const VipsCall& operation) {
+    Vips::Image* out = nullptr;
+    if (operation(v, &out) != 0) return false;
+    size_t size = 0;
+    v.free(v.writeToMemory(out, &size));
+    v.unref(out);
+    return true;
+}
+
+// What a fresh output of the photo's size costs before anything is written to it: a new block whose
+// pages are each faulted in (and zeroed by the system) once.
+bool FreshPages() {
+    const size_t size = size_t(3) * bench::kPhotoWidth * bench::kPhotoHeight;
+    const std::unique_ptr<char[]> block(new char[size]);
+    for (size_t at = 0; at < size; at += 4096) block[at] = 1;
+    benchmark::DoNotOptimize(block.get());
+    return true;
 }
 
 // Ours and libvips alternately in every round; then ImageMagick.
@@ -268,16 +292,12 @@ void BM_Operation(benchmark::State& state, const Operation& op) {
         oursCpu.push_back(ours.cpu);
         state.SetIterationTime(ours.wall);
         if (v == nullptr) continue;
-        const bench::Times peer = bench::TimeCall([&] {
-            Vips::Image* out = nullptr;
-            if (op.vips(*v, &out) != 0) return false;
-            size_t size = 0;
-            v->free(v->writeToMemory(out, &size));
-            v->unref(out);
-            return true;
-        });
-        vipsWall.push_back(peer.wall);
-        vipsCpu.push_back(peer.cpu);
+        const bench::Times peer = bench::TimeCall([&] { return VipsToMemory(*v, op.vips); });
+        // Where ours works in place, libvips' fresh output (the photo's size of new pages) is taken
+        // off, timed in the same round.
+        const bench::Times output = op.inPlace ? bench::TimeCall(FreshPages) : bench::Times{0, 0};
+        vipsWall.push_back(peer.wall - output.wall);
+        vipsCpu.push_back(peer.cpu - output.cpu);
     }
     const auto ms = [](const std::vector<double>& s) {
         return bench::Summarize(s, bench::Pick::Median) * 1000;
@@ -294,25 +314,31 @@ void BM_Operation(benchmark::State& state, const Operation& op) {
         bench::SetPeerCounters(state, "magick_ms", "ratio_magick", ms(oursWall), magick.wall * 1000);
         bench::SetPeerCounters(state, "magick_cpu_ms", "ratio_magick_cpu", ms(oursCpu), magick.cpu * 1000);
     }
-    state.SetLabel(
-        "equal threads; libvips in-process, interleaved medians; ImageMagick less its load, best of 3");
+    state.SetLabel(op.inPlace
+                       ? "equal threads; libvips in-process less its fresh output's new pages (ours in place), "
+                         "interleaved medians; ImageMagick less its load, best of 3"
+                       : "equal threads; libvips in-process, interleaved medians; ImageMagick less its "
+                         "load, best of 3");
     bench::SetPhotoPixelsProcessed(state);
 }
 
 }  // namespace
 
-const bool kMainSteps = bench::SetMainSteps({.Prepare = [](int, char**) {
-    if (!MakeInputs() || Photo().GetWidth() != bench::kPhotoWidth) {
-        std::fprintf(stderr, "Filters_bench: cannot make the 24-megapixel photo in %s\n", BenchDir().c_str());
-        return false;
-    }
-    if (LoadVips() == nullptr) std::fprintf(stderr, "Filters_bench: libvips (libvips.so.42) was not found\n");
-    for (const Operation& op : Operations()) {
-        const std::string name = std::string("BM_") + op.name + "_6000x4000";
-        benchmark::RegisterBenchmark(name.c_str(), BM_Operation, op)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(7);
-    }
-    return true;
-}});
+const bool kMainSteps = bench::SetMainSteps(
+    {.Windows = true, .Prepare = [](int, char**) {
+         if (!MakeInputs() || Photo().GetWidth() != bench::kPhotoWidth) {
+             std::fprintf(stderr, "Filters_bench: cannot make the 24-megapixel photo in %s\n",
+                          BenchDir().c_str());
+             return false;
+         }
+         if (LoadVips() == nullptr)
+             std::fprintf(stderr, "Filters_bench: libvips (libvips.so.42) was not found\n");
+         for (const Operation& op : Operations()) {
+             const std::string name = std::string("BM_") + op.name + "_6000x4000";
+             benchmark::RegisterBenchmark(name.c_str(), BM_Operation, op)
+                 ->Unit(benchmark::kMillisecond)
+                 ->UseManualTime()
+                 ->Iterations(7);
+         }
+         return true;
+     }});

@@ -7,7 +7,9 @@
 // compares wall-clock medians. The decoding has a second peer, ratio_reused_picture: libjpeg-turbo
 // decoding into a picture allocated once and reused, whose pages are already in memory, so that it
 // pays for the decoding alone (ours, like any program that keeps the picture it loads, pays for fresh
-// pages too, with the huge pages it asks for). Run with `make bench`.
+// pages too). A fresh picture is allocated the same way on both sides (our allocation, with the huge
+// pages it asks for): the ratio compares the decoders, not two ways of getting memory. Run with
+// `make bench`.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -6,8 +6,8 @@
 // processors. Both sides make their pictures on one worker per usable processor; the ratio
 // ratio_to_grid (wall clock, median of the rounds; goal at most 1.2) is how much longer the user
 // waits for the send window than for the grid. Printed beside it: the peak memory of the whole
-// process, grid and frames included (goal at most 132 MB: a frame keeps a small copy, never the
-// decoded photo).
+// process, grid and frames included, in MiB (goal at most 132 MiB: a frame keeps a small copy, never
+// the decoded photo).
 //
 // The photo is made once from ImageMagick's rose (6000 x 4000, grain, JPEG quality 90) in
 // $ORVELLE_SEND_BENCH_DIR (default <temp>/orvelle-sendbench) and linked under 100 names in a folder
@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QApplication>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "bench/browser/MainWindowGrid.h"
+#include "bench/support/BenchMain.h"
 #include "bench/support/BenchSupport.h"
 #include "browser/ImageView.h"
 #include "order/SendWindow.h"
@@ -55,7 +55,7 @@ std::vector<std::string> Photos() {
     return paths;
 }
 
-double PeakMegabytes() {
+double PeakMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
@@ -75,23 +75,12 @@ double GridSeconds(const fs::path& folder) {
     return Seconds(Clock::now() - start);
 }
 
-// The windows need an application; the benchmark draws off screen.
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "SendPrepare_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return application;
-}
-
 void BM_Prepare100Frames24MP(benchmark::State& state) {
     const std::vector<std::string> photos = Photos();
     if (photos.size() != kPhotos) {
         state.SkipWithError("could not make the input photo (ImageMagick and cjpeg, see scripts/install-deps.sh)");
         return;
     }
-    Application();
     // The folder as the main window shows it, the benchmark's photos ticked.
     plat::TForm host;
     auto* view = new TImageView(&host);
@@ -120,10 +109,13 @@ void BM_Prepare100Frames24MP(benchmark::State& state) {
     state.counters["ours_ms"] = ours;
     bench::SetPeerCounters(state, "grid_ms", "ratio_to_grid", ours,
                            bench::Summarize(grid, bench::Pick::Median) * 1000);
-    state.counters["peak_process_MB"] = PeakMegabytes();
+    state.counters["peak_process_MiB"] = PeakMiB();
     state.counters["threads"] = plat::UsableProcessorCount();
     state.SetLabel("in-process vs the grid in-process, same photos and processors, wall, median of rounds");
 }
 BENCHMARK(BM_Prepare100Frames24MP)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
+
+// The windows need the program's toolkit; the benchmark draws off screen.
+const bool kMainSteps = bench::SetMainSteps({.Windows = true});

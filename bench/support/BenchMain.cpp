@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QtGlobal>
 #include <memory>
+
+#include "platform/Application.h"
 
 namespace bench {
 namespace {
@@ -24,10 +26,10 @@ bool SetMainSteps(MainSteps steps) {
 
 int main(int argc, char** argv) {
     const bench::MainSteps& steps = bench::Steps();
-    std::unique_ptr<QApplication> application;
+    std::unique_ptr<plat::TToolkitScope> toolkit;
     if (steps.Windows) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QApplication>(argc, argv);
+        toolkit = std::make_unique<plat::TToolkitScope>(argc, argv);
     }
     if (steps.OtherRun)
         if (const std::optional<int> exitCode = steps.OtherRun(argc, argv)) return *exitCode;

@@ -10,7 +10,9 @@
 namespace bench {
 
 struct MainSteps {
-    // An application on the off-screen platform, made before anything else (windows need one).
+    // The program's toolkit (plat::TToolkitScope, on the off-screen platform), made before anything
+    // else: windows need it, and work timed in a process that holds it runs as it does in the program
+    // (with whatever making the application leaves behind, and what the program does about it).
     bool Windows = false;
     // A run of another kind (a measured child process): its exit code when the command line asks for
     // it, before the benchmark library reads the command line.

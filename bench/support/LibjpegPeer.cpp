@@ -40,7 +40,7 @@ bool DecodeInto(const std::vector<unsigned char>& bytes, unsigned scale, Decoded
     const size_t rowBytes = (size_t(info.output_width) * info.output_components + 3) / 4 * 4;
     if (picture.size < rowBytes * info.output_height) {
         picture.size = rowBytes * info.output_height;
-        picture.bytes.reset(new unsigned char[picture.size]);  // fresh pages, first written by the decode
+        picture.bytes = PxAllocZeroed(picture.size);  // fresh pages, first written by the decode
     }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = picture.bytes.get() + rowBytes * (info.output_height - 1 - info.output_scanline);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "image/PxImage.h"
+
 namespace bench {
 
 // The whole file read in one go (one read call), as a program that decodes it from memory reads it.
@@ -15,9 +17,10 @@ std::vector<unsigned char> ReadWhole(const std::filesystem::path& file);
 // read before costs new (zero-filled) bytes, and only the difference.
 void ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>& bytes);
 
-// A decoded picture's rows (bottom row first, 4-byte aligned, as ours lie).
+// A decoded picture's rows (bottom row first, 4-byte aligned, as ours lie), in a block allocated as
+// our pictures are (zero-filled, huge pages asked for), so that both sides pay for the same pages.
 struct DecodedPicture {
-    std::unique_ptr<unsigned char[]> bytes;
+    PxBytes bytes;
     size_t size = 0;
 };
 

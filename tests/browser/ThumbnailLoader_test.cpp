@@ -7,9 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/VectorState.h"
+#include "support/DirtyVectorState.h"
 
 namespace {
 
@@ -73,21 +78,30 @@ TEST(ThumbnailLoader, NewGenerationDropsTheOldFolder) {
 
 // A picture whose folder was left while it was being made is never handed out for the next
 // folder, though the same index is asked for there: the worker is held after making it until the
-// folder has changed.
+// folder has changed, and the next folder's worker is held after making its picture until the take
+// has had its chance to hand out whatever was stored for the index (an old picture would come out
+// within the lone-result wait), or long enough to show that the take is waiting for the new one.
 TEST(ThumbnailLoader, APictureOfAFolderLeftWhileItWasMadeIsNeverHandedOutForTheNext) {
     ThumbnailLoader loader(1);
     const uint64_t old = loader.NewGeneration();
-    std::atomic<bool> made{false};
+    std::atomic<bool> made{false}, asking{false}, taken{false};
     loader.PictureMadeForTest = [&](const ThumbJob& job) {
-        if (job.Generation != old) return;
-        made = true;
-        while (loader.Generation() == old) std::this_thread::yield();
+        if (job.Generation == old) {
+            made = true;
+            while (loader.Generation() == old) std::this_thread::yield();
+            return;
+        }
+        while (!asking) std::this_thread::yield();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (!taken && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     };
     loader.Submit(ThumbJob{0, old, Fixture("plain.jpg"), 68, 68});
     while (!made) std::this_thread::yield();
     const uint64_t current = loader.NewGeneration();  // lets the held worker go, then joins it
     loader.Submit(ThumbJob{0, current, Fixture("tall.jpg"), 68, 68});
+    asking = true;
     const std::unique_ptr<ThumbResult> r = loader.Take(current, 0);
+    taken = true;
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Generation, current);
     ASSERT_TRUE(r->Picture);
@@ -181,4 +195,45 @@ TEST(ThumbnailLoader, ABatchIsMadeWholeAndALaterOneWakesTheIdleWorkers) {
     EXPECT_FALSE(loader.Take(current, 8));
     loader.Submit(batch(8, 8));
     for (int i = 8; i < 16; ++i) EXPECT_TRUE(loader.Take(current, i)) << i;
+}
+
+// The last photos of a folder, fewer than a batch, are taken as soon as they are made: with no job
+// left in the queue no batch can grow, and waiting for one would hold every folder's end up by the
+// lone-result wait (10 ms). Each round's results are all stored before the take asks for them.
+TEST(ThumbnailLoader, TheLastResultsOfAFolderAreTakenWithoutTheBatchWait) {
+    ThumbnailLoader loader(1);
+    std::atomic<int> made{0};
+    loader.PictureMadeForTest = [&](const ThumbJob&) { ++made; };
+    auto quickest = std::chrono::steady_clock::duration::max();
+    for (int round = 0; round < 5; ++round) {
+        const uint64_t generation = loader.NewGeneration();
+        made = 0;
+        for (int i = 0; i < 3; ++i) loader.Submit(ThumbJob{i, generation, Fixture("grey.jpg"), 68, 68});
+        while (made < 3 || loader.MakingCount() != 0) std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(loader.Take(generation, i)) << i;
+        quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
+    }
+    EXPECT_LT(quickest, std::chrono::milliseconds(10));
+}
+
+// A worker starts with the upper halves of the vector registers clear, though the thread that
+// starts it has them in use (the per-pixel loops would pay for them on every instruction).
+TEST(ThumbnailLoader, WorkersStartWithTheUpperVectorHalvesClear) {
+    ThumbnailLoader loader(2);
+    std::mutex lock;
+    std::vector<std::optional<bool>> inUse;
+    loader.PictureMadeForTest = [&](const ThumbJob&) {
+        const std::lock_guard hold(lock);
+        inUse.push_back(plat::UpperVectorStateInUse());
+    };
+    const uint64_t generation = loader.NewGeneration();
+    // Files that are not there: nothing is decoded that could clear the state by chance.
+    std::vector<ThumbJob> jobs = {{0, generation, Fixture("missing.jpg"), 68, 68},
+                                  {1, generation, Fixture("missing.jpg"), 68, 68}};
+    if (!DirtyUpperVectorState()) GTEST_SKIP() << "the processor does not report the state in use";
+    loader.Submit(std::move(jobs));  // starts the workers
+    plat::ClearUpperVectorState();
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(loader.Take(generation, i));
+    EXPECT_EQ(inUse, (std::vector<std::optional<bool>>(2, false)));
 }

@@ -1,18 +1,20 @@
 // Making the picture of a photo file for the thumbnail control: the source chosen, the size drawn,
 // files that are no photos, and stopping from another thread.
-#include "image/PxThumbnail.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "image/PxFile.h"
 #include "image/PxImage.h"
+#include "image/PxThumbnail.h"
 #include "platform/ReadFile.h"
+#include "support/ReadAll.h"
 #include "support/TempPath.h"
 
 namespace {
@@ -284,4 +286,23 @@ TEST(PxThumbnailMake, ARaisedStopSignalMakesNoPicture) {
     }
     signal = 0;
     EXPECT_FALSE(MakeThumbnail(Fixture("plain.jpg"), 68, 68, &signal).Stopped);
+}
+
+// A small JPEG is read whole into a buffer its thread keeps from photo to photo: a cut photo read after
+// a larger one is decoded from its own bytes only, and refused, never completed by the tail the larger
+// one left in the buffer. The cut one is the larger photo itself, cut a little into its picture.
+TEST(PxThumbnailMake, ACutPhotoAfterALargerOneOnTheSameThreadIsRefused) {
+    const std::string whole = Fixture("photo_landscape.jpg");
+    const std::string bytes = ReadAll(whole);
+    const size_t scan = bytes.find("\xFF\xDA");  // the start of its one scan
+    ASSERT_NE(scan, std::string::npos);
+    const std::filesystem::path cut = TempPath("thumb_cut_after_larger.jpg");
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, scan + 200);
+    std::thread([&] {
+        EXPECT_TRUE(Make(whole).Picture);
+        const PxThumbnailPicture r = Make(cut.string());
+        EXPECT_TRUE(r.Opened);
+        EXPECT_FALSE(r.Picture);
+    }).join();
+    std::filesystem::remove(cut);
 }

@@ -116,6 +116,9 @@ TEST(PxThumbnailShrink, TrueColourGivesThePerPixelAverage) {
         {101, 52, 69, 52},   // over one or two across, one down
         {69, 103, 69, 52},   // over one across, one or two down
         {80, 60, 39, 52},    // over two or three across: the sums of the wider spans
+        {69, 200, 69, 52},   // tall and narrow: over one across but three or four down
+        {101, 170, 69, 52},  // over one or two across, three or four down
+        {207, 156, 69, 52},  // over three each way
         {3, 2, 11, 7},       // enlarging repeats pixels
         {300, 250, 1, 1},    // 75,000 pixels under one: sums beyond 32 bits' fast path
         {300, 250, 2, 1},
@@ -135,14 +138,30 @@ TEST(PxThumbnailShrink, TrueColourGivesThePerPixelAverage) {
 }
 
 // An average whose rounded sum is a whole number of areas: 25 ones among 49 pixels round to exactly
-// one, where a product with an inexact 1/49 can fall just short of it.
+// one, where a product with an inexact 1/49 falls just short of it; so do 33,100 ones among the
+// 66,199 pixels of a 343 x 193 picture, an area above the fast path's. The palette pictures take the
+// general path, the true-colour ones the small-area and the general path.
 TEST(PxThumbnailShrink, AnAverageOnAWholeNumberIsNotCutShort) {
-    PxImage source(7, 7, 24, PXIMAGE_FORMAT_BMP);
-    for (int32_t i = 0; i < 49; ++i) {
-        const uint8_t v = i < 25 ? 1 : 0;
-        source.SetPixelColor(i % 7, i / 7, RGBQUAD{v, v, v, 0});
+    struct Case {
+        uint32_t bpp;
+        int32_t width, height;
+    };
+    const Case cases[] = {{24, 7, 7}, {8, 7, 7}, {4, 7, 7}, {1, 7, 7}, {24, 343, 193}, {8, 343, 193}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bpp << " bpp " << c.width << "x" << c.height);
+        PxImage source(uint32_t(c.width), uint32_t(c.height), c.bpp, PXIMAGE_FORMAT_BMP);
+        const RGBQUAD palette[] = {{0, 0, 0, 0}, {1, 1, 1, 0}};
+        if (c.bpp != 24) source.SetPaletteQuads(palette, 2);
+        const int32_t area = c.width * c.height, ones = area - area / 2;
+        for (int32_t i = 0; i < area; ++i) {
+            const uint8_t v = i < ones ? 1 : 0;
+            if (c.bpp == 24)
+                source.SetPixelColor(i % c.width, i / c.width, RGBQUAD{v, v, v, 0});
+            else
+                source.SetPixelIndexUnchecked(i % c.width, i / c.width, v);
+        }
+        std::unique_ptr<PxImage> shrunk = ShrinkToSize(source, 1, 1);
+        ASSERT_TRUE(shrunk);
+        EXPECT_EQ(Pixels(*shrunk), (std::vector<uint8_t>{1, 1, 1}));
     }
-    std::unique_ptr<PxImage> shrunk = ShrinkToSize(source, 1, 1);
-    ASSERT_TRUE(shrunk);
-    EXPECT_EQ(Pixels(*shrunk), (std::vector<uint8_t>{1, 1, 1}));
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/Exception.h"
 #include "support/Render.h"
 
 using plat::TBitmap;
@@ -92,4 +93,15 @@ TEST(Bitmap, GetDIBitsRefusesTargetsItCannotFill) {
     for (const TDib& dib : {shortRows, eightBits, noBits}) EXPECT_EQ(bitmap.GetDIBits(0, 0, dib), 0);
     TBitmap empty;
     EXPECT_EQ(empty.GetDIBits(0, 0, ok.Dib), 0);
+}
+
+// A picture of the artwork is decoded once for the whole program: bitmaps of the same name share its
+// pixels. A name that is not there throws at once, not when the picture is first drawn.
+TEST(Bitmap, ArtworkOfOneNameIsDecodedOnceAndAMissingNameThrowsAtOnce) {
+    const TBitmap first = TBitmap::FromResource("TBEX_TMB");
+    const TBitmap second = TBitmap::FromResource("TBEX_TMB");
+    ASSERT_FALSE(first.Empty());
+    EXPECT_EQ(first.Image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(first.Image().constBits(), second.Image().constBits());
+    EXPECT_THROW(TBitmap::FromResource("NO_SUCH_ARTWORK"), plat::Exception);
 }
