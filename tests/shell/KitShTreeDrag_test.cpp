@@ -156,8 +156,8 @@ TEST_F(KitShTreeDragTest, AScrollStepBringsTheViewBackToItsLeftEdge) {
     }
 }
 
-// The folder under the drag is marked, and drawn so, until the drag moves to another or leaves:
-// the rows are drawn by the viewing area, which must be told.
+// The folder under the drag is marked, and its row drawn again, until the drag moves to another
+// or leaves.
 TEST_F(KitShTreeDragTest, TheFolderUnderTheDragIsMarkedUntilTheDragMovesOnOrLeaves) {
     struct PaintedRegion : QObject {
         QRegion region;
