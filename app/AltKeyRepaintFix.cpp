@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "platform/Application.h"
 #include "platform/ExtCtrls.h"
 #include "platform/StdCtrls.h"
 #include "platform/ThemeServices.h"
 
-TAltKeyRepaintFix::TAltKeyRepaintFix() : FTimer(new plat::TTimer(this)) {
+TAltKeyRepaintFix::TAltKeyRepaintFix(plat::TObject* owner) : FTimer(new plat::TTimer(this)) {
+    setParent(owner);
     FTimer->SetInterval(FTimerDelayMsec);
     FTimer->OnTimer = [this](plat::TObject* sender) { TimerOnTimer(sender); };
 }
@@ -34,7 +36,22 @@ void TAltKeyRepaintFix::TimerOnTimer(plat::TObject*) {
 }
 
 void TAltKeyRepaintFix::ForceControlRepaint() {
-    if (FForm) RepaintControlTree(FForm);
+    if (!FForm) return;
+    RepaintControlTree(FForm);
+    if (!FIsMDImessage && FForm->FormStyle() == plat::fsMDIChild) ForceControlRepaintOnMDISiblings(FForm);
+}
+
+void TAltKeyRepaintFix::ForceControlRepaintOnMDISiblings(const plat::TForm* except) {
+    plat::TForm* frame = plat::Application()->MainForm();
+    if (!frame) return;
+    for (plat::TForm* child : frame->MDIChildren()) {
+        auto* fix = plat::FirstComponentOf<TAltKeyRepaintFix>(child);
+        if (child == except || !fix) continue;
+        fix->FForm = child;
+        fix->FIsMDImessage = true;
+        fix->FALTKeyPriorToTAB = true;
+        fix->ForceControlRepaint();
+    }
 }
 
 void RepaintControlTree(plat::TControl* control) {

@@ -1,9 +1,9 @@
 #pragma once
 // Work-around for buttons and static texts that lose their drawing when Alt is pressed while
 // visual themes are on: after Alt (and Tab or an arrow right after it) the form's buttons are
-// repainted a moment later. It acts only under visual themes (plat::ThemesEnabled), which Linux
-// desktops do not have, so in the program it stays idle. The program's windows are never MDI
-// children, so there are no sibling windows to repaint.
+// repainted a moment later, and so are those of its sibling MDI children that have a work-around
+// of their own. It acts only under visual themes (plat::ThemesEnabled), which Linux desktops do
+// not have, so in the program it stays idle; the program's windows are never MDI children either.
 #include "platform/Form.h"
 #include "platform/Keys.h"
 #include "platform/Timer.h"
@@ -15,11 +15,16 @@ constexpr unsigned WM_AltBugForceSelfRepaint = 33193;
 
 class TAltKeyRepaintFix : public plat::TObject {
   public:
-    TAltKeyRepaintFix();
+    // Owned by the owner (a window, for the repaint of MDI siblings), or by the caller.
+    explicit TAltKeyRepaintFix(plat::TObject* owner = nullptr);
 
     void KeyDownCheck(plat::TForm* form, plat::WORD key);
     void TimerOnTimer(plat::TObject* Sender);
+    // Repaints the form; a form that is an MDI child has its siblings repainted too.
     void ForceControlRepaint();
+    // While the main form is an MDI frame: repaints every MDI child but the given one through the
+    // child's own work-around (its first one), when it has one.
+    void ForceControlRepaintOnMDISiblings(const plat::TForm* except);
 
     bool FEnabled = true;
     plat::TObjectPtr<plat::TForm> FForm;

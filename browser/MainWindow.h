@@ -191,6 +191,9 @@ class TMainWnd : public plat::TForm {
     void IRedEyeClick(plat::TObject* Sender);
     void ICadreClick(plat::TObject* Sender);
     void IGiftsClick(plat::TObject* Sender);
+    // Bound to no control of the layout: accepts a new panel size of at least 200 pixels at 120
+    // pixels per inch, scaled to the screen's resolution.
+    void SplitterCanResize(plat::TObject* Sender, int& NewSize, bool& Accept);
     void IAcceptCadreClick(plat::TObject* Sender);
     void IGrayClick(plat::TObject* Sender);
     void IDuotoneClick(plat::TObject* Sender);
@@ -233,6 +236,7 @@ class TMainWnd : public plat::TForm {
     void PrepareCropPictures();
     void PaintCropModes(plat::TDeviceContext& dc);
     TRect FrameInField() const;
+    TRect CropFrameOnScreen() const;
     double Scale() const;
     bool InCropModes() const { return EditMode >= TEditMode::CropShown; }
     void SetFieldCursor(plat::TCursor cursor);

@@ -45,6 +45,10 @@ void TMainWnd::RightPanelResize(plat::TObject*) {
     if (Photo()) LayoutPhoto(FitMode);
 }
 
+void TMainWnd::SplitterCanResize(plat::TObject*, int& NewSize, bool& Accept) {
+    Accept = NewSize >= plat::PixelsPerInch() * 200 / 120;
+}
+
 void TMainWnd::LayoutPhoto(bool fit) {
     if (!Photo()) return;
     EditScrollBox->HorzScrollBar.SetPosition(0);
@@ -347,11 +351,35 @@ void TMainWnd::StartCadre(uint8_t mode) {
     FormatsWnd->SetMode(mode);
     if (TThumb* thumb = OpenThumb(); thumb && thumb->UserData)
         FormatsWnd->SelectCode(thumb->UserData->ProductCode);
-    // Beside the window where the screen has room, else not over the photo and its own controls.
-    FormatsWnd->MoveBeside(*this, {EditScrollBox, IZoomingGlass, IZoomIn, IZoomOut, IOriginalSize,
-                                   IFitToDesktop, LScale, CadrePanel});
-    FormatsWnd->Show();
     CadreFormatChanged(FormatsWnd);
+    // Beside the window where the screen has room, else over as little as it can of what cropping
+    // needs (the crop frame first, then the controls that move, zoom and frame the photo), then of
+    // the window's other controls.
+    FormatsWnd->MoveBeside(
+        *this, [this] { return CropFrameOnScreen(); },
+        {IDragHand, ICadre, IGifts, IZoomingGlass, IZoomIn, IZoomOut, IOriginalSize, IFitToDesktop, LScale,
+         CadrePanel},
+        {ISelectFolder, ICheckAll, IUncheckAll, IThumbs, IList,           ImageView,
+         DirList,       ISend,     ILeft,       IRight,  IMirrorVertical, IMirrorHorizontal,
+         IGray,         IDuotone,  IRedEye,     IBlur,   ISharpen,        ILight,
+         IColors,       IUndo,     IUndoTotal,  ISave,   IHelp,           IPrevious,
+         IPhotoInfo,    INext});
+    FormatsWnd->Show();
+}
+
+// The crop frame on the screen; the whole photo while there is none.
+TRect TMainWnd::CropFrameOnScreen() const {
+    const int width = EditField->Width(), height = EditField->Height();
+    TRect inField{0, 0, width, height};
+    if (Photo() && HasFrame(FCrop.Frame())) {
+        const TRect f = ClampFrame(FCrop.Frame(), Photo()->GetWidth(), Photo()->GetHeight());
+        const double sx = double(width) / Photo()->GetWidth(), sy = double(height) / Photo()->GetHeight();
+        inField = {int(f.Left * sx), int(f.Top * sy), int((f.Right + 1) * sx + 0.5),
+                   int((f.Bottom + 1) * sy + 0.5)};
+    }
+    const TPoint topLeft = EditField->ClientToScreen({inField.Left, inField.Top});
+    return {topLeft.x, topLeft.y, topLeft.x + inField.ExclusiveWidth(),
+            topLeft.y + inField.ExclusiveHeight()};
 }
 
 void TMainWnd::CadreFormatChanged(plat::TObject*) {

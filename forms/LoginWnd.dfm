@@ -11,6 +11,7 @@ object LoginWnd: TLoginWnd
   Font.Height = -13
   Font.Charset = EASTEUROPE_CHARSET
   OnShow = FormShow
+  OnClose = FormClose
   OnKeyDown = FormKeyDown
   object LHeading: TLabel
     Left = 24

@@ -2,6 +2,7 @@
 object PriceListUpdateWnd: TPriceListUpdateWnd
   Caption = 'Aktualizowanie cennika'
   BorderStyle = bsDialog
+  BorderIcons = []
   FormStyle = fsStayOnTop
   Position = poScreenCenter
   ClientWidth = 428

@@ -1,6 +1,6 @@
 #pragma once
-// The About box: the program's name and version with its logo, the maker's notice and web
-// address, the lab the program is made for, and the check for a newer program version.
+// The About box: the program's name with its logo, the maker's notice and web address, the lab
+// the program is made for, and the check for a newer program version.
 //
 // The main window's Help button opens it modally: ShowAboutBox().
 #include "platform/ExtCtrls.h"

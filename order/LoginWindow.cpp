@@ -25,6 +25,7 @@ TLoginWnd::TLoginWnd(plat::TControl* owner) : plat::TForm(owner) {
                              .Handler("FormShow", this, &TLoginWnd::FormShow)
                              .Handler("IOKClick", this, &TLoginWnd::IOKClick)
                              .Handler("ICancelClick", this, &TLoginWnd::ICancelClick)
+                             .Handler("FormClose", this, &TLoginWnd::FormClose)
                              .Handler("FormKeyDown", this, &TLoginWnd::FormKeyDown)
                              .Handler("IRegisterClick", this, &TLoginWnd::IRegisterClick));
     RememberBox = new TCheckBoxEx(this);
@@ -49,6 +50,10 @@ void TLoginWnd::IOKClick(plat::TObject*) {
 
 void TLoginWnd::ICancelClick(plat::TObject*) { SetModalResult(plat::mrCancel); }
 
+// The window only hides: the remember box keeps its state for the next showing, and the form
+// already makes a closing without a result Cancel.
+void TLoginWnd::FormClose(plat::TObject*, plat::TCloseAction&) {}
+
 void TLoginWnd::FormKeyDown(plat::TObject*, plat::WORD& Key, plat::TShiftState) {
     if (Key != plat::VK_ESCAPE) return;
     Key = 0;
@@ -56,3 +61,5 @@ void TLoginWnd::FormKeyDown(plat::TObject*, plat::WORD& Key, plat::TShiftState) 
 }
 
 void TLoginWnd::IRegisterClick(plat::TObject*) { plat::OpenUrl(RegistrationUrl()); }
+
+void TLoginWnd::IForgottenClick(plat::TObject*) {}

@@ -29,8 +29,12 @@ class TLoginWnd : public plat::TForm {
     // blanks too, as the lab's accounts have none); OK only when neither is then empty.
     void IOKClick(plat::TObject* Sender);
     void ICancelClick(plat::TObject* Sender);
+    // Closing the window any other way than OK (its frame, Esc) counts as Cancel.
+    void FormClose(plat::TObject* Sender, plat::TCloseAction& Action);
     void FormKeyDown(plat::TObject* Sender, plat::WORD& Key, plat::TShiftState Shift);
     void IRegisterClick(plat::TObject* Sender);
+    // Bound to no control: the window offers no reminder of a forgotten password.
+    void IForgottenClick(plat::TObject* Sender);
 };
 
 extern plat::TObjectPtr<TLoginWnd> LoginWnd;

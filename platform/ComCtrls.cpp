@@ -616,7 +616,9 @@ void TTreeNode::SetSelected(bool selected) {
 
 void TTreeNode::SetDropTarget(bool dropTarget) {
     FDropTarget = dropTarget;
-    FView->Invalidate();
+    // The rows are drawn by the viewing area, which the view's own update leaves as it is.
+    TreeWidget* tree = Tree(FView);
+    tree->viewport()->update(tree->visualItemRect(TreeRow(FItem)));
 }
 
 void TTreeNode::MakeVisible() { Tree(FView)->scrollToItem(TreeRow(FItem)); }

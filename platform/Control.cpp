@@ -42,17 +42,6 @@ const std::vector<std::pair<const char*, int>> kAligns = {
     {"alLeft", alLeft}, {"alRight", alRight}, {"alClient", alClient},
 };
 
-unsigned FlagsOf(const std::vector<std::string>& names, const std::vector<std::pair<const char*, int>>& table) {
-    unsigned flags = 0;
-    for (const std::string& name : names) {
-        TPropertyValue member;
-        member.Kind = TPropertyValue::vkIdent;
-        member.Text = name;
-        flags |= unsigned(member.AsEnum(table));
-    }
-    return flags;
-}
-
 }  // namespace
 
 TColor ColorValue(const TPropertyValue& value) {
@@ -359,8 +348,10 @@ bool TControl::SetProperty(const std::string& name, const TPropertyValue& value,
     else if (name == "Font.Height") font.Height = value.AsInt(), setFont();
     else if (name == "Font.Color") font.Color = ColorValue(value), setFont();
     else if (name == "Font.Style")
-        font.Style = FlagsOf(value.AsSet(), {{"fsBold", fsBold}, {"fsItalic", fsItalic},
-                                             {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}}),
+        font.Style = value.AsFlags({{"fsBold", fsBold},
+                                    {"fsItalic", fsItalic},
+                                    {"fsUnderline", fsUnderline},
+                                    {"fsStrikeOut", fsStrikeOut}}),
         setFont();
     else if (name == "Font.Charset")
         font.Charset = value.AsEnum({{"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"EASTEUROPE_CHARSET", EASTEUROPE_CHARSET}}),
@@ -370,8 +361,8 @@ bool TControl::SetProperty(const std::string& name, const TPropertyValue& value,
     else if (name == "ParentColor") SetParentColor(value.AsBool());
     else if (name == "Align") SetAlign(TAlign(value.AsEnum(kAligns)));
     else if (name == "Anchors")
-        SetAnchors(FlagsOf(value.AsSet(), {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight},
-                                           {"akBottom", akBottom}}));
+        SetAnchors(value.AsFlags(
+            {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}));
     else if (name == "Hint") SetHint(value.AsString());
     else if (name == "ShowHint") SetShowHint(value.AsBool());
     else if (name == "Cursor") SetCursor(CursorValue(value));

@@ -31,6 +31,15 @@ class QWidget;
 namespace plat {
 
 using TObject = QObject;
+// The first object of the class that the owner owns directly (its first component of that class);
+// null when it owns none.
+template <class T>
+T* FirstComponentOf(const TObject* owner) {
+    if (owner)
+        for (TObject* child : owner->children())
+            if (auto* component = dynamic_cast<T*>(child)) return component;
+    return nullptr;
+}
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };

@@ -6,7 +6,9 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "platform/Application.h"
@@ -107,29 +109,61 @@ void TForm::SetCaption(const std::string& caption) {
 void TForm::SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
-    QWidget* w = Widget();
-    const Qt::WindowFlags keep = w->windowFlags() & Qt::WindowStaysOnTopHint;
+    FBorderStyle = style;
+    ApplyBorder();
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons) {
+    FBorderIcons = icons;
+    ApplyBorder();
+}
+
+namespace {
+
+Qt::WindowFlags WindowKind(TFormBorderStyle style) {
     switch (style) {
         case bsNone:
             // The progress window: a tool window without caption or frame that never takes the
             // keyboard, and that no window manager decorates (some ignore the frameless hint).
-            w->setWindowFlags(keep | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                              Qt::BypassWindowManagerHint);
-            break;
+            return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                   Qt::BypassWindowManagerHint;
         case bsToolWindow:
         case bsSizeToolWin:
-            w->setWindowFlags(keep | Qt::Tool);
-            break;
+            return Qt::Tool;
         case bsDialog:
-            w->setWindowFlags(keep | Qt::Dialog);
-            break;
+            return Qt::Dialog;
         default:
-            w->setWindowFlags(keep | Qt::Window);
-            break;
+            return Qt::Window;
     }
 }
 
-void TForm::SetFormStyle(TFormStyle style) { Widget()->setWindowFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop); }
+}  // namespace
+
+void TForm::ApplyBorder() {
+    QWidget* w = Widget();
+    Qt::WindowFlags flags = (w->windowFlags() & Qt::WindowStaysOnTopHint) | WindowKind(FBorderStyle);
+    // Without the system menu the caption keeps its title and loses every button.
+    if (FBorderStyle != bsNone && !(FBorderIcons & biSystemMenu))
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    w->setWindowFlags(flags);
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    FFormStyle = style;
+    // Changing a shown window's flags hides it: only a change of staying on top touches them.
+    const bool onTop = style == fsStayOnTop;
+    if (bool(Widget()->windowFlags() & Qt::WindowStaysOnTopHint) != onTop)
+        Widget()->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+std::vector<TForm*> TForm::MDIChildren() const {
+    std::vector<TForm*> children;
+    if (FFormStyle != fsMDIForm) return children;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<TForm*>(ControlOf(window)); form && form->FFormStyle == fsMDIChild)
+            children.push_back(form);
+    return children;
+}
 
 void TForm::SetConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight) {
     FMinWidth = minWidth;
@@ -171,11 +205,43 @@ int Overlap(const QRect& a, const QRect& b) {
     return common.isEmpty() ? 0 : common.width() * common.height();
 }
 
-int Overlap(const QRect& place, const std::vector<QRect>& keepClear) {
-    int sum = 0;
-    for (const QRect& area : keepClear) sum += Overlap(place, area);
-    return sum;
-}
+// What a place of the window covers, worst first: how many of the things the user needs (the
+// focus, if any of it, and the needed controls), how much of the focus, how many of the other
+// controls, how much of all controls, and how much of the other window. Less is better.
+struct Covering {
+    int needed = 0;
+    int focus = 0;
+    int others = 0;
+    int surface = 0;
+    int window = 0;
+    bool operator<(const Covering& other) const {
+        return std::tie(needed, focus, others, surface, window) <
+               std::tie(other.needed, other.focus, other.others, other.surface, other.window);
+    }
+};
+
+// The places a window may take over another one, and what each covers there.
+struct KeepClear {
+    QRect window;
+    QRect focus;
+    std::vector<QRect> needed;
+    std::vector<QRect> others;
+
+    Covering Of(const QRect& place) const {
+        Covering covering;
+        covering.focus = Overlap(place, focus);
+        covering.needed = covering.focus > 0;
+        covering.window = Overlap(place, window);
+        for (const auto& [controls, count] :
+             {std::pair{&needed, &covering.needed}, std::pair{&others, &covering.others}})
+            for (const QRect& control : *controls) {
+                const int overlap = Overlap(place, control);
+                *count += overlap > 0;
+                covering.surface += overlap;
+            }
+        return covering;
+    }
+};
 
 // The top-left corner moved as little as needed for a window of the size to lie on the screen.
 QPoint OnScreen(const QPoint& at, const QSize& size, const QRect& screen) {
@@ -183,36 +249,55 @@ QPoint OnScreen(const QPoint& at, const QSize& size, const QRect& screen) {
             std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()))};
 }
 
-// The place of a window of the size on the screen that covers least of keepClear: beside one of
-// its areas on each side, or in a corner of the screen; the first of equal ones.
-QRect LeastCovering(const QSize& size, const QRect& screen, const std::vector<QRect>& keepClear, int top) {
+// The place of a window of the size on the screen that covers least: beside the focus or one of
+// the controls on each side, or in a corner of the screen; the first of equal ones.
+QRect LeastCovering(const QSize& size, const QRect& screen, const KeepClear& clear, int top) {
     std::vector<int> xs, ys{top};
-    for (const QRect& area : keepClear) {
+    std::vector<QRect> areas{clear.focus};
+    areas.insert(areas.end(), clear.needed.begin(), clear.needed.end());
+    areas.insert(areas.end(), clear.others.begin(), clear.others.end());
+    for (const QRect& area : areas) {
+        if (area.isEmpty()) continue;
         xs.insert(xs.end(), {area.right() + 1, area.left() - size.width()});
         ys.insert(ys.end(), {area.bottom() + 1, area.top() - size.height()});
     }
     xs.insert(xs.end(), {screen.right() + 1 - size.width(), screen.left()});
     ys.insert(ys.end(), {screen.bottom() + 1 - size.height(), screen.top()});
     QRect best;
-    int bestOverlap = -1;
+    Covering least;
     for (int x : xs)
         for (int y : ys) {
             const QRect place(OnScreen({x, y}, size, screen), size);
-            const int overlap = Overlap(place, keepClear);
-            if (bestOverlap < 0 || overlap < bestOverlap) best = place, bestOverlap = overlap;
+            const Covering covering = clear.Of(place);
+            if (best.isNull() || covering < least) best = place, least = covering;
         }
     return best;
 }
 
-QRect OnScreenArea(const QWidget* control) { return {control->mapToGlobal(QPoint(0, 0)), control->size()}; }
+// The control's area on the screen; none while it is hidden.
+QRect OnScreenArea(const QWidget* control) {
+    return control && control->isVisible() ? QRect(control->mapToGlobal(QPoint(0, 0)), control->size())
+                                           : QRect();
+}
 
 }  // namespace
 
-void TForm::MoveBeside(const TForm& other, const std::vector<const TControl*>& keepClear) {
-    std::vector<QPointer<const QWidget>> clear;
-    for (const TControl* control : keepClear) clear.emplace_back(WidgetOf(control));
+void TForm::MoveBeside(const TForm& other, std::function<TRect()> focus,
+                       const std::vector<const TControl*>& needed,
+                       const std::vector<const TControl*>& others) {
+    const auto widgets = [](const std::vector<const TControl*>& controls) {
+        std::vector<QPointer<const QWidget>> list;
+        for (const TControl* control : controls) list.emplace_back(WidgetOf(control));
+        return list;
+    };
+    const auto areas = [](const std::vector<QPointer<const QWidget>>& controls) {
+        std::vector<QRect> list;
+        for (const QWidget* control : controls)
+            if (const QRect area = OnScreenArea(control); !area.isEmpty()) list.push_back(area);
+        return list;
+    };
     QPointer<const QWidget> otherWindow = WidgetOf(&other);
-    Place([this, otherWindow, clear] {
+    Place([this, otherWindow, focus, areas, needed = widgets(needed), others = widgets(others)] {
         if (!otherWindow) return;
         QWidget* w = Widget();
         const QRect beside = otherWindow->frameGeometry();
@@ -223,10 +308,8 @@ void TForm::MoveBeside(const TForm& other, const std::vector<const TControl*>& k
         QRect place(QPoint(beside.right() + 1, top), size);
         if (!screen.contains(place)) place.moveRight(beside.left() - 1);
         if (!screen.contains(place)) {
-            std::vector<QRect> areas;
-            for (const QWidget* control : clear)
-                if (control) areas.push_back(OnScreenArea(control));
-            place = LeastCovering(size, screen, areas, top);
+            const KeepClear clear{beside, focus ? focus().toQRect() : QRect(), areas(needed), areas(others)};
+            place = LeastCovering(size, screen, clear, top);
         }
         w->move(place.topLeft());
     });
@@ -401,6 +484,10 @@ bool TForm::Closing() {
 // consumes it, it is delivered again, unfiltered, so that the control with the focus and its
 // parents see it exactly once (Qt would otherwise show it to this filter at every parent).
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    // The frame is surely known once the window is on the screen, and a window manager that puts
+    // the window where it was asked to tells nothing else: a placement made before, on another
+    // window's frame or on none, is checked here.
+    if (event->type() == QEvent::Expose && watched == Widget()->windowHandle()) FrameMayHaveChanged();
     if (event->type() != QEvent::KeyPress || FDispatchingPreviewed || !watched->isWidgetType()) return false;
     if (static_cast<QWidget*>(watched)->window() != Widget()) return false;
     auto& keyEvent = static_cast<QKeyEvent&>(*event);
@@ -430,7 +517,16 @@ bool TForm::SetProperty(const std::string& name, const TPropertyValue& value, co
                                                       {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog},
                                                       {"bsToolWindow", bsToolWindow},
                                                       {"bsSizeToolWin", bsSizeToolWin}})));
-    else if (name == "FormStyle") SetFormStyle(TFormStyle(value.AsEnum({{"fsNormal", fsNormal}, {"fsStayOnTop", fsStayOnTop}})));
+    else if (name == "BorderIcons")
+        SetBorderIcons(value.AsFlags({{"biSystemMenu", biSystemMenu},
+                                      {"biMinimize", biMinimize},
+                                      {"biMaximize", biMaximize},
+                                      {"biHelp", biHelp}}));
+    else if (name == "FormStyle")
+        SetFormStyle(TFormStyle(value.AsEnum({{"fsNormal", fsNormal},
+                                              {"fsMDIChild", fsMDIChild},
+                                              {"fsMDIForm", fsMDIForm},
+                                              {"fsStayOnTop", fsStayOnTop}})));
     else if (name == "Position")
         SetPosition(TPosition(value.AsEnum({{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter},
                                             {"poDesktopCenter", poScreenCenter}})));

@@ -27,7 +27,8 @@
 // - geometry is the client area (SetClientSize), placed where its position rule says when first
 //   shown; the size limits (Constraints) are the whole window's, frame included;
 // - border styles give frameless tool (bsNone, never active), tool and dialog windows; FormStyle
-//   fsStayOnTop keeps it on top;
+//   fsStayOnTop keeps it on top; border icons without the system menu leave a caption with no
+//   button to close the window (a window manager that offers closing anyway still may);
 // - with KeyPreview set, OnKeyDown sees every key pressed in the window before the control with
 //   the focus does; setting Key to 0 consumes it;
 // - ShowModal runs until ModalResult is set or the window is closed, and returns the result;
@@ -60,7 +61,9 @@ class TFrontWindow;
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 enum TCloseAction { caNone, caHide, caFree };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum TFormStyle { fsNormal, fsStayOnTop };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+using TBorderIcons = unsigned;
 enum TPosition { poDesigned, poScreenCenter };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
@@ -89,15 +92,26 @@ class TForm : public TControl {
     void SetCaption(const std::string& caption) override;
     void SetClientSize(int width, int height);
     void SetBorderStyle(TFormBorderStyle style);
+    void SetBorderIcons(TBorderIcons icons);
     void SetFormStyle(TFormStyle style);
+    TFormStyle FormStyle() const { return FFormStyle; }
+    // The windows of style fsMDIChild, while this one is of style fsMDIForm; none otherwise. The
+    // layer draws no MDI frame: such windows are ordinary windows that keep their style for the
+    // code that asks for it.
+    std::vector<TForm*> MDIChildren() const;
     void SetPosition(TPosition position) { FPosition = position; }
     // Size limits of the whole window; 0 is no limit.
     void SetConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight);
     // Places the window, frame included, beside the other one, tops aligned: right of its frame
-    // where the screen has room, else left of it, else where it covers least of keepClear
-    // (controls of the other window). The place holds from then on: the position rule no longer
-    // centres the window.
-    void MoveBeside(const TForm& other, const std::vector<const TControl*>& keepClear);
+    // where the screen has room, else left of it, else over the other one where it covers least of
+    // what the user works with there, in this order: the fewest of the things needed (the focus,
+    // a screen area asked for each time the window is placed, empty for none, and the needed
+    // controls), the least of the focus, the fewest of the other controls, the least of all the
+    // controls and the least of the other window. Hidden controls count for nothing. The place
+    // holds from then on: the position rule no longer centres the window.
+    void MoveBeside(const TForm& other, std::function<TRect()> focus,
+                    const std::vector<const TControl*>& needed,
+                    const std::vector<const TControl*>& others = {});
     // Places the window, frame included, over the work area of the screen and asks the window
     // manager to maximise it as well; one that ignores the request (or none) leaves the place.
     void FillWorkArea();
@@ -151,6 +165,7 @@ class TForm : public TControl {
     bool Closing();
     bool KeyConsumed(WORD key, TShiftState shift);
     void ApplyConstraints();
+    void ApplyBorder();
     bool CancelKey();
     bool ClosesOnEscape() const;
     void Maximize();
@@ -160,6 +175,9 @@ class TForm : public TControl {
     void RunPlacement();
     void FrameMayHaveChanged();
 
+    TFormStyle FFormStyle = fsNormal;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
     TPosition FPosition = poDesigned;
     bool FKeyPreview = false;
     bool FDispatchingPreviewed = false;

@@ -228,6 +228,17 @@ int TPropertyValue::AsEnum(const std::vector<std::pair<const char*, int>>& table
     throw Exception("unknown value " + name);
 }
 
+unsigned TPropertyValue::AsFlags(const std::vector<std::pair<const char*, int>>& table) const {
+    unsigned flags = 0;
+    for (const std::string& name : AsSet()) {
+        TPropertyValue member;
+        member.Kind = vkIdent;
+        member.Text = name;
+        flags |= unsigned(member.AsEnum(table));
+    }
+    return flags;
+}
+
 std::unique_ptr<TObjectDescription> ParseFormDescription(const std::string& text, const std::string& formName) {
     return Parser(text, formName).ParseRoot();
 }

@@ -47,6 +47,8 @@ class TPropertyValue {
     const std::vector<std::string>& AsList() const;
     // The identifier's number in the table (the table's first column), throwing for an unknown one.
     int AsEnum(const std::vector<std::pair<const char*, int>>& table) const;
+    // The set's members' numbers in the table joined as bits, throwing for an unknown member.
+    unsigned AsFlags(const std::vector<std::pair<const char*, int>>& table) const;
 };
 
 // What the form builder needs of anything a description creates (controls, timers, menus).

@@ -254,10 +254,31 @@ void TKitShellFolder::SetRootFolder(const std::string& Value) {
     if (!FRootFolder.empty() && SameTextIgnoreCase(Value, FRootFolder)) return;
     FRootFolder = Value;
     const UniquePidl special = RootFolderToPidl(Value);
+    if (FLoading) FBackwardPathList.clear();
     if (special)
         ChDir(special.get());
     else
         ChDir(Value);
+}
+
+bool TKitShellFolder::SetProperty(const std::string& name, const plat::TPropertyValue& value,
+                                  const plat::TBindings&) {
+    if (name == "ObserveChanges") {
+        SetObserveChanges(value.AsBool());
+        return true;
+    }
+    std::string root;
+    if (name == "RootFolder" || name == "CustomFolder")
+        root = value.AsString();
+    else if (name == "SystemFolder")
+        root = value.AsIdent();
+    else
+        return false;
+    if (name == "SystemFolder" && !IsSystemFolderName(root)) return true;
+    FLoading = true;
+    SetRootFolder(root);
+    FLoading = false;
+    return true;
 }
 
 void TKitShellFolder::ChDir(TKitSystemFolder aFolder) {

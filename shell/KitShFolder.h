@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FormDescription.h"
 #include "shell/KitShController.h"
 #include "shell/KitShUtils.h"
 
@@ -167,11 +168,17 @@ plat::IContextMenu2* ShownShellContextMenu2();
 
 // The component placed on a window: a controller that starts on its root folder, a special-folder
 // name ("sfDesktop", letter case ignored) or a path.
-class TKitShellFolder : public TKitShellController {
+class TKitShellFolder : public TKitShellController, public plat::TPropertyTarget {
   public:
     TKitShellFolder();
     const std::string& RootFolder() const { return FRootFolder; }
     void SetRootFolder(const std::string& Value);
+    // A form sets RootFolder and ObserveChanges; it may also name the root folder the way older
+    // forms did, as CustomFolder (a path or name) or SystemFolder (a special folder's identifier;
+    // sfCustomFolder and unknown identifiers are ignored). A root folder set from a form starts
+    // the history afresh.
+    bool SetProperty(const std::string& name, const plat::TPropertyValue& value,
+                     const plat::TBindings& bindings) override;
     using TKitShellController::ChDir;
     // To a special folder; nothing for sfCustomFolder and for one that does not exist here.
     void ChDir(TKitSystemFolder aFolder);
@@ -191,4 +198,5 @@ class TKitShellFolder : public TKitShellController {
 
   private:
     std::string FRootFolder;
+    bool FLoading = false;
 };

@@ -105,9 +105,15 @@ std::unique_ptr<TKitShellItem> TKitShellItem::CreateFromPath(const std::string& 
     return CreateFromPIDL(pidl.get(), aController);
 }
 
+std::string ShellItemDisplayName(const std::string& displayName, const std::string& parsingPath) {
+    if (parsingPath.rfind("\\\\", 0) != 0) return displayName;
+    return displayName.substr(0, displayName.find(" on "));
+}
+
 void TKitShellItem::ReadNames() {
-    FDisplayName = FController->ID_Name(FRelativeID.get(), FParentFolder.get(), plat::SHGDN_NORMAL);
     FPath = FController->ID_Name(FRelativeID.get(), FParentFolder.get(), plat::SHGDN_FORPARSING);
+    FDisplayName = ShellItemDisplayName(
+        FController->ID_Name(FRelativeID.get(), FParentFolder.get(), plat::SHGDN_NORMAL), FPath);
     FExtDisplayName = FileNamePart(FPath);
 }
 

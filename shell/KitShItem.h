@@ -107,3 +107,8 @@ class TKitShellItem : public TKitCustomShellItem {
 
     ShellFolderPtr FParentFolder;
 };
+
+// The display name a shell item shows: a network share's parsing path begins with two backslashes,
+// and its display name then loses the part from " on " that names its computer. (This namespace
+// parses file-system paths only, so no item of it has such a path today.)
+std::string ShellItemDisplayName(const std::string& displayName, const std::string& parsingPath);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/Screen.h"
+#include "platform/SystemMetrics.h"
 #include "platform/shell/DragImage.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/shell/Invalidate.h"
@@ -29,6 +30,9 @@ const std::vector<std::pair<const char*, int>> kOptionNames = {
     {"toAllowRename", toAllowRename}, {"toAllowDrag", toAllowDrag},             {"toAllowDrop", toAllowDrop},
     {"toColorCompressed", toColorCompressed}, {"toExpandTopNode", toExpandTopNode},
     {"toExtendedMenu", toExtendedMenu}, {"toShellMenu", toShellMenu}};
+
+const std::vector<std::string> kIgnoredEvents = {"OnDragDrop", "OnDragOver", "OnEndDrag", "OnCompare",
+                                                 "OnStartDrag"};
 
 // Brackets node changes; closes even when the work inside fails.
 class TUpdateBracket {
@@ -510,6 +514,8 @@ bool TKitShellTree::ContextPopup(plat::TPoint Screen, bool Keyboard) {
     if (PopupMenu() || !FOptions.Contains(toShellMenu) || !node || !item) return false;
     unsigned flags = plat::CMF_EXPLORE;
     if (FOptions.Contains(toAllowRename)) flags |= plat::CMF_CANRENAME;
+    if (FOptions.Contains(toExtendedMenu) && plat::GetKeyboardShiftState().Contains(plat::ssShift))
+        flags |= plat::CMF_EXTENDEDVERBS;
     // Asked for from the keyboard, the menu opens at the selected node, not at a point off screen.
     if (Keyboard) {
         const plat::TRect rect = node->DisplayRect(true);
@@ -615,11 +621,12 @@ void TKitShellTree::ScrollStep(plat::TTreeNode* NewTop) {
     // One node per pause, so that the tree does not race away under the pointer.
     std::this_thread::sleep_for(std::chrono::milliseconds(kDragScrollPause));
     plat::ImageList_DragShowNolock(false);
-    // A view scrolled sideways goes back to its left edge with every step, drawn once.
-    const bool sideways = HorzScrollPos() != 0;
-    if (sideways) SetUpdatesEnabled(false);
+    // The view goes back to its left edge with every step and is drawn once, after both moves; one
+    // that stands at horizontal position 1 keeps drawing as it goes.
+    const bool backToLeft = HorzScrollPos() != 1;
+    if (backToLeft) SetUpdatesEnabled(false);
     SetTopItem(NewTop);
-    if (sideways) {
+    if (backToLeft) {
         ScrollFullyLeft();
         SetUpdatesEnabled(true);
     }
@@ -711,6 +718,12 @@ bool TKitShellTree::SetProperty(const std::string& name, const plat::TPropertyVa
     }
     if (name == "ReadOnly") {
         SetReadOnly(value.AsBool());
+        return true;
+    }
+    // Forms made for the toolkit's plain tree may name its drag and sort handlers: the shell tree
+    // drags, drops and sorts by itself, so the names are read and left unused.
+    if (std::find(kIgnoredEvents.begin(), kIgnoredEvents.end(), name) != kIgnoredEvents.end()) {
+        value.AsIdent();
         return true;
     }
     return plat::TTreeView::SetProperty(name, value, bindings);

@@ -62,12 +62,23 @@ UniquePidl SystemFolderToPidl(TKitSystemFolder folder) {
     return UniquePidl(pidl);
 }
 
+namespace {
+
+// The special folder the text names; sfCustomFolder for any other text.
+TKitSystemFolder SystemFolderNamed(const std::string& text) {
+    for (int i = sfDesktop; i < sfCustomFolder; ++i)
+        if (plat::EqualsIgnoringCase(text, kSystemFolders[i].name)) return TKitSystemFolder(i);
+    return sfCustomFolder;
+}
+
+}  // namespace
+
 UniquePidl RootFolderToPidl(const std::string& text) {
     if (text.find_first_of(":/\\") != std::string::npos) return nullptr;
-    for (int i = sfDesktop; i < sfCustomFolder; ++i)
-        if (plat::EqualsIgnoringCase(text, kSystemFolders[i].name)) return SystemFolderToPidl(TKitSystemFolder(i));
-    return nullptr;
+    return SystemFolderToPidl(SystemFolderNamed(text));
 }
+
+bool IsSystemFolderName(const std::string& text) { return SystemFolderNamed(text) != sfCustomFolder; }
 
 std::int64_t FileSizeOf(const std::string& path) {
     plat::WIN32_FIND_DATA data;

@@ -22,6 +22,8 @@ UniquePidl SystemFolderToPidl(TKitSystemFolder folder);
 // A special folder named by text ("sfMyComputer", letter case ignored); null for a path (a text
 // with ":", "/" or "\"), an unknown name and sfCustomFolder.
 UniquePidl RootFolderToPidl(const std::string& text);
+// Whether the text names a special folder, sfDesktop to sfSystem (letter case ignored).
+bool IsSystemFolderName(const std::string& text);
 
 // The size in bytes of the file at path (a link is followed); -1 for a folder or when there is
 // nothing there.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/BaseForm.h"
+#include "platform/Application.h"
 #include "platform/ControlWidget.h"
 #include "platform/Controls.h"
 #include "platform/ThemeServices.h"
@@ -85,6 +86,11 @@ struct Window {
         // The first paints of a new window may come in several rounds: wait for the visible
         // buttons' first paint and deliver what follows, then count afresh.
         WaitFor([this] { return onButton.Paints > 0 && onShownPage.Paints > 0; }, "the window never painted");
+        Settle();
+    }
+    // Lets the paints caused so far (by this window or by the windows shown after it) pass, then
+    // counts afresh.
+    void Settle() {
         DeliverPendingPaints({&onButton, &onLabel, &onShownPage, &onHiddenPage});
         for (PaintCounter* c : {&onButton, &onLabel, &onShownPage, &onHiddenPage}) c->Paints = 0;
     }
@@ -144,4 +150,34 @@ TEST(AltKeyRepaintFix, PostedMessageRepaintsToo) {
     w.Press(Qt::Key_Alt, Qt::AltModifier);
     AltKeyRepaintFix()->FDelayType = dtTimer;
     EXPECT_EQ(w.onButton.Paints, 1);
+}
+
+// Alt in an MDI child repaints, besides it, each sibling child through the sibling's own
+// work-around; a child without one and a window that is no MDI child are left alone.
+TEST(AltKeyRepaintFix, TheSiblingsOfAnMDIChildWithAWorkAroundOfTheirOwnAreRepaintedToo) {
+    ThemesOn themes;
+    plat::TForm* frame = nullptr;
+    plat::Application()->CreateForm<plat::TForm>(frame);
+    ASSERT_EQ(plat::Application()->MainForm(), frame);
+    frame->SetFormStyle(plat::fsMDIForm);
+    Window pressed, sibling, siblingWithout, notAChild;
+    for (Window* w : {&pressed, &sibling, &siblingWithout}) w->form.SetFormStyle(plat::fsMDIChild);
+    auto* siblingFix = new TAltKeyRepaintFix(&sibling.form);
+    new TAltKeyRepaintFix(&notAChild.form);
+    for (Window* w : {&pressed, &sibling, &siblingWithout, &notAChild}) w->Settle();
+    pressed.Press(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(pressed.onButton.Paints, 1);
+    EXPECT_EQ(sibling.onButton.Paints, 1);
+    EXPECT_EQ(sibling.onShownPage.Paints, 1);
+    EXPECT_EQ(siblingWithout.onButton.Paints, 0);
+    EXPECT_EQ(notAChild.onButton.Paints, 0);
+    // The sibling's work-around now stands right after an Alt in its own window.
+    EXPECT_EQ(siblingFix->FForm.get(), &sibling.form);
+    EXPECT_TRUE(siblingFix->FIsMDImessage);
+    EXPECT_TRUE(siblingFix->FALTKeyPriorToTAB);
+    // Without an MDI frame nothing but the window itself is repainted.
+    frame->SetFormStyle(plat::fsNormal);
+    pressed.Press(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(pressed.onButton.Paints, 2);
+    EXPECT_EQ(sibling.onButton.Paints, 1);
 }

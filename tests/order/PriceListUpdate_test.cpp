@@ -271,7 +271,13 @@ TEST_F(PriceListUpdateTest, AListThatCannotBeSavedIsUsedAtOnceAndDownloadedAgain
 TEST_F(PriceListUpdateTest, TheWaitWindowStaysOnTopWhileWaitingAndClosesHalfASecondAfter) {
     TPriceListUpdateWnd window(nullptr);
     PriceListUpdateWnd = &window;
-    EXPECT_TRUE(plat::WidgetOf(&window)->windowFlags() & Qt::WindowStaysOnTopHint);
+    const Qt::WindowFlags flags = plat::WidgetOf(&window)->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    // A dialog's caption without any button: the window closes by itself.
+    EXPECT_EQ(plat::WidgetOf(&window)->windowType(), Qt::Dialog);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
     FServer.SetMode("file pricelist-lab.xml");
     Send();
     EXPECT_TRUE(window.Showing());  // the box-free outcome returns before the delayed close

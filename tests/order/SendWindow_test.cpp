@@ -591,6 +591,24 @@ TEST(LoginWindow, TheRegistrationLinkOpensTheLabsPageInTheBrowser) {
     EXPECT_EQ(opened.Urls(), std::vector<std::string>{"http://" + lab.HostAndPort() + "/razer3/rejestracja.php"});
 }
 
+TEST(LoginWindow, ClosingThroughTheFrameIsCancelAndKeepsTheRememberBox) {
+    TLoginWnd login(nullptr);
+    const plat::MessageBoxScript boxes;
+    login.RememberBox->SetChecked(true);
+    bool showing = false;
+    WhenShown(&login, [&] {
+        login.IForgottenClick(&login);  // bound to nothing, and does nothing
+        showing = login.Showing();
+        login.Close();
+    });
+    EXPECT_EQ(login.ShowModal(), plat::mrCancel);
+    EXPECT_TRUE(showing);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_FALSE(login.Visible());
+    EXPECT_TRUE(login.RememberBox->Checked());
+    EXPECT_TRUE(login.OnClose);  // FormClose is the window's close handler
+}
+
 TEST(CommentWindow, CancelAndEscKeepTheComment) {
     TCommentWnd comment(nullptr);
     comment.SetCommentText("Pierwszy\r\nDrugi");

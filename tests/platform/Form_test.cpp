@@ -157,11 +157,47 @@ TEST(Form, BorderAndFormStylesGiveTheWindowFlags) {
     EXPECT_FALSE(WidgetOf(&form)->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+// A caption with a close button unless the border icons leave out the system menu, whichever of
+// the two properties comes first.
+TEST(Form, BorderIconsWithoutTheSystemMenuLeaveNoCloseButton) {
+    struct Case {
+        TFormBorderStyle style;
+        TBorderIcons icons;
+        bool iconsFirst;
+        bool closeButton;
+    };
+    const Case cases[] = {
+        {bsDialog, 0, false, false},
+        {bsDialog, 0, true, false},
+        {bsDialog, biSystemMenu, false, true},
+        {bsSizeable, biMinimize, false, false},
+        {bsToolWindow, biSystemMenu | biMaximize, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.icons) +
+                     (c.iconsFirst ? " icons first" : ""));
+        TForm form;
+        form.SetFormStyle(fsStayOnTop);
+        if (c.iconsFirst) form.SetBorderIcons(c.icons);
+        form.SetBorderStyle(c.style);
+        if (!c.iconsFirst) form.SetBorderIcons(c.icons);
+        const Qt::WindowFlags flags = WidgetOf(&form)->windowFlags();
+        // Qt gives an uncustomized caption every button; a customized one only those asked for.
+        const bool customized = flags & Qt::CustomizeWindowHint;
+        EXPECT_EQ(customized, !c.closeButton);
+        if (customized) {
+            EXPECT_TRUE(flags & Qt::WindowTitleHint);  // the caption stays
+            EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+        }
+        EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    }
+}
+
 TEST(Form, PlacedBesideAnotherWindowOrCentred) {
     TForm main, chooser;
     WidgetOf(&main)->setGeometry(100, 50, 300, 200);
     chooser.SetClientSize(200, 100);  // the screen has room for it on the right
-    chooser.MoveBeside(main, {&main});
+    chooser.MoveBeside(main, {}, {&main});
     EXPECT_EQ(WidgetOf(&chooser)->pos(), QPoint(WidgetOf(&main)->frameGeometry().right() + 1, WidgetOf(&main)->frameGeometry().top()));
     TForm centred;
     centred.SetClientSize(200, 100);

@@ -32,39 +32,81 @@ void PressKey(QWidget* target, int key) {
 
 }  // namespace
 
-TEST(WindowsOnTheDesktop, TheChooserGoesRightOfTheMainWindowElseLeftElseWhereItCoversLeastOfTheField) {
+TEST(WindowsOnTheDesktop, TheChooserGoesBesideTheMainWindowElseOverTheLeastOfWhatTheUserNeeds) {
     const QRect screen = ScreenArea();
+    const int w = screen.width(), h = screen.height();
     struct Case {
         const char* what;
-        QRect main;                    // the main window's frame
-        std::vector<QRect> keepClear;  // the parts of it to keep clear, in its client area
-        QPoint expected;               // the chooser's frame, top-left
+        QRect main;                 // the main window's frame
+        QRect focus;                // what the user works on, in its client area
+        std::vector<QRect> needed;  // the controls the user needs, in its client area
+        std::vector<QRect> others;  // its other controls
+        QPoint expected;            // the chooser's frame, top-left
     };
     const QSize chooser(420, 182);
     const Case cases[] = {
-        {"room on the right", {20, 80, 300, 400}, {{100, 0, 200, 400}}, {320, 80}},
+        {"room on the right", {20, 80, 300, 400}, {100, 0, 200, 400}, {}, {}, {320, 80}},
         {"room on the left only",
          {screen.right() - 299, 80, 300, 400},
-         {{100, 0, 200, 400}},
+         {100, 0, 200, 400},
+         {},
+         {},
          {screen.right() - 299 - 420, 80}},
         // No room beside it: below the field, which it then covers nothing of.
-        {"room below the field", {100, 80, 600, 500}, {{300, 0, 300, 500}}, {380, 580}},
-        // The field's zoom buttons and zoom label lie below it: the chooser goes below them.
+        {"room below the field", {100, 80, 600, 500}, {300, 0, 300, 500}, {}, {}, {380, 580}},
+        // The field's zoom buttons and zoom label lie below it: the chooser goes below them, and
+        // of the places that cover nothing, to the one that covers least of the window.
         {"room below the field taken by its zoom buttons",
          {100, 80, 600, 500},
-         {{300, 0, 300, 440}, {440, 450, 150, 24}, {460, 478, 120, 17}},
-         {380, 575}},
+         {300, 0, 300, 440},
+         {{440, 450, 150, 24}, {460, 478, 120, 17}},
+         {},
+         {380, screen.bottom() + 1 - 182}},
         // A main window over the whole screen: the chooser goes over the thumbnails, left of
         // the edit field, rather than over the photo.
         {"a maximised main window",
          screen,
-         {{500, 0, screen.width() - 500, screen.height()}},
+         {500, 0, w - 500, h},
+         {},
+         {},
          {screen.left() + 500 - 420, screen.top()}},
         // Near the bottom of the screen the chooser rises so as to stay on it.
         {"low on the screen",
          {20, screen.bottom() - 99, 300, 100},
-         {{100, 0, 200, 100}},
+         {100, 0, 200, 100},
+         {},
+         {},
          {320, screen.bottom() + 1 - 182}},
+        // The focus fills all but the top strip and a bottom one too low for the chooser: over
+        // the whole tool bar rather than over a little of the focus.
+        {"off the focus before the other controls",
+         screen,
+         {0, 182, w, h - 282},
+         {},
+         {{0, 0, w, 182}},
+         {screen.left() + w - 420, screen.top()}},
+        // Off the focus only in the top strip: over the edge of one large control rather than
+        // over the corners of two small ones.
+        {"the fewest controls before the least surface",
+         screen,
+         {0, 182, w, h - 182},
+         {{0, 0, w - 430, 182}, {w - 20, 0, 20, 20}, {w - 20, 162, 20, 20}},
+         {},
+         {screen.left() + w - 440, screen.top()}},
+        // ... and over the edges of two other controls rather than over a needed one.
+        {"the needed controls before the others",
+         screen,
+         {0, 182, w, h - 182},
+         {{0, 0, w - 430, 182}},
+         {{w - 20, 0, 20, 20}, {w - 20, 162, 20, 20}},
+         {screen.left() + w - 430, screen.top()}},
+        // Everywhere over the focus: over more of it rather than over a needed control as well.
+        {"a needed control before the focus's surface",
+         screen,
+         {300, 150, w - 300, h - 150},
+         {{0, 0, 300, 150}},
+         {},
+         {screen.left() + w - 420, screen.top()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,24 +115,30 @@ TEST(WindowsOnTheDesktop, TheChooserGoesRightOfTheMainWindowElseLeftElseWhereItC
         formats.SetClientSize(chooser.width(), chooser.height());
         main.SetBorderStyle(bsNone);
         main.SetBounds(c.main.left(), c.main.top(), c.main.width(), c.main.height());
-        std::vector<const TControl*> parts;
-        for (const QRect& area : c.keepClear) {
-            auto* part = new TPanel(&main);
-            part->SetBounds(area.left(), area.top(), area.width(), area.height());
-            parts.push_back(part);
-        }
+        const auto panels = [&](const std::vector<QRect>& areas) {
+            std::vector<const TControl*> parts;
+            for (const QRect& area : areas) {
+                auto* part = new TPanel(&main);
+                part->SetBounds(area.left(), area.top(), area.width(), area.height());
+                parts.push_back(part);
+            }
+            return parts;
+        };
+        const std::vector<const TControl*> needed = panels(c.needed), others = panels(c.others);
         WidgetOf(&main)->show();
+        const QRect focus = c.focus.translated(c.main.topLeft());
         formats.SetPosition(poScreenCenter);  // as the chooser's layout says
-        formats.MoveBeside(main, parts);
+        formats.MoveBeside(
+            main,
+            [&] {
+                return TRect{focus.left(), focus.top(), focus.right() + 1, focus.bottom() + 1};
+            },
+            needed, others);
         WidgetOf(&formats)->show();
         QApplication::processEvents();
         const QRect placed = WidgetOf(&formats)->frameGeometry();
         EXPECT_EQ(placed.topLeft(), c.expected);
         EXPECT_TRUE(screen.contains(placed));
-        for (const TControl* part : parts) {
-            const QRect onScreen(WidgetOf(part)->mapToGlobal(QPoint(0, 0)), WidgetOf(part)->size());
-            EXPECT_FALSE(placed.intersects(onScreen));
-        }
     }
 }
 

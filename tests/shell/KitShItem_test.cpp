@@ -375,3 +375,24 @@ TEST(KitShItem, DeleteAsksTheControllerWhichAsksTheUser) {
 }
 
 #include "KitShItem_test.moc"
+
+// A network share's display name loses the part from " on " that names its computer.
+TEST(KitShItem, AShareLosesItsComputerFromItsDisplayName) {
+    struct Case {
+        const char* display;
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"zdjecia on serwer", "\\\\serwer\\zdjecia", "zdjecia"},
+        {"a on b on c", "\\\\c\\a", "a"},                            // cut at the first " on "
+        {"zdjecia", "\\\\serwer\\zdjecia", "zdjecia"},               // nothing to cut
+        {"moon on lake", "/home/ala/moon on lake", "moon on lake"},  // not a share
+        {"x on y", "\\single\\x", "x on y"},
+        {"", "\\\\serwer", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ShellItemDisplayName(c.display, c.path), c.shown);
+    }
+}

@@ -6,8 +6,12 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QTreeView>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -129,6 +133,73 @@ TEST_F(KitShTreeDragTest, ADragNearTheTopOrBottomEdgeScrollsOneNode) {
         // Since the drag scrolled the tree, the background is not cleared before painting.
         EXPECT_EQ(Tree->EraseBackground(), c.topAfter == c.top);
     }
+}
+
+// Each scroll step brings a view scrolled sideways back to its left edge.
+TEST_F(KitShTreeDragTest, AScrollStepBringsTheViewBackToItsLeftEdge) {
+    // The tree's one column fits the view: widened, it scrolls sideways.
+    auto* view = static_cast<QTreeView*>(plat::WidgetOf(Tree));
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    view->header()->resizeSection(0, 1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    PumpPosted();
+    QScrollBar* sideways = view->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 20);
+    for (const auto& [before, after] : {std::pair{12, 0}, std::pair{0, 0}}) {
+        SCOPED_TRACE(before);
+        Tree->SetTopItem(Row(5));
+        sideways->setValue(before);
+        PassAt(5);
+        EXPECT_EQ(RowOf(Tree->TopItem()), 4);
+        EXPECT_EQ(sideways->value(), after);
+    }
+}
+
+// The folder under the drag is marked, and its row drawn again, until the drag moves to another
+// or leaves.
+TEST_F(KitShTreeDragTest, TheFolderUnderTheDragIsMarkedUntilTheDragMovesOnOrLeaves) {
+    struct PaintedRegion : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    Viewport()->installEventFilter(&painted);
+    const auto rowRect = [&](int row) {
+        const plat::TRect rect = Row(row)->DisplayRect(false);
+        return QRect(Viewport()->mapFrom(plat::WidgetOf(Tree), QPoint(rect.Left, rect.Top)),
+                     QSize(rect.Right - rect.Left, rect.Bottom - rect.Top));
+    };
+    const auto middleOf = [&](int row) {
+        const plat::TRect rect = Row(row)->DisplayRect(false);
+        return (rect.Top + rect.Bottom) / 2;
+    };
+    // The row as the viewing area draws it, right of its name.
+    const auto marked = [&](int row) {
+        const QRect rect = rowRect(row);
+        const QColor shown = Viewport()->grab().toImage().pixelColor(rect.right() - 20, rect.center().y());
+        return shown.blue() > shown.red() + 80;
+    };
+    for (int row : {3, 4}) {
+        SCOPED_TRACE(row);
+        painted.region = QRegion();
+        DragTo(middleOf(row));
+        EXPECT_TRUE(Row(row)->DropTarget());
+        EXPECT_TRUE(marked(row));
+        EXPECT_TRUE(painted.region.contains(rowRect(row)));
+        EXPECT_EQ(Row(3)->DropTarget(), row == 3);
+        EXPECT_EQ(marked(3), row == 3);
+        if (row == 4) {
+            EXPECT_TRUE(painted.region.contains(rowRect(3)));
+        }
+    }
+    painted.region = QRegion();
+    Leave();
+    EXPECT_FALSE(Row(4)->DropTarget());
+    EXPECT_FALSE(marked(4));
+    EXPECT_TRUE(painted.region.contains(rowRect(4)));
 }
 
 TEST_F(KitShTreeDragTest, ADragRestingNearAnEdgeScrollsOnToTheEnd) {

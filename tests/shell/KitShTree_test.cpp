@@ -5,9 +5,10 @@
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "platform/ControlWidget.h"
 #include "platform/Form.h"
+#include "platform/SystemMetrics.h"
 #include "platform/shell/ShellDragDrop.h"
 #include "platform/shell/ShellMenu.h"
 #include "shell/KitShItem.h"
@@ -341,6 +343,40 @@ TEST_F(KitShTreeTest, TheShellMenusRenameEditsTheSelectedLabel) {
     EXPECT_LE(script.Points()[0].second, top.y + 2 * (row.Bottom - row.Top));
     EXPECT_TRUE(Tree->IsEditing());
     Tree->CancelEdit();
+}
+
+// "Kopiuj jako ścieżkę" is an extended verb: offered only with toExtendedMenu while Shift is held.
+TEST_F(KitShTreeTest, ShiftAsksTheShellMenuForExtendedVerbsOnlyWithTheOption) {
+    Tree->SetSelected(Child(Root(), "Beta"));
+    const TKitShellTreeOptions plain = Tree->Options();
+    TKitShellTreeOptions extended = plain;
+    extended.Include(toExtendedMenu);
+    struct Case {
+        TKitShellTreeOptions options;
+        unsigned keys;
+        bool offered;
+    };
+    const Case cases[] = {
+        {extended, plat::ssShift, true},
+        {extended, 0, false},
+        {plain, plat::ssShift, false},
+        {extended, plat::ssCtrl, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.options.Bits()) + " keys " + std::to_string(c.keys));
+        Tree->SetOptions(c.options);
+        const plat::KeyboardStateOverride keys({c.keys});
+        plat::PopupMenuScript script;
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+        QCoreApplication::sendEvent(plat::WidgetOf(Tree), &request);
+        ASSERT_EQ(script.Menus().size(), 1u);
+        const auto& commands = script.Menus()[0].commands;
+        const bool offered = std::any_of(commands.begin(), commands.end(), [](const plat::MenuCommand& c) {
+            return c.text == "Kopiuj jako ścieżkę";
+        });
+        EXPECT_EQ(offered, c.offered);
+    }
+    Tree->SetOptions(plain);
 }
 
 TEST_F(KitShTreeTest, AFolderDraggedOntoAnotherMovesThereAndBothParentsRefresh) {
