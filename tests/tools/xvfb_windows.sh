@@ -243,12 +243,16 @@ for showing in first second; do
   click_in "$main" 153 $((mh - 66)) # WYŚLIJ
   wait_for 90 shown "Wysyłanie zdjęć"
   send=$(window_named "Wysyłanie zdjęć")
-  sleep 1
-  # The frame is as large as the screen, and caption, frame and window start at its corner; only
-  # the thin X border that twm draws around its frame (which the toolkit cannot see) lies outside.
-  read -r _ _ fw fh <<<"$(frame_of "$send")"
-  read -r fx fy _ _ <<<"$(frame_of "$send" inside)"
-  [ "$fx $fy $fw $fh" = "0 0 $SCREEN_W $SCREEN_H" ] ||
+  # The frame comes to be as large as the screen, and caption, frame and window start at its
+  # corner; only the thin X border that twm draws around its frame (which the toolkit cannot see)
+  # lies outside. A loaded machine may take a moment to place the window once twm has framed it.
+  frame_fills_screen() {
+    read -r _ _ fw fh <<<"$(frame_of "$send")"
+    read -r fx fy _ _ <<<"$(frame_of "$send" inside)"
+    [ "$fx $fy $fw $fh" = "0 0 $SCREEN_W $SCREEN_H" ]
+  }
+  for _ in $(seq 100); do frame_fills_screen && break; sleep 0.1; done
+  frame_fills_screen ||
     fail "at its $showing showing the send window's frame is $fw x $fh at $fx,$fy, not the screen"
   echo "at its $showing showing the send window covers the screen ($fw x $fh at $fx,$fy)"
   read -r sx sy sw sh <<<"$(client_of "$send")"
