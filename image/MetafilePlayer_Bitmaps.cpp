@@ -351,8 +351,8 @@ plat::TMetaBlit BlitOf(Bitmap bitmap, uint8_t rop, TMetaPoint topLeft, TMetaPoin
 
 // Draws a bitmap over the rectangle from a to b by a raster operation's code; mirrored where b
 // lies left of or above a.
-void DrawBitmap(plat::TMetafileCanvas& canvas, Bitmap bitmap, uint32_t rop, TMetaPoint a, TMetaPoint b) {
-    canvas.Blit(BlitOf(std::move(bitmap), TernaryOf(rop), a, {b.x, a.y}, {a.x, b.y}));
+void DrawBitmap(PlayerBase& player, Bitmap bitmap, uint32_t rop, TMetaPoint a, TMetaPoint b) {
+    player.DrawBlit(BlitOf(std::move(bitmap), TernaryOf(rop), a, {b.x, a.y}, {a.x, b.y}));
 }
 
 // One byte per pixel of a mask: 1 where its colour index is not 0; empty unless its size is the
@@ -459,7 +459,7 @@ void SetScans(PlayerBase& player, const ScanLines& s) {
     const double w = static_cast<double>(s.w), h = static_cast<double>(s.h);
     const TMetaPoint right{s.at.x + w * toPage.m22 / det, s.at.y - w * toPage.m12 / det};
     const TMetaPoint down{s.at.x - h * toPage.m21 / det, s.at.y + h * toPage.m11 / det};
-    player.Canvas.Blit(BlitOf(std::move(bitmap), kCopySource, s.at, right, down));
+    player.DrawBlit(BlitOf(std::move(bitmap), kCopySource, s.at, right, down));
 }
 
 }  // namespace
@@ -481,7 +481,7 @@ void WmfPlayer::Blit(uint16_t function, bool stretch, size_t at) {
     const double h = R.I16(dest), w = R.I16(dest + 2), y = R.I16(dest + 4), x = R.I16(dest + 6);
     const uint32_t rop = R.U32(0);
     if (!withBitmap) {
-        DrawBitmap(Canvas, Bitmap{}, rop, {x, y}, {x + w, y + h});
+        DrawBitmap(*this, Bitmap{}, rop, {x, y}, {x + w, y + h});
         return;
     }
     const bool dib = (function & 0xFF) >= 0x40;
@@ -493,8 +493,8 @@ void WmfPlayer::Blit(uint16_t function, bool stretch, size_t at) {
     Bitmap bitmap = dib ? ReadPackedDib(*this, R, dest + 8, colourUse, part)
                         : Cut(ReadOldBitmap(Canvas, R, dest + 8, dest + 18), part);
     // A monochrome device bitmap takes the text colour for its 0 bits, the background's for its 1s.
-    if (!dib && R.U8(dest + 17) == 1) PaintMonochrome(bitmap, Canvas.TextColour(), BackgroundColour);
-    DrawBitmap(Canvas, std::move(bitmap), rop, {x, y}, {x + w, y + h});
+    if (!dib && R.U8(dest + 17) == 1) PaintMonochrome(bitmap, Canvas.TextColour(), Background());
+    DrawBitmap(*this, std::move(bitmap), rop, {x, y}, {x + w, y + h});
 }
 
 // SETDIBTODEV: colour use, scan count, first scan, source y, x, height, width, destination y, x,
@@ -528,7 +528,7 @@ bool WmfPlayer::PlayBitmap(uint16_t function) {
         }
         case 0x061D: {  // PATBLT: rop, height, width, y, x
             const TMetaPoint a{double(R.I16(10)), double(R.I16(8))};
-            DrawBitmap(Canvas, Bitmap{}, R.U32(0), a, {a.x + R.I16(6), a.y + R.I16(4)});
+            DrawBitmap(*this, Bitmap{}, R.U32(0), a, {a.x + R.I16(6), a.y + R.I16(4)});
             break;
         }
         case 0x0F43:
@@ -549,6 +549,33 @@ bool WmfPlayer::PlayBitmap(uint16_t function) {
             return false;
     }
     return true;
+}
+
+// ---- both formats: bitmaps under the mirrored layout ----
+
+void PlayerBase::DrawBlit(plat::TMetaBlit blit) {
+    if (BitmapsKeptRound()) {
+        // The parallelogram turned round its own middle, so that the mirror turns it back.
+        const TMetaPoint across{blit.topRight.x - blit.topLeft.x, blit.topRight.y - blit.topLeft.y};
+        std::swap(blit.topLeft, blit.topRight);
+        blit.bottomLeft = {blit.bottomLeft.x + across.x, blit.bottomLeft.y + across.y};
+    }
+    Canvas.Blit(std::move(blit));
+}
+
+void PlayerBase::DrawPixels(TMetaPoint a, TMetaPoint b, plat::TMetaPicture picture, int constantAlpha,
+                            bool perPixelAlpha) {
+    if (BitmapsKeptRound() && picture.Whole()) {
+        // The rows turned round, so that the mirror turns them back.
+        const size_t width = static_cast<size_t>(picture.width);
+        for (size_t y = 0; y < static_cast<size_t>(picture.height); ++y) {
+            if (picture.indices.empty())
+                std::reverse(picture.argb.begin() + y * width, picture.argb.begin() + (y + 1) * width);
+            else
+                std::reverse(picture.indices.begin() + y * width, picture.indices.begin() + (y + 1) * width);
+        }
+    }
+    Canvas.Pixels(a, b, std::move(picture), constantAlpha, perPixelAlpha);
 }
 
 // ---- EMF ----
@@ -572,7 +599,7 @@ void EmfPlayer::Blit(uint32_t type) {
         DibLayout dib;
         const bool perPixel = (rop >> 24 & 1) != 0 && ReadLayout(R.Sub(R.U32(84), R.U32(88)), 0, dib) &&
                               dib.bitCount == 32;
-        Canvas.Pixels(a, b, std::move(bitmap), rop >> 16 & 0xFF, perPixel);
+        DrawPixels(a, b, std::move(bitmap), rop >> 16 & 0xFF, perPixel);
         return;
     }
     const uint32_t transparent = ResolveColour(rop);
@@ -589,7 +616,7 @@ void EmfPlayer::Blit(uint32_t type) {
                                             SourceRect{R.I32(100), R.I32(104), srcW, srcH}, true),
                                     blit)
                            : std::move(opaque);
-    Canvas.Blit(std::move(blit));
+    DrawBlit(std::move(blit));
 }
 
 // PLGBLT: bounds, the destination's corners for the source's top-left, top-right and bottom-left,
@@ -603,7 +630,7 @@ void EmfPlayer::ParallelogramBlit() {
     blit.maskedRop = kLeaveDestination;
     blit.mask = MaskOf(
         DibPart(*this, R, 124, 132, R.U32(120), SourceRect{R.I32(112), R.I32(116), srcW, srcH}, true), blit);
-    Canvas.Blit(std::move(blit));
+    DrawBlit(std::move(blit));
 }
 
 // SETDIBITSTODEVICE: bounds, destination x, y, source x, y, width, height, header and bits, colour
@@ -639,7 +666,7 @@ bool EmfPlayer::PlayBitmap(uint32_t type) {
         case 81: {  // STRETCHDIBITS
             const TMetaPoint a = At(24);
             const TMetaPoint b{a.x + R.I32(72), a.y + R.I32(76)};
-            DrawBitmap(Canvas,
+            DrawBitmap(*this,
                        DibPart(*this, R, 48, 56, R.U32(64), SourceRect{R.I32(32), R.I32(36), R.I32(40), R.I32(44), true}),
                        R.U32(68), a, b);
             break;
