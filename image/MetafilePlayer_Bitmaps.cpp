@@ -306,15 +306,23 @@ Bitmap ReadDib(const PlayerBase& player, const Record& info, const Record& bits,
     return ReadPixels(player, info, bits, dib, colourUse, part, indices);
 }
 
-// The DIB that follows a WMF bitmap record's parameters: header, colours, then the bits.
-Bitmap ReadPackedDib(const PlayerBase& player, const Record& r, size_t at, uint32_t colourUse,
-                     const SourceRect& part = {}, bool indices = false) {
+// The DIB that follows a WMF bitmap record's parameters: header, colours, then the bits; false
+// when its header cannot be read.
+bool SplitPackedDib(const Record& r, size_t at, uint32_t colourUse, Record& info, Record& bits) {
     const Record packed = r.Sub(at, r.size >= at ? r.size - at : 0);
     DibLayout dib;
-    if (!ReadLayout(packed, colourUse, dib) || !packed.Has(0, dib.InfoBytes())) return Bitmap{};
+    if (!ReadLayout(packed, colourUse, dib) || !packed.Has(0, dib.InfoBytes())) return false;
     const size_t infoBytes = static_cast<size_t>(dib.InfoBytes());
-    return ReadPixels(player, packed.Sub(0, infoBytes), packed.Sub(infoBytes, packed.size - infoBytes), dib,
-                      colourUse, part, indices);
+    info = packed.Sub(0, infoBytes);
+    bits = packed.Sub(infoBytes, packed.size - infoBytes);
+    return true;
+}
+
+Bitmap ReadPackedDib(const PlayerBase& player, const Record& r, size_t at, uint32_t colourUse,
+                     const SourceRect& part = {}, bool indices = false) {
+    Record info, bits;
+    return SplitPackedDib(r, at, colourUse, info, bits) ? ReadDib(player, info, bits, colourUse, part, indices)
+                                                         : Bitmap{};
 }
 
 // The part of a bitmap a source rectangle takes (the oldest metafiles' bitmaps are read whole).
@@ -464,8 +472,20 @@ void SetScans(PlayerBase& player, const ScanLines& s) {
 
 }  // namespace
 
-MetaObject DibPatternBrush(const PlayerBase& player, const Record& info, const Record& bits, uint32_t colourUse) {
-    return PatternBrushOf(ReadDib(player, info, bits, colourUse), false);
+MetaObject DibPatternBrush(const PlayerBase& player, const Record& info, const Record& bits, uint32_t colourUse,
+                           bool monochrome) {
+    MetaObject object = PatternBrushOf(ReadDib(player, info, bits, colourUse, {}, monochrome), monochrome);
+    if (object.kind == MetaObject::Brush && colourUse == kPaletteColours)
+        object.paletteDib = std::make_shared<const PaletteDib>(PaletteDib{
+            {info.data, info.data + info.size}, {bits.data, bits.data + bits.size}, monochrome});
+    return object;
+}
+
+void PlayerBase::Repaint(plat::TMetaBrush& brush, const PaletteDib& dib) const {
+    const Record info{dib.info.data(), dib.info.size()}, bits{dib.bits.data(), dib.bits.size()};
+    const MetaObject repainted = PatternBrushOf(ReadDib(*this, info, bits, kPaletteColours, {}, dib.monochrome),
+                                                dib.monochrome);
+    if (repainted.kind == MetaObject::Brush) brush.pattern = repainted.brush.pattern;
 }
 
 // ---- WMF ----
@@ -523,7 +543,12 @@ bool WmfPlayer::PlayBitmap(uint16_t function) {
         case 0x0142: {  // DIBCREATEPATTERNBRUSH: style, colour use, the DIB
             // A one-bit pattern of the plain pattern style is a monochrome brush.
             const bool monochrome = R.U16(0) == 3 && R.U16(4 + 14) == 1;
-            Objects.AddToFreeSlot(PatternBrushOf(ReadPackedDib(*this, R, 4, R.U16(2), {}, monochrome), monochrome));
+            Record info, bits;
+            MetaObject slotOnly;
+            slotOnly.kind = MetaObject::Other;
+            Objects.AddToFreeSlot(SplitPackedDib(R, 4, R.U16(2), info, bits)
+                                      ? DibPatternBrush(*this, info, bits, R.U16(2), monochrome)
+                                      : slotOnly);
             break;
         }
         case 0x061D: {  // PATBLT: rop, height, width, y, x
@@ -645,7 +670,7 @@ void EmfPlayer::SetDibitsToDevice() {
 void EmfPlayer::CreatePatternBrush(bool monochrome) {
     const Record info = R.Sub(R.U32(16), R.U32(20));
     const Record bits = R.Sub(R.U32(24), R.U32(28));
-    Objects.Put(R.U32(8), PatternBrushOf(ReadDib(*this, info, bits, R.U32(12), {}, monochrome), monochrome));
+    Objects.Put(R.U32(8), DibPatternBrush(*this, info, bits, R.U32(12), monochrome));
 }
 
 bool EmfPlayer::PlayBitmap(uint32_t type) {

@@ -219,7 +219,10 @@ void EmfPlayer::CreatePen(bool extended) {
             const uint32_t colourUse = brushStyle == kPatternBrush ? 0 : R.U32(40);
             const MetaObject brush =
                 DibPatternBrush(*this, R.Sub(R.U32(12), R.U32(16)), R.Sub(R.U32(20), R.U32(24)), colourUse);
-            if (brush.kind == MetaObject::Brush) object.pen.brush = brush.brush;
+            if (brush.kind == MetaObject::Brush) {
+                object.pen.brush = brush.brush;
+                object.paletteDib = brush.paletteDib;
+            }
         }
     } else {
         object.pen = MakePen(R.U32(12), R.I32(16), R.U32(24));

@@ -88,10 +88,11 @@ uint32_t PlayerBase::ResolveColour(uint32_t colourRef) const {
 }
 
 void PlayerBase::Recolour() {
-    // Only what names an entry changes; a pattern brush's colours were read with its bitmap.
-    if (NamesEntry(Given.pen->colour)) Canvas.SetPen(Resolved(*Given.pen));
-    if (NamesEntry(Given.brush.colour) && Given.brush.style != plat::TMetaBrushStyle::Pattern)
-        Canvas.SetBrush(Resolved(Given.brush));
+    // Only what names an entry changes: a colour, or a pattern whose colour table does.
+    if (NamesEntry(Given.pen->colour) || Given.penDib) Canvas.SetPen(Resolved(*Given.pen, Given.penDib.get()));
+    const bool patterned = Given.brush.style == plat::TMetaBrushStyle::Pattern;
+    if ((NamesEntry(Given.brush.colour) && !patterned) || Given.brushDib)
+        Canvas.SetBrush(Resolved(Given.brush, Given.brushDib.get()));
     if (NamesEntry(Given.text)) Canvas.SetTextColour(ResolveColour(Given.text));
     if (NamesEntry(Given.background)) Canvas.SetBackground(Opaque, Background());
 }

@@ -47,6 +47,14 @@ struct Record {
 
 // ---- objects ----
 
+// A pattern whose colour table names palette entries (DIB_PAL_COLORS): its bitmap's header and
+// bits, read again against the palette in force while the brush (or the pen stroking with it) is
+// selected.
+struct PaletteDib {
+    std::vector<uint8_t> info, bits;
+    bool monochrome = false;
+};
+
 struct MetaObject {
     enum Kind { None, Pen, Brush, Font, Region, Palette, Other } kind = None;
     // Pens and brushes keep their colours as the record gives them, resolved against the palette
@@ -54,6 +62,7 @@ struct MetaObject {
     plat::TMetaPen pen;
     plat::TMetaBrush brush;
     plat::TMetaFont font;
+    std::shared_ptr<const PaletteDib> paletteDib;  // the brush's (or the pen's stroke's) pattern
     std::vector<plat::TMetaRect> region;
     std::vector<uint32_t> palette;  // a logical palette's entries: red, green, blue bytes, then flags
 };
@@ -103,8 +112,9 @@ plat::TMetaPen MakePen(uint32_t style, double width, uint32_t colour);
 plat::TMetaBrush MakeBrush(uint32_t style, uint32_t colour, uint32_t hatch);
 struct PlayerBase;
 // A pattern brush of a device-independent bitmap's colours (an object that only holds its slot
-// when the bitmap cannot be read).
-MetaObject DibPatternBrush(const PlayerBase& player, const Record& info, const Record& bits, uint32_t colourUse);
+// when the bitmap cannot be read); one whose colours are palette indices keeps the bitmap.
+MetaObject DibPatternBrush(const PlayerBase& player, const Record& info, const Record& bits, uint32_t colourUse,
+                           bool monochrome = false);
 
 // A metafile colour whose high byte is 1 names an entry of the selected logical palette by its low
 // word (PALETTEINDEX).
@@ -222,6 +232,7 @@ struct PlayerBase {
     struct GivenColours {
         std::shared_ptr<const plat::TMetaPen> pen = std::make_shared<const plat::TMetaPen>();
         plat::TMetaBrush brush;
+        std::shared_ptr<const PaletteDib> penDib, brushDib;
         uint32_t text = 0;
         uint32_t background = 0xFFFFFF;
     };
@@ -250,14 +261,19 @@ struct PlayerBase {
     // text, the background or a bitmap's palette goes through here.
     uint32_t ResolveColour(uint32_t colourRef) const;
     const std::vector<uint32_t>& SelectedPalette() const;
-    plat::TMetaPen Resolved(plat::TMetaPen pen) const {
+    // A pen or brush as it draws now: its colour resolved, its palette-indexed pattern read again.
+    plat::TMetaPen Resolved(plat::TMetaPen pen, const PaletteDib* dib) const {
         pen.colour = ResolveColour(pen.colour);
+        if (dib != nullptr) Repaint(pen.brush, *dib);
         return pen;
     }
-    plat::TMetaBrush Resolved(plat::TMetaBrush brush) const {
+    plat::TMetaBrush Resolved(plat::TMetaBrush brush, const PaletteDib* dib) const {
         brush.colour = ResolveColour(brush.colour);
+        if (dib != nullptr) Repaint(brush, *dib);
         return brush;
     }
+    // The pattern of the brush read from the bitmap against the palette in force.
+    void Repaint(plat::TMetaBrush& brush, const PaletteDib& dib) const;
     uint32_t Background() const { return ResolveColour(Given.background); }
     // Hands the surface the given colours that name palette entries, resolved against the palette
     // in force now (after any record that changes it, and after a restore).
@@ -341,11 +357,13 @@ struct PlayerBase {
                 break;
             case MetaObject::Pen:
                 Given.pen = std::make_shared<const plat::TMetaPen>(object->pen);
-                Canvas.SetPen(Resolved(object->pen));
+                Given.penDib = object->paletteDib;
+                Canvas.SetPen(Resolved(object->pen, object->paletteDib.get()));
                 break;
             case MetaObject::Brush:
                 Given.brush = object->brush;
-                Canvas.SetBrush(Resolved(object->brush));
+                Given.brushDib = object->paletteDib;
+                Canvas.SetBrush(Resolved(object->brush, object->paletteDib.get()));
                 break;
             case MetaObject::Font:
                 Canvas.SetFont(object->font);
@@ -358,7 +376,7 @@ struct PlayerBase {
     void FillRegionWith(const std::vector<plat::TMetaRect>& region, const MetaObject* brush) {
         if (brush == nullptr || brush->kind != MetaObject::Brush) return;
         Canvas.Save();
-        Canvas.SetBrush(Resolved(brush->brush));
+        Canvas.SetBrush(Resolved(brush->brush, brush->paletteDib.get()));
         Canvas.FillRegion(region);
         Canvas.Restore();
     }
@@ -366,7 +384,7 @@ struct PlayerBase {
                          double h) {
         if (brush == nullptr || brush->kind != MetaObject::Brush) return;
         Canvas.Save();
-        Canvas.SetBrush(Resolved(brush->brush));
+        Canvas.SetBrush(Resolved(brush->brush, brush->paletteDib.get()));
         Canvas.FrameRegion(region, w, h);
         Canvas.Restore();
     }

@@ -46,13 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"palette-text-background-later.emf", 11, 10, kGreen},
                       RecordCase{"palette-restore-recolours.emf", 10, 20, kYellow},
                       RecordCase{"palette-setpixel.emf", 10, 20, kBlue},
-                      RecordCase{"palette-floodfill.emf", 10, 20, kRed}));
+                      RecordCase{"palette-floodfill.emf", 10, 20, kRed},
+                      RecordCase{"palette-pattern-later.emf", 10, 20, kBlue},
+                      RecordCase{"palette-pattern-later.emf", 11, 20, kRed},
+                      RecordCase{"palette-pattern-pen-later.emf", 10, 20, kBlue},
+                      RecordCase{"palette-pattern-pen-later.emf", 11, 20, kRed}));
 
 INSTANTIATE_TEST_SUITE_P(
     WmfInForce, MetafilePalettes,
     ::testing::Values(RecordCase{"palette-restored.wmf", 10, 20, kBlue},
                       RecordCase{"palette-animate-later.wmf", 10, 20, kBlue},
                       RecordCase{"palette-resize-later.wmf", 10, 20, kRed},
+                      RecordCase{"palette-pattern-later.wmf", 10, 20, kBlue},
+                      RecordCase{"palette-pattern-later.wmf", 11, 20, kRed},
                       RecordCase{"palette-setpixel.wmf", 10, 20, kBlue},
                       RecordCase{"palette-floodfill.wmf", 10, 20, kRed},
                       RecordCase{"palette-floodfill.wmf", 30, 20, kGreen}));

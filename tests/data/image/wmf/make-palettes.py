@@ -124,6 +124,19 @@ emf40("palette-setpixel.emf", [RGB3, select_palette(3), emf_record(15, struct.pa
 emf40("palette-floodfill.emf", [RGB3, select_palette(3)] + fill(1, 0, 20)
       + [emf_brush(4, RED), emf_select(4), emf_record(53, struct.pack("<ii4sI", 10, 20, index(1), 1))])
 
+# A pattern brush (CREATEDIBPATTERNBRUSHPT) of the 2 x 1 DIB_PAL_COLORS DIB above, made and selected
+# while the default palette is in force, then palette 3 selected: its pixels take entries 2 and 0
+# of palette 3, so the fill alternates blue (even columns) and red: (10,20) blue, (11,20) red.
+emf40("palette-pattern-later.emf", [emf_record(94, struct.pack("<IIIIII", 4, 1, 32, len(pal_dib), 32 + len(pal_dib),
+                                                                len(pal_bits)) + pal_dib + pal_bits)]
+      + [emf_select(4), emf_select(NULL_PEN), RGB3, select_palette(3), emf_rect(43, 0, 0, 20, 40)])
+# A geometric pen 5 wide (EXTCREATEPEN) stroking with that pattern, selected before palette 3: the
+# line along row 20 alternates blue and red, (10,20) blue, (11,20) red.
+emf40("palette-pattern-pen-later.emf", [emf_record(95, struct.pack("<5I3I4sII", 4, 52, len(pal_dib), 52 + len(pal_dib),
+                                                                   len(pal_bits), 0x10000, 5, 5, struct.pack("<I", 1), 0, 0)
+                                                   + pal_dib + pal_bits),
+                                        emf_select(4), RGB3, select_palette(3), moveto(0, 20), lineto(40, 20)])
+
 # ---------------------------------------------------------------- WMF
 # wmf40's objects take slots 0 (green brush) and 1 (null pen); a palette made next takes slot 2,
 # a brush after it slot 3.
@@ -181,6 +194,11 @@ wmf40("palette-animate-later.wmf", [wmf_palette(0x00F7, 0x0300, RED, flags=RESER
 # (red) is used: (10,20) red.
 wmf40("palette-resize-later.wmf", WMF_RGB3 + [wmf_index_brush(2), select(3), wmf_record(0x0139, 1),
                                               wmf_record(0x041B, 40, 20, 0, 0)])
+# DIBCREATEPATTERNBRUSH of the DIB_PAL_COLORS DIB (slot 2) selected, then a palette of red,
+# green, blue made (slot 3) and selected: (10,20) blue, (11,20) red.
+wmf40("palette-pattern-later.wmf", [wmf_record(0x0142, 5, 1, raw=pal_dib + pal_bits), select(2),
+                                    wmf_palette(0x00F7, 0x0300, RED, GREEN, BLUE), wmf_record(0x0234, 3),
+                                    wmf_record(0x041B, 40, 20, 0, 0)])
 # SETPIXEL of entry 2 at (10,20): blue.
 wmf40("palette-setpixel.wmf", WMF_RGB3 + [wmf_record(0x041F, raw=index(2) + struct.pack("<hh", 20, 10))])
 # The right half filled green (20..38 by 0..38, no pen), a red brush (slot 3) selected, and
