@@ -350,3 +350,18 @@ emf40("setlayout-rtl-alphablend-kept.emf", [
     emf_record(114, struct.pack("<4i4i", 0, 0, 40, 40, 0, 0, 20, 40) + bytes((0, 0, 255, 0))
                + struct.pack("<ii6fIIIIIIii", 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 108, 40, 148, 8, 2, 1)
                + red_blue32 + bytes((0, 0, 255, 255, 255, 0, 0, 255)))])
+
+# ---------------------------------------------------------------- ALPHABLEND at a constant alpha
+# The 2 x 1 red, blue bitmap blended at 128 of 255 over (0,0)-(20,40) under the mirrored layout:
+# mirrored with the picture, blue over magenta in columns 20-29, (25,20) (127, 0, 255), red over it
+# in 30-39, (35,20) (255, 0, 127).
+def alphablend(alpha, *dest):
+    return emf_record(114, struct.pack("<4i4i", 0, 0, 40, 40, *dest) + bytes((0, 0, alpha, 0))
+                      + struct.pack("<ii6fIIIIIIii", 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 108, 40, 148, 8, 2, 1)
+                      + red_blue32 + bytes((0, 0, 255, 255, 255, 0, 0, 255)))
+
+
+emf40("alphablend-mirrored.emf", [emf_record(115, struct.pack("<I", 1)), alphablend(128, 0, 0, 20, 40)])
+# The same over (0,0)-(40,40) with the clip cut to (0,0)-(30,40) by INTERSECTCLIPRECT: red over
+# magenta at (10,20), blue over it at (25,20), and (35,20) left magenta.
+emf40("alphablend-clipped.emf", [emf_rect(30, 0, 0, 30, 40), alphablend(128, 0, 0, 40, 40)])
