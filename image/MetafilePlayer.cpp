@@ -6,23 +6,6 @@ namespace metafile {
 
 // ---- objects ----
 
-void SelectInto(plat::TMetafileCanvas& canvas, const MetaObject* object) {
-    if (object == nullptr) return;
-    switch (object->kind) {
-        case MetaObject::Pen:
-            canvas.SetPen(object->pen);
-            break;
-        case MetaObject::Brush:
-            canvas.SetBrush(object->brush);
-            break;
-        case MetaObject::Font:
-            canvas.SetFont(object->font);
-            break;
-        default:
-            break;
-    }
-}
-
 plat::TMetaPen MakePen(uint32_t style, double width, uint32_t colour) {
     plat::TMetaPen pen;
     const uint32_t kind = style & 0xF;

@@ -306,15 +306,23 @@ Bitmap ReadDib(const PlayerBase& player, const Record& info, const Record& bits,
     return ReadPixels(player, info, bits, dib, colourUse, part, indices);
 }
 
-// The DIB that follows a WMF bitmap record's parameters: header, colours, then the bits.
-Bitmap ReadPackedDib(const PlayerBase& player, const Record& r, size_t at, uint32_t colourUse,
-                     const SourceRect& part = {}, bool indices = false) {
+// The DIB that follows a WMF bitmap record's parameters: header, colours, then the bits; false
+// when its header cannot be read.
+bool SplitPackedDib(const Record& r, size_t at, uint32_t colourUse, Record& info, Record& bits) {
     const Record packed = r.Sub(at, r.size >= at ? r.size - at : 0);
     DibLayout dib;
-    if (!ReadLayout(packed, colourUse, dib) || !packed.Has(0, dib.InfoBytes())) return Bitmap{};
+    if (!ReadLayout(packed, colourUse, dib) || !packed.Has(0, dib.InfoBytes())) return false;
     const size_t infoBytes = static_cast<size_t>(dib.InfoBytes());
-    return ReadPixels(player, packed.Sub(0, infoBytes), packed.Sub(infoBytes, packed.size - infoBytes), dib,
-                      colourUse, part, indices);
+    info = packed.Sub(0, infoBytes);
+    bits = packed.Sub(infoBytes, packed.size - infoBytes);
+    return true;
+}
+
+Bitmap ReadPackedDib(const PlayerBase& player, const Record& r, size_t at, uint32_t colourUse,
+                     const SourceRect& part = {}, bool indices = false) {
+    Record info, bits;
+    return SplitPackedDib(r, at, colourUse, info, bits) ? ReadDib(player, info, bits, colourUse, part, indices)
+                                                         : Bitmap{};
 }
 
 // The part of a bitmap a source rectangle takes (the oldest metafiles' bitmaps are read whole).
@@ -351,8 +359,8 @@ plat::TMetaBlit BlitOf(Bitmap bitmap, uint8_t rop, TMetaPoint topLeft, TMetaPoin
 
 // Draws a bitmap over the rectangle from a to b by a raster operation's code; mirrored where b
 // lies left of or above a.
-void DrawBitmap(plat::TMetafileCanvas& canvas, Bitmap bitmap, uint32_t rop, TMetaPoint a, TMetaPoint b) {
-    canvas.Blit(BlitOf(std::move(bitmap), TernaryOf(rop), a, {b.x, a.y}, {a.x, b.y}));
+void DrawBitmap(PlayerBase& player, Bitmap bitmap, uint32_t rop, TMetaPoint a, TMetaPoint b) {
+    player.DrawBlit(BlitOf(std::move(bitmap), TernaryOf(rop), a, {b.x, a.y}, {a.x, b.y}));
 }
 
 // One byte per pixel of a mask: 1 where its colour index is not 0; empty unless its size is the
@@ -459,13 +467,25 @@ void SetScans(PlayerBase& player, const ScanLines& s) {
     const double w = static_cast<double>(s.w), h = static_cast<double>(s.h);
     const TMetaPoint right{s.at.x + w * toPage.m22 / det, s.at.y - w * toPage.m12 / det};
     const TMetaPoint down{s.at.x - h * toPage.m21 / det, s.at.y + h * toPage.m11 / det};
-    player.Canvas.Blit(BlitOf(std::move(bitmap), kCopySource, s.at, right, down));
+    player.DrawBlit(BlitOf(std::move(bitmap), kCopySource, s.at, right, down));
 }
 
 }  // namespace
 
-MetaObject DibPatternBrush(const PlayerBase& player, const Record& info, const Record& bits, uint32_t colourUse) {
-    return PatternBrushOf(ReadDib(player, info, bits, colourUse), false);
+MetaObject DibPatternBrush(const PlayerBase& player, const Record& info, const Record& bits, uint32_t colourUse,
+                           bool monochrome) {
+    MetaObject object = PatternBrushOf(ReadDib(player, info, bits, colourUse, {}, monochrome), monochrome);
+    if (object.kind == MetaObject::Brush && colourUse == kPaletteColours)
+        object.paletteDib = std::make_shared<const PaletteDib>(PaletteDib{
+            {info.data, info.data + info.size}, {bits.data, bits.data + bits.size}, monochrome});
+    return object;
+}
+
+void PlayerBase::Repaint(plat::TMetaBrush& brush, const PaletteDib& dib) const {
+    const Record info{dib.info.data(), dib.info.size()}, bits{dib.bits.data(), dib.bits.size()};
+    const MetaObject repainted = PatternBrushOf(ReadDib(*this, info, bits, kPaletteColours, {}, dib.monochrome),
+                                                dib.monochrome);
+    if (repainted.kind == MetaObject::Brush) brush.pattern = repainted.brush.pattern;
 }
 
 // ---- WMF ----
@@ -481,7 +501,7 @@ void WmfPlayer::Blit(uint16_t function, bool stretch, size_t at) {
     const double h = R.I16(dest), w = R.I16(dest + 2), y = R.I16(dest + 4), x = R.I16(dest + 6);
     const uint32_t rop = R.U32(0);
     if (!withBitmap) {
-        DrawBitmap(Canvas, Bitmap{}, rop, {x, y}, {x + w, y + h});
+        DrawBitmap(*this, Bitmap{}, rop, {x, y}, {x + w, y + h});
         return;
     }
     const bool dib = (function & 0xFF) >= 0x40;
@@ -493,8 +513,8 @@ void WmfPlayer::Blit(uint16_t function, bool stretch, size_t at) {
     Bitmap bitmap = dib ? ReadPackedDib(*this, R, dest + 8, colourUse, part)
                         : Cut(ReadOldBitmap(Canvas, R, dest + 8, dest + 18), part);
     // A monochrome device bitmap takes the text colour for its 0 bits, the background's for its 1s.
-    if (!dib && R.U8(dest + 17) == 1) PaintMonochrome(bitmap, Canvas.TextColour(), BackgroundColour);
-    DrawBitmap(Canvas, std::move(bitmap), rop, {x, y}, {x + w, y + h});
+    if (!dib && R.U8(dest + 17) == 1) PaintMonochrome(bitmap, Canvas.TextColour(), Background());
+    DrawBitmap(*this, std::move(bitmap), rop, {x, y}, {x + w, y + h});
 }
 
 // SETDIBTODEV: colour use, scan count, first scan, source y, x, height, width, destination y, x,
@@ -523,12 +543,17 @@ bool WmfPlayer::PlayBitmap(uint16_t function) {
         case 0x0142: {  // DIBCREATEPATTERNBRUSH: style, colour use, the DIB
             // A one-bit pattern of the plain pattern style is a monochrome brush.
             const bool monochrome = R.U16(0) == 3 && R.U16(4 + 14) == 1;
-            Objects.AddToFreeSlot(PatternBrushOf(ReadPackedDib(*this, R, 4, R.U16(2), {}, monochrome), monochrome));
+            Record info, bits;
+            MetaObject slotOnly;
+            slotOnly.kind = MetaObject::Other;
+            Objects.AddToFreeSlot(SplitPackedDib(R, 4, R.U16(2), info, bits)
+                                      ? DibPatternBrush(*this, info, bits, R.U16(2), monochrome)
+                                      : slotOnly);
             break;
         }
         case 0x061D: {  // PATBLT: rop, height, width, y, x
             const TMetaPoint a{double(R.I16(10)), double(R.I16(8))};
-            DrawBitmap(Canvas, Bitmap{}, R.U32(0), a, {a.x + R.I16(6), a.y + R.I16(4)});
+            DrawBitmap(*this, Bitmap{}, R.U32(0), a, {a.x + R.I16(6), a.y + R.I16(4)});
             break;
         }
         case 0x0F43:
@@ -549,6 +574,33 @@ bool WmfPlayer::PlayBitmap(uint16_t function) {
             return false;
     }
     return true;
+}
+
+// ---- both formats: bitmaps under the mirrored layout ----
+
+void PlayerBase::DrawBlit(plat::TMetaBlit blit) {
+    if (BitmapsKeptRound()) {
+        // The parallelogram turned round its own middle, so that the mirror turns it back.
+        const TMetaPoint across{blit.topRight.x - blit.topLeft.x, blit.topRight.y - blit.topLeft.y};
+        std::swap(blit.topLeft, blit.topRight);
+        blit.bottomLeft = {blit.bottomLeft.x + across.x, blit.bottomLeft.y + across.y};
+    }
+    Canvas.Blit(std::move(blit));
+}
+
+void PlayerBase::DrawPixels(TMetaPoint a, TMetaPoint b, plat::TMetaPicture picture, int constantAlpha,
+                            bool perPixelAlpha) {
+    if (BitmapsKeptRound() && picture.Whole()) {
+        // The rows turned round, so that the mirror turns them back.
+        const size_t width = static_cast<size_t>(picture.width);
+        for (size_t y = 0; y < static_cast<size_t>(picture.height); ++y) {
+            if (picture.indices.empty())
+                std::reverse(picture.argb.begin() + y * width, picture.argb.begin() + (y + 1) * width);
+            else
+                std::reverse(picture.indices.begin() + y * width, picture.indices.begin() + (y + 1) * width);
+        }
+    }
+    Canvas.Pixels(a, b, std::move(picture), constantAlpha, perPixelAlpha);
 }
 
 // ---- EMF ----
@@ -572,7 +624,7 @@ void EmfPlayer::Blit(uint32_t type) {
         DibLayout dib;
         const bool perPixel = (rop >> 24 & 1) != 0 && ReadLayout(R.Sub(R.U32(84), R.U32(88)), 0, dib) &&
                               dib.bitCount == 32;
-        Canvas.Pixels(a, b, std::move(bitmap), rop >> 16 & 0xFF, perPixel);
+        DrawPixels(a, b, std::move(bitmap), rop >> 16 & 0xFF, perPixel);
         return;
     }
     const uint32_t transparent = ResolveColour(rop);
@@ -589,7 +641,7 @@ void EmfPlayer::Blit(uint32_t type) {
                                             SourceRect{R.I32(100), R.I32(104), srcW, srcH}, true),
                                     blit)
                            : std::move(opaque);
-    Canvas.Blit(std::move(blit));
+    DrawBlit(std::move(blit));
 }
 
 // PLGBLT: bounds, the destination's corners for the source's top-left, top-right and bottom-left,
@@ -603,7 +655,7 @@ void EmfPlayer::ParallelogramBlit() {
     blit.maskedRop = kLeaveDestination;
     blit.mask = MaskOf(
         DibPart(*this, R, 124, 132, R.U32(120), SourceRect{R.I32(112), R.I32(116), srcW, srcH}, true), blit);
-    Canvas.Blit(std::move(blit));
+    DrawBlit(std::move(blit));
 }
 
 // SETDIBITSTODEVICE: bounds, destination x, y, source x, y, width, height, header and bits, colour
@@ -618,7 +670,7 @@ void EmfPlayer::SetDibitsToDevice() {
 void EmfPlayer::CreatePatternBrush(bool monochrome) {
     const Record info = R.Sub(R.U32(16), R.U32(20));
     const Record bits = R.Sub(R.U32(24), R.U32(28));
-    Objects.Put(R.U32(8), PatternBrushOf(ReadDib(*this, info, bits, R.U32(12), {}, monochrome), monochrome));
+    Objects.Put(R.U32(8), DibPatternBrush(*this, info, bits, R.U32(12), monochrome));
 }
 
 bool EmfPlayer::PlayBitmap(uint32_t type) {
@@ -639,7 +691,7 @@ bool EmfPlayer::PlayBitmap(uint32_t type) {
         case 81: {  // STRETCHDIBITS
             const TMetaPoint a = At(24);
             const TMetaPoint b{a.x + R.I32(72), a.y + R.I32(76)};
-            DrawBitmap(Canvas,
+            DrawBitmap(*this,
                        DibPart(*this, R, 48, 56, R.U32(64), SourceRect{R.I32(32), R.I32(36), R.I32(40), R.I32(44), true}),
                        R.U32(68), a, b);
             break;

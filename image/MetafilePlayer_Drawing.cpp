@@ -75,16 +75,16 @@ bool WmfPlayer::PlayDrawing(uint16_t function) {
             break;
         }
         case 0x041F:  // colour, y, x
-            Canvas.SetPixel(At(4), R.U32(0) & 0xFFFFFF);
+            Canvas.SetPixel(At(4), ResolveColour(R.U32(0)));
             break;
         case 0x0106:
             Canvas.SetWindingFill(R.U16(0) == 2);
             break;
         case 0x0419:  // colour, y, x: up to a border of the colour
-            Canvas.FloodFill(At(4), R.U32(0), false);
+            Canvas.FloodFill(At(4), ResolveColour(R.U32(0)), false);
             break;
         case 0x0548:  // mode, colour, y, x
-            Canvas.FloodFill(At(6), R.U32(2), R.U16(0) == kFloodFillSurface);
+            Canvas.FloodFill(At(6), ResolveColour(R.U32(2)), R.U16(0) == kFloodFillSurface);
             break;
         default:
             return false;
@@ -219,7 +219,10 @@ void EmfPlayer::CreatePen(bool extended) {
             const uint32_t colourUse = brushStyle == kPatternBrush ? 0 : R.U32(40);
             const MetaObject brush =
                 DibPatternBrush(*this, R.Sub(R.U32(12), R.U32(16)), R.Sub(R.U32(20), R.U32(24)), colourUse);
-            if (brush.kind == MetaObject::Brush) object.pen.brush = brush.brush;
+            if (brush.kind == MetaObject::Brush) {
+                object.pen.brush = brush.brush;
+                object.paletteDib = brush.paletteDib;
+            }
         }
     } else {
         object.pen = MakePen(R.U32(12), R.I32(16), R.U32(24));
@@ -274,7 +277,7 @@ bool EmfPlayer::PlayDrawing(uint32_t type) {
             PolyDraw(true);
             break;
         case 15:
-            Canvas.SetPixel(At(8), R.U32(16) & 0xFFFFFF);
+            Canvas.SetPixel(At(8), ResolveColour(R.U32(16)));
             break;
         case 43:
             Canvas.Rectangle(At(8), At(16));
@@ -301,7 +304,7 @@ bool EmfPlayer::PlayDrawing(uint32_t type) {
             Canvas.SetMiterLimit(R.U32(8));
             break;
         case 53:  // point, colour, mode
-            Canvas.FloodFill(At(8), R.U32(16), R.U32(20) == kFloodFillSurface);
+            Canvas.FloodFill(At(8), ResolveColour(R.U32(16)), R.U32(20) == kFloodFillSurface);
             break;
         case 46:
             Canvas.Arc(plat::TMetafileCanvas::TArcKind::Chord, At(8), At(16), At(24), At(32));

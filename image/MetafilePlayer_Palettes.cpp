@@ -16,6 +16,8 @@ constexpr uint32_t kReservedEntry = 0x01000000;
 // The stock object DEFAULT_PALETTE.
 constexpr uint32_t kStockDefaultPalette = 0x8000000F;
 
+bool NamesEntry(uint32_t colourRef) { return (colourRef & 0xFF000000u) == kPaletteIndex; }
+
 // count palette entries (red, green, blue, flags: the layout of a metafile colour with the flags in
 // its high byte) from `at`; fewer when the record holds fewer.
 std::vector<uint32_t> EntriesAt(const Record& r, size_t at, size_t count) {
@@ -72,16 +74,27 @@ std::vector<uint32_t> OwnPaletteOf(const uint8_t* data, size_t size) {
 }
 
 const std::vector<uint32_t>& PlayerBase::SelectedPalette() const {
+    if (PaletteSlot == kStockPalette) return DefaultPalette();
     const MetaObject* object = Objects.Get(PaletteSlot);
     return object != nullptr && object->kind == MetaObject::Palette ? object->palette : StartPalette;
 }
 
 uint32_t PlayerBase::ResolveColour(uint32_t colourRef) const {
-    if ((colourRef & 0xFF000000u) != kPaletteIndex) return colourRef & 0xFFFFFF;
+    if (!NamesEntry(colourRef)) return colourRef & 0xFFFFFF;
     const std::vector<uint32_t>& palette = SelectedPalette();
     if (palette.empty()) return 0;
     const size_t index = colourRef & 0xFFFF;
     return palette[index < palette.size() ? index : 0] & 0xFFFFFF;
+}
+
+void PlayerBase::Recolour() {
+    // Only what names an entry changes: a colour, or a pattern whose colour table does.
+    if (NamesEntry(Given.pen->colour) || Given.penDib) Canvas.SetPen(Resolved(*Given.pen, Given.penDib.get()));
+    const bool patterned = Given.brush.style == plat::TMetaBrushStyle::Pattern;
+    if ((NamesEntry(Given.brush.colour) && !patterned) || Given.brushDib)
+        Canvas.SetBrush(Resolved(Given.brush, Given.brushDib.get()));
+    if (NamesEntry(Given.text)) Canvas.SetTextColour(ResolveColour(Given.text));
+    if (NamesEntry(Given.background)) Canvas.SetBackground(Opaque, Background());
 }
 
 // ---- WMF ----
@@ -103,17 +116,20 @@ bool WmfPlayer::PlayPalette(uint16_t function) {
             break;
         case 0x0234: {
             const MetaObject* object = Objects.Get(R.U16(0));
-            if (object != nullptr && object->kind == MetaObject::Palette) PaletteSlot = R.U16(0);
+            if (object != nullptr && object->kind == MetaObject::Palette) SelectPalette(R.U16(0));
             break;
         }
         case 0x0035:  // REALIZEPALETTE
+            Recolour();
             break;
         case 0x0037:
         case 0x0436:
             if (paid(R.U16(2))) SetEntries(ChangedPalette(), R.U16(0), EntriesAt(R, 4, R.U16(2)), function == 0x0436);
+            Recolour();
             break;
         case 0x0139:
             if (paid(R.U16(0))) Resize(ChangedPalette(), R.U16(0));
+            Recolour();
             break;
         default:
             return false;
@@ -137,24 +153,25 @@ bool EmfPlayer::PlayPalette(uint32_t type) {
             if (paid(R.U16(14))) Objects.Put(slot, PaletteObject(EntriesAt(R, 16, R.U16(14))));
             break;
         case 48:
-            if (slot == kStockDefaultPalette) {
-                PaletteSlot = kNoPalette;
-                StartPalette = DefaultPalette();
-            } else if (palette != nullptr) {
-                PaletteSlot = slot;
-            }
+            if (slot == kStockDefaultPalette)
+                SelectPalette(kStockPalette);
+            else if (palette != nullptr)
+                SelectPalette(slot);
             break;
         case 50: {
             const size_t count = std::min<size_t>(R.U32(16), kLargestPalette);
             if (paid(count)) SetEntries(palette, R.U32(12), EntriesAt(R, 20, count), false);
+            Recolour();
             break;
         }
         case 51: {
             const size_t count = std::min<size_t>(R.U32(12), kLargestPalette);
             if (paid(count)) Resize(palette, count);
+            Recolour();
             break;
         }
         case 52:  // REALIZEPALETTE
+            Recolour();
             break;
         default:
             return false;

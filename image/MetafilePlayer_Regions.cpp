@@ -95,7 +95,7 @@ std::vector<plat::TMetaRect> EmfPlayer::RegionAt(size_t at, size_t bytes) const 
 }
 
 // The region records; false for any other record. Regions are in logical units, except the clip
-// region, which is in the reference device's.
+// region, which is in the reference device's (mirrored with the picture under the mirrored layout).
 bool EmfPlayer::PlayRegion(uint32_t type) {
     switch (type) {
         case 71:
@@ -120,7 +120,7 @@ bool EmfPlayer::PlayRegion(uint32_t type) {
                 Canvas.ResetClip();
                 break;
             }
-            Canvas.SetTransform(Base.m11, Base.m12, Base.m21, Base.m22, Base.dx, Base.dy);
+            SetCanvasTransform(DeviceToPicture());
             Canvas.ClipRegion(RegionAt(16, R.U32(8)), static_cast<plat::TClipMode>(mode));
             UpdateTransform();
             break;

@@ -177,11 +177,41 @@ std::string WideText(const Record& r, size_t at, size_t count) {
     return Utf8Of(ReadText(r, at, count, Encoding{true}, {}).chars);
 }
 
+namespace {
+
+// Left alignment turned into right and right into left; centred stays.
+uint32_t TurnedAlign(uint32_t align) {
+    const uint32_t across = align & plat::kMetaAlignCentre;
+    const uint32_t turned = across == 0                       ? plat::kMetaAlignRight
+                            : across == plat::kMetaAlignRight ? 0
+                                                              : across;
+    return (align & ~plat::kMetaAlignCentre) | turned;
+}
+
+}  // namespace
+
 void PlayerBase::DrawText(TMetaPoint at, const plat::TMetaText& text, const plat::TMetaTextBox& box) {
-    if ((Canvas.TextAlign() & kUpdatePosition) != 0)
-        Position = Canvas.Text(Position, text, box);
-    else
-        Canvas.Text(at, text, box);
+    const bool updatePosition = (Canvas.TextAlign() & kUpdatePosition) != 0;
+    const TMetaPoint from = updatePosition ? Position : at;
+    const Affine plain = Unmirrored();
+    Affine undo;
+    if (!Mirrored() || !plain.Invert(undo)) {
+        const TMetaPoint next = Canvas.Text(from, text, box);
+        if (updatePosition) Position = next;
+        return;
+    }
+    // Drawn without the mirror from the logical point that lands where the mirror puts the
+    // reference, so the glyphs keep their reading direction; the reflection is its own inverse.
+    const Affine reflect = World.Then(Mapping.Page()).Then(DeviceToPicture()).Then(undo);
+    plat::TMetaTextBox mirroredBox = box;
+    mirroredBox.rect = {reflect.Map(box.rect.a), reflect.Map(box.rect.b)};
+    const uint32_t align = Canvas.TextAlign();
+    SetCanvasTransform(plain);
+    Canvas.SetTextAlign(TurnedAlign(align));
+    const TMetaPoint next = Canvas.Text(reflect.Map(from), text, mirroredBox);
+    Canvas.SetTextAlign(align);
+    UpdateTransform();
+    if (updatePosition) Position = reflect.Map(next);
 }
 
 // ---- WMF ----
@@ -195,7 +225,7 @@ bool WmfPlayer::PlayText(uint16_t function) {
             break;
         }
         case 0x0209:
-            Canvas.SetTextColour(ResolveColour(R.U32(0)));
+            SetTextColour(R.U32(0));
             break;
         case 0x012E:
             Canvas.SetTextAlign(R.U16(0));
@@ -279,7 +309,7 @@ bool EmfPlayer::PlayText(uint32_t type) {
             CreateObject(MetaObject::Font);
             break;
         case 24:
-            Canvas.SetTextColour(ResolveColour(R.U32(8)));
+            SetTextColour(R.U32(8));
             break;
         case 22:
             Canvas.SetTextAlign(R.U32(8));

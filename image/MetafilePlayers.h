@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,12 +47,22 @@ struct Record {
 
 // ---- objects ----
 
+// A pattern whose colour table names palette entries (DIB_PAL_COLORS): its bitmap's header and
+// bits, read again against the palette in force while the brush (or the pen stroking with it) is
+// selected.
+struct PaletteDib {
+    std::vector<uint8_t> info, bits;
+    bool monochrome = false;
+};
+
 struct MetaObject {
     enum Kind { None, Pen, Brush, Font, Region, Palette, Other } kind = None;
-    // Pens and brushes keep their colours as the record gives them, resolved when selected.
+    // Pens and brushes keep their colours as the record gives them, resolved against the palette
+    // in force while they are selected.
     plat::TMetaPen pen;
     plat::TMetaBrush brush;
     plat::TMetaFont font;
+    std::shared_ptr<const PaletteDib> paletteDib;  // the brush's (or the pen's stroke's) pattern
     std::vector<plat::TMetaRect> region;
     std::vector<uint32_t> palette;  // a logical palette's entries: red, green, blue bytes, then flags
 };
@@ -97,13 +108,13 @@ class ObjectTable {
     uint32_t Fresh = 0;
 };
 
-void SelectInto(plat::TMetafileCanvas& canvas, const MetaObject* object);
 plat::TMetaPen MakePen(uint32_t style, double width, uint32_t colour);
 plat::TMetaBrush MakeBrush(uint32_t style, uint32_t colour, uint32_t hatch);
 struct PlayerBase;
 // A pattern brush of a device-independent bitmap's colours (an object that only holds its slot
-// when the bitmap cannot be read).
-MetaObject DibPatternBrush(const PlayerBase& player, const Record& info, const Record& bits, uint32_t colourUse);
+// when the bitmap cannot be read); one whose colours are palette indices keeps the bitmap.
+MetaObject DibPatternBrush(const PlayerBase& player, const Record& info, const Record& bits, uint32_t colourUse,
+                           bool monochrome = false);
 
 // A metafile colour whose high byte is 1 names an entry of the selected logical palette by its low
 // word (PALETTEINDEX).
@@ -133,6 +144,16 @@ struct Affine {
         return Affine{m11 * next.m11 + m12 * next.m21,         m11 * next.m12 + m12 * next.m22,
                       m21 * next.m11 + m22 * next.m21,         m21 * next.m12 + m22 * next.m22,
                       dx * next.m11 + dy * next.m21 + next.dx, dx * next.m12 + dy * next.m22 + next.dy};
+    }
+    TMetaPoint Map(TMetaPoint p) const { return {m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy}; }
+    // The transform that undoes this one; false when none does.
+    bool Invert(Affine& out) const {
+        const double det = m11 * m22 - m12 * m21;
+        if (!std::isfinite(det) || det == 0) return false;
+        out = Affine{m22 / det, -m12 / det, -m21 / det, m11 / det, 0, 0};
+        out.dx = -(dx * out.m11 + dy * out.m21);
+        out.dy = -(dx * out.m12 + dy * out.m22);
+        return true;
     }
 };
 
@@ -190,52 +211,88 @@ struct PlayerBase {
     ObjectTable Objects;
     TMetaPoint Position;
     bool Opaque = true;
-    uint32_t BackgroundColour = 0xFFFFFF;
     uint32_t GraphicsMode = kAdvancedMode;
     uint32_t Layout = 0;
     PageMapping Mapping;
     Affine World;  // logical to page units (EMF only)
     Affine Base;   // device to picture pixels
     double PictureWidth = 0;
+
+    // The logical palette selected: a palette object of the table, the one the context had before
+    // any was selected (the metafile's own or the default one), or the stock default palette.
+    static constexpr uint32_t kNoPalette = UINT32_MAX;
+    static constexpr uint32_t kStockPalette = UINT32_MAX - 1;
+    uint32_t PaletteSlot = kNoPalette;
+    std::vector<uint32_t> StartPalette = DefaultPalette();
+
+    // The colours of the selected pen and brush, the text and the background as the records give
+    // them: the device resolves a palette index against the palette in force when it draws, so
+    // they are resolved again whenever that palette changes. The pen is shared, not copied, by
+    // the saved states.
+    struct GivenColours {
+        std::shared_ptr<const plat::TMetaPen> pen = std::make_shared<const plat::TMetaPen>();
+        plat::TMetaBrush brush;
+        std::shared_ptr<const PaletteDib> penDib, brushDib;
+        uint32_t text = 0;
+        uint32_t background = 0xFFFFFF;
+    };
+    GivenColours Given;
+
     // What a save keeps beside the surface's own state, so that mapping records after a restore
-    // start from the restored mapping.
+    // start from the restored mapping and palette indices from the restored palette.
     struct Saved {
         TMetaPoint position;
         PageMapping mapping;
         Affine world;
         uint32_t layout;
+        uint32_t paletteSlot;
+        GivenColours given;
+        bool opaque;
     };
     std::vector<Saved> States;
-
-    // The logical palette selected: a palette object of the table, or (no slot) the one the
-    // context had before any was selected, the metafile's own or the default one.
-    static constexpr uint32_t kNoPalette = UINT32_MAX;
-    uint32_t PaletteSlot = kNoPalette;
-    std::vector<uint32_t> StartPalette = DefaultPalette();
 
     PlayerBase(plat::TMetafileCanvas& canvas, uint32_t objectCount) : Canvas(canvas), Objects(objectCount) {}
 
     bool CompatibleMode() const { return GraphicsMode == kCompatibleMode; }
     bool Mirrored() const { return (Layout & kLayoutRightToLeft) != 0; }
+    bool BitmapsKeptRound() const { return Mirrored() && (Layout & kLayoutBitmapsUnmirrored) != 0; }
     // The colour (0x00BBGGRR) a metafile colour names: its own, or for a palette index that entry of
     // the selected palette (entry 0 past its end). Every colour a record gives for a pen, a brush,
     // text, the background or a bitmap's palette goes through here.
     uint32_t ResolveColour(uint32_t colourRef) const;
     const std::vector<uint32_t>& SelectedPalette() const;
-    // A pen or brush object with its colours resolved.
-    MetaObject Resolved(const MetaObject& object) const {
-        MetaObject out = object;
-        out.pen.colour = ResolveColour(object.pen.colour);
-        out.brush.colour = ResolveColour(object.brush.colour);
-        return out;
+    // A pen or brush as it draws now: its colour resolved, its palette-indexed pattern read again.
+    plat::TMetaPen Resolved(plat::TMetaPen pen, const PaletteDib* dib) const {
+        pen.colour = ResolveColour(pen.colour);
+        if (dib != nullptr) Repaint(pen.brush, *dib);
+        return pen;
+    }
+    plat::TMetaBrush Resolved(plat::TMetaBrush brush, const PaletteDib* dib) const {
+        brush.colour = ResolveColour(brush.colour);
+        if (dib != nullptr) Repaint(brush, *dib);
+        return brush;
+    }
+    // The pattern of the brush read from the bitmap against the palette in force.
+    void Repaint(plat::TMetaBrush& brush, const PaletteDib& dib) const;
+    uint32_t Background() const { return ResolveColour(Given.background); }
+    // Hands the surface the given colours that name palette entries, resolved against the palette
+    // in force now (after any record that changes it, and after a restore).
+    void Recolour();
+    void SelectPalette(uint32_t slot) {
+        PaletteSlot = slot;
+        Recolour();
     }
 
-    void UpdateTransform() {
-        Affine all = World.Then(Mapping.Page()).Then(Base);
-        // The mirrored layout turns the picture round its middle column.
-        if (Mirrored()) all = all.Then(Affine{-1, 0, 0, 1, PictureWidth, 0});
+    // Device to picture pixels: the mirrored layout turns the picture round its middle column.
+    Affine DeviceToPicture() const {
+        return Mirrored() ? Base.Then(Affine{-1, 0, 0, 1, PictureWidth, 0}) : Base;
+    }
+    // Logical units to picture pixels, the mirror left out.
+    Affine Unmirrored() const { return World.Then(Mapping.Page()).Then(Base); }
+    void SetCanvasTransform(const Affine& all) {
         Canvas.SetTransform(all.m11, all.m12, all.m21, all.m22, all.dx, all.dy);
     }
+    void UpdateTransform() { SetCanvasTransform(World.Then(Mapping.Page()).Then(DeviceToPicture())); }
     void SetLayout(uint32_t layout) {
         Layout = layout & (kLayoutRightToLeft | kLayoutBitmapsUnmirrored);
         UpdateTransform();
@@ -247,15 +304,19 @@ struct PlayerBase {
     // 1 transparent, 2 opaque (the default).
     void SetBackgroundMode(uint32_t mode) {
         Opaque = mode != 1;
-        Canvas.SetBackground(Opaque, BackgroundColour);
+        Canvas.SetBackground(Opaque, Background());
     }
     void SetBackgroundColour(uint32_t colour) {
-        BackgroundColour = ResolveColour(colour);
-        Canvas.SetBackground(Opaque, BackgroundColour);
+        Given.background = colour;
+        Canvas.SetBackground(Opaque, Background());
+    }
+    void SetTextColour(uint32_t colour) {
+        Given.text = colour;
+        Canvas.SetTextColour(ResolveColour(colour));
     }
     void SaveState() {
         Canvas.Save();
-        States.push_back(Saved{Position, Mapping, World, Layout});
+        States.push_back(Saved{Position, Mapping, World, Layout, PaletteSlot, Given, Opaque});
     }
     // Restores the state `-level` saves back when level is negative, or the one the level-th save
     // kept (the first is 1) when it is positive; a level with no save restores nothing.
@@ -270,26 +331,52 @@ struct PlayerBase {
             Mapping = States.back().mapping;
             World = States.back().world;
             Layout = States.back().layout;
+            PaletteSlot = States.back().paletteSlot;
+            Given = States.back().given;
+            Opaque = States.back().opaque;
             States.pop_back();
         }
+        // The surface brought back the colours as they were resolved then; the palette's
+        // entries may have changed since.
+        if (times > 0) Recolour();
     }
     // Draws text at the reference point, or at the current position (moving it past the text) when
-    // the text alignment says so.
+    // the text alignment says so. Under the mirrored layout the text stays readable: its reference
+    // point (and box) is mirrored and its alignment turns from left to right and back.
     void DrawText(TMetaPoint at, const plat::TMetaText& text, const plat::TMetaTextBox& box = {});
+    // Bitmaps are mirrored with the picture, unless the layout keeps them the right way round.
+    void DrawBlit(plat::TMetaBlit blit);
+    void DrawPixels(TMetaPoint a, TMetaPoint b, plat::TMetaPicture picture, int constantAlpha,
+                    bool perPixelAlpha);
     // Selecting an object: a region becomes the clip region.
     void Select(const MetaObject* object) {
-        if (object != nullptr && object->kind == MetaObject::Region)
-            Canvas.ClipRegion(object->region, plat::TClipMode::Copy);
-        else if (object != nullptr && object->kind != MetaObject::Palette) {
-            const MetaObject resolved = Resolved(*object);
-            SelectInto(Canvas, &resolved);
+        if (object == nullptr) return;
+        switch (object->kind) {
+            case MetaObject::Region:
+                Canvas.ClipRegion(object->region, plat::TClipMode::Copy);
+                break;
+            case MetaObject::Pen:
+                Given.pen = std::make_shared<const plat::TMetaPen>(object->pen);
+                Given.penDib = object->paletteDib;
+                Canvas.SetPen(Resolved(object->pen, object->paletteDib.get()));
+                break;
+            case MetaObject::Brush:
+                Given.brush = object->brush;
+                Given.brushDib = object->paletteDib;
+                Canvas.SetBrush(Resolved(object->brush, object->paletteDib.get()));
+                break;
+            case MetaObject::Font:
+                Canvas.SetFont(object->font);
+                break;
+            default:
+                break;
         }
     }
     // Fills a region with a brush, the current one kept.
     void FillRegionWith(const std::vector<plat::TMetaRect>& region, const MetaObject* brush) {
         if (brush == nullptr || brush->kind != MetaObject::Brush) return;
         Canvas.Save();
-        Canvas.SetBrush(Resolved(*brush).brush);
+        Canvas.SetBrush(Resolved(brush->brush, brush->paletteDib.get()));
         Canvas.FillRegion(region);
         Canvas.Restore();
     }
@@ -297,7 +384,7 @@ struct PlayerBase {
                          double h) {
         if (brush == nullptr || brush->kind != MetaObject::Brush) return;
         Canvas.Save();
-        Canvas.SetBrush(Resolved(*brush).brush);
+        Canvas.SetBrush(Resolved(brush->brush, brush->paletteDib.get()));
         Canvas.FrameRegion(region, w, h);
         Canvas.Restore();
     }

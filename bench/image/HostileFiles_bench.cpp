@@ -295,56 +295,68 @@ const Case kJpegCases[] = {
      [] { return JpegFixture("progressive_cut_eighth_9000.jpg"); }, PXIMAGE_FORMAT_JPG},
 };
 
-// ---- EMF text laid out many times over: every entry of a POLYTEXTOUTW points at one string ----
+// ---- enhanced metafiles written record by record for the rows below ----
 
 void Append32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(v >> shift));
 }
 
-void AppendRecord(std::vector<uint8_t>& out, uint32_t type, const std::vector<uint32_t>& fields) {
-    Append32(out, type);
-    Append32(out, uint32_t(8 + 4 * fields.size()));
-    for (const uint32_t v : fields) Append32(out, v);
+struct EmfRecord {
+    uint32_t type;
+    std::vector<uint32_t> fields;
+};
+
+constexpr uint32_t kFloatOne = 0x3F800000;
+
+// An EMF of a square picture (its bounds' right and bottom in pixels, its frame's in 0.01 mm; the
+// reference device 1000 pixels on 254 mm): the header, the records, then the end record.
+std::vector<uint8_t> EmfOf(uint32_t bounds, uint32_t frame, uint32_t handles, const std::vector<EmfRecord>& records) {
+    std::vector<EmfRecord> all = {{1, {0, 0, bounds, bounds, 0, 0, frame, frame, 0x464D4520, 0x10000, 0,
+                                       uint32_t(records.size() + 2), handles, 0, 0, 0, 1000, 1000, 254, 254}}};
+    all.insert(all.end(), records.begin(), records.end());
+    all.push_back({14, {0, 16, 20}});
+    std::vector<uint8_t> emf;
+    for (const EmfRecord& r : all) {
+        Append32(emf, r.type);
+        Append32(emf, uint32_t(8 + 4 * r.fields.size()));
+        for (const uint32_t v : r.fields) Append32(emf, v);
+    }
+    const uint32_t size = uint32_t(emf.size());
+    std::memcpy(emf.data() + 48, &size, 4);
+    return emf;
 }
+
+void WriteOnce(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    if (!fs::exists(file))
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// ---- EMF text laid out many times over: every entry of a POLYTEXTOUTW points at one string ----
 
 // A 1000 x 1000 EMF under 100 KB: a Liberation Sans font 12 units high, then one POLYTEXTOUTW
 // whose `entries` EMRTEXTs all point at the same `count` characters (and, when placed, the same
 // advances, all of `advance` units), drawn at the top left or far off the picture.
 std::vector<uint8_t> SharedTextEmf(uint32_t entries, uint32_t count, bool placed, uint32_t advance,
                                    bool offPicture) {
-    std::vector<uint8_t> emf;
-    // bounds, frame (0.01 mm), signature, version, bytes, records, handles, three empty fields,
-    // the reference device in pixels and millimetres
-    AppendRecord(emf, 1, {0, 0, 999, 999, 0, 0, 25400, 25400, 0x464D4520, 0x10000,
-                          0, 5, 2,   0,   0, 0, 1000,  1000,  254,        254});
     std::vector<uint32_t> font = {1, uint32_t(-12), 0, 0, 0, 400, 0, 0};
     const char16_t face[32] = u"Liberation Sans";
     for (size_t i = 0; i < 32; i += 2) font.push_back(uint32_t(face[i]) | uint32_t(face[i + 1]) << 16);
-    AppendRecord(emf, 82, font);
-    AppendRecord(emf, 37, {1});
     const uint32_t stringAt = 40 + 40 * entries, advancesAt = stringAt + 2 * count;
     // bounds, the compatible graphics mode, scales of 1.0, the entries
-    std::vector<uint32_t> poly = {0, 0, 999, 999, 1, 0x3F800000, 0x3F800000, entries};
+    std::vector<uint32_t> poly = {0, 0, 999, 999, 1, kFloatOne, kFloatOne, entries};
     const uint32_t x = offPicture ? uint32_t(-1000000) : 0;
     for (uint32_t i = 0; i < entries; ++i)
         poly.insert(poly.end(), {x, 0, count, stringAt, 0, 0, 0, 0, 0, placed ? advancesAt : 0});
     poly.insert(poly.end(), count / 2, 0x00420041);  // "AB"
     if (placed) poly.insert(poly.end(), count, advance);
-    AppendRecord(emf, 97, poly);
-    AppendRecord(emf, 14, {0, 16, 20});
-    const uint32_t size = uint32_t(emf.size());
-    std::memcpy(emf.data() + 48, &size, 4);
-    return emf;
+    return EmfOf(999, 25400, 2, {{82, font}, {37, {1}}, {97, poly}});
 }
 
 fs::path SharedTextFile(const char* name, uint32_t entries, uint32_t count, bool placed, uint32_t advance,
                         bool offPicture) {
     const fs::path file = TheInputs().folder / name;
-    if (!fs::exists(file)) {
-        const std::vector<uint8_t> emf = SharedTextEmf(entries, count, placed, advance, offPicture);
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(emf.data()), std::streamsize(emf.size()));
-    }
+    WriteOnce(file, SharedTextEmf(entries, count, placed, advance, offPicture));
     return file;
 }
 
@@ -422,11 +434,10 @@ const Case kCodecRowCases[] = {
 
 // ---- enhanced metafiles of 8192 x 8192 whose few records ask for work beyond their bytes ----
 
-// Made once by a small generator: an 8192 x 8192 EMF (bounds in pixels, the frame at 100 pixels per
-// inch) holding one record: ALPHABLEND at half opacity of a 4096 x 4096 RLE8 bitmap over the whole
-// picture, STRETCHDIBITS of that bitmap's part from (1, 1), 4095 x 4095 (its bits just the end of
-// the bitmap, so the whole file is 1.3 KB), or a PATINVERT BITBLT without a bitmap over 5100 x 5100
-// (244 bytes).
+// An 8192 x 8192 EMF (100 pixels an inch) holding one record: ALPHABLEND at half opacity of a 4096 x 4096 RLE8 bitmap
+// over the whole picture, STRETCHDIBITS of that bitmap's part from (1, 1), 4095 x 4095 (its bits
+// just the end of the bitmap, so the whole file is 1.3 KB), or a PATINVERT BITBLT without a bitmap
+// over 5100 x 5100.
 struct MetafileInputs {
     fs::path folder, alphaBlend, croppedStretch, patInvert;
     MetafileInputs() {
@@ -434,37 +445,29 @@ struct MetafileInputs {
         alphaBlend = folder / "alphablend_rle8_4096_on_8192.emf";
         croppedStretch = folder / "stretchdibits_cropped_rle8_4096_on_8192.emf";
         patInvert = folder / "patinvert_5100_on_8192.emf";
-        const bool made = bench::MakeOnce(alphaBlend, Command(alphaBlend, "alpha")) &&
-                          bench::MakeOnce(croppedStretch, Command(croppedStretch, "crop")) &&
-                          bench::MakeOnce(patInvert, Command(patInvert, "patinvert"));
-        if (!made) std::fprintf(stderr, "could not make the metafile inputs in %s\n", folder.c_str());
-    }
-
-    static std::string Command(const fs::path& out, const std::string& kind) {
-        return "/usr/bin/python3 -c \""
-               "import struct\n"
-               "def rec(kind, body): return struct.pack('<II', kind, 8 + len(body)) + body\n"
-               "bmi = struct.pack('<IiiHHIIiiII', 40, 4096, 4096, 1, 8, 1, 2, 0, 0, 0, 0) + bytes(1024)\n"
-               "bits = bytes((0, 1))\n"
-               "xform = struct.pack('<6f', 1, 0, 0, 1, 0, 0)\n"
-               "kind = '" + kind + "'\n"
-               "if kind == 'alpha':\n"
-               "    at = 108\n"
-               "    r = rec(114, struct.pack('<4i4iIii', 0, 0, 8192, 8192, 0, 0, 8192, 8192, 0x800000, 0, 0) + xform"
-               " + struct.pack('<IIIIIIii', 0, 0, at, len(bmi), at + len(bmi), len(bits), 4096, 4096) + bmi + bits)\n"
-               "elif kind == 'crop':\n"
-               "    at = 80\n"
-               "    r = rec(81, struct.pack('<4i2i2i2iIIIIIIii', 0, 0, 8192, 8192, 0, 0, 1, 1, 4095, 4095, at, len(bmi),"
-               " at + len(bmi), len(bits), 0, 0xCC0020, 8192, 8192) + bmi + bits)\n"
-               "else:\n"
-               "    r = rec(76, struct.pack('<4i4iIii', 0, 0, 5100, 5100, 0, 0, 5100, 5100, 0x5A0049, 0, 0) + xform"
-               " + struct.pack('<IIIIII', 0, 0, 0, 0, 0, 0))\n"
-               "end = rec(14, struct.pack('<III', 0, 16, 20))\n"
-               "size = 88 + len(r) + len(end)\n"
-               "head = struct.pack('<4i4iIIIIHHIII4i', 0, 0, 8192, 8192, 0, 0, 208077, 208077, 0x464D4520, 0x10000,"
-               " size, 3, 1, 0, 0, 0, 0, 1000, 1000, 254, 254)\n"
-               "open('" +
-               out.string() + "', 'wb').write(struct.pack('<II', 1, 88) + head + r + end)\"";
+        // The bitmap's header and 256 black colours, then its two bytes of bits: the end of the bitmap.
+        std::vector<uint32_t> bitmap = {40, 4096, 4096, 1 | 8 << 16, 1, 2, 0, 0, 0, 0};
+        const uint32_t header = uint32_t(4 * bitmap.size() + 1024);
+        bitmap.resize(bitmap.size() + 256 + 1, 0);
+        bitmap.back() = 0x0100;
+        const std::vector<uint32_t> identity = {kFloatOne, 0, 0, kFloatOne, 0, 0};
+        // bounds, destination, blend, source x and y, its transform, background, colour use, the
+        // bitmap's offsets and sizes, the source size
+        std::vector<uint32_t> blend = {0, 0, 8192, 8192, 0, 0, 8192, 8192, 0x800000, 0, 0};
+        blend.insert(blend.end(), identity.begin(), identity.end());
+        blend.insert(blend.end(), {0, 0, 108, header, 108 + header, 2, 4096, 4096});
+        blend.insert(blend.end(), bitmap.begin(), bitmap.end());
+        // bounds, destination, source and its size, the bitmap's offsets and sizes, colour use,
+        // raster operation, destination size
+        std::vector<uint32_t> stretch = {0, 0, 8192, 8192, 0, 0, 1, 1, 4095, 4095, 80, header, 80 + header, 2,
+                                         0, 0xCC0020, 8192, 8192};
+        stretch.insert(stretch.end(), bitmap.begin(), bitmap.end());
+        std::vector<uint32_t> invert = {0, 0, 5100, 5100, 0, 0, 5100, 5100, 0x5A0049, 0, 0};
+        invert.insert(invert.end(), identity.begin(), identity.end());
+        invert.insert(invert.end(), 6, 0);
+        WriteOnce(alphaBlend, EmfOf(8192, 208077, 1, {{114, blend}}));
+        WriteOnce(croppedStretch, EmfOf(8192, 208077, 1, {{81, stretch}}));
+        WriteOnce(patInvert, EmfOf(8192, 208077, 1, {{76, invert}}));
     }
 };
 

@@ -168,7 +168,18 @@ INSTANTIATE_TEST_SUITE_P(StatesAndLayout, MetafileDrawing,
                              RecordCase{"setlayout-rtl.wmf", 35, 5, kGreen},
                              RecordCase{"setlayout-rtl.wmf", 5, 5, kMagenta},
                              RecordCase{"setlayout-rtl.emf", 35, 5, kGreen},
-                             RecordCase{"setlayout-rtl.emf", 5, 5, kMagenta}));
+                             RecordCase{"setlayout-rtl.emf", 5, 5, kMagenta},
+                             // Bitmaps are mirrored with the picture unless the layout keeps them round.
+                             RecordCase{"setlayout-rtl-bitmap.emf", 25, 20, kBlue},
+                             RecordCase{"setlayout-rtl-bitmap.emf", 35, 20, kRed},
+                             RecordCase{"setlayout-rtl-bitmap.emf", 10, 20, kMagenta},
+                             RecordCase{"setlayout-rtl-bitmap-kept.emf", 25, 20, kRed},
+                             RecordCase{"setlayout-rtl-bitmap-kept.emf", 35, 20, kBlue},
+                             RecordCase{"setlayout-rtl-alphablend-kept.emf", 25, 20, kRed},
+                             RecordCase{"setlayout-rtl-alphablend-kept.emf", 35, 20, kBlue},
+                             // The device's clip region is mirrored too.
+                             RecordCase{"setlayout-rtl-clip.emf", 35, 20, kRed},
+                             RecordCase{"setlayout-rtl-clip.emf", 5, 20, kMagenta}));
 
 INSTANTIATE_TEST_SUITE_P(FloodFillsSpreadAndCombine, MetafileDrawing,
                          ::testing::Values(

@@ -33,6 +33,36 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"palette-background.wmf", 10, 21, kGreen},
                       RecordCase{"palette-dib.wmf", 10, 20, kBlue}, RecordCase{"palette-dib.wmf", 30, 20, kRed}));
 
+// The device resolves a palette index against the palette in force when it draws: a palette
+// selected, changed or restored after the pen, brush or colour recolours the drawing that follows,
+// and the selected palette is part of the saved state.
+INSTANTIATE_TEST_SUITE_P(
+    EmfInForce, MetafilePalettes,
+    ::testing::Values(RecordCase{"palette-restored.emf", 10, 20, kBlue},
+                      RecordCase{"palette-selected-later.emf", 10, 20, kBlue},
+                      RecordCase{"palette-changed-later.emf", 10, 20, kYellow},
+                      RecordCase{"palette-pen-later.emf", 20, 20, kGreen},
+                      RecordCase{"palette-text-background-later.emf", 10, 10, kRed},
+                      RecordCase{"palette-text-background-later.emf", 11, 10, kGreen},
+                      RecordCase{"palette-restore-recolours.emf", 10, 20, kYellow},
+                      RecordCase{"palette-setpixel.emf", 10, 20, kBlue},
+                      RecordCase{"palette-floodfill.emf", 10, 20, kRed},
+                      RecordCase{"palette-pattern-later.emf", 10, 20, kBlue},
+                      RecordCase{"palette-pattern-later.emf", 11, 20, kRed},
+                      RecordCase{"palette-pattern-pen-later.emf", 10, 20, kBlue},
+                      RecordCase{"palette-pattern-pen-later.emf", 11, 20, kRed}));
+
+INSTANTIATE_TEST_SUITE_P(
+    WmfInForce, MetafilePalettes,
+    ::testing::Values(RecordCase{"palette-restored.wmf", 10, 20, kBlue},
+                      RecordCase{"palette-animate-later.wmf", 10, 20, kBlue},
+                      RecordCase{"palette-resize-later.wmf", 10, 20, kRed},
+                      RecordCase{"palette-pattern-later.wmf", 10, 20, kBlue},
+                      RecordCase{"palette-pattern-later.wmf", 11, 20, kRed},
+                      RecordCase{"palette-setpixel.wmf", 10, 20, kBlue},
+                      RecordCase{"palette-floodfill.wmf", 10, 20, kRed},
+                      RecordCase{"palette-floodfill.wmf", 30, 20, kGreen}));
+
 TEST(MetafilePalettes, PaletteRecordsAreChargedForTheEntriesTheyWrite) {
     // 5000 resizes of 65535 entries spend the drawing budget: the fill before them is drawn, the
     // one after them is not.

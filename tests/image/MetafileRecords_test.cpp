@@ -63,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"extselectcliprgn.emf", 30, 10, kMagenta},
         // White at 128 of 255 over magenta: green becomes 255 x 128 / 255.
         RecordCase{"alphablend.emf", 20, 20, 0xFF80FF, 2}, RecordCase{"alphablend.emf", 5, 5, kMagenta},
+        // Blended at a constant alpha of 128 under the mirrored layout, and inside a clip.
+        RecordCase{"alphablend-mirrored.emf", 25, 20, 0x7F00FF, 2},
+        RecordCase{"alphablend-mirrored.emf", 35, 20, 0xFF007F, 2},
+        RecordCase{"alphablend-mirrored.emf", 10, 20, kMagenta},
+        RecordCase{"alphablend-clipped.emf", 10, 20, 0xFF007F, 2},
+        RecordCase{"alphablend-clipped.emf", 25, 20, 0x7F00FF, 2},
+        RecordCase{"alphablend-clipped.emf", 35, 20, kMagenta},
         // Blue at half cover by the bitmap's own alpha.
         RecordCase{"alphablend-perpixel.emf", 20, 20, 0x7F00FF, 2},
         RecordCase{"alphablend-perpixel.emf", 5, 5, kMagenta},

@@ -95,7 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 26 on (and 12 up), nothing where its second byte or one advance would have put an "I".
         InkCase{"text-dbcs-dx.emf", {{29, 8, 33, 24}}, {{23, 0, 29, 40}}},
         InkCase{"text-dbcs-dx.wmf", {{29, 8, 33, 24}}, {{23, 0, 29, 40}}},
-        InkCase{"text-dbcs-pdy.emf", {{29, 8, 33, 18}}, {{23, 0, 29, 40}, {29, 25, 33, 40}}}));
+        InkCase{"text-dbcs-pdy.emf", {{29, 8, 33, 18}}, {{23, 0, 29, 40}, {29, 25, 33, 40}}},
+        // The right-to-left layout: the reference mirrored, the alignment turned, the glyph readable
+        // (its stem at the left), and the current position moved on the mirrored way.
+        InkCase{"text-rtl.emf", {{24, 10, 29, 20}}, {{29, 0, 40, 20}, {0, 0, 23, 40}}},
+        InkCase{"text-rtl.wmf", {{24, 10, 29, 20}}, {{29, 0, 40, 20}, {0, 0, 23, 40}}},
+        InkCase{"text-rtl-update-position.emf",
+                {{26, 8, 30, 24}, {16, 8, 20, 24}},
+                {{0, 0, 15, 40}, {20, 0, 26, 40}, {30, 0, 40, 40}}}));
 
 // An 8-bit string and the same character given as UTF-16: the byte read in the charset of the
 // font draws exactly the character's pixels.

@@ -331,3 +331,37 @@ stripes = dib1([[(x // 4 + y // 4) % 2 for x in range(64)] for y in range(64)])
 open("pattern-fills-4096.emf", "wb").write(emf_file(
     [emf_pattern_brush(93, 1, stripes), emf_select(1), emf_select(NULL_PEN)] + [emf_rect(43, 0, 0, 4096, 4096)] * 400,
     *big))
+
+# ---------------------------------------------------------------- the right-to-left layout
+# A 2 x 1 bitmap, red then blue, stretched over (0,0)-(20,40) under the mirrored layout: logical
+# columns 0-19 are device columns 39-20. The bitmap is mirrored with the picture, (25,20) blue and
+# (35,20) red, unless the layout keeps bitmaps the right way round (LAYOUT_BITMAPORIENTATIONPRESERVED,
+# 8): (25,20) red, (35,20) blue. Columns 0-19 stay magenta either way.
+RED_BLUE = dib24([[RED, BLUE]])
+emf40("setlayout-rtl-bitmap.emf", [emf_record(115, struct.pack("<I", 1)),
+                                   stretchdibits((0, 0), (20, 40), (0, 0), (2, 1), RED_BLUE)])
+emf40("setlayout-rtl-bitmap-kept.emf", [emf_record(115, struct.pack("<I", 9)),
+                                        stretchdibits((0, 0), (20, 40), (0, 0), (2, 1), RED_BLUE)])
+# The same bitmap (32 bits, opaque) by ALPHABLEND at a constant alpha of 255, the layout keeping
+# bitmaps round: (25,20) red, (35,20) blue.
+red_blue32 = struct.pack("<IiiHHIIiiII", 40, 2, 1, 1, 32, 0, 0, 0, 0, 0, 0)
+emf40("setlayout-rtl-alphablend-kept.emf", [
+    emf_record(115, struct.pack("<I", 9)),
+    emf_record(114, struct.pack("<4i4i", 0, 0, 40, 40, 0, 0, 20, 40) + bytes((0, 0, 255, 0))
+               + struct.pack("<ii6fIIIIIIii", 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 108, 40, 148, 8, 2, 1)
+               + red_blue32 + bytes((0, 0, 255, 255, 255, 0, 0, 255)))])
+
+# ---------------------------------------------------------------- ALPHABLEND at a constant alpha
+# The 2 x 1 red, blue bitmap blended at 128 of 255 over (0,0)-(20,40) under the mirrored layout:
+# mirrored with the picture, blue over magenta in columns 20-29, (25,20) (127, 0, 255), red over it
+# in 30-39, (35,20) (255, 0, 127).
+def alphablend(alpha, *dest):
+    return emf_record(114, struct.pack("<4i4i", 0, 0, 40, 40, *dest) + bytes((0, 0, alpha, 0))
+                      + struct.pack("<ii6fIIIIIIii", 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 108, 40, 148, 8, 2, 1)
+                      + red_blue32 + bytes((0, 0, 255, 255, 255, 0, 0, 255)))
+
+
+emf40("alphablend-mirrored.emf", [emf_record(115, struct.pack("<I", 1)), alphablend(128, 0, 0, 20, 40)])
+# The same over (0,0)-(40,40) with the clip cut to (0,0)-(30,40) by INTERSECTCLIPRECT: red over
+# magenta at (10,20), blue over it at (25,20), and (35,20) left magenta.
+emf40("alphablend-clipped.emf", [emf_rect(30, 0, 0, 30, 40), alphablend(128, 0, 0, 40, 40)])

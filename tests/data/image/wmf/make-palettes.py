@@ -4,14 +4,15 @@
 Run from this folder: python3 make-palettes.py. Each file is a 40 x 40 picture (one logical unit a
 pixel, the undrawn part magenta) with the setup of emf40 / wmf40; the pixels the tests expect are
 worked out beside each file. A palette entry is four bytes, red, green, blue and flags, and a
-colour whose high byte is 1 (PALETTEINDEX) names the entry of its low word in the palette selected
-when the object using it is selected (or the colour set).
+colour whose high byte is 1 (PALETTEINDEX) names the entry of its low word in the palette in force
+when it draws: a palette selected, changed or restored after the pen, brush or colour was
+selected recolours the drawing that follows.
 """
 import struct
 
 from metafile_records import (
     wmf_record, select, RED, GREEN, BLUE, BLACK, YELLOW, emf_record, emf_rect, NULL_PEN, emf_select,
-    emf40, wmf40, emf_file, moveto, lineto,
+    emf40, wmf40, emf_file, moveto, lineto, emf_brush,
 )
 
 WHITE = (255, 255, 255)
@@ -85,6 +86,57 @@ emf40("palette-dib.emf", [RGB3, select_palette(3),
                                                      len(pal_dib), 80 + len(pal_dib), 4, 1, 0x00CC0020, 40, 40)
                                      + pal_dib + pal_bits)])
 
+SAVE, RESTORE = emf_record(33, b""), emf_record(34, struct.pack("<i", -1))
+BGR3 = emf_palette(5, BLUE, GREEN, RED)
+# The palette is part of the saved state: palette 3 selected, saved, palette 5 (blue, green, red)
+# selected, restored; a brush of entry 2 made after the restore fills from palette 3: (10,20) blue.
+emf40("palette-restored.emf", [RGB3, select_palette(3), SAVE, BGR3, select_palette(5), RESTORE,
+                               emf_index_brush(4, 2)] + fill(4, 0, 20))
+# A brush of entry 2 selected while the default palette is in force, then palette 3 selected: the
+# fill takes entry 2 of palette 3, (10,20) blue (not the default palette's dark green).
+emf40("palette-selected-later.emf", [emf_index_brush(4, 2), emf_select(4), emf_select(NULL_PEN), RGB3,
+                                     select_palette(3), emf_rect(43, 0, 0, 20, 40)])
+# The same brush selected with palette 3 in force, then SETPALETTEENTRIES sets entry 2 to yellow:
+# (10,20) yellow.
+emf40("palette-changed-later.emf", [RGB3, select_palette(3), emf_index_brush(4, 2), emf_select(4),
+                                    emf_select(NULL_PEN), emf_record(50, struct.pack("<III", 3, 2, 1) + entries(YELLOW)),
+                                    emf_rect(43, 0, 0, 20, 40)])
+# A 5-unit pen of entry 1 selected before palette 3 is: the line along row 20 is green.
+emf40("palette-pen-later.emf", [emf_record(38, struct.pack("<IIii4s", 4, 0, 5, 0, index(1))), emf_select(4), RGB3,
+                                select_palette(3), moveto(0, 20), lineto(40, 20)])
+# The text colour entry 0 and the background colour entry 1 set before palette 3 is selected, seen
+# through the checker brush: (10,10) red, (11,10) green (the default palette's black and dark red
+# when resolved at once).
+emf40("palette-text-background-later.emf", [emf_record(24, index(0)), emf_record(25, index(1)), RGB3,
+                                            select_palette(3),
+                                            emf_record(93, struct.pack("<IIIIII", 4, 0, 32, 48, 80, 8) + checker)]
+      + fill(4, 0, 40))
+# A brush of entry 2 selected with palette 3 in force, the state saved, entry 2 set to yellow, the
+# state restored: the restored brush names entry 2 of the palette as it is now, (10,20) yellow.
+emf40("palette-restore-recolours.emf", [RGB3, select_palette(3), emf_index_brush(4, 2), emf_select(4),
+                                        emf_select(NULL_PEN), SAVE,
+                                        emf_record(50, struct.pack("<III", 3, 2, 1) + entries(YELLOW)), RESTORE,
+                                        emf_rect(43, 0, 0, 20, 40)])
+# SETPIXELV of entry 2 at (10,20): blue.
+emf40("palette-setpixel.emf", [RGB3, select_palette(3), emf_record(15, struct.pack("<ii4s", 10, 20, index(2)))])
+# The left half filled green (0..18 by 0..38, no pen), a red brush selected, and EXTFLOODFILL over
+# the surface of entry 1 (green) from (10,20): the green turns red, (10,20) red.
+emf40("palette-floodfill.emf", [RGB3, select_palette(3)] + fill(1, 0, 20)
+      + [emf_brush(4, RED), emf_select(4), emf_record(53, struct.pack("<ii4sI", 10, 20, index(1), 1))])
+
+# A pattern brush (CREATEDIBPATTERNBRUSHPT) of the 2 x 1 DIB_PAL_COLORS DIB above, made and selected
+# while the default palette is in force, then palette 3 selected: its pixels take entries 2 and 0
+# of palette 3, so the fill alternates blue (even columns) and red: (10,20) blue, (11,20) red.
+emf40("palette-pattern-later.emf", [emf_record(94, struct.pack("<IIIIII", 4, 1, 32, len(pal_dib), 32 + len(pal_dib),
+                                                                len(pal_bits)) + pal_dib + pal_bits)]
+      + [emf_select(4), emf_select(NULL_PEN), RGB3, select_palette(3), emf_rect(43, 0, 0, 20, 40)])
+# A geometric pen 5 wide (EXTCREATEPEN) stroking with that pattern, selected before palette 3: the
+# line along row 20 alternates blue and red, (10,20) blue, (11,20) red.
+emf40("palette-pattern-pen-later.emf", [emf_record(95, struct.pack("<5I3I4sII", 4, 52, len(pal_dib), 52 + len(pal_dib),
+                                                                   len(pal_bits), 0x10000, 5, 5, struct.pack("<I", 1), 0, 0)
+                                                   + pal_dib + pal_bits),
+                                        emf_select(4), RGB3, select_palette(3), moveto(0, 20), lineto(40, 20)])
+
 # ---------------------------------------------------------------- WMF
 # wmf40's objects take slots 0 (green brush) and 1 (null pen); a palette made next takes slot 2,
 # a brush after it slot 3.
@@ -126,6 +178,35 @@ wmf40("palette-background.wmf", WMF_RGB3 + [wmf_record(0x0201, raw=index(1)),
 # follow four bytes of colours: (10,20) blue, (30,20) red.
 wmf40("palette-dib.wmf", WMF_RGB3 + [wmf_record(0x0F43, raw=struct.pack("<IH8h", 0x00CC0020, 1, 1, 2, 0, 0, 40, 40, 0, 0)
                                                 + pal_dib + pal_bits)])
+
+# The palette is part of the saved state: palette 2 (red, green, blue) selected, saved, palette 3
+# (blue, green, red) selected, restored; a brush of entry 2 (slot 4) fills from palette 2:
+# (10,20) blue.
+wmf40("palette-restored.wmf", WMF_RGB3 + [wmf_record(0x001E), wmf_palette(0x00F7, 0x0300, BLUE, GREEN, RED),
+                                          wmf_record(0x0234, 3), wmf_record(0x0127, -1), wmf_index_brush(2), select(4),
+                                          wmf_record(0x041B, 40, 20, 0, 0)])
+# A brush of entry 0 selected with a palette of red (reserved) in force, then ANIMATEPALETTE makes
+# entry 0 blue: (10,20) blue.
+wmf40("palette-animate-later.wmf", [wmf_palette(0x00F7, 0x0300, RED, flags=RESERVED), wmf_record(0x0234, 2),
+                                    wmf_index_brush(0), select(3), wmf_palette(0x0436, 0, BLUE),
+                                    wmf_record(0x041B, 40, 20, 0, 0)])
+# A brush of entry 2 selected, then RESIZEPALETTE to one entry: entry 2 is past the end, entry 0
+# (red) is used: (10,20) red.
+wmf40("palette-resize-later.wmf", WMF_RGB3 + [wmf_index_brush(2), select(3), wmf_record(0x0139, 1),
+                                              wmf_record(0x041B, 40, 20, 0, 0)])
+# DIBCREATEPATTERNBRUSH of the DIB_PAL_COLORS DIB (slot 2) selected, then a palette of red,
+# green, blue made (slot 3) and selected: (10,20) blue, (11,20) red.
+wmf40("palette-pattern-later.wmf", [wmf_record(0x0142, 5, 1, raw=pal_dib + pal_bits), select(2),
+                                    wmf_palette(0x00F7, 0x0300, RED, GREEN, BLUE), wmf_record(0x0234, 3),
+                                    wmf_record(0x041B, 40, 20, 0, 0)])
+# SETPIXEL of entry 2 at (10,20): blue.
+wmf40("palette-setpixel.wmf", WMF_RGB3 + [wmf_record(0x041F, raw=index(2) + struct.pack("<hh", 20, 10))])
+# The right half filled green (20..38 by 0..38, no pen), a red brush (slot 3) selected, and
+# FLOODFILL from (10,20) up to a border of entry 1 (green): the left stays red, the green border
+# stops it, (10,20) red and (30,20) green.
+wmf40("palette-floodfill.wmf", WMF_RGB3 + [wmf_record(0x041B, 40, 40, 0, 20),
+                                           wmf_record(0x02FC, 0, raw=struct.pack("<4sH", bytes((255, 0, 0, 0)), 0)),
+                                           select(3), wmf_record(0x0419, raw=index(1) + struct.pack("<hh", 20, 10))])
 
 # ---------------------------------------------------------------- the drawing budget
 # A blue fill of the left half, then 5000 RESIZEPALETTE records of 65535 entries each (40 KB of

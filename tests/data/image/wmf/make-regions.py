@@ -45,6 +45,9 @@ def fixtures():
     emf40("extselectcliprgn-mapped.emf", [emf_record(17, struct.pack("<I", 8)), emf_record(9, struct.pack("<ii", 20, 20)),
                                           emf_record(11, struct.pack("<ii", 40, 40)),
                                           clip_region(5, (0, 0, 10, 40))] + red_fill)
+    # Under the right-to-left layout the device's clip region is mirrored with the picture: the
+    # region (0,0)-(10,40) clips to the right ten columns, (35,20) red, (5,20) untouched.
+    emf40("setlayout-rtl-clip.emf", [emf_record(115, struct.pack("<I", 1)), clip_region(5, (0, 0, 10, 40))] + red_fill)
 
     # A clip polygon whose right side lies near 2^31 units, four times wider by the world
     # transform: about 8.6e9 pixels, past what an int holds. Its left side is column 20, rows 5

@@ -226,6 +226,20 @@ def shared_text(entries, placed, x):
     return [emf_record(97, body), emf_rect(43, 0, 0, 40, 40)]
 
 
+# The right-to-left layout keeps text readable: "L" 20 px at (5, 5), top aligned, mirrored to device
+# column 35 with its alignment turned from left to right, so it ends there and starts at 23.9 (0.556
+# em on): its stem upright in columns 25-27, rows 10-22, its foot to the right of it along rows
+# 21-22; nothing right of column 29 above row 20 (where a mirrored glyph's stem would be) and
+# nothing left of column 23. The same in the compatible mode (WMF) and the advanced one (EMF).
+RTL = emf_record(115, struct.pack("<I", 1))
+text40("text-rtl.emf", -20, [RTL, exttextout(5, 5, "L", mode=2)])
+wmf_text40("text-rtl.wmf", -20, [wmf_record(0x0149, 1, 0), textout(5, 5, b"L")])
+# Updating the current position under it: from (5, 5) two "I"s, each advancing 10. The first ends
+# at device column 35 (stem in 27-28), the position moves on to logical 15, device 25, where the
+# second ends (stem in 17-18); nothing left of column 15.
+text40("text-rtl-update-position.emf", -20, [RTL, emf_record(22, struct.pack("<I", 1)), emf_record(27, struct.pack("<ii", 5, 5)),
+                                             exttextout(30, 30, "I", dx=[10]), exttextout(30, 30, "I", dx=[10])])
+
 text40("text-budget-shared.emf", -12, shared_text(200, False, -100000))
 text40("text-budget-stacked.emf", -12, shared_text(100, True, 5))
 text40("text-budget-few.emf", -12, shared_text(10, False, -100000))
