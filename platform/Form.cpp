@@ -450,6 +450,10 @@ void TForm::DoShow(bool spontaneous) {
     }
     probe::Write(std::string("window\t") + w->windowTitle().toStdString());
     if (OnShow) Guarded([&] { OnShow(this); });
+    // The toolkit may learn of the frame only after the first exposure, and a window manager that
+    // framed the window where it was asked sends no move: a placed window looks again a little later,
+    // once a showing.
+    for (const int ms : {100, 400, 1500}) QTimer::singleShot(ms, this, [this] { FrameMayHaveChanged(); });
 }
 
 void TForm::Hidden() {
@@ -488,13 +492,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     // The frame is surely known once the window is on the screen, and a window manager that puts
     // the window where it was asked to tells nothing else: a placement made before, on another
     // window's frame or on none, is checked here.
-    if (event->type() == QEvent::Expose && watched == Widget()->windowHandle()) {
-        FrameMayHaveChanged();
-        // The toolkit may learn of the frame only after the first exposure, and a window manager
-        // that framed the window where it was asked sends no move: look again a little later.
-        if (FPlacement)
-            for (const int ms : {100, 400, 1500}) QTimer::singleShot(ms, this, [this] { FrameMayHaveChanged(); });
-    }
+    if (event->type() == QEvent::Expose && watched == Widget()->windowHandle()) FrameMayHaveChanged();
     if (event->type() != QEvent::KeyPress || FDispatchingPreviewed || !watched->isWidgetType()) return false;
     if (static_cast<QWidget*>(watched)->window() != Widget()) return false;
     auto& keyEvent = static_cast<QKeyEvent&>(*event);
