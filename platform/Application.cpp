@@ -1,8 +1,11 @@
 #include "platform/Application.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <thread>
 
 #include "platform/Form.h"
 #include "platform/MessageBox.h"
@@ -30,10 +33,18 @@ class HintPauseStyle : public QProxyStyle {
 
 }  // namespace
 
-// Making the application leaves the upper halves of the vector registers in use on some machines
-// (see platform/VectorState.h): cleared here, before this thread runs anything else or starts a
-// thread that would inherit the state.
-TToolkitScope::TToolkitScope(int& argc, char** argv) : FToolkit(std::make_unique<QApplication>(argc, argv)) {
+// The toolkit reads the font configuration (dozens of XML files and the font caches) only when the
+// first window lays out a text, on the thread that builds the windows. Read on a thread of its own
+// while the toolkit starts, it is ready by then. Making the application leaves the upper halves of
+// the vector registers in use on some machines (see platform/VectorState.h): cleared afterwards,
+// before this thread runs anything else or starts a thread that would inherit the state.
+TToolkitScope::TToolkitScope(int& argc, char** argv) {
+    std::thread fontConfiguration([] {
+        ClearUpperVectorState();
+        FcInit();
+    });
+    FToolkit = std::make_unique<QApplication>(argc, argv);
+    fontConfiguration.join();
     ClearUpperVectorState();
 }
 

@@ -2,6 +2,9 @@
 
 #include <QFontMetrics>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace plat {
 
@@ -57,14 +60,23 @@ QString StripPrefix(const QString& text) {
     return out;
 }
 
+// The largest pixel size whose line fits the cell height (1 when none does). A line is a little
+// taller than its pixel size, so the search runs down from the cell height and stops after a few
+// sizes; each size measured loads a font, so every answer is kept.
 int PixelSizeForCellHeight(const QString& family, int cellHeight) {
-    int best = 1;
-    for (int size = 1; size <= cellHeight; ++size) {
+    static std::mutex lock;
+    static std::map<std::pair<QString, int>, int> known;
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto found = known.find({family, cellHeight});
+    if (found != known.end()) return found->second;
+    int size = cellHeight;
+    for (; size > 1; --size) {
         QFont font(family);
         font.setPixelSize(size);
-        if (QFontMetrics(font).height() <= cellHeight) best = size;
+        if (QFontMetrics(font).height() <= cellHeight) break;
     }
-    return best;
+    known.emplace(std::pair{family, cellHeight}, size);
+    return size;
 }
 
 }  // namespace

@@ -132,6 +132,12 @@ void TControl::SetParentFont(bool parentFont) {
     ApplyFont();
 }
 
+void TControl::Loaded() {
+    if (!FFontPending) return;
+    FFontPending = false;
+    ApplyFont();
+}
+
 void TControl::ApplyFont() {
     if (FParentFont) {
         FWidget->setFont(QFont());  // back to the parent's
@@ -198,8 +204,8 @@ void TControl::SetTabOrder(int order) {
     FTabOrder = order;
     if (!FParent) return;
     std::vector<TControl*> ordered;
-    for (int i = 0; i < FParent->ControlCount(); ++i)
-        if (FParent->Controls(i)->FTabOrder >= 0) ordered.push_back(FParent->Controls(i));
+    for (TControl* sibling : FParent->ChildControls())
+        if (sibling->FTabOrder >= 0) ordered.push_back(sibling);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const TControl* a, const TControl* b) { return a->FTabOrder < b->FTabOrder; });
     for (size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1]->FWidget, ordered[i]->FWidget);
@@ -226,18 +232,19 @@ void TControl::SendToBack() { FWidget->lower(); }
 bool TControl::UpdatesEnabled() const { return FWidget->updatesEnabled(); }
 void TControl::SetUpdatesEnabled(bool enabled) { FWidget->setUpdatesEnabled(enabled); }
 
-int TControl::ControlCount() const {
-    int count = 0;
+std::vector<TControl*> TControl::ChildControls() const {
+    std::vector<TControl*> controls;
     for (QObject* child : children())
-        if (auto* control = dynamic_cast<TControl*>(child); control && control->FParent == this) ++count;
-    return count;
+        if (auto* control = dynamic_cast<TControl*>(child); control && control->FParent == this)
+            controls.push_back(control);
+    return controls;
 }
 
+int TControl::ControlCount() const { return int(ChildControls().size()); }
+
 TControl* TControl::Controls(int index) const {
-    for (QObject* child : children())
-        if (auto* control = dynamic_cast<TControl*>(child); control && control->FParent == this && index-- == 0)
-            return control;
-    return nullptr;
+    const std::vector<TControl*> controls = ChildControls();
+    return index >= 0 && size_t(index) < controls.size() ? controls[size_t(index)] : nullptr;
 }
 
 TControl* TControl::FindControl(const std::string& name) const {
@@ -285,9 +292,9 @@ void TControl::Realign() {
     const auto place = [](TControl* c, int l, int t, int w, int h) {
         c->FWidget->setGeometry(l, t, std::max(w, 0), std::max(h, 0));
     };
+    const std::vector<TControl*> controls = ChildControls();
     for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (int i = 0; i < ControlCount(); ++i) {
-            TControl* c = Controls(i);
+        for (TControl* c : controls) {
             if (c->FAlign != pass || c->FWidget->isHidden()) continue;
             const int w = c->Width(), h = c->Height();
             switch (pass) {
@@ -314,8 +321,7 @@ void TControl::Realign() {
         }
     }
     if (dw == 0 && dh == 0) return;
-    for (int i = 0; i < ControlCount(); ++i) {
-        TControl* c = Controls(i);
+    for (TControl* c : controls) {
         if (c->FAlign != alNone) continue;
         int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
         if (c->FAnchors & akRight) {
@@ -335,8 +341,13 @@ void TControl::Realign() {
 }
 
 bool TControl::SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) {
+    // A description gives the font a part at a time: the whole font is applied once, when loaded.
     TFont font = Font();
-    const auto setFont = [&] { SetFont(font); };
+    const auto setFont = [&] {
+        FFont = font;
+        FParentFont = false;
+        FFontPending = true;
+    };
     if (name == "Left") SetLeft(value.AsInt());
     else if (name == "Top") SetTop(value.AsInt());
     else if (name == "Width") SetWidth(value.AsInt());

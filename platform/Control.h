@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Color.h"
@@ -181,6 +182,7 @@ class TControl : public TObject, public TPropertyTarget {
     TNotifyEvent OnPaint;
 
     bool SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) override;
+    void Loaded() override;
     bool SetReference(const std::string& name, TPropertyTarget* target) override;
 
     // The layer's event dispatch, called by the control's widget.
@@ -220,6 +222,8 @@ class TControl : public TObject, public TPropertyTarget {
   private:
     friend QWidget* WidgetOf(const TControl* control);
     friend struct Dispatch;
+    // The controls this one holds, found in one walk over the children.
+    std::vector<TControl*> ChildControls() const;
     void ApplyFont();
     void ApplyColor();
     void PropagateParentFont();
@@ -229,6 +233,7 @@ class TControl : public TObject, public TPropertyTarget {
     std::string FCaption;
     TFont FFont;
     bool FParentFont = true;
+    bool FFontPending = false;  // the description set font parts not applied yet
     TColor FColor = clBtnFace;
     bool FParentColor = true;
     bool FColorSet = false;

@@ -16,10 +16,13 @@
 #include "platform/Bands.h"
 #include "platform/Clock.h"
 #include "platform/ControlWidget.h"
+#include "platform/Exception.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Guard.h"
 #include "platform/Processors.h"
+#include "platform/Resources.h"
 #include "platform/TestProbe.h"
+#include "platform/VectorState.h"
 
 namespace plat {
 
@@ -35,6 +38,30 @@ class MessageEvent : public QEvent {
     explicit MessageEvent(unsigned message) : QEvent(Kind()), Message(message) {}
     unsigned Message;
 };
+
+// The pictures a description names, its children's included.
+void CollectPictures(const TObjectDescription& description, std::vector<std::string>& names) {
+    for (const auto& [name, value] : description.Properties)
+        if (name == "Picture" && value.Kind == TPropertyValue::vkString) names.push_back(value.Text);
+    for (const auto& child : description.Children) CollectPictures(*child, names);
+}
+
+// Decodes the description's pictures into the shared artwork on a thread of its own. A name that
+// is not there is left to the build, which reports it.
+std::future<void> DecodeArtworkMeanwhile(const TObjectDescription& description) {
+    std::vector<std::string> names;
+    CollectPictures(description, names);
+    return std::async(std::launch::async, [names = std::move(names)] {
+        ClearUpperVectorState();
+        for (const std::string& name : names) {
+            try {
+                (void)ResourceBitmap(name);
+            } catch (const Exception&) {
+                // the build reports it
+            }
+        }
+    });
+}
 
 }  // namespace
 
@@ -101,6 +128,14 @@ TForm::TForm(TControl* owner) : TControl(nullptr, new FormWidget(this, WidgetOf(
 }
 
 TForm::~TForm() { qApp->removeEventFilter(this); }
+
+void TForm::LoadForm(const std::string& formName, const TBindings& bindings) {
+    const std::unique_ptr<TObjectDescription> description = LoadFormDescription(formName);
+    // The window shown first has its pictures ready when it shows, decoded while it and the
+    // other windows are made.
+    if (Application()->MainForm() == nullptr) FArtworkDecoding = DecodeArtworkMeanwhile(*description);
+    BuildForm(*this, *description, formName, bindings);
+}
 
 void TForm::SetCaption(const std::string& caption) {
     TControl::SetCaption(caption);
@@ -434,6 +469,7 @@ void TForm::DecodeShownArtwork() {
 
 void TForm::DoShow(bool spontaneous) {
     if (spontaneous) return;
+    if (FArtworkDecoding.valid()) FArtworkDecoding.get();
     DecodeShownArtwork();
     ApplyConstraints();
     QWidget* w = Widget();

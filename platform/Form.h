@@ -47,6 +47,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,9 @@ class TForm : public TControl {
     explicit TForm(TControl* owner = nullptr);
     ~TForm() override;
 
-    void LoadForm(const std::string& formName, const TBindings& bindings) { plat::LoadForm(*this, formName, bindings); }
+    // As plat::LoadForm. The first window made (the main form, the first one shown) decodes its
+    // pictures on a thread of its own meanwhile.
+    void LoadForm(const std::string& formName, const TBindings& bindings);
 
     void SetCaption(const std::string& caption) override;
     void SetClientSize(int width, int height);
@@ -189,6 +192,7 @@ class TForm : public TControl {
     QMargins FPlacedFrame;  // the frame the placement was made for
     bool FPlacing = false;
     std::unique_ptr<TFrontWindow> FKeyboardFrom;  // where the keyboard goes back when this hides
+    std::future<void> FArtworkDecoding;  // the pictures being decoded while the windows are made
     int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 

@@ -53,6 +53,7 @@ class Builder {
         for (const auto& child : description.Children) Create(*child, &FRoot);
         // Handlers are assigned last, so none runs while the layout is being set up.
         Apply(description, &FRoot, false);
+        Loaded(description);
         Apply(description, &FRoot, true);
         BindFields();
     }
@@ -95,6 +96,11 @@ class Builder {
             Fail(line, "unknown property " + name + " of " + description.ClassName);
         }
         for (const auto& child : description.Children) Apply(*child, FObjects.at(child->Name), events);
+    }
+
+    void Loaded(const TObjectDescription& description) {
+        FObjects.at(description.Name)->Loaded();
+        for (const auto& child : description.Children) Loaded(*child);
     }
 
     void BindFields() {

@@ -63,6 +63,9 @@ class TPropertyTarget {
         (void)name, (void)target;
         return false;
     }
+    // Called once every object of the description has its properties (handlers not yet assigned):
+    // what depends on several properties at once is applied here, once.
+    virtual void Loaded() {}
 };
 
 // One object of the tree.

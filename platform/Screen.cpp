@@ -1,11 +1,13 @@
 #include "platform/Screen.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/Cursors.h"
@@ -17,10 +19,21 @@ namespace {
 
 TCursor gCursor = crDefault;
 
+// A named cursor's picture is decoded when the cursor is first set, not when the program names it.
 struct NamedCursor {
     std::string Name;
-    QCursor Cursor;
+    std::optional<QCursor> Cursor;
 };
+
+QString CursorPath(const std::string& name) { return QString(":/forms/%1.png").arg(QString::fromStdString(name)); }
+
+QCursor DecodeCursor(const std::string& name) {
+    const QImage picture(CursorPath(name));
+    const QStringList hotSpot = picture.text("HotSpot").split(',');
+    const int x = hotSpot.size() == 2 ? hotSpot[0].toInt() : 0;
+    const int y = hotSpot.size() == 2 ? hotSpot[1].toInt() : 0;
+    return QCursor(QPixmap::fromImage(picture), x, y);
+}
 
 std::vector<NamedCursor>& NamedCursors() {
     static std::vector<NamedCursor> cursors;
@@ -41,20 +54,18 @@ Qt::CursorShape ShapeOf(TCursor cursor) {
 }  // namespace
 
 QCursor CursorOf(TCursor cursor) {
-    if (cursor > 0 && size_t(cursor) <= NamedCursors().size()) return NamedCursors()[size_t(cursor) - 1].Cursor;
-    return QCursor(ShapeOf(cursor));
+    if (cursor <= 0 || size_t(cursor) > NamedCursors().size()) return QCursor(ShapeOf(cursor));
+    NamedCursor& named = NamedCursors()[size_t(cursor) - 1];
+    if (!named.Cursor) named.Cursor = DecodeCursor(named.Name);
+    return *named.Cursor;
 }
 
 TCursor LoadNamedCursor(const std::string& name) {
     std::vector<NamedCursor>& cursors = NamedCursors();
     for (size_t i = 0; i < cursors.size(); ++i)
         if (cursors[i].Name == name) return TCursor(i + 1);
-    const QImage picture(QString(":/forms/%1.png").arg(QString::fromStdString(name)));
-    if (picture.isNull()) throw Exception("Cursor " + name + " not found");
-    const QStringList hotSpot = picture.text("HotSpot").split(',');
-    const int x = hotSpot.size() == 2 ? hotSpot[0].toInt() : 0;
-    const int y = hotSpot.size() == 2 ? hotSpot[1].toInt() : 0;
-    cursors.push_back({name, QCursor(QPixmap::fromImage(picture), x, y)});
+    if (!QFile::exists(CursorPath(name))) throw Exception("Cursor " + name + " not found");
+    cursors.push_back({name, std::nullopt});
     return TCursor(cursors.size());
 }
 

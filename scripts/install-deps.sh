@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config make
   qt6-base-dev qt6-qpa-plugins
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev libcurl4-openssl-dev
-  fonts-liberation2 fontconfig
+  fonts-liberation2 fontconfig libfontconfig-dev
   # tests prove that numbers in files ignore a Polish (comma) locale
   locales
   # tests, benchmarks and screenshots (curl: the upload benchmark's peer)

@@ -1,9 +1,9 @@
 #pragma once
-// What the HTTP and FTP transfers share. libcurl's global state: It is set up when the first
-// CurlLibrary is made and torn down when the last one goes. The program's main holds one for the
-// whole run, made before any thread starts; every transfer holds one of its own while it runs, so
-// a transfer still ending when the program's goes keeps the library until it is done and no
-// thread ever calls libcurl after the global clean-up.
+// What the HTTP and FTP transfers share. libcurl's global state: it is set up when libcurl is
+// first needed (the library is loaded then, see CurlFunctions.h) and torn down when the last
+// CurlLibrary goes. The program's main holds one for the whole run; every transfer holds one of its
+// own while it runs, so a transfer still ending when the program's goes keeps the library until it
+// is done and no thread ever calls libcurl after the global clean-up.
 #include <cstddef>
 #include <string>
 
@@ -19,6 +19,8 @@ class CurlLibrary {
 
 // How many CurlLibrary objects live (for tests).
 int CurlLibraryUsers();
+// Whether a transfer has loaded libcurl into this process (for tests).
+bool CurlLoaded();
 
 // Frees a libcurl easy handle (libcurl declares its handle type as void): the deleter of the
 // transfers' handle owners.

@@ -1,7 +1,6 @@
 #include "platform/net/Ftp.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -12,6 +11,7 @@
 #include "platform/MessageFlow.h"
 #include "platform/ReadFile.h"
 #include "platform/net/Curl.h"
+#include "platform/net/CurlFunctions.h"
 
 namespace plat {
 namespace {
@@ -29,11 +29,11 @@ constexpr int kLongestWaitMs = 1000;
 constexpr long kUploadBuffer = 512 * 1024;
 
 struct CurlMultiCleanup {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { Curl().multi_cleanup(multi); }
 };
 
 struct CurlListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 using TCurlList = std::unique_ptr<curl_slist, CurlListFree>;
 
@@ -81,10 +81,10 @@ THostPort SplitHost(const std::string& host, int defaultPort) {
 
 struct TFtpClient::TSession {
     CurlLibrary Library;
-    std::unique_ptr<CURL, CurlEasyCleanup> Handle{curl_easy_init()};
+    std::unique_ptr<CURL, CurlEasyCleanup> Handle{Curl().easy_init()};
     // The handle runs on a multi handle of its own, which keeps the control connection between calls
     // (and says QUIT on it when it goes, before the handle).
-    std::unique_ptr<CURLM, CurlMultiCleanup> Multi{curl_multi_init()};
+    std::unique_ptr<CURLM, CurlMultiCleanup> Multi{Curl().multi_init()};
     std::string BaseUrl;  // "ftp://host:port/"
     long ControlPort = 21;
     std::string Password;
@@ -124,7 +124,7 @@ size_t TFtpClient::TSession::OnReply(char* data, size_t size, size_t count, void
     // curl sets up the data connection but opens it only at its next round, and sets no timer for
     // that round: the wait in between would last until the wait's own limit, a second per file.
     // Waking the wait lets the next round start at once.
-    if (code == 227) curl_multi_wakeup(session->Multi.get());
+    if (code == 227) Curl().multi_wakeup(session->Multi.get());
     return bytes;
 }
 
@@ -166,36 +166,36 @@ void TFtpClient::TSession::SetOptions(const THostPort& server, const std::string
     CURL* handle = Handle.get();
     ControlPort = server.Port;
     BaseUrl = "ftp://" + server.Host + ":" + std::to_string(server.Port) + "/";
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(handle, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
-    curl_easy_setopt(handle, CURLOPT_USERNAME, username.c_str());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, Password.c_str());
-    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 0L);  // plain PASV
-    curl_easy_setopt(handle, CURLOPT_FTPPORT, nullptr);
-    curl_easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L);  // binary
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBuffer);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, ErrorBuffer);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnReply);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, OnRead);
-    curl_easy_setopt(handle, CURLOPT_READDATA, this);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
-    curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, this);
+    Curl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+    Curl().easy_setopt(handle, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
+    Curl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(handle, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+    Curl().easy_setopt(handle, CURLOPT_USERNAME, username.c_str());
+    Curl().easy_setopt(handle, CURLOPT_PASSWORD, Password.c_str());
+    Curl().easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    Curl().easy_setopt(handle, CURLOPT_FTP_USE_EPSV, 0L);  // plain PASV
+    Curl().easy_setopt(handle, CURLOPT_FTPPORT, nullptr);
+    Curl().easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L);  // binary
+    Curl().easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBuffer);
+    Curl().easy_setopt(handle, CURLOPT_ERRORBUFFER, ErrorBuffer);
+    Curl().easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnReply);
+    Curl().easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    Curl().easy_setopt(handle, CURLOPT_READFUNCTION, OnRead);
+    Curl().easy_setopt(handle, CURLOPT_READDATA, this);
+    Curl().easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    Curl().easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+    Curl().easy_setopt(handle, CURLOPT_OPENSOCKETDATA, this);
 }
 
 // Read at every call, so that the limits in force are those of the moment the call starts.
 void TFtpClient::TSession::SetTimeLimits() {
     CURL* handle = Handle.get();
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeout.load());
-    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, responseTimeout.load());
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
+    Curl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeout.load());
+    Curl().easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, responseTimeout.load());
+    Curl().easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
 }
 
 void TFtpClient::TSession::Perform(TMessageFlowWorker& worker) {
@@ -221,25 +221,25 @@ void TFtpClient::TSession::Perform(TMessageFlowWorker& worker) {
 CURLcode TFtpClient::TSession::Transfer() {
     CURLM* multi = Multi.get();
     CURL* handle = Handle.get();
-    if (curl_multi_add_handle(multi, handle) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    if (Curl().multi_add_handle(multi, handle) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
     CURLcode code = CURLE_OK;
     for (int running = 1; running != 0;) {
-        const CURLMcode state = curl_multi_perform(multi, &running);
-        if (state == CURLM_OK && running != 0) curl_multi_poll(multi, nullptr, 0, kLongestWaitMs, nullptr);
+        const CURLMcode state = Curl().multi_perform(multi, &running);
+        if (state == CURLM_OK && running != 0) Curl().multi_poll(multi, nullptr, 0, kLongestWaitMs, nullptr);
         if (state != CURLM_OK) {
             code = CURLE_OUT_OF_MEMORY;
             break;
         }
     }
     int queued = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi, &queued))
+    while (const CURLMsg* message = Curl().multi_info_read(multi, &queued))
         if (message->msg == CURLMSG_DONE) code = message->data.result;
     if (code != CURLE_OK) {
         curl_socket_t socket = CURL_SOCKET_BAD;
-        Lost = curl_easy_getinfo(handle, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+        Lost = Curl().easy_getinfo(handle, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
                socket == CURL_SOCKET_BAD;
     }
-    curl_multi_remove_handle(multi, handle);
+    Curl().multi_remove_handle(multi, handle);
     return code;
 }
 
@@ -247,7 +247,7 @@ void TFtpClient::TSession::Fail(CURLcode code) const {
     if (ReconnectRefused) throw Exception("Serwer zamknął połączenie.");
     // The server's refusal says most; without one, curl's own account of what went wrong.
     if (ReplyCode(LastReply) >= 400) throw Exception(Hidden(LastReply));
-    throw Exception(Hidden(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(code)));
+    throw Exception(Hidden(ErrorBuffer[0] ? ErrorBuffer : Curl().easy_strerror(code)));
 }
 
 std::string TFtpClient::TSession::Hidden(std::string text) const {
@@ -270,8 +270,8 @@ void TFtpClient::Connect() {
     if (!session->Handle || !session->Multi) throw Exception("Nie można rozpocząć połączenia.");
     session->Password = Password;
     session->SetOptions(server, Username);
-    curl_easy_setopt(session->Handle.get(), CURLOPT_URL, session->BaseUrl.c_str());
-    curl_easy_setopt(session->Handle.get(), CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(session->Handle.get(), CURLOPT_URL, session->BaseUrl.c_str());
+    Curl().easy_setopt(session->Handle.get(), CURLOPT_NOBODY, 1L);
     try {
         session->Perform(FWorker);
     } catch (const Exception&) {
@@ -290,14 +290,14 @@ void TFtpClient::CheckConnected() const {
 void TFtpClient::Command(const std::string& command) {
     CheckConnected();
     CURL* handle = FSession->Handle.get();
-    const TCurlList quote(curl_slist_append(nullptr, command.c_str()));
-    curl_easy_setopt(handle, CURLOPT_URL, FSession->BaseUrl.c_str());
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(handle, CURLOPT_QUOTE, quote.get());
+    const TCurlList quote(Curl().slist_append(nullptr, command.c_str()));
+    Curl().easy_setopt(handle, CURLOPT_URL, FSession->BaseUrl.c_str());
+    Curl().easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(handle, CURLOPT_UPLOAD, 0L);
+    Curl().easy_setopt(handle, CURLOPT_QUOTE, quote.get());
     struct ClearQuote {
         CURL* Handle;
-        ~ClearQuote() { curl_easy_setopt(Handle, CURLOPT_QUOTE, nullptr); }
+        ~ClearQuote() { Curl().easy_setopt(Handle, CURLOPT_QUOTE, nullptr); }
     } clear{handle};
     FSession->Perform(FWorker);
 }
@@ -340,29 +340,29 @@ void TFtpClient::Store(const std::string& destName) {
     CheckArgument(destName);
     TSession& session = *FSession;
     CURL* handle = session.Handle.get();
-    char* escaped = curl_easy_escape(handle, destName.data(), int(destName.size()));
+    char* escaped = Curl().easy_escape(handle, destName.data(), int(destName.size()));
     if (!escaped) throw Exception("Nie można rozpocząć połączenia.");
     const std::string url = session.BaseUrl + escaped;
-    curl_free(escaped);
+    Curl().free(escaped);
     // "*": a server that does not know SIZE is no failure; the bytes sent are still counted.
-    const TCurlList sizeQuery(curl_slist_append(nullptr, ("*SIZE " + destName).c_str()));
+    const TCurlList sizeQuery(Curl().slist_append(nullptr, ("*SIZE " + destName).c_str()));
     session.SourceRead = 0;
     session.ServerSize = -1;
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(session.SourceSize));
-    curl_easy_setopt(handle, CURLOPT_POSTQUOTE, sizeQuery.get());
+    Curl().easy_setopt(handle, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(handle, CURLOPT_NOBODY, 0L);
+    Curl().easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(session.SourceSize));
+    Curl().easy_setopt(handle, CURLOPT_POSTQUOTE, sizeQuery.get());
     struct ClearUpload {
         CURL* Handle;
         ~ClearUpload() {
-            curl_easy_setopt(Handle, CURLOPT_POSTQUOTE, nullptr);
-            curl_easy_setopt(Handle, CURLOPT_UPLOAD, 0L);
+            Curl().easy_setopt(Handle, CURLOPT_POSTQUOTE, nullptr);
+            Curl().easy_setopt(Handle, CURLOPT_UPLOAD, 0L);
         }
     } clear{handle};
     session.Perform(FWorker);
     curl_off_t sent = 0;
-    curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &sent);
+    Curl().easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &sent);
     const bool whole = session.SourceRead == session.SourceSize && int64_t(sent) == session.SourceSize &&
                        (session.ServerSize < 0 || session.ServerSize == session.SourceSize);
     if (!whole) throw Exception("Plik " + destName + " nie został zapisany na serwerze w całości.");

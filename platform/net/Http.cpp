@@ -1,11 +1,11 @@
 #include "platform/net/Http.h"
 
-#include <curl/curl.h>
-
 #include <memory>
 
+#include "platform/Exception.h"
 #include "platform/MessageFlow.h"
 #include "platform/net/Curl.h"
+#include "platform/net/CurlFunctions.h"
 
 namespace plat {
 namespace {
@@ -58,25 +58,25 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 void SetOptions(CURL* handle, const std::string& url, Transfer& transfer, char* errorBuffer) {
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(handle, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeout.load());
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.MaxBody));
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    Curl().easy_setopt(handle, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    Curl().easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    Curl().easy_setopt(handle, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
+    Curl().easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeout.load());
+    Curl().easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
+    Curl().easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.MaxBody));
+    Curl().easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
+    Curl().easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    Curl().easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
+    Curl().easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    Curl().easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
 }
 
 THttpAnswer Failure(THttpResult result, std::string text) { return {result, {}, std::move(text)}; }
@@ -87,21 +87,29 @@ THttpAnswer Outcome(CURLcode code, Transfer& transfer, const char* errorBuffer) 
     if (code == CURLE_ABORTED_BY_CALLBACK) return Failure(THttpResult::Cancelled, "Przerwano połączenie.");
     if (transfer.RefusedStatus || (code == CURLE_OK && !IsSuccessStatus(transfer.StatusLine)))
         return Failure(THttpResult::Failed, transfer.StatusLine.empty() ? "Nieprawidłowa odpowiedź HTTP." : transfer.StatusLine);
-    if (code != CURLE_OK) return Failure(THttpResult::Failed, *errorBuffer ? errorBuffer : curl_easy_strerror(code));
+    if (code != CURLE_OK) return Failure(THttpResult::Failed, *errorBuffer ? errorBuffer : Curl().easy_strerror(code));
     return {THttpResult::Ok, std::move(transfer.Body), {}};
+}
+
+THttpAnswer Get(const std::string& url, std::size_t maxBody, const std::atomic<bool>* cancel) {
+    const std::unique_ptr<CURL, CurlEasyCleanup> handle(Curl().easy_init());
+    if (!handle) return Failure(THttpResult::Failed, "Nie można rozpocząć połączenia.");
+    Transfer transfer{maxBody, cancel, {}, {}};
+    char errorBuffer[CURL_ERROR_SIZE] = "";
+    SetOptions(handle.get(), url, transfer, errorBuffer);
+    const CURLcode code = Curl().easy_perform(handle.get());
+    return Outcome(code, transfer, errorBuffer);
 }
 
 }  // namespace
 
 THttpAnswer HttpGet(const std::string& url, std::size_t maxBody, const std::atomic<bool>* cancel) {
     const CurlLibrary library;
-    const std::unique_ptr<CURL, CurlEasyCleanup> handle(curl_easy_init());
-    if (!handle) return Failure(THttpResult::Failed, "Nie można rozpocząć połączenia.");
-    Transfer transfer{maxBody, cancel, {}, {}};
-    char errorBuffer[CURL_ERROR_SIZE] = "";
-    SetOptions(handle.get(), url, transfer, errorBuffer);
-    const CURLcode code = curl_easy_perform(handle.get());
-    return Outcome(code, transfer, errorBuffer);
+    try {
+        return Get(url, maxBody, cancel);
+    } catch (const Exception& error) {  // libcurl could not be loaded
+        return Failure(THttpResult::Failed, error.Message());
+    }
 }
 
 THttpAnswer HttpGetWhileMessagesFlow(const std::string& url, std::size_t maxBody) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/Application.h"
@@ -156,6 +157,49 @@ TEST(FormBuilder, AnchoredControlsFollowTheWindow) {
     EXPECT_EQ(gallery.ScrollBox->Width(), 370);
     EXPECT_EQ(gallery.ScrollBox->Height(), 286);
     EXPECT_EQ(gallery.BOK->Left(), 8);  // anchored top-left by default
+}
+
+// Counts the font changes each widget is told of.
+class FontChanges : public QObject {
+  public:
+    FontChanges() { qApp->installEventFilter(this); }
+    ~FontChanges() override { qApp->removeEventFilter(this); }
+    std::map<const QObject*, int> Count;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FontChange) ++Count[watched];
+        return false;
+    }
+};
+
+// A description gives a font a part at a time; the control takes the whole font once, not a font
+// per part (each would be matched and laid out by the toolkit, the intermediate ones for nothing).
+TEST(FormBuilder, AFontGivenInPartsIsAppliedOnce) {
+    const std::string text = R"(object W: TForm
+  object LBig: TLabel
+    Caption = 'Formaty'
+    Font.Charset = EASTEUROPE_CHARSET
+    Font.Color = clNavy
+    Font.Height = -15
+    Font.Name = 'Arial'
+    Font.Style = [fsBold]
+  end
+end
+)";
+    TForm form;
+    const FontChanges changes;
+    BuildForm(form, *ParseFormDescription(text, "W"), "W", TBindings());
+    const auto* label = form.FindControl("LBig");
+    ASSERT_NE(label, nullptr);
+    const QFont font = WidgetOf(label)->font();
+    EXPECT_EQ(font.family(), "Arial");
+    EXPECT_EQ(font.pixelSize(), 15);
+    EXPECT_TRUE(font.bold());
+    EXPECT_EQ(WidgetOf(label)->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(label->Font().Charset, EASTEUROPE_CHARSET);
+    const auto seen = changes.Count.find(WidgetOf(label));
+    EXPECT_EQ(seen == changes.Count.end() ? 0 : seen->second, 1);
 }
 
 TEST(FormBuilder, MistakesNameTheFormTheLineAndTheProblem) {

@@ -23,7 +23,32 @@ std::string Fixture(const std::string& name) {
     return text.str();
 }
 
+// Whether a library whose file name contains the text is mapped into this process.
+bool ProcessHolds(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
+
+// libcurl and the libraries it brings are loaded by the first transfer, not with the program: a
+// process that has sent nothing holds none of them, even while it holds the library's global state
+// as the program's main does. Each test runs in a process of its own.
+TEST(HttpGet, LibcurlIsLoadedByTheFirstTransfer) {
+    const plat::CurlLibrary program;
+    EXPECT_FALSE(ProcessHolds("libcurl"));
+    EXPECT_FALSE(plat::CurlLoaded());
+    HttpTestServer server;
+    server.SetMode("file pricelist-lab.xml");
+    const plat::THttpAnswer answer = plat::HttpGet(server.Url("/brellisk/pricelist.php"), kPriceListCap);
+    EXPECT_EQ(answer.Result, plat::THttpResult::Ok) << answer.ErrorText;
+    EXPECT_TRUE(ProcessHolds("libcurl"));
+    // A second transfer finds the library set up.
+    EXPECT_EQ(plat::HttpGet(server.Url("/brellisk/pricelist.php"), kPriceListCap).Body, answer.Body);
+    EXPECT_EQ(plat::CurlLibraryUsers(), 1);
+}
 
 TEST(HttpGet, TwoHundredGivesTheBodyOfExactlyThePathAsked) {
     HttpTestServer server;

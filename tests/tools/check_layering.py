@@ -10,8 +10,9 @@ nothing else. Whatever header brought them in, it may not:
 - name a codec library's functions, types or constants outside that codec's files;
 - call a layer function whose header hands out a toolkit type (a QImage, a QWidget*, ...): the
   toolkit object would travel through program code, out of sight of the checks above.
-A layer header, which program code includes, may in turn bring in only standard, Qt and project
-headers, and its interface names no type or constant of POSIX or libcurl.
+A layer header that program code includes (itself or through another layer header) may in turn bring
+in only standard, Qt and project headers, and its interface names no type or constant of POSIX or
+libcurl. A header only the layer's own sources include is theirs, and may include what they do.
 
 Usage: check_layering.py <repository root> [--without-allow-list]
 (the second form checks a tree of sample files: the check's own test)
@@ -196,6 +197,22 @@ def layer_headers(root):
     return sorted(layer.rglob("*.h")) if layer.is_dir() else []
 
 
+def layer_headers_included_by(root, paths):
+    """The layer headers the files include, themselves or through other layer headers."""
+    reached = set()
+    pending = list(paths)
+    while pending:
+        for line in pending.pop().read_text(encoding="utf-8", errors="replace").splitlines():
+            include = INCLUDE.match(line)
+            if not include or include.group(1) != '"' or not include.group(2).startswith(LAYER_FOLDER + "/"):
+                continue
+            header = root / include.group(2)
+            if header.is_file() and header not in reached:
+                reached.add(header)
+                pending.append(header)
+    return sorted(reached)
+
+
 def toolkit_accessors(root):
     """The names of the layer's functions whose declared return type holds a toolkit type."""
     found = set()
@@ -331,7 +348,8 @@ def main():
     files = list(program_files(root))
     layer = Layer(root, files)
     checks = [(path, lambda path: problems_in(root, path, layer)) for path in files]
-    checks += [(path, lambda path: layer_header_problems(root, path)) for path in layer_headers(root)]
+    checks += [(path, lambda path: layer_header_problems(root, path))
+               for path in layer_headers_included_by(root, files)]
     failures = []
     clean_but_allowed = []
     for path, check in checks:
