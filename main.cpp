@@ -57,7 +57,7 @@ void CreateForms() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const plat::CurlLibrary network;  // before any thread, and gone only after every transfer ended
+    const plat::CurlLibrary network;  // keeps libcurl set up, once a transfer loads it, to the end
     const plat::TToolkitScope toolkit(argc, argv);
     const TKitApplicationScope componentLibrary;
     return WinMain(CreateForms, LoadCachedPriceList);
