@@ -10,9 +10,10 @@
 // `vips` tool's own library, no headers needed) and runs in this process on the photo held in memory,
 // each operation written out to memory: ours and libvips alternate in every round, in-process both,
 // and ratio_vips (wall) and ratio_vips_cpu (processor time of all threads) compare the medians.
-// Where ours works in place (the light dialog, the mirror), the cost of libvips' fresh output (new
-// pages of the photo's size, faulted in; libvips cannot work in place) is taken off its time, so that
-// both sides do the same work.
+// Where ours works in place (the light dialog, the mirror), the editor's photo is memory that is
+// there already; libvips cannot work in place, so it writes into an output block of the photo's size
+// made and faulted in once, outside the timing, and kept for every round: neither side pays for new
+// pages, and nothing is taken off either side's time.
 // ImageMagick runs as a command; its time is the command's minus that of the same command only
 // loading the photo (best of three each): ratio_magick and ratio_magick_cpu. Ratios are ours / the
 // peer's: below 1 we are faster.
@@ -145,7 +146,7 @@ const PxImage& Photo() {
 // ---- libvips, opened at run time ----
 
 // The calls the peers make, with libvips 8's enum values (VipsAngle D90 = 1, VipsDirection
-// HORIZONTAL = 0, VipsInterpretation B_W = 1, VipsPrecision INTEGER = 0).
+// HORIZONTAL = 0, VipsInterpretation B_W = 1, VipsPrecision INTEGER = 0, VipsBandFormat UCHAR = 0).
 struct Vips {
     using Image = void;
     int (*init)(const char*);
@@ -159,6 +160,12 @@ struct Vips {
     int (*maplut)(Image*, Image**, Image*, ...);
     int (*conv)(Image*, Image**, Image*, ...);
     void* (*writeToMemory)(Image*, size_t*);
+    Image* (*newFromMemory)(const void*, size_t, int, int, int, int);
+    int (*write)(Image*, Image*);
+    int (*width)(const Image*);
+    int (*height)(const Image*);
+    int (*bands)(const Image*);
+    int (*format)(const Image*);
     void (*unref)(void*);
     void (*free)(void*);
     Image* photo = nullptr;
@@ -187,6 +194,11 @@ const Vips* LoadVips() {
             Bind(library, "vips_flip", v->flip) && Bind(library, "vips_colourspace", v->colourspace) &&
             Bind(library, "vips_maplut", v->maplut) && Bind(library, "vips_conv", v->conv) &&
             Bind(library, "vips_image_write_to_memory", v->writeToMemory) &&
+            Bind(library, "vips_image_new_from_memory", v->newFromMemory) &&
+            Bind(library, "vips_image_write", v->write) && Bind(library, "vips_image_get_width", v->width) &&
+            Bind(library, "vips_image_get_height", v->height) &&
+            Bind(library, "vips_image_get_bands", v->bands) &&
+            Bind(library, "vips_image_get_format", v->format) &&
             Bind(RTLD_DEFAULT, "g_object_unref", v->unref) && Bind(RTLD_DEFAULT, "g_free", v->free);
         setenv("VIPS_CONCURRENCY", std::to_string(Threads()).c_str(), 1);
         if (!bound || v->init("Filters_bench") != 0) return nullptr;
@@ -212,9 +224,10 @@ struct Operation {
     const char* name;
     std::function<void(PxImage&, PxImage&)> run;  // (photo copy, scratch destination)
     bool changesPhoto;                            // a fresh copy per iteration, made outside the timing
-    bool inPlace;                                 // ours writes no new picture, libvips always does
+    bool inPlace;                                 // ours writes no new picture, libvips cannot help it
     VipsCall vips;                                // the nearest libvips operation
     std::string magick;                           // options between input and null:
+    std::string differs = {};                     // where the sides do not do the same work, how
 };
 
 std::vector<Operation> Operations() {
@@ -233,7 +246,7 @@ std::vector<Operation> Operations() {
          "-brightness-contrast 10x10 -gamma 1.2"},
         {"LightTwoPasses", [](PxImage& p, PxImage&) { LightTwoPasses(p); }, false, true,
          [](const Vips& v, Vips::Image** out) { return v.maplut(v.photo, out, v.lightTable, nullptr); },
-         "-brightness-contrast 10x10 -gamma 1.2"},
+         "-brightness-contrast 10x10 -gamma 1.2", "ours in two passes, libvips in one table; "},
         {"Sharpen", [](PxImage& p, PxImage&) { p.ApplyUnsharpMask(0.1f, 0.6f, 1); }, true, false,
          [](const Vips& v, Vips::Image** out) {
              return v.conv(v.photo, out, v.sharpenMask, "precision", kInteger, nullptr);
@@ -256,30 +269,52 @@ bench::Times MagickTimes(const std::string& options) {
                             bench::Shell(prefix + "null:"));
 }
 
-// The libvips operation computed and written to a fresh block of memory, as libvips works.
-bool VipsToMemory(const Vips& v, const VipsCall& operation) {
-    Vips::Image* out = nullptr;
-    if (operation(v, &out) != 0) return false;
-    size_t size = 0;
-    v.free(v.writeToMemory(out, &size));
-    v.unref(out);
-    return true;
+// The operation's 8-bit result written into `into`, when it is exactly that size.
+bool WriteInto(const Vips& v, Vips::Image* result, std::vector<char>& into) {
+    constexpr int kUchar = 0;
+    const int width = v.width(result), height = v.height(result), bands = v.bands(result);
+    if (v.format(result) != kUchar || size_t(width) * size_t(height) * size_t(bands) != into.size())
+        return false;
+    Vips::Image* target = v.newFromMemory(into.data(), into.size(), width, height, bands, kUchar);
+    if (target == nullptr) return false;
+    const bool written = v.write(result, target) == 0;
+    v.unref(target);
+    return written;
 }
 
-// What a fresh output of the photo's size costs before anything is written to it: a new block whose
-// pages are each faulted in (and zeroed by the system) once.
-bool FreshPages() {
-    const size_t size = size_t(3) * bench::kPhotoWidth * bench::kPhotoHeight;
-    const std::unique_ptr<char[]> block(new char[size]);
-    for (size_t at = 0; at < size; at += 4096) block[at] = 1;
-    benchmark::DoNotOptimize(block.get());
-    return true;
+// The libvips operation computed and written to memory: into `reused` (its pages faulted in
+// already) when given, else to a fresh block, as libvips works on its own.
+bool VipsToMemory(const Vips& v, const VipsCall& operation, std::vector<char>* reused) {
+    Vips::Image* result = nullptr;
+    if (operation(v, &result) != 0) return false;
+    bool written = false;
+    if (reused != nullptr) {
+        written = WriteInto(v, result, *reused);
+    } else {
+        size_t size = 0;
+        void* fresh = v.writeToMemory(result, &size);
+        written = fresh != nullptr;
+        v.free(fresh);
+    }
+    v.unref(result);
+    return written;
+}
+
+// What the row compares, for the table of ratios.
+std::string Label(const Operation& op) {
+    return op.differs + "equal threads; libvips in-process" +
+           (op.inPlace ? " into an output block faulted in before (ours in place, no new pages either side)"
+                       : "") +
+           ", interleaved medians; ImageMagick less its load, best of 3";
 }
 
 // Ours and libvips alternately in every round; then ImageMagick.
 void BM_Operation(benchmark::State& state, const Operation& op) {
     const Vips* v = LoadVips();
     PxImage photo(Photo()), scratch;
+    // Made (and so faulted in) here, outside the timing, where ours works in place.
+    std::vector<char> vipsOutput(
+        op.inPlace && v != nullptr ? size_t(3) * bench::kPhotoWidth * bench::kPhotoHeight : 0);
     std::vector<double> oursWall, oursCpu, vipsWall, vipsCpu;
     for (auto _ : state) {
         if (op.changesPhoto) photo.CopyFrom(Photo());
@@ -292,13 +327,16 @@ void BM_Operation(benchmark::State& state, const Operation& op) {
         oursCpu.push_back(ours.cpu);
         state.SetIterationTime(ours.wall);
         if (v == nullptr) continue;
-        const bench::Times peer = bench::TimeCall([&] { return VipsToMemory(*v, op.vips); });
-        // Where ours works in place, libvips' fresh output (the photo's size of new pages) is taken
-        // off, timed in the same round.
-        const bench::Times output = op.inPlace ? bench::TimeCall(FreshPages) : bench::Times{0, 0};
-        vipsWall.push_back(peer.wall - output.wall);
-        vipsCpu.push_back(peer.cpu - output.cpu);
+        const bench::Times peer =
+            bench::TimeCall([&] { return VipsToMemory(*v, op.vips, op.inPlace ? &vipsOutput : nullptr); });
+        if (peer.Failed()) {
+            state.SkipWithError("libvips could not compute or write the operation");
+            break;
+        }
+        vipsWall.push_back(peer.wall);
+        vipsCpu.push_back(peer.cpu);
     }
+    if (state.error_occurred()) return;
     const auto ms = [](const std::vector<double>& s) {
         return bench::Summarize(s, bench::Pick::Median) * 1000;
     };
@@ -314,11 +352,7 @@ void BM_Operation(benchmark::State& state, const Operation& op) {
         bench::SetPeerCounters(state, "magick_ms", "ratio_magick", ms(oursWall), magick.wall * 1000);
         bench::SetPeerCounters(state, "magick_cpu_ms", "ratio_magick_cpu", ms(oursCpu), magick.cpu * 1000);
     }
-    state.SetLabel(op.inPlace
-                       ? "equal threads; libvips in-process less its fresh output's new pages (ours in place), "
-                         "interleaved medians; ImageMagick less its load, best of 3"
-                       : "equal threads; libvips in-process, interleaved medians; ImageMagick less its "
-                         "load, best of 3");
+    state.SetLabel(Label(op));
     bench::SetPhotoPixelsProcessed(state);
 }
 
