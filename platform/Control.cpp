@@ -64,7 +64,10 @@ TControl::TControl(TControl* parent, QWidget* widget) : QObject(parent), FParent
     FLastClientHeight = widget->height();
     if (!parent) return;
     widget->setParent(parent->ClientWidget());
-    widget->show();  // controls are visible unless hidden; a hidden parent keeps them off screen
+    // Controls are visible unless hidden. A control placed on a window not shown yet (a window being
+    // built) already is, and is laid out when the window shows; shown now, it would be polished and
+    // measured in the toolkit's font, before its own is set.
+    if (widget->isHidden()) widget->show();
 }
 
 TControl::~TControl() {
