@@ -191,7 +191,40 @@ bool TRadioButton::SetProperty(const std::string& name, const TPropertyValue& va
 
 // ---- TComboBox ----
 
-TComboBox::TComboBox(TControl* parent) : TControl(parent, new TWidget<QComboBox>(this)) {
+namespace {
+
+// The toolkit makes a combo box's drop-down list the first time the box's font changes, to hand the
+// font on to it, and a window being built sets the font of every box it holds (the send window one
+// per photo). The list is made when it first drops down instead, and is told of the font then, as
+// the toolkit would have told it.
+class ComboBoxWidget : public TWidget<QComboBox> {
+  public:
+    using TWidget<QComboBox>::TWidget;
+
+    void showPopup() override {
+        if (!FListMade) {
+            FListMade = true;
+            QEvent fontChange(QEvent::FontChange);
+            if (FFontChanged) TWidget<QComboBox>::changeEvent(&fontChange);
+        }
+        TWidget<QComboBox>::showPopup();
+    }
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() != QEvent::FontChange || FListMade) return TWidget<QComboBox>::changeEvent(event);
+        FFontChanged = true;
+        QWidget::changeEvent(event);
+    }
+
+  private:
+    bool FListMade = false;
+    bool FFontChanged = false;  // while the list was not made
+};
+
+}  // namespace
+
+TComboBox::TComboBox(TControl* parent) : TControl(parent, new ComboBoxWidget(this)) {
     SetWidgetClicks(true);
     QObject::connect(As<QComboBox>(Widget()), &QComboBox::activated, this, [this] {
         if (OnChange) Guarded([this] { OnChange(this); });

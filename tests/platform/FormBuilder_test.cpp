@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <fstream>
 #include <map>
@@ -200,6 +202,40 @@ end
     EXPECT_EQ(label->Font().Charset, EASTEUROPE_CHARSET);
     const auto seen = changes.Count.find(WidgetOf(label));
     EXPECT_EQ(seen == changes.Count.end() ? 0 : seen->second, 1);
+}
+
+// A combo box's drop-down list is made when it first drops down, not while its window is built
+// (the toolkit makes it at the box's first font change), and it drops down in the box's font.
+TEST(FormBuilder, AComboBoxMakesItsListWhenItFirstDropsDownInItsFont) {
+    const std::string text = R"(object W: TForm
+  ClientWidth = 200
+  ClientHeight = 100
+  object CBPaper: TComboBox
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 24
+    Style = csDropDownList
+    Items = ('Błyszczący', 'Matowy')
+    ItemIndex = 0
+    Font.Name = 'Arial'
+    Font.Height = -17
+  end
+end
+)";
+    TForm form;
+    BuildForm(form, *ParseFormDescription(text, "W"), "W", TBindings());
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(form.FindControl("CBPaper")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->findChild<QAbstractItemView*>(), nullptr);
+    form.Show();
+    ClickAt(form.FindControl("CBPaper"), {10, 10});
+    const QAbstractItemView* list = box->findChild<QAbstractItemView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->font().pixelSize(), 17);
+    EXPECT_EQ(list->font().family(), "Arial");
+    box->hidePopup();
 }
 
 TEST(FormBuilder, MistakesNameTheFormTheLineAndTheProblem) {
