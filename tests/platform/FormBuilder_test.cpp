@@ -204,6 +204,20 @@ end
     EXPECT_EQ(seen == changes.Count.end() ? 0 : seen->second, 1);
 }
 
+// The controls of a window being built wait for the window to show before the toolkit polishes and
+// measures them: polished at once, each would be measured in the toolkit's font before its own.
+TEST(FormBuilder, ControlsArePolishedWhenTheirWindowShows) {
+    TGallery gallery(GalleryText());
+    std::vector<QWidget*> controls;
+    for (QObject* child : gallery.findChildren<QObject*>())
+        if (const auto* control = dynamic_cast<TControl*>(child)) controls.push_back(WidgetOf(control));
+    ASSERT_GT(controls.size(), 16u);
+    for (const QWidget* control : controls) EXPECT_FALSE(control->testAttribute(Qt::WA_WState_Polished));
+    gallery.Show();
+    EXPECT_TRUE(WidgetOf(gallery.LHeading)->isVisible());
+    EXPECT_TRUE(WidgetOf(gallery.LHeading)->testAttribute(Qt::WA_WState_Polished));
+}
+
 // A combo box's drop-down list is made when it first drops down, not while its window is built
 // (the toolkit makes it at the box's first font change), and it drops down in the box's font.
 TEST(FormBuilder, AComboBoxMakesItsListWhenItFirstDropsDownInItsFont) {
