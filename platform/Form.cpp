@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/Resources.h"
 #include "platform/TestProbe.h"
 #include "platform/VectorState.h"
+#include "platform/WindowFrame.h"
 
 namespace plat {
 
@@ -221,8 +223,10 @@ void TForm::ApplyConstraints() {
 
 namespace {
 
-// The frame the window manager draws around the window, as far as it is known.
+// The frame the window manager draws around the window, as far as it is known: the server's word
+// once the window manager has framed the window, the toolkit's (last) one before that.
 QMargins FrameOf(const QWidget* window) {
+    if (const std::optional<QMargins> frame = ServerFrameOf(window)) return *frame;
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
     return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
