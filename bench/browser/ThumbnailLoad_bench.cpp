@@ -215,7 +215,7 @@ double DecodeAll(const std::vector<fs::path>& files, Limit limit) {
 }
 
 // Our load beside the limit's decoding, and beside vipsthumbnail when `withVips`, alternately in every
-// iteration.
+// iteration: ours and the limit (each first in every other round), then vipsthumbnail.
 void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVips, Limit limitKind) {
     const std::vector<fs::path> files = JpegFiles(folder);
     const unsigned expected = unsigned(files.size());
@@ -223,15 +223,24 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVip
     std::vector<double> ours, oursCpu, vips, vipsCpu, dct8, dct8Cpu;
     double maxGap = 0;
     for (auto _ : state) {
+        // The two in-process sides take turns at going first, so that neither always runs straight
+        // after the other (its code and tables still in the caches) nor always after vipsthumbnail's
+        // processes of the round before.
+        double limit = 0, limitCpu = 0;
+        const auto decodeAll = [&] {
+            const double cpuStart = bench::OwnCpuSeconds();
+            limit = DecodeAll(files, limitKind);
+            limitCpu = bench::OwnCpuSeconds() - cpuStart;
+        };
+        const bool limitFirst = ours.size() % 2 == 1;
+        if (limitFirst) decodeAll();
         const LoadTimes mine = LoadOnce(folder);
+        if (!limitFirst) decodeAll();
         if (mine.loaded < expected) {
             state.SkipWithError("not every photo loaded");
             break;
         }
         const bench::Times peer = withVips ? bench::TimesOf(VipsThumbnails(files, out)) : bench::Times{0, 0};
-        const double cpuStart = bench::OwnCpuSeconds();
-        const double limit = DecodeAll(files, limitKind);
-        const double limitCpu = bench::OwnCpuSeconds() - cpuStart;
         if (peer.Failed() || limit < 0) {
             state.SkipWithError(peer.Failed() ? "vipsthumbnail failed" : "a JPEG did not decode");
             break;
@@ -257,10 +266,10 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVip
     state.counters["dct8_cpu_ms"] = ms(dct8Cpu);
     state.counters["max_progress_gap_ms"] = maxGap;
     state.counters["threads"] = Cores();
-    state.SetLabel(std::string("wall, median of interleaved rounds, ours into a shown and settled view; ") +
-                   (limitKind == Limit::ExifThumbnails
-                        ? "dct8: libjpeg decoding the Exif thumbnails at 1/2"
-                        : "dct8 in-process, vips whole processes; same processors"));
+    state.SetLabel(
+        std::string("wall, median of interleaved rounds taking turns, ours into a shown and settled view; ") +
+        (limitKind == Limit::ExifThumbnails ? "dct8: libjpeg decoding the Exif thumbnails at 1/2"
+                                            : "dct8 in-process, vips whole processes; same processors"));
     state.SetItemsProcessed(int64_t(ours.size()) * expected);
 }
 
