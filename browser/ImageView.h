@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -288,7 +289,10 @@ class TImageView : public plat::TScrollBox {
     void DragDrop(plat::TObject* Source, int X, int Y) override;
 
     // ---- Loading family (listing and loading folders and files, folder synchronisation) ----
-    unsigned ScanFolder(std::vector<std::string>& names, const std::string& folder) const;
+    // The photos of the folder in listing order; `descriptions`, when given, also receives the names
+    // of the description files listed there.
+    unsigned ScanFolder(std::vector<std::string>& names, const std::string& folder,
+                        std::set<std::string>* descriptions = nullptr) const;
     unsigned LoadFolder(const std::string& folder);
     TThumb* AddFile(const std::string& path);
     TThumb* AddImage(const PxImage& bitmap, const std::string& name);

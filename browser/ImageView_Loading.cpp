@@ -220,11 +220,13 @@ bool TThumb::Reload() {
 // ---------------------------------------------------------------------------------------------
 // TImageView
 
-unsigned TImageView::ScanFolder(std::vector<std::string>& names, const std::string& folder) const {
+unsigned TImageView::ScanFolder(std::vector<std::string>& names, const std::string& folder,
+                                std::set<std::string>* descriptions) const {
     names.clear();
     for (std::string& name : plat::ListFolderFiles(folder)) {
         const size_t dot = name.rfind('.');
         if (dot == std::string::npos) continue;
+        if (descriptions && name.compare(dot, std::string::npos, ".xml") == 0) descriptions->insert(name);
         const std::string extension = LowerAscii(name.substr(dot));
         if (std::find(Extensions.begin(), Extensions.end(), extension) != Extensions.end())
             names.push_back(std::move(name));
@@ -236,7 +238,8 @@ unsigned TImageView::LoadFolder(const std::string& folder) {
     if (Mode != TViewMode::Folder) return 0;
     const std::string path = WithDelimiter(folder);
     std::vector<std::string> names;
-    const unsigned n = ScanFolder(names, path);
+    std::set<std::string> descriptions;
+    const unsigned n = ScanFolder(names, path, &descriptions);
     if (n == 0) return 0;
     // A new generation also tells an older load, still running below us in an event handler, to stop.
     const uint64_t generation = Loader.NewGeneration();
@@ -275,7 +278,9 @@ unsigned TImageView::LoadFolder(const std::string& folder) {
         }
         if (thumb) {
             Names.push_back(names[i]);
-            thumb->LoadSidecar();
+            // Only a description file the listing showed is opened: trying one for every photo of a
+            // folder without them cost the user-interface thread a failed open per photo.
+            if (descriptions.contains(FileNamePart(thumb->GetSidecarPath()))) thumb->LoadSidecar();
             Items.push_back(std::move(thumb));
         }
         if (OnLoadProgress) OnLoadProgress(this, n, i);

@@ -22,10 +22,11 @@
 //
 // Times compared are wall-clock medians; the counters ours_median_ms, vips_median_ms, dct8_median_ms
 // and the ratios (ours / theirs) are printed with the result, with processor times beside them. The
-// view is set up as the main window sets it up (68-pixel box), and every progress report does what
-// the main window does: the progress window from five photos up, shown from the second photo on,
-// refreshed with window messages flowing as it appears, after the last photo and at the window's
-// pace in between.
+// view is set up as the main window sets it up (68-pixel box) and shown, its window messages handled
+// before the clock starts (its first showing is the benchmark's set-up, not the load's), and every
+// progress report does what the main window does: the progress window from five photos up, shown from
+// the second photo on, refreshed with window messages flowing as it appears, after the last photo and
+// at the window's pace in between.
 // BM_PeakMemory_1000x12MP compares whole processes: the grid loading the 1000 photos in a process of
 // its own (this program run with --load) against one vipsthumbnail process making the same
 // thumbnails, their peak resident sets (ratio_vips_peak, goal at most 1).
@@ -54,6 +55,7 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/LibjpegPeer.h"
 #include "browser/ImageView.h"
+#include "platform/Application.h"
 #include "platform/Processors.h"
 
 namespace fs = std::filesystem;
@@ -130,10 +132,13 @@ struct LoadTimes {
     unsigned loaded = 0;
 };
 
-// One load of the folder into a fresh view set up as the main window sets it up.
+// One load of the folder into a fresh view set up as the main window sets it up, and shown with its
+// window messages handled, as the program's view is long before a folder is chosen: the first showing
+// of the view this benchmark made is not part of the load.
 LoadTimes LoadOnce(const fs::path& folder) {
     TImageView view(nullptr);
     bench::SetUpAsTheMainWindow(view);
+    plat::Application()->ProcessMessages();
     bench::ProgressWatcher watcher;
     view.OnLoadProgress = [&](TImageView*, unsigned n, unsigned i) { watcher.Report(n, i); };
     LoadTimes times;
@@ -210,7 +215,7 @@ double DecodeAll(const std::vector<fs::path>& files, Limit limit) {
 }
 
 // Our load beside the limit's decoding, and beside vipsthumbnail when `withVips`, alternately in every
-// iteration.
+// iteration: ours and the limit (each first in every other round), then vipsthumbnail.
 void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVips, Limit limitKind) {
     const std::vector<fs::path> files = JpegFiles(folder);
     const unsigned expected = unsigned(files.size());
@@ -218,15 +223,24 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVip
     std::vector<double> ours, oursCpu, vips, vipsCpu, dct8, dct8Cpu;
     double maxGap = 0;
     for (auto _ : state) {
+        // The two in-process sides take turns at going first, so that neither always runs straight
+        // after the other (its code and tables still in the caches) nor always after vipsthumbnail's
+        // processes of the round before.
+        double limit = 0, limitCpu = 0;
+        const auto decodeAll = [&] {
+            const double cpuStart = bench::OwnCpuSeconds();
+            limit = DecodeAll(files, limitKind);
+            limitCpu = bench::OwnCpuSeconds() - cpuStart;
+        };
+        const bool limitFirst = ours.size() % 2 == 1;
+        if (limitFirst) decodeAll();
         const LoadTimes mine = LoadOnce(folder);
+        if (!limitFirst) decodeAll();
         if (mine.loaded < expected) {
             state.SkipWithError("not every photo loaded");
             break;
         }
         const bench::Times peer = withVips ? bench::TimesOf(VipsThumbnails(files, out)) : bench::Times{0, 0};
-        const double cpuStart = bench::OwnCpuSeconds();
-        const double limit = DecodeAll(files, limitKind);
-        const double limitCpu = bench::OwnCpuSeconds() - cpuStart;
         if (peer.Failed() || limit < 0) {
             state.SkipWithError(peer.Failed() ? "vipsthumbnail failed" : "a JPEG did not decode");
             break;
@@ -253,9 +267,9 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVip
     state.counters["max_progress_gap_ms"] = maxGap;
     state.counters["threads"] = Cores();
     state.SetLabel(
-        limitKind == Limit::ExifThumbnails
-            ? "wall, median of interleaved rounds; dct8: libjpeg decoding the Exif thumbnails at 1/2"
-            : "wall, median of interleaved rounds; dct8 in-process, vips whole processes; same processors");
+        std::string("wall, median of interleaved rounds taking turns, ours into a shown and settled view; ") +
+        (limitKind == Limit::ExifThumbnails ? "dct8: libjpeg decoding the Exif thumbnails at 1/2"
+                                            : "dct8 in-process, vips whole processes; same processors"));
     state.SetItemsProcessed(int64_t(ours.size()) * expected);
 }
 

@@ -594,6 +594,29 @@ TEST_F(ImageViewLoading, DescriptionFilesGiveEachPhotoItsTitleAndDescription) {
     EXPECT_EQ(thumb.Title, "");
 }
 
+// A folder load opens the description files its listing shows, under the exact name the photo's
+// description file has: the part before the last dot, then ".xml".
+TEST_F(ImageViewLoading, AFolderLoadReadsTheDescriptionFilesListedUnderTheirExactNames) {
+    const std::string dir = Folder("described", {{"a.b.jpg", "plain.jpg"},
+                                                 {"C.JPG", "tall.jpg"},
+                                                 {"d.jpg", "plain.jpg"},
+                                                 {"e.jpg", "tall.jpg"},
+                                                 {"f.jpeg", "plain.jpg"}});
+    const auto titled = [](const char* title) {
+        return "<image><title>" + std::string(title) + "</title></image>";
+    };
+    WriteFile(dir + "a.b.xml", titled("AB"));
+    WriteFile(dir + "C.xml", titled("C"));
+    WriteFile(dir + "d.XML", titled("not d's"));  // another file on Linux
+    WriteFile(Root / "e-description.xml", titled("E"));
+    fs::create_symlink(Root / "e-description.xml", dir + "e.xml");
+    View->CaptionSource = 1;
+    ASSERT_EQ(View->LoadFolder(dir), 5u);
+    std::vector<std::string> titles;
+    for (const auto& thumb : View->Items) titles.push_back(thumb->Title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"AB", "C", "", "E", ""}));
+}
+
 // A named pipe or a folder called like a photo's description file is never opened: the folder
 // loads (it used to wait for a writer on the pipe for good) and the photo keeps its file name.
 TEST_F(ImageViewLoading, ADescriptionFileThatIsNotARegularFileIsNeverOpened) {
