@@ -190,6 +190,22 @@ bool BackToPalette(const PxImage& original, PxImage& result) {
     return result.DecreaseBpp(static_cast<uint32_t>(original.GetBpp()), false, original.GetPalette(), 0);
 }
 
+// Each byte through the table, eight at a time. The table is copied first: the bytes written could
+// otherwise be the table's, and every look-up would wait for the store before it.
+void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table) {
+    std::array<uint8_t, 256> own;
+    std::memcpy(own.data(), table, own.size());
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t in;
+        std::memcpy(&in, bytes + i, 8);
+        uint64_t out = 0;
+        for (int b = 0; b < 8; ++b) out |= uint64_t{own[(in >> (8 * b)) & 0xFF]} << (8 * b);
+        std::memcpy(bytes + i, &out, 8);
+    }
+    for (; i < count; ++i) bytes[i] = own[bytes[i]];
+}
+
 }  // namespace
 
 // ---- lookup-table filters ----
@@ -257,8 +273,7 @@ bool PxImage::ApplyLookupTable(const uint8_t* table) {
     // The whole pixel area, row padding included: one pass over bytes in memory order.
     const size_t rowBytes = Book.RowBytes;
     pxwalk::ForEachBand(GetHeight(), static_cast<int64_t>(rowBytes), 1, [&](int32_t y0, int32_t y1) {
-        uint8_t* p = GetRowPointer(y0);
-        for (size_t i = 0, n = rowBytes * static_cast<size_t>(y1 - y0); i < n; ++i) p[i] = table[p[i]];
+        MapBytes(GetRowPointer(y0), rowBytes * static_cast<size_t>(y1 - y0), table);
     });
     return true;
 }

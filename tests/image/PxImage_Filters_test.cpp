@@ -1,6 +1,7 @@
 // Tone and colour filters: lookup tables, channel offsets, blur, unsharp mask, red eye.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -403,6 +404,29 @@ TEST(PxImageFilters, RedEyeFullAtTheCentreNoneAtTheCorner) {
 TEST(PxImageFilters, ALookupTableIsRequired) {
     PxImage img = GreyLine({1, 2});
     EXPECT_FALSE(img.ApplyLookupTable(nullptr));
+}
+
+// The table maps every byte of the picture, those of a pixel area that does not end on a whole group
+// of the bytes taken together included: widths whose rows are 4, 12, 20 and 36 bytes, one to eleven
+// rows high, against each pixel mapped alone.
+TEST(PxImageFilters, ALookupTableMapsEveryByteOfAnySize) {
+    std::array<uint8_t, 256> scrambled;
+    for (int v = 0; v < 256; ++v) scrambled[v] = static_cast<uint8_t>(v * 37 + 11);
+    for (int width : {1, 3, 6, 11}) {
+        for (int height : {1, 2, 7, 11}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            PxImage img = RandomColour(width, height, unsigned(width * 16 + height));
+            const PxImage before = RandomColour(width, height, unsigned(width * 16 + height));
+            ASSERT_TRUE(img.ApplyLookupTable(scrambled.data()));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const RGBQUAD was = before.GetPixelColor(x, y, false);
+                    const RGBQUAD is = img.GetPixelColor(x, y, false);
+                    ASSERT_EQ(is, (RGBQUAD{scrambled[was.rgbBlue], scrambled[was.rgbGreen], scrambled[was.rgbRed], 0}))
+                        << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST(PxImageFilters, ProgressEndsWhereTheLastRowOrColumnLeavesIt) {
