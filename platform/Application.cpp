@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -31,6 +32,19 @@ class HintPauseStyle : public QProxyStyle {
     const TApplication& FApp;
 };
 
+// Where no session bus is named (a bare X server, no desktop session), libdbus would start one when
+// the toolkit's accessibility bridge first asks for it, in the middle of building the windows: it
+// forks the process to run dbus-launch, and a child forked while another thread holds the
+// allocator's lock never gets to run it, leaving the program waiting for its answer for good. The
+// bus is looked for where a user session keeps it instead; where there is none, the bridge finds
+// none at once.
+void KeepSessionBusFromBeingStarted() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray folder = runtime.isEmpty() ? "/run/user/" + QByteArray::number(getuid()) : runtime;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/bus");
+}
+
 }  // namespace
 
 // The toolkit reads the font configuration (dozens of XML files and the font caches) only when the
@@ -39,6 +53,7 @@ class HintPauseStyle : public QProxyStyle {
 // the vector registers in use on some machines (see platform/VectorState.h): cleared afterwards,
 // before this thread runs anything else or starts a thread that would inherit the state.
 TToolkitScope::TToolkitScope(int& argc, char** argv) {
+    KeepSessionBusFromBeingStarted();
     std::thread fontConfiguration([] {
         ClearUpperVectorState();
         FcInit();
