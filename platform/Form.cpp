@@ -48,11 +48,12 @@ void CollectPictures(const TObjectDescription& description, std::vector<std::str
     for (const auto& child : description.Children) CollectPictures(*child, names);
 }
 
-// Decodes the description's pictures into the shared artwork on a thread of its own. A name that
-// is not there is left to the build, which reports it.
+// Decodes the description's pictures into the shared artwork on a thread of its own; a description
+// without pictures starts none. A name that is not there is left to the build, which reports it.
 std::future<void> DecodeArtworkMeanwhile(const TObjectDescription& description) {
     std::vector<std::string> names;
     CollectPictures(description, names);
+    if (names.empty()) return {};
     return std::async(std::launch::async, [names = std::move(names)] {
         ClearUpperVectorState();
         for (const std::string& name : names) {
