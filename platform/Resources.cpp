@@ -10,10 +10,6 @@ namespace plat {
 
 namespace {
 
-QString PathOf(const std::string& name) {
-    return QString(":/forms/%1.png").arg(QString::fromStdString(name));
-}
-
 [[noreturn]] void NotFound(const std::string& name) { throw Exception("Resource " + name + " not found"); }
 
 }  // namespace
@@ -28,15 +24,19 @@ QImage ResourceBitmap(const std::string& name) {
     }
     // Decoded outside the lock, so that several threads can decode a window's pictures at once; of two
     // decodes of one picture the first stored is kept.
-    const QImage picture(PathOf(name));
+    const QImage picture(ResourceBitmapPath(name));
     if (picture.isNull()) NotFound(name);
     const QImage converted = picture.convertToFormat(QImage::Format_RGB32);  // 24-bit artwork: no alpha
     const std::lock_guard hold(lock);
     return decoded.emplace(name, converted).first->second;
 }
 
+QString ResourceBitmapPath(const std::string& name) {
+    return QString(":/forms/%1.png").arg(QString::fromStdString(name));
+}
+
 void RequireResourceBitmap(const std::string& name) {
-    if (!QFile::exists(PathOf(name))) NotFound(name);
+    if (!QFile::exists(ResourceBitmapPath(name))) NotFound(name);
 }
 
 }  // namespace plat

@@ -14,4 +14,7 @@ QImage ResourceBitmap(const std::string& name);
 // Throws as ResourceBitmap does when there is no picture of that name, without decoding it.
 void RequireResourceBitmap(const std::string& name);
 
+// Where the picture of that name lies among the compiled-in files (a cursor reads its hot spot there).
+QString ResourceBitmapPath(const std::string& name);
+
 }  // namespace plat

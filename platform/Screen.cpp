@@ -12,6 +12,7 @@
 
 #include "platform/Cursors.h"
 #include "platform/Exception.h"
+#include "platform/Resources.h"
 
 namespace plat {
 
@@ -25,10 +26,8 @@ struct NamedCursor {
     std::optional<QCursor> Cursor;
 };
 
-QString CursorPath(const std::string& name) { return QString(":/forms/%1.png").arg(QString::fromStdString(name)); }
-
 QCursor DecodeCursor(const std::string& name) {
-    const QImage picture(CursorPath(name));
+    const QImage picture(ResourceBitmapPath(name));
     const QStringList hotSpot = picture.text("HotSpot").split(',');
     const int x = hotSpot.size() == 2 ? hotSpot[0].toInt() : 0;
     const int y = hotSpot.size() == 2 ? hotSpot[1].toInt() : 0;
@@ -64,7 +63,7 @@ TCursor LoadNamedCursor(const std::string& name) {
     std::vector<NamedCursor>& cursors = NamedCursors();
     for (size_t i = 0; i < cursors.size(); ++i)
         if (cursors[i].Name == name) return TCursor(i + 1);
-    if (!QFile::exists(CursorPath(name))) throw Exception("Cursor " + name + " not found");
+    if (!QFile::exists(ResourceBitmapPath(name))) throw Exception("Cursor " + name + " not found");
     cursors.push_back({name, std::nullopt});
     return TCursor(cursors.size());
 }

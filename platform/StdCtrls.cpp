@@ -202,11 +202,11 @@ class ComboBoxWidget : public TWidget<QComboBox> {
     using TWidget<QComboBox>::TWidget;
 
     void showPopup() override {
-        if (!FListMade) {
-            FListMade = true;
+        if (!FListMade && FFontChanged) {
             QEvent fontChange(QEvent::FontChange);
-            if (FFontChanged) TWidget<QComboBox>::changeEvent(&fontChange);
+            TWidget<QComboBox>::changeEvent(&fontChange);
         }
+        FListMade = true;
         TWidget<QComboBox>::showPopup();
     }
 

@@ -93,6 +93,16 @@ geometry_of() {
 
 # "X Y W H" of the window's client area on the screen.
 client_of() { geometry_of "$1"; }
+# The chooser (a window titled "Kadrowanie") gets the keyboard with the pointer over it (twm gives it
+# to the window under the pointer) and closes on Esc.
+escape_closes_chooser() {
+  local cx cy _
+  read -r cx cy _ _ <<<"$(client_of "$1")"
+  xdotool mousemove $((cx + 100)) $((cy + 20))
+  wait_for 10 has_keyboard Kadrowanie
+  xdotool key Escape
+  wait_for 10 gone Kadrowanie
+}
 
 # "X Y W H" of the window with the frame a window manager put around it, borders included unless
 # $2 is "inside".
@@ -180,11 +190,7 @@ click_in "$(window_named "Podgląd fotogadżetu")" 320 309
 wait_for 10 gone "Podgląd fotogadżetu"
 echo "a click on the photo closed the gift preview"
 # twm gives the keyboard to the window under the pointer: the pointer goes back to the chooser.
-read -r cx cy cw ch <<<"$(client_of "$chooser")"
-xdotool mousemove $((cx + 100)) $((cy + 20))
-wait_for 10 has_keyboard Kadrowanie
-xdotool key Escape
-wait_for 10 gone Kadrowanie
+escape_closes_chooser "$chooser"
 echo "Esc closed the chooser"
 
 # ---- the crop chooser ----
@@ -205,11 +211,7 @@ if [ "$SCREEN_W" -ge 1600 ] && overlap "$chooser_frame" "$view"; then
   fail "the crop chooser ($chooser_frame) covers the photo's view ($view) though the screen has room off it"
 fi
 echo "the crop chooser ($chooser_frame) covers no tool button ($tools) nor zoom control"
-read -r cx cy cw ch <<<"$(client_of "$chooser")"
-xdotool mousemove $((cx + 100)) $((cy + 20))
-wait_for 10 has_keyboard Kadrowanie
-xdotool key Escape
-wait_for 10 gone Kadrowanie
+escape_closes_chooser "$chooser"
 
 # ---- the folder picker: a folder dragged onto another ----
 click_in "$main" $((31 + 16)) $((118 + 16)) # the folder button
