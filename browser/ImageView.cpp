@@ -67,12 +67,9 @@ void TThumb::DrawFrame() {
     Changed();
 }
 
-void TThumb::ShowPicture(const PxImage* picture, int left, int top) {
+void TThumb::ShowPicture(std::unique_ptr<const PxImage> picture, int left, int top) {
     Picture.Fill = View->CellColor;
-    if (picture)
-        Picture.Keep(*picture, left, top);
-    else
-        Picture.Bits.clear();
+    Picture.Keep(std::move(picture), left, top);
     Picture.RingsOnTop = false;
     Picture.ShowsPlaceholder = false;
     Changed();

@@ -59,14 +59,14 @@ using TBeforeThumbDropEvent =
 // rings. The rings are drawn over the photo after a selection change, under it when the photo came
 // last (its last row and column may then cover the innermost ring on the right and at the bottom).
 struct TThumbPicture {
-    int Left = 0, Top = 0, Width = 0, Height = 0, RowBytes = 0;  // in the box's own coordinates
-    std::vector<uint8_t> Bits;                                   // empty: no photo
-    plat::TColor Fill = plat::clWhite;                           // a new box is white inside
+    int Left = 0, Top = 0;                 // in the box's own coordinates
+    std::unique_ptr<const PxImage> Photo;  // null: no photo
+    plat::TColor Fill = plat::clWhite;     // a new box is white inside
     bool RingsOnTop = false;
     bool ShowsPlaceholder = false;  // the view's placeholder is drawn over the box
 
-    // Keeps a 24-bit picture's rows (any other depth keeps none).
-    void Keep(const PxImage& picture, int left, int top);
+    // Keeps a 24-bit picture (any other depth, or none, leaves the box without photo).
+    void Keep(std::unique_ptr<const PxImage> picture, int left, int top);
     plat::TDib Dib() const;
 };
 
@@ -141,7 +141,7 @@ class TThumb : public plat::TObject {
     void DrawPicture(plat::TCanvas& canvas, int x, int y) const;
     // Fills the box with the cell colour and shows a 24-bit picture (none: the empty box) at
     // (left, top) of the box.
-    void ShowPicture(const PxImage* picture, int left, int top);
+    void ShowPicture(std::unique_ptr<const PxImage> picture, int left, int top);
     void UpdateCaption();
     void SetTitle(const std::string& title);
     void SetDescription(const std::string& description);
@@ -173,9 +173,11 @@ class TThumb : public plat::TObject {
     bool ReloadImage(const PxImage& bitmap);
     void CopyToBitmap(plat::TBitmap& bitmap) const;
     // What the loader made of the file at path: false, changing nothing, when it could not be opened.
-    bool LoadFromResult(const std::string& path, const PxThumbnailPicture& photo);
+    // The picture is taken over, not copied: the thumbs of a folder would otherwise copy every one
+    // on the user-interface thread.
+    bool LoadFromResult(const std::string& path, PxThumbnailPicture photo);
     // Fills the picture box and shows the loader's picture fitted into it (nothing when not decoded).
-    void DrawGdiplusImage(const PxThumbnailPicture& photo);
+    void DrawGdiplusImage(PxThumbnailPicture& photo);
     // ---- end of the loading family ----
 };
 

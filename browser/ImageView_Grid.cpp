@@ -30,20 +30,16 @@ bool Meets(const plat::TRect& a, const plat::TRect& b) {
 // ---------------------------------------------------------------------------------------------
 // TThumbPicture
 
-void TThumbPicture::Keep(const PxImage& picture, int left, int top) {
+void TThumbPicture::Keep(std::unique_ptr<const PxImage> picture, int left, int top) {
     Left = left;
     Top = top;
-    const bool kept = picture.IsValid() && picture.GetBpp() == 24;
-    Width = kept ? picture.GetWidth() : 0;
-    Height = kept ? picture.GetHeight() : 0;
-    RowBytes = kept ? picture.GetRowBytes() : 0;
-    Bits.assign(picture.GetBits(), picture.GetBits() + (kept ? size_t(RowBytes) * size_t(Height) : 0));
-    Bits.shrink_to_fit();
+    const bool kept = picture && picture->IsValid() && picture->GetBpp() == 24;
+    Photo = kept ? std::move(picture) : nullptr;
 }
 
 plat::TDib TThumbPicture::Dib() const {
     // The bitmap only reads the rows.
-    return {Width, Height, 24, RowBytes, const_cast<uint8_t*>(Bits.data())};
+    return {Photo->GetWidth(), Photo->GetHeight(), 24, Photo->GetRowBytes(), Photo->GetBits()};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -65,8 +61,7 @@ void TThumb::DrawPicture(plat::TCanvas& canvas, int x, int y) const {
             for (int i = frame; i < c; ++i) boxCanvas.FrameRect({i, i, W - i, H - i});
         };
         if (!Picture.RingsOnTop) rings();
-        if (!Picture.Bits.empty())
-            boxCanvas.Draw(Picture.Left, Picture.Top, plat::TBitmap::FromDib(Picture.Dib()));
+        if (Picture.Photo) boxCanvas.Draw(Picture.Left, Picture.Top, plat::TBitmap::FromDib(Picture.Dib()));
         if (Picture.RingsOnTop) rings();
         const plat::TBitmap& placeholder = View->Placeholder;
         if (Picture.ShowsPlaceholder && placeholder.Width() > 0 && placeholder.Height() > 0) {

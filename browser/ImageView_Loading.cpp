@@ -15,10 +15,6 @@
 
 namespace {
 
-// How many files a folder load keeps queued beyond the one it waits for: enough to keep every
-// worker busy, few enough that a slow user-interface thread does not pile up pictures.
-constexpr int kLoadAhead = 64;
-
 std::string WithDelimiter(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
@@ -88,7 +84,7 @@ bool TThumb::LoadFromFile(const std::string& path) {
     return LoadFromResult(path, MakeThumbnail(path, View->ThumbWidth, View->ThumbHeight));
 }
 
-bool TThumb::LoadFromResult(const std::string& path, const PxThumbnailPicture& photo) {
+bool TThumb::LoadFromResult(const std::string& path, PxThumbnailPicture photo) {
     if (!photo.Opened) return false;
     FileSize = photo.FileSize;
     PendingPicture.reset();
@@ -103,12 +99,12 @@ bool TThumb::LoadFromResult(const std::string& path, const PxThumbnailPicture& p
     return true;
 }
 
-void TThumb::DrawGdiplusImage(const PxThumbnailPicture& photo) {
+void TThumb::DrawGdiplusImage(PxThumbnailPicture& photo) {
     const int c = int(View->FrameWidth + View->BorderWidth);
     plat::TRect rect{c, c, c, c};
     FitSize(photo.ImageWidth, photo.ImageHeight, rect);
     // A file that opened but did not decode shows the empty picture box.
-    ShowPicture(photo.Picture.get(), rect.Left, rect.Top);
+    ShowPicture(std::move(photo.Picture), rect.Left, rect.Top);
 }
 
 void TThumb::DrawImage(PxImage& image) {
@@ -118,7 +114,8 @@ void TThumb::DrawImage(PxImage& image) {
     const int tw = std::max(1, rect.ExclusiveWidth() - 1), th = std::max(1, rect.ExclusiveHeight() - 1);
     const bool resampled = View->SmoothResample ? ResampleThumbnailSmooth(&image, tw, th)
                                                 : ResampleThumbnailFast(&image, tw, th);
-    ShowPicture(resampled ? &image : nullptr, rect.Left, rect.Top);
+    ShowPicture(resampled ? std::make_unique<PxImage>(image, true, false, false) : nullptr, rect.Left,
+                rect.Top);
     DrawFrame();
 }
 
@@ -246,12 +243,13 @@ unsigned TImageView::LoadFolder(const std::string& folder) {
     const auto job = [&](unsigned i) {
         return ThumbJob{int(i), generation, path + names[i], ThumbWidth, ThumbHeight};
     };
+    const unsigned ahead = Loader.JobsAhead();
     const auto submit = [&](unsigned i) {
         if (i < n) Loader.Submit(job(i));
     };
     if (!DeferredLoading) {
         std::vector<ThumbJob> first;
-        for (unsigned i = 0; i < std::min<unsigned>(n, kLoadAhead); ++i) first.push_back(job(i));
+        for (unsigned i = 0; i < std::min(n, ahead); ++i) first.push_back(job(i));
         Loader.Submit(std::move(first));
     }
     const plat::TObjectPtr<TImageView> alive(this);
@@ -265,8 +263,8 @@ unsigned TImageView::LoadFolder(const std::string& folder) {
             thumb->DrawPlaceholder();
         } else {
             const std::unique_ptr<ThumbResult> photo = Loader.Take(generation, int(i));
-            submit(i + kLoadAhead);
-            if (!photo || !thumb->LoadFromResult(path + names[i], *photo)) thumb.reset();
+            submit(i + ahead);
+            if (!photo || !thumb->LoadFromResult(path + names[i], std::move(*photo))) thumb.reset();
         }
         if (thumb && !replaced) {
             Folder = path;

@@ -15,6 +15,8 @@ uint64_t ThumbnailLoader::NewGeneration() {
         std::lock_guard lock(Mutex);
         ++CurrentGeneration;
         ReleasedUpTo = -1;
+        TakenInGeneration = 0;
+        LastRelease = Clock::now();
         Queue.clear();
         Results.clear();
         Submitted.clear();
@@ -78,39 +80,45 @@ std::unique_ptr<ThumbResult> ThumbnailLoader::Take(uint64_t generation, int inde
     if (generation != CurrentGeneration || !Submitted.contains(index)) return nullptr;
     Awaited = index;
     while (!ReadyToTake(index)) {
-        // A result that came alone is taken after a short wait all the same, so that the progress
-        // goes on while a large photo holds the batch up.
-        if (ResultReady.wait_for(lock, kLoneResultWait) == std::cv_status::timeout && Results.contains(index))
-            ReleasedUpTo = ReadyRun(index).Last;
+        // Once the pace is up, the worker that hands the awaited result in wakes this thread.
+        const Clock::time_point paceUp = LastRelease + kTakePace;
+        if (Clock::now() < paceUp)
+            ResultReady.wait_until(lock, paceUp);
+        else
+            ResultReady.wait(lock);
     }
     Awaited = -1;
+    ++TakenInGeneration;
     std::unique_ptr<ThumbResult> result = std::move(Results[index]);
     Results.erase(index);
     Submitted.erase(index);
     return result;
 }
 
-// In the order of the indexes submitted, which need not follow each other (the send window submits
-// only the ticked photos).
-ThumbnailLoader::TReadyRun ThumbnailLoader::ReadyRun(int index) const {
-    TReadyRun run{0, index - 1};
-    for (auto it = Submitted.lower_bound(index);
-         it != Submitted.end() && run.Count < kWakeBatch && Results.contains(*it); ++it) {
-        ++run.Count;
-        run.Last = *it;
-    }
-    return run;
+// The last of the results ready in a row from that index on, in the order of the indexes submitted,
+// which need not follow each other (the send window submits only the ticked photos).
+int ThumbnailLoader::LastReadyInRow(int index) const {
+    int last = index - 1;
+    for (auto it = Submitted.lower_bound(index); it != Submitted.end() && Results.contains(*it); ++it)
+        last = *it;
+    return last;
 }
 
-// The waiting thread is woken for a batch of results in a row: waking it for every photo would take a
-// processor from the workers as often. Once no job waits for a worker, processors fall idle and each
-// result is taken as it comes. A batch is taken without waiting again.
+// While jobs are queued, every processor is busy making pictures, and waking the waiting thread takes
+// one from a worker: it is woken at the pace, for every result ready in a row by then. The first
+// results come out as they are made all the same: the progress window appears with the second photo,
+// and making and showing a window takes the user-interface thread milliseconds on an X server, better
+// spent while the workers have the folder ahead of them than at its end. Once no job waits for a
+// worker, processors fall idle and each result is taken as it comes. Results released together are
+// taken without waiting again.
 bool ThumbnailLoader::ReadyToTake(int index) {
     if (!Results.contains(index)) return false;
     if (index <= ReleasedUpTo) return true;
-    const TReadyRun run = ReadyRun(index);
-    if (run.Count < kWakeBatch && !Queue.empty()) return false;
-    ReleasedUpTo = run.Last;
+    const Clock::time_point now = Clock::now();
+    const bool prompt = TakenInGeneration < kPromptResults;
+    if (!prompt && !Queue.empty() && now - LastRelease < kTakePace) return false;
+    ReleasedUpTo = prompt ? index : LastReadyInRow(index);
+    LastRelease = now;
     return true;
 }
 

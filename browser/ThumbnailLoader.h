@@ -60,6 +60,10 @@ class ThumbnailLoader {
     // since the loader was made.
     unsigned MakingCount() const;
     unsigned StoppedCount() const;
+    // How many jobs a caller taking results one by one keeps queued beyond the one it waits for:
+    // enough for every worker to stay busy from one take to the next (a worker makes some twenty
+    // small photos in that time), few enough that the pictures waiting stay a few megabytes.
+    unsigned JobsAhead() const { return WorkerCount * kJobsAheadPerWorker; }
 
     // Test seam: a worker calls it with each job whose picture it has made, before handing the
     // result in, so a test can hold it there while the folder changes. Set before the first
@@ -67,19 +71,16 @@ class ThumbnailLoader {
     std::function<void(const ThumbJob&)> PictureMadeForTest;
 
   private:
-    // Results in a row that wake the thread waiting in Take, and how long it waits at most for a batch
-    // once its result is there.
-    static constexpr int kWakeBatch = 16;
-    static constexpr std::chrono::milliseconds kLoneResultWait{10};
-
-    // The results ready in a row from an index on: how many (up to kWakeBatch) and the last index.
-    struct TReadyRun {
-        int Count;
-        int Last;
-    };
+    using Clock = std::chrono::steady_clock;
+    // While jobs are queued, the thread waiting in Take is woken no more often than this: as often
+    // as the progress window draws, so that a load does not take a processor from the workers for
+    // reports nobody sees.
+    static constexpr std::chrono::milliseconds kTakePace{30};
+    static constexpr unsigned kJobsAheadPerWorker = 64;
+    static constexpr unsigned kPromptResults = 2;  // taken as they are made, whatever the pace
 
     void Work();
-    TReadyRun ReadyRun(int index) const;
+    int LastReadyInRow(int index) const;
     bool ReadyToTake(int index);
     void StopWorkers();
 
@@ -92,8 +93,10 @@ class ThumbnailLoader {
     std::set<int> Submitted;  // indexes queued, being made or waiting to be taken
     std::vector<std::thread> Workers;
     uint64_t CurrentGeneration = 1;
-    int Awaited = -1;       // the index Take waits for, -1 while it waits for none
-    int ReleasedUpTo = -1;  // results up to this index are taken without waiting for a batch
+    int Awaited = -1;                // the index Take waits for, -1 while it waits for none
+    int ReleasedUpTo = -1;           // results up to this index are taken without waiting
+    Clock::time_point LastRelease;   // when results were last released, or the generation began
+    unsigned TakenInGeneration = 0;  // results handed out since the generation began
     bool Stopping = false;
     unsigned Making = 0;
     unsigned Stopped = 0;

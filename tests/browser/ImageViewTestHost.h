@@ -31,9 +31,9 @@ inline void PaintPicture(TThumb& thumb, const QImage& picture) {
     painter.drawImage(0, 0, scaled);
     painter.end();
     const plat::TBitmap bitmap(opaque);
-    PxImage pixels;
-    if (!pixels.CreateFromBitmapHandle(&bitmap)) throw std::runtime_error("the test picture was not made");
-    thumb.ShowPicture(&pixels, box.x() + (box.width() - scaled.width()) / 2,
+    auto pixels = std::make_unique<PxImage>();
+    if (!pixels->CreateFromBitmapHandle(&bitmap)) throw std::runtime_error("the test picture was not made");
+    thumb.ShowPicture(std::move(pixels), box.x() + (box.width() - scaled.width()) / 2,
                       box.y() + (box.height() - scaled.height()) / 2);
 }
 

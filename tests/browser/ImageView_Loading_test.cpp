@@ -13,6 +13,7 @@
 #include "ImageViewTestHost.h"
 #include "app/Strconv.h"
 #include "browser/ImageView.h"
+#include "image/PxThumbnail.h"
 #include "platform/ProgramDir.h"
 #include "support/EventWait.h"
 #include "support/Render.h"
@@ -169,6 +170,18 @@ TEST_F(ImageViewLoading, LoadsAFolderInListingOrderWithProgressSizesAndPictures)
     ExpectColour(PictureAt(tall, 59, 35), kWhite);
     // A file that opens but does not decode shows the empty box.
     ExpectColour(PictureAt(*View->GetItem(3), 35, 35), kWhite);
+}
+
+// A thumb keeps the picture the loader made, not a copy: copying every thumbnail of a folder on the
+// user-interface thread took it as long again as the rest of handling the photo.
+TEST_F(ImageViewLoading, AThumbKeepsTheLoadersPictureItself) {
+    PxThumbnailPicture photo = MakeThumbnail(Fixture("exif_fit.jpg"), 68, 68);
+    ASSERT_TRUE(photo.Picture);
+    const PxImage* made = photo.Picture.get();
+    TThumb thumb(View.get());
+    ASSERT_TRUE(thumb.LoadFromResult(Fixture("exif_fit.jpg"), std::move(photo)));
+    EXPECT_EQ(thumb.Picture.Photo.get(), made);
+    ExpectColour(PictureAt(thumb, 35, 35), kRed);
 }
 
 TEST_F(ImageViewLoading, ProgressFollowsFileOrderWhenLaterFilesDecodeFirst) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +22,19 @@ namespace {
 std::string Fixture(const std::string& name) {
     return std::string(ORVELLE_TEST_DATA_DIR) + "/browser/" + name;
 }
+
+// Holds the worker at the photo of that index, once it is made, until released. Made before the
+// loader, so that it outlives the workers that call it.
+struct WorkerHold {
+    std::function<void(const ThumbJob&)> At(int index) {
+        return [this, index](const ThumbJob& job) {
+            if (job.Index != index) return;
+            Held = true;
+            while (!Release) std::this_thread::yield();
+        };
+    }
+    std::atomic<bool> Held{false}, Release{false};
+};
 
 // The threads of this process.
 int ThreadCount() {
@@ -79,8 +93,8 @@ TEST(ThumbnailLoader, NewGenerationDropsTheOldFolder) {
 // A picture whose folder was left while it was being made is never handed out for the next
 // folder, though the same index is asked for there: the worker is held after making it until the
 // folder has changed, and the next folder's worker is held after making its picture until the take
-// has had its chance to hand out whatever was stored for the index (an old picture would come out
-// within the lone-result wait), or long enough to show that the take is waiting for the new one.
+// has had its chance to hand out whatever was stored for the index (with no job queued, an old
+// picture would come out at once), or long enough to show that the take is waiting for the new one.
 TEST(ThumbnailLoader, APictureOfAFolderLeftWhileItWasMadeIsNeverHandedOutForTheNext) {
     ThumbnailLoader loader(1);
     const uint64_t old = loader.NewGeneration();
@@ -126,21 +140,24 @@ TEST(ThumbnailLoader, GoesAwayWithJobsQueued) {
     EXPECT_EQ(ThreadCount(), threadsBefore);
 }
 
-// Results wake the waiting thread a batch at a time, but a result whose followers are held up by a
-// slow photo is still handed out, with jobs still queued: the progress never waits for the slow one.
+// Results wake the waiting thread at the pace, and a result whose followers are held up by a slow
+// photo is handed out then all the same, with jobs still queued: the progress never waits for the
+// slow one (the first two come out as they are made anyway; the third is the one held up behind).
 TEST(ThumbnailLoader, AResultComesOutWhileTheNextPhotoIsHeldUp) {
     ThumbnailLoader loader(1);
     const uint64_t generation = loader.NewGeneration();
     std::atomic<bool> release{false};
     loader.PictureMadeForTest = [&](const ThumbJob& job) {
-        if (job.Index == 1)
+        if (job.Index == 3)
             while (!release) std::this_thread::yield();
     };
     for (int i = 0; i < 40; ++i) loader.Submit(ThumbJob{i, generation, Fixture("plain.jpg"), 68, 68});
-    const std::unique_ptr<ThumbResult> first = loader.Take(generation, 0);
-    EXPECT_TRUE(first && first->Picture);
+    for (int i = 0; i < 3; ++i) {
+        const std::unique_ptr<ThumbResult> r = loader.Take(generation, i);
+        EXPECT_TRUE(r && r->Picture) << i;
+    }
     release = true;
-    for (int i = 1; i < 40; ++i) {
+    for (int i = 3; i < 40; ++i) {
         SCOPED_TRACE(i);
         const std::unique_ptr<ThumbResult> r = loader.Take(generation, i);
         ASSERT_TRUE(r && r->Picture);
@@ -148,8 +165,50 @@ TEST(ThumbnailLoader, AResultComesOutWhileTheNextPhotoIsHeldUp) {
     }
 }
 
+// The first two results come out as they are made, though jobs are queued: the progress window
+// appears with the second photo, and its making is best done while the workers have the folder
+// ahead of them. The worker is held at the third photo, so the queue never empties.
+TEST(ThumbnailLoader, TheFirstTwoResultsComeOutAsTheyAreMade) {
+    using namespace std::chrono_literals;
+    WorkerHold hold;
+    ThumbnailLoader loader(1);
+    loader.PictureMadeForTest = hold.At(2);
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t generation = loader.NewGeneration();
+    for (int i = 0; i < 6; ++i) loader.Submit(ThumbJob{i, generation, Fixture("grey.jpg"), 68, 68});
+    ASSERT_TRUE(loader.Take(generation, 0));
+    ASSERT_TRUE(loader.Take(generation, 1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30ms);  // the pace not waited out
+    while (!hold.Held) std::this_thread::yield();
+    hold.Release = true;
+    for (int i = 2; i < 6; ++i) ASSERT_TRUE(loader.Take(generation, i)) << i;
+}
+
+// After them, while jobs are queued, results come out at the progress window's pace, every one ready
+// in a row by then at once: waking the waiting thread for each, or for a few, takes a processor from
+// the workers as often. The worker is held at the seventh photo, so the queue never empties.
+TEST(ThumbnailLoader, WhileJobsAreQueuedResultsComeOutTogetherAtThePace) {
+    using namespace std::chrono_literals;
+    WorkerHold hold;
+    ThumbnailLoader loader(1);
+    loader.PictureMadeForTest = hold.At(6);
+    const uint64_t generation = loader.NewGeneration();
+    for (int i = 0; i < 12; ++i) loader.Submit(ThumbJob{i, generation, Fixture("grey.jpg"), 68, 68});
+    while (!hold.Held) std::this_thread::yield();
+    ASSERT_TRUE(loader.Take(generation, 0));
+    ASSERT_TRUE(loader.Take(generation, 1));
+    const auto prompt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(loader.Take(generation, 2));
+    const auto paced = std::chrono::steady_clock::now();
+    EXPECT_GE(paced - prompt, 29ms);  // the pace runs from the second result's release
+    for (int i = 3; i < 6; ++i) ASSERT_TRUE(loader.Take(generation, i)) << i;
+    EXPECT_LT(std::chrono::steady_clock::now() - paced, 30ms);  // no pace waited out for each
+    hold.Release = true;
+    for (int i = 6; i < 12; ++i) ASSERT_TRUE(loader.Take(generation, i)) << i;
+}
+
 // The send window submits only the ticked photos: a batch is results in a row among the indexes
-// submitted, not among all numbers, or every take would wait out the lone-result delay.
+// submitted, not among all numbers, or every take would wait out the pace.
 TEST(ThumbnailLoader, ABatchSkipsTheIndexesNeverSubmitted) {
     ThumbnailLoader loader(1);
     const uint64_t generation = loader.NewGeneration();
@@ -167,7 +226,7 @@ TEST(ThumbnailLoader, ABatchSkipsTheIndexesNeverSubmitted) {
     for (int i = 0; i < kReady; ++i) ASSERT_TRUE(loader.Take(generation, 2 * i));
     const auto waited = std::chrono::steady_clock::now() - start;
     release = true;
-    // Waiting out the delay for each would take 400 ms; the last few ready wait it out once.
+    // Waiting out the pace for each would take over a second; the first take waits it out once.
     EXPECT_LT(waited, std::chrono::milliseconds(250));
 }
 
@@ -197,10 +256,10 @@ TEST(ThumbnailLoader, ABatchIsMadeWholeAndALaterOneWakesTheIdleWorkers) {
     for (int i = 8; i < 16; ++i) EXPECT_TRUE(loader.Take(current, i)) << i;
 }
 
-// The last photos of a folder, fewer than a batch, are taken as soon as they are made: with no job
-// left in the queue no batch can grow, and waiting for one would hold every folder's end up by the
-// lone-result wait (10 ms). Each round's results are all stored before the take asks for them.
-TEST(ThumbnailLoader, TheLastResultsOfAFolderAreTakenWithoutTheBatchWait) {
+// The last photos of a folder are taken as soon as they are made: with no job left in the queue the
+// processors fall idle, and waiting out the pace would hold every folder's end up by 30 ms. Each
+// round's results are all stored before the take asks for them.
+TEST(ThumbnailLoader, TheLastResultsOfAFolderAreTakenWithoutWaitingOutThePace) {
     ThumbnailLoader loader(1);
     std::atomic<int> made{0};
     loader.PictureMadeForTest = [&](const ThumbJob&) { ++made; };
