@@ -28,7 +28,10 @@ int main(int argc, char** argv) {
     const bench::MainSteps& steps = bench::Steps();
     std::unique_ptr<plat::TToolkitScope> toolkit;
     if (steps.Windows) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Offscreen unless ORVELLE_BENCH_PLATFORM names the platform (xcb, with DISPLAY: the X server
+        // the program draws on, where making and showing a window costs more).
+        const QByteArray platform = qgetenv("ORVELLE_BENCH_PLATFORM");
+        qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
         toolkit = std::make_unique<plat::TToolkitScope>(argc, argv);
     }
     if (steps.OtherRun)
