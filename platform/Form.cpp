@@ -450,6 +450,8 @@ void TForm::RefreshNow() {
 // a step draws only that, and a window that has just appeared its first paint: a whole repaint would
 // draw the unchanged rest again.
 void TForm::RefreshAtPace(bool now) {
+    // A hidden window has nothing to draw (the progress window is made a photo before it shows).
+    if (!Showing()) return;
     if (!now && SteadyNow() - FLastRefresh < std::chrono::milliseconds(kRefreshPaceMs)) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FLastRefresh = SteadyNow();

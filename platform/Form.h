@@ -135,7 +135,8 @@ class TForm : public TControl {
     void RefreshNow();
     // For a long action that reports many small steps: draws what the step changed and lets pending
     // non-input events run, at once when `now` (the first and the last step) or when the window has
-    // not been refreshed for kRefreshPaceMs (on the steady clock of platform/Clock.h), else nothing.
+    // not been refreshed for kRefreshPaceMs (on the steady clock of platform/Clock.h), else nothing;
+    // nothing at all while the window is hidden.
     // A folder of small photos reports steps far faster than anyone can follow them; drawing every
     // one would cost more than the work it reports.
     void RefreshAtPace(bool now);

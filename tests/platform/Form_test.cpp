@@ -145,6 +145,19 @@ TEST(Form, RefreshNowPaintsAtOnce) {
     EXPECT_EQ(paints, before + 1);
 }
 
+// A paced refresh of a hidden window does nothing, not even run the events waiting (the progress
+// window is made a photo before it shows); shown, it lets them run.
+TEST(Form, APacedRefreshOfAHiddenWindowDoesNothing) {
+    TForm form;
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    form.RefreshAtPace(true);
+    EXPECT_FALSE(ran);
+    WidgetOf(&form)->show();
+    form.RefreshAtPace(true);
+    EXPECT_TRUE(ran);
+}
+
 TEST(Form, BorderAndFormStylesGiveTheWindowFlags) {
     TForm form;
     form.SetFormStyle(fsStayOnTop);
