@@ -167,21 +167,28 @@ TEST(ThumbnailLoader, AResultComesOutWhileTheNextPhotoIsHeldUp) {
 
 // The first two results come out as they are made, though jobs are queued: the progress window
 // appears with the second photo, and its making is best done while the workers have the folder
-// ahead of them. The worker is held at the third photo, so the queue never empties.
+// ahead of them. The worker is held once it has made the second photo, so the queue cannot empty
+// before the first take; either take waiting out the pace (30 ms) would take far longer than the
+// bounds here.
 TEST(ThumbnailLoader, TheFirstTwoResultsComeOutAsTheyAreMade) {
     using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
     WorkerHold hold;
     ThumbnailLoader loader(1);
-    loader.PictureMadeForTest = hold.At(2);
-    const auto start = std::chrono::steady_clock::now();
+    loader.PictureMadeForTest = hold.At(1);
     const uint64_t generation = loader.NewGeneration();
-    for (int i = 0; i < 6; ++i) loader.Submit(ThumbJob{i, generation, Fixture("grey.jpg"), 68, 68});
-    ASSERT_TRUE(loader.Take(generation, 0));
-    ASSERT_TRUE(loader.Take(generation, 1));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 30ms);  // the pace not waited out
+    // Enough photos that, with the worker let go, the queue does not run dry within the pace.
+    constexpr int kPhotos = 300;
+    for (int i = 0; i < kPhotos; ++i) loader.Submit(ThumbJob{i, generation, Fixture("grey.jpg"), 68, 68});
     while (!hold.Held) std::this_thread::yield();
+    Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(loader.Take(generation, 0));
+    EXPECT_LT(Clock::now() - asked, 15ms);
     hold.Release = true;
-    for (int i = 2; i < 6; ++i) ASSERT_TRUE(loader.Take(generation, i)) << i;
+    asked = Clock::now();
+    ASSERT_TRUE(loader.Take(generation, 1));
+    EXPECT_LT(Clock::now() - asked, 15ms);
+    for (int i = 2; i < kPhotos; ++i) ASSERT_TRUE(loader.Take(generation, i)) << i;
 }
 
 // After them, while jobs are queued, results come out at the progress window's pace, every one ready
