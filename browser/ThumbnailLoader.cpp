@@ -2,8 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/Form.h"
 #include "platform/Processors.h"
 #include "platform/VectorState.h"
+
+namespace {
+
+// While jobs are queued, the thread waiting in Take is woken no more often than the progress window
+// draws, so that a load does not take a processor from the workers for reports nobody sees.
+constexpr std::chrono::milliseconds kTakePace{plat::TForm::kRefreshPaceMs};
+
+}  // namespace
 
 ThumbnailLoader::ThumbnailLoader(unsigned workers)
     : WorkerCount(workers ? workers : plat::UsableProcessorCount()) {}

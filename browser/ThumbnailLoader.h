@@ -72,10 +72,6 @@ class ThumbnailLoader {
 
   private:
     using Clock = std::chrono::steady_clock;
-    // While jobs are queued, the thread waiting in Take is woken no more often than this: as often
-    // as the progress window draws, so that a load does not take a processor from the workers for
-    // reports nobody sees.
-    static constexpr std::chrono::milliseconds kTakePace{30};
     static constexpr unsigned kJobsAheadPerWorker = 64;
     static constexpr unsigned kPromptResults = 2;  // taken as they are made, whatever the pace
 

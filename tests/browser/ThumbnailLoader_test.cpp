@@ -144,19 +144,16 @@ TEST(ThumbnailLoader, GoesAwayWithJobsQueued) {
 // photo is handed out then all the same, with jobs still queued: the progress never waits for the
 // slow one (the first two come out as they are made anyway; the third is the one held up behind).
 TEST(ThumbnailLoader, AResultComesOutWhileTheNextPhotoIsHeldUp) {
+    WorkerHold hold;
     ThumbnailLoader loader(1);
     const uint64_t generation = loader.NewGeneration();
-    std::atomic<bool> release{false};
-    loader.PictureMadeForTest = [&](const ThumbJob& job) {
-        if (job.Index == 3)
-            while (!release) std::this_thread::yield();
-    };
+    loader.PictureMadeForTest = hold.At(3);
     for (int i = 0; i < 40; ++i) loader.Submit(ThumbJob{i, generation, Fixture("plain.jpg"), 68, 68});
     for (int i = 0; i < 3; ++i) {
         const std::unique_ptr<ThumbResult> r = loader.Take(generation, i);
         EXPECT_TRUE(r && r->Picture) << i;
     }
-    release = true;
+    hold.Release = true;
     for (int i = 3; i < 40; ++i) {
         SCOPED_TRACE(i);
         const std::unique_ptr<ThumbResult> r = loader.Take(generation, i);
@@ -217,22 +214,18 @@ TEST(ThumbnailLoader, WhileJobsAreQueuedResultsComeOutTogetherAtThePace) {
 // The send window submits only the ticked photos: a batch is results in a row among the indexes
 // submitted, not among all numbers, or every take would wait out the pace.
 TEST(ThumbnailLoader, ABatchSkipsTheIndexesNeverSubmitted) {
+    WorkerHold hold;
     ThumbnailLoader loader(1);
     const uint64_t generation = loader.NewGeneration();
     constexpr int kReady = 40;  // even indexes 0 .. 78 made before the worker is held
-    std::atomic<bool> held{false}, release{false};
-    loader.PictureMadeForTest = [&](const ThumbJob& job) {
-        if (job.Index != 2 * kReady) return;
-        held = true;
-        while (!release) std::this_thread::yield();
-    };
+    loader.PictureMadeForTest = hold.At(2 * kReady);
     for (int i = 0; i < 2 * kReady + 20; ++i)
         loader.Submit(ThumbJob{2 * i, generation, Fixture("plain.jpg"), 68, 68});
-    while (!held) std::this_thread::yield();
+    while (!hold.Held) std::this_thread::yield();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kReady; ++i) ASSERT_TRUE(loader.Take(generation, 2 * i));
     const auto waited = std::chrono::steady_clock::now() - start;
-    release = true;
+    hold.Release = true;
     // Waiting out the pace for each would take over a second; the first take waits it out once.
     EXPECT_LT(waited, std::chrono::milliseconds(250));
 }
