@@ -17,9 +17,16 @@ constexpr std::chrono::milliseconds kTakePace{plat::TForm::kRefreshPaceMs};
 ThumbnailLoader::ThumbnailLoader(unsigned workers)
     : WorkerCount(workers ? workers : plat::UsableProcessorCount()) {}
 
-ThumbnailLoader::~ThumbnailLoader() { NewGeneration(); }
+ThumbnailLoader::~ThumbnailLoader() {
+    {
+        std::lock_guard lock(Mutex);
+        Queue.clear();
+    }
+    StopWorkers();
+}
 
 uint64_t ThumbnailLoader::NewGeneration() {
+    bool making = false;
     {
         std::lock_guard lock(Mutex);
         ++CurrentGeneration;
@@ -29,8 +36,12 @@ uint64_t ThumbnailLoader::NewGeneration() {
         Queue.clear();
         Results.clear();
         Submitted.clear();
+        making = Making != 0;
     }
-    StopWorkers();
+    // Workers waiting for jobs are kept for the new folder: joining them and starting others would
+    // hold every folder's first pictures back. Only a picture of the old folder still being made
+    // needs them stopped.
+    if (making) StopWorkers();
     return Generation();
 }
 

@@ -35,10 +35,10 @@ struct ThumbResult : PxThumbnailPicture {
 };
 
 // The worker pool: one worker per usable processor (plat::UsableProcessorCount), started with the
-// first job of a generation. A new generation empties the queue, raises the stop signal of the
-// pictures being made (their decoders end at their next row, so the caller does not wait a large
-// photo out), joins the workers and forgets every result, so nothing of an older folder can reach
-// the control.
+// first job and kept while they wait for more. A new generation empties the queue and forgets every
+// result, so nothing of an older folder can reach the control; while pictures of the older folder
+// are being made, it raises their stop signal (their decoders end at their next row, so the caller
+// does not wait a large photo out) and joins the workers.
 class ThumbnailLoader {
   public:
     explicit ThumbnailLoader(unsigned workers = 0);  // 0: one per usable processor
@@ -46,7 +46,8 @@ class ThumbnailLoader {
     ThumbnailLoader(const ThumbnailLoader&) = delete;
     ThumbnailLoader& operator=(const ThumbnailLoader&) = delete;
 
-    // Drops the queued jobs and the results, joins the workers; returns the new generation number.
+    // Drops the queued jobs and the results, joins the workers if any is making a picture; returns the
+    // new generation number.
     uint64_t NewGeneration();
     uint64_t Generation() const;
     // Queues the job; a job of another generation than the current one, or of an index already

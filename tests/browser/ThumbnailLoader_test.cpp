@@ -1,6 +1,7 @@
 #include "browser/ThumbnailLoader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +42,14 @@ struct WorkerHold {
 int ThreadCount() {
     const std::filesystem::directory_iterator tasks("/proc/self/task");
     return static_cast<int>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
+// The threads of this process, by their ids.
+std::set<pid_t> ThreadIds() {
+    std::set<pid_t> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(pid_t(std::stoi(task.path().filename().string())));
+    return ids;
 }
 
 // The bytes this process has read through read calls so far (its "rchar").
@@ -120,6 +130,33 @@ TEST(ThumbnailLoader, APictureOfAFolderLeftWhileItWasMadeIsNeverHandedOutForTheN
     EXPECT_EQ(r->Generation, current);
     ASSERT_TRUE(r->Picture);
     EXPECT_EQ(r->ImageHeight, 300);
+}
+
+// The workers of a folder loaded to its end wait for the next folder's jobs: the next folder's
+// pictures are made by threads that were there before it, none started for it.
+TEST(ThumbnailLoader, WorkersLeftWaitingMakeTheNextFolder) {
+    std::mutex mutex;
+    std::set<pid_t> makers;
+    ThumbnailLoader loader(2);
+    loader.PictureMadeForTest = [&](const ThumbJob&) {
+        std::lock_guard lock(mutex);
+        makers.insert(gettid());
+    };
+    const auto load = [&] {
+        const uint64_t generation = loader.NewGeneration();
+        for (int i = 0; i < 8; ++i) loader.Submit(ThumbJob{i, generation, Fixture("plain.jpg"), 68, 68});
+        for (int i = 0; i < 8; ++i) ASSERT_TRUE(loader.Take(generation, i));
+    };
+    load();
+    const std::set<pid_t> before = ThreadIds();
+    {
+        std::lock_guard lock(mutex);
+        makers.clear();
+    }
+    load();
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(makers.empty());
+    for (const pid_t maker : makers) EXPECT_TRUE(before.contains(maker)) << maker;
 }
 
 TEST(ThumbnailLoader, GoesAwayWithJobsQueued) {
