@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "platform/ControlWidget.h"
 #include "platform/Guard.h"
@@ -40,16 +42,47 @@ QTreeWidgetItem* Row(void* handle) { return static_cast<QTreeWidgetItem*>(handle
 // waits for it: on a machine whose processors the thumbnail workers keep busy that wait can take a
 // time slice of several milliseconds, for a bar that paints in tens of microseconds on this thread.
 // The clip changes no pixel.
+// A new position waits here for the next paint, as a Windows progress bar waits for its paint
+// message: QProgressBar works its text out and tells the accessibility layer at every new value, and
+// repaints at once, which a long action's thousands of small steps paid for on the user-interface
+// thread, most of them never drawn.
 class ClippedProgressBar : public QProgressBar {
+  public:
+    int Position() const { return FPending.value_or(value()); }
+    // A position outside the range is ignored, as QProgressBar ignores it.
+    void SetPosition(int position) {
+        if (position == Position() || position < minimum() || position > maximum()) return;
+        FPending = position;
+        update();
+    }
+    void SetRange(int min, int max) {
+        ApplyPending();
+        setRange(min, max);
+    }
+
   protected:
     void paintEvent(QPaintEvent* event) override {
+        ApplyPending();
         QStylePainter painter(this);
         painter.setClipRegion(event->region());
         QStyleOptionProgressBar option;
         initStyleOption(&option);
         painter.drawControl(QStyle::CE_ProgressBar, option);
     }
+
+  private:
+    // Handed over with updates held off, so that QProgressBar does not paint it again from here.
+    void ApplyPending() {
+        if (!FPending) return;
+        setAttribute(Qt::WA_UpdatesDisabled, true);
+        setValue(*std::exchange(FPending, std::nullopt));
+        setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
+
+    std::optional<int> FPending;
 };
+
+ClippedProgressBar* Bar(QWidget* widget) { return static_cast<ClippedProgressBar*>(widget); }
 
 }  // namespace
 
@@ -59,16 +92,9 @@ TProgressBar::TProgressBar(TControl* parent) : TControl(parent, new TWidget<Clip
     As<QProgressBar>(Widget())->setTextVisible(false);
 }
 
-int TProgressBar::Position() const { return As<QProgressBar>(Widget())->value(); }
-void TProgressBar::SetPosition(int position) {
-    // Drawn with the next paint of its window, as a Windows progress bar waits for its paint message:
-    // QProgressBar would repaint at once, which a long action's thousands of small steps pay for.
-    auto* bar = As<QProgressBar>(Widget());
-    bar->setUpdatesEnabled(false);
-    bar->setValue(position);
-    bar->setUpdatesEnabled(true);
-}
-void TProgressBar::SetRange(int min, int max) { As<QProgressBar>(Widget())->setRange(min, max); }
+int TProgressBar::Position() const { return Bar(Widget())->Position(); }
+void TProgressBar::SetPosition(int position) { Bar(Widget())->SetPosition(position); }
+void TProgressBar::SetRange(int min, int max) { Bar(Widget())->SetRange(min, max); }
 
 bool TProgressBar::SetProperty(const std::string& name, const TPropertyValue& value, const TBindings& bindings) {
     auto* bar = As<QProgressBar>(Widget());

@@ -8,7 +8,6 @@
 #include <QCursor>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
@@ -159,16 +158,19 @@ TEST_F(MainWindowTest, ProgressWindowIsDrawnAsItAppearsAndAtTheLastPhoto) {
     const plat::TSteadyTime stopped = plat::SteadyNow();
     const plat::ScopedClockForTest clock(nullptr, [stopped] { return stopped; });
     struct PaintWatch : QObject {
+        plat::TProgressBar* bar = nullptr;
         std::vector<int> drawn;
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Paint) drawn.push_back(static_cast<QProgressBar*>(watched)->value());
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) drawn.push_back(bar->Position());
             return false;
         }
     } watch;
     const TLoadProgressEvent bound = View().OnLoadProgress;
     View().OnLoadProgress = [&](TImageView* view, unsigned total, unsigned index) {
         bound(view, total, index);
-        if (index == 0) plat::WidgetOf(LoadingWnd->ProgressBar)->installEventFilter(&watch);
+        if (index != 0) return;
+        watch.bar = LoadingWnd->ProgressBar;
+        plat::WidgetOf(watch.bar)->installEventFilter(&watch);
     };
     WhenShown(BrowseFoldersWnd, [this] {
         BrowseFoldersWnd->KitShellFolder->ChDir(Folder.string());

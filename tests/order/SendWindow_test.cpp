@@ -23,6 +23,7 @@
 #include "order/LoginWindow.h"
 #include "order/PriceListUpdate.h"
 #include "order/Pricelist.h"
+#include "platform/Clock.h"
 #include "platform/ControlWidget.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenUrl.h"
@@ -328,6 +329,10 @@ TEST_F(SendWindowTest, TheProgressWindowShowsFromFiveTickedPhotosUpInEqualSteps)
         const QMetaObject::Connection watch = QObject::connect(
             bar, &QProgressBar::valueChanged, [&](int value) { steps.push_back({value, startUp.Visible()}); });
         for (unsigned i = 0; i < FView->GetCount(); ++i) FView->GetItem(i)->SetChecked(i % 2 == 0 && i / 2 < tickedWanted);
+        // A clock that moves a second at every reading: every step is past the window's pace, so
+        // every step is drawn, and Qt's bar is handed each position as it is drawn.
+        plat::TSteadyTime now = plat::SteadyNow();
+        const plat::ScopedClockForTest clock(nullptr, [&now] { return now += std::chrono::seconds(1); });
         FSend.PrepareFrames(FView);
         QObject::disconnect(watch);
         EXPECT_EQ(LoadingWnd.get(), nullptr);  // the shared pointer is cleared at the end

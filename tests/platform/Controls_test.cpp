@@ -113,6 +113,26 @@ TEST(Controls, ProgressBarPaintsAsQtsOwnBar) {
     }
 }
 
+// A long action moves the bar thousands of times between two paints: each new position waits for
+// the paint, where Qt's bar gets it once (its value, its signal), and a position outside the range
+// is ignored as Qt's bar ignores it.
+TEST(Controls, ProgressBarHandsItsPositionToQtsBarOnlyWhenPainted) {
+    TProgressBar bar(nullptr);
+    bar.SetBounds(0, 0, 337, 25);
+    auto* qtBar = static_cast<QProgressBar*>(WidgetOf(&bar));
+    std::vector<int> handed;
+    QObject::connect(qtBar, &QProgressBar::valueChanged, [&](int value) { handed.push_back(value); });
+    for (int position = 1; position <= 60; ++position) bar.SetPosition(position);
+    bar.SetPosition(150);
+    EXPECT_EQ(bar.Position(), 60);
+    EXPECT_TRUE(handed.empty());
+    const QImage picture = testsupport::Render(bar);
+    EXPECT_EQ(handed, std::vector<int>{60});
+    EXPECT_EQ(qtBar->value(), 60);
+    EXPECT_EQ(bar.Position(), 60);
+    EXPECT_NE(testsupport::PixelAt(picture, 84, 12), testsupport::PixelAt(picture, 300, 12));  // 60 % full
+}
+
 // Qt's raster engine hands a large unclipped antialiased fill to its global thread pool and waits
 // for it. The bar paints on its own thread: with every thread of that pool busy, as a loaded
 // machine keeps them from running, its paint is not held up.
