@@ -133,11 +133,11 @@ TForm::TForm(TControl* owner) : TControl(nullptr, new FormWidget(this, WidgetOf(
 TForm::~TForm() { qApp->removeEventFilter(this); }
 
 void TForm::LoadForm(const std::string& formName, const TBindings& bindings) {
-    const std::unique_ptr<TObjectDescription> description = LoadFormDescription(formName);
+    const TObjectDescription& description = LoadFormDescription(formName);
     // The window shown first has its pictures ready when it shows, decoded while it and the
     // other windows are made.
-    if (Application()->MainForm() == nullptr) FArtworkDecoding = DecodeArtworkMeanwhile(*description);
-    BuildForm(*this, *description, formName, bindings);
+    if (Application()->MainForm() == nullptr) FArtworkDecoding = DecodeArtworkMeanwhile(description);
+    BuildForm(*this, description, formName, bindings);
 }
 
 void TForm::SetCaption(const std::string& caption) {

@@ -127,7 +127,7 @@ void RegisterControlClass(const std::string& className, TControlFactory factory)
 }
 
 void LoadForm(TControl& root, const std::string& formName, const TBindings& bindings) {
-    BuildForm(root, *LoadFormDescription(formName), formName, bindings);
+    BuildForm(root, LoadFormDescription(formName), formName, bindings);
 }
 
 void BuildForm(TControl& root, const TObjectDescription& description, const std::string& formName,

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <cctype>
 #include <charconv>
+#include <map>
+#include <mutex>
 
 namespace plat {
 
@@ -245,10 +247,17 @@ std::unique_ptr<TObjectDescription> ParseFormDescription(const std::string& text
 
 bool HasFormDescription(const std::string& formName) { return QFile::exists(ResourcePath(formName)); }
 
-std::unique_ptr<TObjectDescription> LoadFormDescription(const std::string& formName) {
-    QFile file(ResourcePath(formName));
-    if (!file.open(QIODevice::ReadOnly)) throw Exception("Form description " + formName + " not found");
-    return ParseFormDescription(file.readAll().toStdString(), formName);
+const TObjectDescription& LoadFormDescription(const std::string& formName) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<const TObjectDescription>> parsed;
+    const std::lock_guard lock(mutex);
+    std::unique_ptr<const TObjectDescription>& description = parsed[formName];
+    if (!description) {
+        QFile file(ResourcePath(formName));
+        if (!file.open(QIODevice::ReadOnly)) throw Exception("Form description " + formName + " not found");
+        description = ParseFormDescription(file.readAll().toStdString(), formName);
+    }
+    return *description;
 }
 
 const std::any* TBindings::FindHandler(const std::string& name) const {

@@ -80,8 +80,10 @@ struct TObjectDescription {
 
 // Parses a description; throws plat::Exception naming the form and the line.
 std::unique_ptr<TObjectDescription> ParseFormDescription(const std::string& text, const std::string& formName);
-// The description compiled into the program from forms/<formName>.dfm; throws when there is none.
-std::unique_ptr<TObjectDescription> LoadFormDescription(const std::string& formName);
+// The description compiled into the program from forms/<formName>.dfm, read once and kept for the
+// process's life (a window made again, or a frame made for every photo, finds it parsed); throws
+// when there is none.
+const TObjectDescription& LoadFormDescription(const std::string& formName);
 // Whether forms/<formName>.dfm is compiled in.
 bool HasFormDescription(const std::string& formName);
 

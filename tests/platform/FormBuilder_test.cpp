@@ -325,3 +325,15 @@ TEST(FormBuilder, RendersEveryControlForReview) {
     EXPECT_EQ(testsupport::PixelAt(picture, 2, 395), 0xFFF8F2u);  // the window's colour
     EXPECT_EQ(testsupport::PixelAt(picture, 8, 350), plat::clNavy);  // the paint box's frame
 }
+
+// A window made again, or a frame made for every photo, builds from the description read and parsed
+// the first time; a name that is not there is refused every time.
+TEST(FormBuilder, AFormDescriptionIsReadOnce) {
+    const plat::TObjectDescription& first = plat::LoadFormDescription("LoadingWnd");
+    const plat::TObjectDescription& again = plat::LoadFormDescription("LoadingWnd");
+    EXPECT_EQ(&again, &first);
+    EXPECT_EQ(again.Name, "LoadingWnd");
+    EXPECT_EQ(again.Children.size(), 2u);
+    EXPECT_THROW(plat::LoadFormDescription("NoSuchWnd"), plat::Exception);
+    EXPECT_THROW(plat::LoadFormDescription("NoSuchWnd"), plat::Exception);
+}
