@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <QLatin1StringView>
 #include <QString>
 #include <algorithm>
 #include <cerrno>
@@ -28,22 +29,48 @@ bool IsListedFile(int folderFd, const dirent* entry) {
 
 namespace {
 
-// A name with its text for the comparison that ignores letter case, converted once.
+bool IsAscii(const std::string& name) {
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char FoldedAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Below zero, zero or above zero as the names compare ignoring letter case.
+int CompareFoldedAscii(const std::string& a, const std::string& b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const char x = FoldedAscii(a[i]), y = FoldedAscii(b[i]);
+        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// A name with its text for the comparison that ignores letter case, converted once, and only when
+// it is not plain ASCII: the names of a camera's photos compare byte by byte, folded.
 struct TSortKey {
-    QString Text;
+    explicit TSortKey(std::string name) : Name(std::move(name)), Ascii(IsAscii(Name)) {
+        if (!Ascii) Text = QString::fromStdString(Name);
+    }
     std::string Name;
+    bool Ascii;
+    QString Text;
 };
 
+int CompareFolded(const TSortKey& a, const TSortKey& b) {
+    if (a.Ascii && b.Ascii) return CompareFoldedAscii(a.Name, b.Name);
+    if (a.Ascii) return -b.Text.compare(QLatin1StringView(a.Name), Qt::CaseInsensitive);
+    if (b.Ascii) return a.Text.compare(QLatin1StringView(b.Name), Qt::CaseInsensitive);
+    return a.Text.compare(b.Text, Qt::CaseInsensitive);
+}
+
 bool KeyLess(const TSortKey& a, const TSortKey& b) {
-    const int folded = a.Text.compare(b.Text, Qt::CaseInsensitive);
+    const int folded = CompareFolded(a, b);
     return folded != 0 ? folded < 0 : a.Name < b.Name;
 }
 
 }  // namespace
 
-bool FileNameLess(const std::string& a, const std::string& b) {
-    return KeyLess({QString::fromStdString(a), a}, {QString::fromStdString(b), b});
-}
+bool FileNameLess(const std::string& a, const std::string& b) { return KeyLess(TSortKey(a), TSortKey(b)); }
 
 std::vector<std::string> ListFolderFiles(const std::string& folder) {
     std::vector<std::string> names;
@@ -56,7 +83,7 @@ std::vector<std::string> ListFolderFiles(const std::string& folder) {
     // Each name converted once, not at every comparison: ten thousand photos sort in milliseconds.
     std::vector<TSortKey> keys;
     keys.reserve(names.size());
-    for (std::string& name : names) keys.push_back({QString::fromStdString(name), std::move(name)});
+    for (std::string& name : names) keys.emplace_back(std::move(name));
     std::sort(keys.begin(), keys.end(), KeyLess);
     for (size_t i = 0; i < keys.size(); ++i) names[i] = std::move(keys[i].Name);
     return names;

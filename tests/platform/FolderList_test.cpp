@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <filesystem>
 #include <fstream>
 
@@ -27,4 +28,18 @@ TEST(FolderList, SortsWithoutCaseThenExactly) {
     EXPECT_TRUE(plat::ListFolderFiles("").empty());  // not the working folder
     fs::current_path(previous);
     fs::remove_all(dir);
+}
+
+// Plain ASCII names compare byte by byte with their letters folded, the others through Qt: either
+// way in the order Qt's comparison without case gives, with the exact bytes to settle a tie. The
+// marks between the two alphabets ('[', '_', '`') tell folding up from folding down.
+TEST(FolderList, NamesCompareAsQtComparesThemWithoutCase) {
+    const char* names[] = {"_x.jpg", "Bx.jpg", "bx.jpg", "[1].jpg", "`q.jpg", "a~.jpg", "a.jpg", "A.JPG", "ab",
+                           "a",      "Zz",     "zZ",     "é.jpg",   "É.jpg",  "e.jpg",  "f.jpg",  "10.jpg", "9.jpg"};
+    for (const std::string a : names)
+        for (const std::string b : names) {
+            const int folded = QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive);
+            const bool want = folded != 0 ? folded < 0 : a < b;
+            EXPECT_EQ(plat::FileNameLess(a, b), want) << a << " < " << b;
+        }
 }
