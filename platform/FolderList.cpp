@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/AsciiCase.h"
 #include "platform/Directory.h"
 
 namespace plat {
@@ -33,18 +34,6 @@ bool IsAscii(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char FoldedAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-// Below zero, zero or above zero as the names compare ignoring letter case.
-int CompareFoldedAscii(const std::string& a, const std::string& b) {
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        const char x = FoldedAscii(a[i]), y = FoldedAscii(b[i]);
-        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 // A name with its text for the comparison that ignores letter case, converted once, and only when
 // it is not plain ASCII: the names of a camera's photos compare byte by byte, folded.
 struct TSortKey {
@@ -57,7 +46,7 @@ struct TSortKey {
 };
 
 int CompareFolded(const TSortKey& a, const TSortKey& b) {
-    if (a.Ascii && b.Ascii) return CompareFoldedAscii(a.Name, b.Name);
+    if (a.Ascii && b.Ascii) return CompareIgnoringCase(a.Name, b.Name);
     if (a.Ascii) return -b.Text.compare(QLatin1StringView(a.Name), Qt::CaseInsensitive);
     if (b.Ascii) return a.Text.compare(QLatin1StringView(b.Name), Qt::CaseInsensitive);
     return a.Text.compare(b.Text, Qt::CaseInsensitive);
