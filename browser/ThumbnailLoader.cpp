@@ -17,13 +17,7 @@ constexpr std::chrono::milliseconds kTakePace{plat::TForm::kRefreshPaceMs};
 ThumbnailLoader::ThumbnailLoader(unsigned workers)
     : WorkerCount(workers ? workers : plat::UsableProcessorCount()) {}
 
-ThumbnailLoader::~ThumbnailLoader() {
-    {
-        std::lock_guard lock(Mutex);
-        Queue.clear();
-    }
-    StopWorkers();
-}
+ThumbnailLoader::~ThumbnailLoader() { StopWorkers(); }
 
 uint64_t ThumbnailLoader::NewGeneration() {
     bool making = false;
