@@ -6,11 +6,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionProgressBar>
-#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -37,17 +37,25 @@ W* As(QWidget* widget) {
 
 QTreeWidgetItem* Row(void* handle) { return static_cast<QTreeWidgetItem*>(handle); }
 
-// The bar painted as QProgressBar paints it, through a painter clipped to what is to be painted. The
-// raster engine hands an unclipped antialiased fill of many spans to Qt's global thread pool and
-// waits for it: on a machine whose processors the thumbnail workers keep busy that wait can take a
-// time slice of several milliseconds, for a bar that paints in tens of microseconds on this thread.
-// The clip changes no pixel.
+// The bar painted as QProgressBar paints it, on its background: a window's progress bar stands on the
+// window's colour, which it inherits as its own. What the style draws is kept as a picture for each
+// state of the bar (Qt's pixmap cache: bounded, least recently used first out), since a long action
+// makes its progress window anew and draws the same few positions (its first step, its last), and
+// the style's rounded, antialiased bar was most of the window's paint. Drawn on the same background
+// the picture has the same pixels as the bar painted in place, and it covers the whole bar, so the
+// window under it is not painted first.
+// The style draws through a painter clipped to the bar: the raster engine hands an unclipped
+// antialiased fill of many spans to Qt's global thread pool and waits for it, and on a machine whose
+// processors the thumbnail workers keep busy that wait can take a time slice of several
+// milliseconds. The clip changes no pixel.
 // A new position waits here for the next paint, as a Windows progress bar waits for its paint
 // message: QProgressBar works its text out and tells the accessibility layer at every new value, and
 // repaints at once, which a long action's thousands of small steps paid for on the user-interface
 // thread, most of them never drawn.
 class ClippedProgressBar : public QProgressBar {
   public:
+    ClippedProgressBar() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
     int Position() const { return FPending.value_or(value()); }
     // A position outside the range is ignored, as QProgressBar ignores it.
     void SetPosition(int position) {
@@ -63,11 +71,11 @@ class ClippedProgressBar : public QProgressBar {
   protected:
     void paintEvent(QPaintEvent* event) override {
         ApplyPending();
-        QStylePainter painter(this);
-        painter.setClipRegion(event->region());
         QStyleOptionProgressBar option;
         initStyleOption(&option);
-        painter.drawControl(QStyle::CE_ProgressBar, option);
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        painter.drawPixmap(0, 0, Drawn(option));
     }
 
   private:
@@ -77,6 +85,44 @@ class ClippedProgressBar : public QProgressBar {
         setAttribute(Qt::WA_UpdatesDisabled, true);
         setValue(*std::exchange(FPending, std::nullopt));
         setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
+
+    // A busy bar (an empty range) moves with time and is drawn anew every time.
+    QPixmap Drawn(const QStyleOptionProgressBar& option) const {
+        const bool busy = option.minimum == option.maximum;
+        const QString key = busy ? QString() : StateKey(option);
+        QPixmap picture;
+        if (!busy && QPixmapCache::find(key, &picture)) return picture;
+        const qreal ratio = devicePixelRatioF();
+        picture = QPixmap(option.rect.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(option.palette.color(backgroundRole()));
+        QPainter painter(&picture);
+        painter.setClipRect(option.rect);
+        style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
+        painter.end();
+        if (!busy) QPixmapCache::insert(key, picture);
+        return picture;
+    }
+
+    // Everything the style draws the bar from. The colours by value: every window resolves a palette
+    // of its own, so a palette's identity would never match a new window's.
+    QString StateKey(const QStyleOptionProgressBar& option) const {
+        QString key = QStringLiteral("plat-progress-%1-%2x%3@%4-%5-%6-%7-%8-%9")
+                          .arg(quintptr(style()))
+                          .arg(option.rect.width())
+                          .arg(option.rect.height())
+                          .arg(devicePixelRatioF())
+                          .arg(option.minimum)
+                          .arg(option.maximum)
+                          .arg(option.progress)
+                          .arg(int(option.state))
+                          .arg(int(option.direction) * 2 + int(option.invertedAppearance));
+        if (option.textVisible) key += option.text + QChar(int(option.textAlignment)) + font().key();
+        const QPalette::ColorGroup group = option.palette.currentColorGroup();
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            key += QString::number(option.palette.color(group, QPalette::ColorRole(role)).rgba(), 16);
+        return key;
     }
 
     std::optional<int> FPending;

@@ -6,7 +6,9 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QSemaphore>
+#include <QStyleFactory>
 #include <QThreadPool>
 #include <QTimer>
 #include <chrono>
@@ -110,6 +112,43 @@ TEST(Controls, ProgressBarPaintsAsQtsOwnBar) {
         bar.SetPosition(position);
         plain.setValue(position);
         EXPECT_EQ(testsupport::Render(bar), testsupport::Render(plain)) << position;
+    }
+}
+
+// A progress window is made anew for every long action, its colours resolved anew: the style draws
+// the bar's picture for a state once, and a new bar standing on the same colour at the same
+// position shows the kept picture. Another position or another colour under it is drawn afresh, and
+// the picture shows that colour around the bar.
+TEST(Controls, TheStyleDrawsAProgressBarsStateOnce) {
+    class CountingStyle : public QProxyStyle {
+      public:
+        CountingStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+        void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const override {
+            if (element == CE_ProgressBar) ++Drawn;
+            QProxyStyle::drawControl(element, option, painter, widget);
+        }
+        mutable int Drawn = 0;
+    } style;
+    struct Case {
+        int position;
+        TColor under;
+        int drawnBefore;
+    };
+    for (const Case& c : {Case{43, clWhite, 1}, Case{43, clWhite, 1}, Case{44, clWhite, 2},
+                          Case{43, TColor(0x00C0FFEE), 3}, Case{43, TColor(0x00C0FFEE), 3}}) {
+        TPanel window(nullptr);
+        window.SetBevelOuter(bvNone);
+        window.SetColor(c.under);
+        window.SetBounds(0, 0, 361, 49);
+        TProgressBar bar(&window);
+        WidgetOf(&bar)->setStyle(&style);
+        bar.SetBounds(12, 12, 337, 25);
+        bar.SetPosition(c.position);
+        const QImage picture = testsupport::Render(window);
+        EXPECT_EQ(style.Drawn, c.drawnBefore) << c.position;
+        EXPECT_EQ(testsupport::PixelAt(picture, 12 + 336, 12), c.under) << c.position;  // the corner
+        EXPECT_EQ(testsupport::PixelAt(picture, 5, 5), c.under) << c.position;
     }
 }
 
