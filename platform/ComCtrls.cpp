@@ -54,8 +54,6 @@ QTreeWidgetItem* Row(void* handle) { return static_cast<QTreeWidgetItem*>(handle
 // thread, most of them never drawn.
 class ClippedProgressBar : public QProgressBar {
   public:
-    ClippedProgressBar() { setAttribute(Qt::WA_OpaquePaintEvent); }
-
     int Position() const { return FPending.value_or(value()); }
     // A position outside the range is ignored, as QProgressBar ignores it.
     void SetPosition(int position) {
@@ -69,6 +67,13 @@ class ClippedProgressBar : public QProgressBar {
     }
 
   protected:
+    bool event(QEvent* event) override {
+        const bool handled = QProgressBar::event(event);
+        // Opaque to Qt, set after the style's polish, which takes the attribute off a progress bar.
+        if (event->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
+        return handled;
+    }
+
     void paintEvent(QPaintEvent* event) override {
         ApplyPending();
         QStyleOptionProgressBar option;

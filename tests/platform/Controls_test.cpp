@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <chrono>
+#include <map>
 
 #include "platform/Application.h"
 #include "platform/ControlWidget.h"
@@ -150,6 +151,29 @@ TEST(Controls, TheStyleDrawsAProgressBarsStateOnce) {
         EXPECT_EQ(testsupport::PixelAt(picture, 12 + 336, 12), c.under) << c.position;  // the corner
         EXPECT_EQ(testsupport::PixelAt(picture, 5, 5), c.under) << c.position;
     }
+}
+
+// The bar's picture covers it whole: a new position paints the bar alone, not the window under it.
+TEST(Controls, AProgressBarsNewPositionPaintsTheBarAlone) {
+    TPanel window(nullptr);
+    window.SetBounds(0, 0, 361, 49);
+    TProgressBar bar(&window);
+    bar.SetBounds(12, 12, 337, 25);
+    WidgetOf(&window)->show();
+    QCoreApplication::processEvents();
+    struct PaintCounter : QObject {
+        std::map<QObject*, int> Paints;
+        bool eventFilter(QObject* target, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++Paints[target];
+            return false;
+        }
+    } counter;
+    WidgetOf(&window)->installEventFilter(&counter);
+    WidgetOf(&bar)->installEventFilter(&counter);
+    bar.SetPosition(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Paints[WidgetOf(&bar)], 1);
+    EXPECT_EQ(counter.Paints[WidgetOf(&window)], 0);
 }
 
 // A long action moves the bar thousands of times between two paints: each new position waits for
