@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -110,23 +111,28 @@ class ClippedProgressBar : public QProgressBar {
         return picture;
     }
 
-    // Everything the style draws the bar from. The colours by value: every window resolves a palette
-    // of its own, so a palette's identity would never match a new window's.
+    // Everything the style draws the bar from, as raw numbers after a name: the key is made at every
+    // paint, and formatting the numbers as text cost more than the blit. The colours by value: every
+    // window resolves a palette of its own, so a palette's identity would never match a new window's.
     QString StateKey(const QStyleOptionProgressBar& option) const {
-        QString key = QStringLiteral("plat-progress-%1-%2x%3@%4-%5-%6-%7-%8-%9")
-                          .arg(quintptr(style()))
-                          .arg(option.rect.width())
-                          .arg(option.rect.height())
-                          .arg(devicePixelRatioF())
-                          .arg(option.minimum)
-                          .arg(option.maximum)
-                          .arg(option.progress)
-                          .arg(int(option.state))
-                          .arg(int(option.direction) * 2 + int(option.invertedAppearance));
-        if (option.textVisible) key += option.text + QChar(int(option.textAlignment)) + font().key();
+        const auto style = quint64(quintptr(this->style()));
+        std::array<quint32, 10 + QPalette::NColorRoles> numbers = {
+            quint32(style),
+            quint32(style >> 32),
+            quint32(option.rect.width()),
+            quint32(option.rect.height()),
+            quint32(qRound(devicePixelRatioF() * 1000)),
+            quint32(option.minimum),
+            quint32(option.maximum),
+            quint32(option.progress),
+            quint32(option.state),
+            quint32(option.direction) * 2 + quint32(option.invertedAppearance)};
         const QPalette::ColorGroup group = option.palette.currentColorGroup();
         for (int role = 0; role < QPalette::NColorRoles; ++role)
-            key += QString::number(option.palette.color(group, QPalette::ColorRole(role)).rgba(), 16);
+            numbers[size_t(10 + role)] = option.palette.color(group, QPalette::ColorRole(role)).rgba();
+        QString key = QStringLiteral("plat-progress:");
+        key.append(reinterpret_cast<const QChar*>(numbers.data()), qsizetype(sizeof numbers / sizeof(QChar)));
+        if (option.textVisible) key += option.text + QChar(int(option.textAlignment)) + font().key();
         return key;
     }
 
