@@ -6,7 +6,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSlider>
@@ -17,6 +16,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -38,11 +38,39 @@ W* As(QWidget* widget) {
 
 QTreeWidgetItem* Row(void* handle) { return static_cast<QTreeWidgetItem*>(handle); }
 
+// The last few pictures of progress bars drawn, the latest first. A long action's first and last
+// positions come back with the next action's window; the positions between are drawn once each, and
+// a long folder goes through all hundred of them, which a cache without so small a bound kept.
+class TKeptBarPictures {
+  public:
+    const QImage* Find(const QString& key) {
+        const auto found = std::find_if(FPictures.begin(), FPictures.end(),
+                                        [&](const auto& kept) { return kept.first == key; });
+        if (found == FPictures.end()) return nullptr;
+        std::rotate(FPictures.begin(), found, found + 1);
+        return &FPictures.front().second;
+    }
+    void Keep(const QString& key, const QImage& picture) {
+        FPictures.emplace_front(key, picture);
+        if (FPictures.size() > kKept) FPictures.pop_back();
+    }
+
+  private:
+    static constexpr size_t kKept = 4;
+    std::deque<std::pair<QString, QImage>> FPictures;
+};
+
+// Painting happens on the user-interface thread only.
+TKeptBarPictures& KeptPictures() {
+    static TKeptBarPictures pictures;
+    return pictures;
+}
+
 // The bar painted as QProgressBar paints it, on its background: a window's progress bar stands on the
-// window's colour, which it inherits as its own. What the style draws is kept as a picture for each
-// state of the bar (Qt's pixmap cache: bounded, least recently used first out), since a long action
-// makes its progress window anew and draws the same few positions (its first step, its last), and
-// the style's rounded, antialiased bar was most of the window's paint. Drawn on the same background
+// window's colour, which it inherits as its own. What the style draws is kept as a picture of the
+// bar's state (the last few, above), since a long action makes its progress window anew and draws
+// the same few positions (its first step, its last), and the style's rounded, antialiased bar was
+// most of the window's paint. Drawn on the same background
 // the picture has the same pixels as the bar painted in place, and it covers the whole bar, so the
 // window under it is not painted first.
 // The style draws through a painter clipped to the bar: the raster engine hands an unclipped
@@ -81,7 +109,7 @@ class ClippedProgressBar : public QProgressBar {
         initStyleOption(&option);
         QPainter painter(this);
         painter.setClipRegion(event->region());
-        painter.drawPixmap(0, 0, Drawn(option));
+        painter.drawImage(0, 0, Drawn(option));
     }
 
   private:
@@ -94,20 +122,21 @@ class ClippedProgressBar : public QProgressBar {
     }
 
     // A busy bar (an empty range) moves with time and is drawn anew every time.
-    QPixmap Drawn(const QStyleOptionProgressBar& option) const {
+    QImage Drawn(const QStyleOptionProgressBar& option) const {
         const bool busy = option.minimum == option.maximum;
         const QString key = busy ? QString() : StateKey(option);
-        QPixmap picture;
-        if (!busy && QPixmapCache::find(key, &picture)) return picture;
+        if (const QImage* kept = busy ? nullptr : KeptPictures().Find(key)) return *kept;
         const qreal ratio = devicePixelRatioF();
-        picture = QPixmap(option.rect.size() * ratio);
+        const QColor under = option.palette.color(backgroundRole());
+        QImage picture(option.rect.size() * ratio,
+                       under.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(ratio);
-        picture.fill(option.palette.color(backgroundRole()));
+        picture.fill(under);
         QPainter painter(&picture);
         painter.setClipRect(option.rect);
         style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
         painter.end();
-        if (!busy) QPixmapCache::insert(key, picture);
+        if (!busy) KeptPictures().Keep(key, picture);
         return picture;
     }
 

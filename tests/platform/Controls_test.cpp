@@ -116,21 +116,24 @@ TEST(Controls, ProgressBarPaintsAsQtsOwnBar) {
     }
 }
 
+// The style the tests count the progress bar's drawings with.
+class BarCountingStyle : public QProxyStyle {
+  public:
+    BarCountingStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_ProgressBar) ++Drawn;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable int Drawn = 0;
+};
+
 // A progress window is made anew for every long action, its colours resolved anew: the style draws
 // the bar's picture for a state once, and a new bar standing on the same colour at the same
 // position shows the kept picture. Another position or another colour under it is drawn afresh, and
 // the picture shows that colour around the bar.
 TEST(Controls, TheStyleDrawsAProgressBarsStateOnce) {
-    class CountingStyle : public QProxyStyle {
-      public:
-        CountingStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
-        void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                         const QWidget* widget) const override {
-            if (element == CE_ProgressBar) ++Drawn;
-            QProxyStyle::drawControl(element, option, painter, widget);
-        }
-        mutable int Drawn = 0;
-    } style;
+    BarCountingStyle style;
     struct Case {
         int position;
         TColor under;
@@ -151,6 +154,23 @@ TEST(Controls, TheStyleDrawsAProgressBarsStateOnce) {
         EXPECT_EQ(testsupport::PixelAt(picture, 12 + 336, 12), c.under) << c.position;  // the corner
         EXPECT_EQ(testsupport::PixelAt(picture, 5, 5), c.under) << c.position;
     }
+}
+
+// Only the last few pictures are kept: a long action goes through every position, once each.
+TEST(Controls, AProgressBarKeepsOnlyItsLastFewPictures) {
+    BarCountingStyle style;
+    TProgressBar bar(nullptr);
+    WidgetOf(&bar)->setStyle(&style);
+    bar.SetBounds(0, 0, 337, 25);
+    const auto drawnAt = [&](int position) {
+        bar.SetPosition(position);
+        (void)testsupport::Render(bar);
+        return style.Drawn;
+    };
+    for (int position = 0; position <= 30; ++position) drawnAt(position);
+    EXPECT_EQ(style.Drawn, 31);
+    EXPECT_EQ(drawnAt(29), 31);  // among the last few: kept
+    EXPECT_EQ(drawnAt(0), 32);   // long since dropped
 }
 
 // The bar's picture covers it whole: a new position paints the bar alone, not the window under it.
