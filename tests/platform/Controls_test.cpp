@@ -12,12 +12,12 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <chrono>
-#include <map>
 
 #include "platform/Application.h"
 #include "platform/ControlWidget.h"
 #include "platform/MessageBox.h"
 #include "platform/Timer.h"
+#include "support/PaintCounter.h"
 #include "support/Render.h"
 
 using namespace plat;
@@ -181,19 +181,13 @@ TEST(Controls, AProgressBarsNewPositionPaintsTheBarAlone) {
     bar.SetBounds(12, 12, 337, 25);
     WidgetOf(&window)->show();
     QCoreApplication::processEvents();
-    struct PaintCounter : QObject {
-        std::map<QObject*, int> Paints;
-        bool eventFilter(QObject* target, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++Paints[target];
-            return false;
-        }
-    } counter;
-    WidgetOf(&window)->installEventFilter(&counter);
-    WidgetOf(&bar)->installEventFilter(&counter);
+    PaintCounter windowPaints, barPaints;
+    WidgetOf(&window)->installEventFilter(&windowPaints);
+    WidgetOf(&bar)->installEventFilter(&barPaints);
     bar.SetPosition(50);
     QCoreApplication::processEvents();
-    EXPECT_EQ(counter.Paints[WidgetOf(&bar)], 1);
-    EXPECT_EQ(counter.Paints[WidgetOf(&window)], 0);
+    EXPECT_EQ(barPaints.Paints, 1);
+    EXPECT_EQ(windowPaints.Paints, 0);
 }
 
 // A long action moves the bar thousands of times between two paints: each new position waits for
