@@ -70,9 +70,8 @@ TKeptBarPictures& KeptPictures() {
 // window's colour, which it inherits as its own. What the style draws is kept as a picture of the
 // bar's state (the last few, above), since a long action makes its progress window anew and draws
 // the same few positions (its first step, its last), and the style's rounded, antialiased bar was
-// most of the window's paint. Drawn on the same background
-// the picture has the same pixels as the bar painted in place, and it covers the whole bar, so the
-// window under it is not painted first.
+// most of the window's paint. Drawn on the same background the picture has the same pixels as the
+// bar painted in place, and it covers the whole bar, so the window under it is not painted first.
 // The style draws through a painter clipped to the bar: the raster engine hands an unclipped
 // antialiased fill of many spans to Qt's global thread pool and waits for it, and on a machine whose
 // processors the thumbnail workers keep busy that wait can take a time slice of several
@@ -123,9 +122,15 @@ class ClippedProgressBar : public QProgressBar {
 
     // A busy bar (an empty range) moves with time and is drawn anew every time.
     QImage Drawn(const QStyleOptionProgressBar& option) const {
-        const bool busy = option.minimum == option.maximum;
-        const QString key = busy ? QString() : StateKey(option);
-        if (const QImage* kept = busy ? nullptr : KeptPictures().Find(key)) return *kept;
+        if (option.minimum == option.maximum) return Picture(option);
+        const QString key = StateKey(option);
+        if (const QImage* kept = KeptPictures().Find(key)) return *kept;
+        const QImage picture = Picture(option);
+        KeptPictures().Keep(key, picture);
+        return picture;
+    }
+
+    QImage Picture(const QStyleOptionProgressBar& option) const {
         const qreal ratio = devicePixelRatioF();
         const QColor under = option.palette.color(backgroundRole());
         QImage picture(option.rect.size() * ratio,
@@ -136,7 +141,6 @@ class ClippedProgressBar : public QProgressBar {
         painter.setClipRect(option.rect);
         style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
         painter.end();
-        if (!busy) KeptPictures().Keep(key, picture);
         return picture;
     }
 
