@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/PxImage.h"
+#include "image/PxImage_Walk.h"
 #include "tests/image/ImageTestFiles.h"
 
 namespace {
@@ -187,7 +188,8 @@ TEST(PxImageTransforms, MirrorMovesEveryPackedPixelToItsPlace) {
             ASSERT_TRUE(mirrored.MirrorLeftRight(false, true));
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < w; ++x)
-                    ASSERT_EQ(mirrored.GetPixelIndex(w - 1 - x, y), source.GetPixelIndex(x, y)) << x << "," << y;
+                    ASSERT_EQ(mirrored.GetPixelIndex(w - 1 - x, y), source.GetPixelIndex(x, y))
+                        << x << "," << y;
             for (uint8_t bit : PaddingBits(mirrored)) ASSERT_EQ(bit, 0);
         }
     }
@@ -250,6 +252,37 @@ TEST(PxImageTransforms, LargeBilevelTurnsSplitOverWorkersGiveTheSameResult) {
                 ASSERT_EQ(turned.GetPixelIndex(x, y),
                           source.GetPixelIndex(left ? y : w - 1 - y, left ? h - 1 - x : x))
                     << x << "," << y;
+    }
+}
+
+TEST(PxImageTransforms, APartTurnsIntoItsPlaceAndLeavesTheRestAlone) {
+    // Part of a source (its first 21 columns, rows 5 to 21) turned into a larger picture at a column
+    // that is no multiple of 8 or 2, as a decoder turns bands of rows into place: packed pixels share
+    // their bytes with the pixels around the part, which must keep their values.
+    constexpr int kWidth = 21, kY0 = 5, kY1 = 22, kColumn = 13, kRow = 7;
+    for (int bpp : {1, 4, 8, 24}) {
+        for (bool left : {true, false}) {
+            SCOPED_TRACE(std::to_string(bpp) + (left ? " left" : " right"));
+            PxImage source = RandomImage(37, 29, bpp, 5);
+            PxImage target = RandomImage(50, 60, bpp, 6);
+            AddRandomPlanes(source, 10);
+            AddRandomPlanes(target, 11);
+            const PxImage before(target);
+            pxwalk::TurnPartInto(source, kWidth, kY0, kY1, target, kColumn, kRow, left);
+            const int h = kY1 - kY0;
+            for (int y = 0; y < target.GetHeight(); ++y)
+                for (int x = 0; x < target.GetWidth(); ++x) {
+                    const int px = x - kColumn, py = y - kRow;
+                    if (px < 0 || px >= h || py < 0 || py >= kWidth) {
+                        ASSERT_EQ(target.GetPixelColor(x, y, true), before.GetPixelColor(x, y, true))
+                            << x << "," << y;
+                        continue;
+                    }
+                    const int sx = left ? py : kWidth - 1 - py, sy = kY0 + (left ? h - 1 - px : px);
+                    ASSERT_EQ(target.GetPixelColor(x, y, true), source.GetPixelColor(sx, sy, true))
+                        << x << "," << y;
+                }
+        }
     }
 }
 
