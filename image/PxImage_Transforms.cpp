@@ -189,16 +189,18 @@ void TurnBytes(const Turn& turn, const uint8_t* src, size_t srcStride, uint8_t* 
     });
 }
 
-// Eight bytes as one number, the first in the least significant place, and back.
-uint64_t LoadLittleEndian(const uint8_t* p) {
+// Eight bytes as one number, the first in the least (or most) significant place, and back.
+template <std::endian Order>
+uint64_t Load64(const uint8_t* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    if constexpr (std::endian::native != Order) v = __builtin_bswap64(v);
     return v;
 }
 
-void StoreLittleEndian(uint8_t* p, uint64_t v) {
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+template <std::endian Order>
+void Store64(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native != Order) v = __builtin_bswap64(v);
     std::memcpy(p, &v, 8);
 }
 
@@ -244,7 +246,8 @@ void TurnBytePlane(const Turn& turn, const uint8_t* src, size_t srcStride, uint8
         // Source columns first .. first + 7 are destination rows y .. y + 7, in reverse turning clockwise.
         const int32_t first = turn.counterClockwise ? y : turn.srcWidth - 8 - y;
         const auto in = [&](int32_t k) {
-            return LoadLittleEndian(src + static_cast<size_t>(turn.SourceRow(x + k)) * srcStride + first);
+            return Load64<std::endian::little>(src + static_cast<size_t>(turn.SourceRow(x + k)) * srcStride +
+                                               first);
         };
         uint64_t w0 = in(0), w1 = in(1), w2 = in(2), w3 = in(3), w4 = in(4), w5 = in(5), w6 = in(6),
                  w7 = in(7);
@@ -254,7 +257,7 @@ void TurnBytePlane(const Turn& turn, const uint8_t* src, size_t srcStride, uint8
         const ptrdiff_t step =
             turn.counterClockwise ? static_cast<ptrdiff_t>(dstStride) : -static_cast<ptrdiff_t>(dstStride);
         for (const uint64_t w : {w0, w1, w2, w3, w4, w5, w6, w7}) {
-            StoreLittleEndian(d, w);
+            Store64<std::endian::little>(d, w);
             d += step;
         }
     };
@@ -284,6 +287,36 @@ uint64_t TransposeBits(uint64_t m) {
     m ^= t ^ (t << 14);
     t = (m ^ (m >> 28)) & 0x00000000F0F0F0F0ull;
     return m ^ t ^ (t << 28);
+}
+
+// Rows k and k + J of every 2J rows of a 64 x 64 block of bits exchange their J x J corners: the
+// first J bits of row k + J with the last J of row k.
+template <int32_t J>
+inline void SwapCorners(std::array<uint64_t, 64>& a) {
+    constexpr uint64_t kMask = [] {
+        uint64_t m = 0;
+        for (int32_t bit = 0; bit < 64; ++bit)
+            if (bit % (2 * J) < J) m |= uint64_t{1} << bit;
+        return m;
+    }();
+#pragma GCC unroll 64
+    for (int32_t k = 0; k < 64; ++k) {
+        if ((k & J) != 0) continue;
+        const uint64_t t = (a[k] ^ (a[k | J] >> J)) & kMask;
+        a[k] ^= t;
+        a[k | J] ^= t << J;
+    }
+}
+
+// 64 rows of 64 bits (the first pixel in the most significant bit) transposed: bit j of row i becomes
+// bit i of row j. Halves, then their halves, down to single bits change places.
+inline void TransposeBits64(std::array<uint64_t, 64>& a) {
+    SwapCorners<32>(a);
+    SwapCorners<16>(a);
+    SwapCorners<8>(a);
+    SwapCorners<4>(a);
+    SwapCorners<2>(a);
+    SwapCorners<1>(a);
 }
 
 // The same for the two nibbles of two bytes (the first byte in the high half).
@@ -367,13 +400,55 @@ void TurnPackedPixels(const Turn& turn, const uint8_t* src, size_t srcStride, ui
                                std::min(kPerByte, turn.srcWidth - g * kPerByte));
         }
     };
-    // Each worker writes the destination rows of its own source byte columns.
-    pxwalk::ForEachBand(
-        sourceBytes, int64_t{endByte - firstByte} * kPerByte, kPackedTile, [&](int32_t b0, int32_t b1) {
-            for (int32_t g = b0; g < b1; g += kPackedTile)
-                for (int32_t X = firstByte; X < endByte; X += kPackedTile)
-                    turnTile(g, std::min(g + kPackedTile, b1), X, std::min(X + kPackedTile, endByte));
+    // Source bytes g0 .. g1 - 1 by destination bytes X0 .. X1 - 1 in tiles, each worker writing the
+    // destination rows of its own source byte columns.
+    const auto turnPart = [&](int32_t g0, int32_t g1, int32_t X0, int32_t X1, const auto& turnPiece) {
+        if (g0 >= g1 || X0 >= X1) return;
+        pxwalk::ForEachBand(g1 - g0, int64_t{X1 - X0} * kPerByte, kPackedTile, [&](int32_t b0, int32_t b1) {
+            for (int32_t g = g0 + b0; g < g0 + b1; g += kPackedTile)
+                for (int32_t X = X0; X < X1; X += kPackedTile)
+                    turnPiece(g, std::min(g + kPackedTile, g0 + b1), X, std::min(X + kPackedTile, X1));
         });
+    };
+    if constexpr (Bpp == 1) {
+        // Where whole blocks of 64 x 64 pixels fit, eight bytes of each of 64 rows go at once.
+        const int32_t blockBytes = wholeBytes / 8 * 8;
+        const int32_t firstWhole = (turn.column + 7) / 8;
+        const int32_t endBlocks =
+            firstWhole + std::max(0, (turn.column + turn.srcHeight) / 8 - firstWhole) / 8 * 8;
+        if (blockBytes > 0 && endBlocks > firstWhole) {
+            const auto turnBlocks = [&](int32_t g0, int32_t g1, int32_t X0, int32_t X1) {
+                std::array<const uint8_t*, 64> rows{};
+                std::array<uint64_t, 64> block{};
+                for (int32_t X = X0; X < X1; X += 8) {
+                    for (int32_t k = 0; k < 64; ++k)
+                        rows[k] =
+                            src + static_cast<size_t>(turn.SourceRow(X * 8 + k - turn.column)) * srcStride;
+                    // The next block's rows are fetched meanwhile: they lie a page apart, where the
+                    // processor would not guess them.
+                    for (int32_t k = 0; k < 64 && X + 8 < X1; ++k)
+                        __builtin_prefetch(src +
+                                           static_cast<size_t>(turn.SourceRow(X * 8 + 64 + k - turn.column)) *
+                                               srcStride +
+                                           g0);
+                    for (int32_t g = g0; g < g1; g += 8) {
+                        for (int32_t k = 0; k < 64; ++k) block[k] = Load64<std::endian::big>(rows[k] + g);
+                        TransposeBits64(block);
+                        for (int32_t j = 0; j < 64; ++j)
+                            Store64<std::endian::big>(
+                                dst + static_cast<size_t>(turn.DestinationRow(g * 8 + j)) * dstStride + X,
+                                block[j]);
+                    }
+                }
+            };
+            turnPart(0, blockBytes, firstWhole, endBlocks, turnBlocks);
+            turnPart(0, blockBytes, firstByte, firstWhole, turnTile);
+            turnPart(0, blockBytes, endBlocks, endByte, turnTile);
+            turnPart(blockBytes, sourceBytes, firstByte, endByte, turnTile);
+            return;
+        }
+    }
+    turnPart(0, sourceBytes, firstByte, endByte, turnTile);
 }
 
 void TurnPixels(const Turn& turn, const PxImage& source, int32_t y0, PxImage& out) {

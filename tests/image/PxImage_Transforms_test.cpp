@@ -256,32 +256,38 @@ TEST(PxImageTransforms, LargeBilevelTurnsSplitOverWorkersGiveTheSameResult) {
 }
 
 TEST(PxImageTransforms, APartTurnsIntoItsPlaceAndLeavesTheRestAlone) {
-    // Part of a source (its first 21 columns, rows 5 to 21) turned into a larger picture at a column
+    // Part of a source (its first columns, some of its rows) turned into a larger picture at a column
     // that is no multiple of 8 or 2, as a decoder turns bands of rows into place: packed pixels share
-    // their bytes with the pixels around the part, which must keep their values.
-    constexpr int kWidth = 21, kY0 = 5, kY1 = 22, kColumn = 13, kRow = 7;
-    for (int bpp : {1, 4, 8, 24}) {
-        for (bool left : {true, false}) {
-            SCOPED_TRACE(std::to_string(bpp) + (left ? " left" : " right"));
-            PxImage source = RandomImage(37, 29, bpp, 5);
-            PxImage target = RandomImage(50, 60, bpp, 6);
-            AddRandomPlanes(source, 10);
-            AddRandomPlanes(target, 11);
-            const PxImage before(target);
-            pxwalk::TurnPartInto(source, kWidth, kY0, kY1, target, kColumn, kRow, left);
-            const int h = kY1 - kY0;
-            for (int y = 0; y < target.GetHeight(); ++y)
-                for (int x = 0; x < target.GetWidth(); ++x) {
-                    const int px = x - kColumn, py = y - kRow;
-                    if (px < 0 || px >= h || py < 0 || py >= kWidth) {
-                        ASSERT_EQ(target.GetPixelColor(x, y, true), before.GetPixelColor(x, y, true))
+    // their bytes with the pixels around the part, which must keep their values. The larger part
+    // holds whole blocks of 64 x 64 pixels, which 1-bit pixels turn eight bytes a row at a time.
+    struct Geometry {
+        int sourceWidth, sourceHeight, width, y0, y1, column, row, targetWidth, targetHeight;
+    };
+    const Geometry geometries[] = {{37, 29, 21, 5, 22, 13, 7, 50, 60},
+                                   {230, 200, 211, 3, 190, 29, 5, 250, 230}};
+    for (const Geometry& g : geometries) {
+        for (int bpp : {1, 4, 8, 24}) {
+            for (bool left : {true, false}) {
+                SCOPED_TRACE(std::to_string(g.sourceWidth) + " wide, " + std::to_string(bpp) +
+                             (left ? " left" : " right"));
+                PxImage source = RandomImage(g.sourceWidth, g.sourceHeight, bpp, 5);
+                PxImage target = RandomImage(g.targetWidth, g.targetHeight, bpp, 6);
+                AddRandomPlanes(source, 10);
+                AddRandomPlanes(target, 11);
+                const PxImage before(target);
+                pxwalk::TurnPartInto(source, g.width, g.y0, g.y1, target, g.column, g.row, left);
+                const int h = g.y1 - g.y0;
+                for (int y = 0; y < target.GetHeight(); ++y)
+                    for (int x = 0; x < target.GetWidth(); ++x) {
+                        const int px = x - g.column, py = y - g.row;
+                        const bool inside = px >= 0 && px < h && py >= 0 && py < g.width;
+                        const int sx = left ? py : g.width - 1 - py, sy = g.y0 + (left ? h - 1 - px : px);
+                        ASSERT_EQ(target.GetPixelColor(x, y, true), inside
+                                                                        ? source.GetPixelColor(sx, sy, true)
+                                                                        : before.GetPixelColor(x, y, true))
                             << x << "," << y;
-                        continue;
                     }
-                    const int sx = left ? py : kWidth - 1 - py, sy = kY0 + (left ? h - 1 - px : px);
-                    ASSERT_EQ(target.GetPixelColor(x, y, true), source.GetPixelColor(sx, sy, true))
-                        << x << "," << y;
-                }
+            }
         }
     }
 }
