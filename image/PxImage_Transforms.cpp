@@ -21,6 +21,7 @@ namespace {
 
 // Turns of whole-byte pixels walk 64 x 64 pixel blocks, so that reads stay within 64 rows.
 constexpr int32_t kBlock = 64;
+constexpr int32_t kTurnTile = 512;
 constexpr const char* kBorrowerCannotTake = "PxImage: a borrowing image cannot take a result";
 
 std::array<uint8_t, 256> PaletteGreyLevels(const PxImage& image) {
@@ -204,31 +205,34 @@ void Store64(uint8_t* p, uint64_t v) {
     std::memcpy(p, &v, 8);
 }
 
-// Exchanges the bits of mask in b with the bits shift places higher in a.
-inline void SwapFields(uint64_t& a, uint64_t& b, unsigned shift, uint64_t mask) {
-    const uint64_t t = ((a >> shift) ^ b) & mask;
-    b ^= t;
-    a ^= t << shift;
+// Rows k and k + J of every 2J rows of a square exchange corners: the fields of Shift bits in the
+// lower half of each 2 x Shift bits of row k with the upper ones of row k + J. Done for J and Shift
+// halving together, it transposes a square whose rows are N numbers of 64 bits (the first field in
+// the highest place): 64 x 64 bits, or 8 x 8 bytes.
+template <size_t N, size_t J, unsigned Shift>
+inline void SwapCorners(std::array<uint64_t, N>& a) {
+    constexpr uint64_t kMask = [] {
+        uint64_t m = 0;
+        for (unsigned bit = 0; bit < 64; ++bit)
+            if (bit % (2 * Shift) < Shift) m |= uint64_t{1} << bit;
+        return m;
+    }();
+#pragma GCC unroll 64
+    for (size_t k = 0; k < N; ++k) {
+        if ((k & J) != 0) continue;
+        const uint64_t t = (a[k] ^ (a[k | J] >> Shift)) & kMask;
+        a[k] ^= t;
+        a[k | J] ^= t << Shift;
+    }
 }
 
-// Eight rows of eight bytes (byte i of a row in bits 8i to 8i + 7) transposed: byte i of row k
-// becomes byte k of row i. Bytes, then pairs, then fours change places between rows; the rows are
-// named one by one so that they stay in registers.
-inline void TransposeBytes(uint64_t& w0, uint64_t& w1, uint64_t& w2, uint64_t& w3, uint64_t& w4, uint64_t& w5,
-                           uint64_t& w6, uint64_t& w7) {
-    constexpr uint64_t kBytes = 0x00FF00FF00FF00FFull, kPairs = 0x0000FFFF0000FFFFull, kFours = 0xFFFFFFFFull;
-    SwapFields(w0, w1, 8, kBytes);
-    SwapFields(w2, w3, 8, kBytes);
-    SwapFields(w4, w5, 8, kBytes);
-    SwapFields(w6, w7, 8, kBytes);
-    SwapFields(w0, w2, 16, kPairs);
-    SwapFields(w1, w3, 16, kPairs);
-    SwapFields(w4, w6, 16, kPairs);
-    SwapFields(w5, w7, 16, kPairs);
-    SwapFields(w0, w4, 32, kFours);
-    SwapFields(w1, w5, 32, kFours);
-    SwapFields(w2, w6, 32, kFours);
-    SwapFields(w3, w7, 32, kFours);
+// Eight rows of eight bytes transposed, byte i of row k becoming byte k of row i, with the first
+// byte of a row in the lowest place of its number: the rows are taken in reverse, so that the first
+// is in the highest place of the square.
+inline void TransposeBytes(std::array<uint64_t, 8>& reversedRows) {
+    SwapCorners<8, 4, 32>(reversedRows);
+    SwapCorners<8, 2, 16>(reversedRows);
+    SwapCorners<8, 1, 8>(reversedRows);
 }
 
 // A plane of one byte a pixel turned eight rows by eight columns at a time: eight source rows give
@@ -245,35 +249,47 @@ void TurnBytePlane(const Turn& turn, const uint8_t* src, size_t srcStride, uint8
     const auto square = [&](int32_t y, int32_t x) {
         // Source columns first .. first + 7 are destination rows y .. y + 7, in reverse turning clockwise.
         const int32_t first = turn.counterClockwise ? y : turn.srcWidth - 8 - y;
-        const auto in = [&](int32_t k) {
-            return Load64<std::endian::little>(src + static_cast<size_t>(turn.SourceRow(x + k)) * srcStride +
-                                               first);
-        };
-        uint64_t w0 = in(0), w1 = in(1), w2 = in(2), w3 = in(3), w4 = in(4), w5 = in(5), w6 = in(6),
-                 w7 = in(7);
-        TransposeBytes(w0, w1, w2, w3, w4, w5, w6, w7);
+        std::array<uint64_t, 8> rows{};
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < 8; ++k)
+            rows[7 - k] = Load64<std::endian::little>(
+                src + static_cast<size_t>(turn.SourceRow(x + k)) * srcStride + static_cast<size_t>(first));
+        TransposeBytes(rows);
         // Destination row y + i (y + 7 - i turning clockwise) takes the bytes of source column first + i.
         uint8_t* d = dst + static_cast<size_t>(turn.counterClockwise ? y : y + 7) * dstStride + x;
         const ptrdiff_t step =
             turn.counterClockwise ? static_cast<ptrdiff_t>(dstStride) : -static_cast<ptrdiff_t>(dstStride);
-        for (const uint64_t w : {w0, w1, w2, w3, w4, w5, w6, w7}) {
-            Store64<std::endian::little>(d, w);
-            d += step;
-        }
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < 8; ++i, d += step) Store64<std::endian::little>(d, rows[7 - i]);
     };
+    const auto block = [&](int32_t by, int32_t yEnd, int32_t bx, int32_t xEnd) {
+        // The next block's rows, on both sides, are fetched while this one is turned.
+        for (int32_t k = 0; k < kBlock && xEnd + k < dstWidth; ++k) {
+            __builtin_prefetch(src + static_cast<size_t>(turn.SourceRow(xEnd + k)) * srcStride +
+                               static_cast<size_t>(turn.SourceColumn(turn.counterClockwise ? by : yEnd - 1)));
+            __builtin_prefetch(
+                dst + static_cast<size_t>(by + k % (yEnd - by)) * dstStride + static_cast<size_t>(xEnd), 1);
+        }
+        for (int32_t y = by; y < yEnd; y += 8)
+            for (int32_t x = bx; x < xEnd; x += 8) {
+                if (y + 8 <= yEnd && x + 8 <= xEnd) {
+                    square(y, x);
+                    continue;
+                }
+                for (int32_t yy = y; yy < std::min(y + 8, yEnd); ++yy)
+                    for (int32_t xx = x; xx < std::min(x + 8, xEnd); ++xx) pixel(yy, xx);
+            }
+    };
+    // Blocks of 64 x 64 in tiles of 512 x 512: a tile's rows, a page apart on both sides, stay within
+    // what the processor keeps of the pages' addresses, which a walk of single blocks would not.
     pxwalk::ForEachBand(turn.srcWidth, dstWidth, kBlock, [&](int32_t y0, int32_t y1) {
-        for (int32_t by = y0; by < y1; by += kBlock)
-            for (int32_t bx = 0; bx < dstWidth; bx += kBlock) {
-                const int32_t yEnd = std::min(by + kBlock, y1), xEnd = std::min(bx + kBlock, dstWidth);
-                for (int32_t y = by; y < yEnd; y += 8)
-                    for (int32_t x = bx; x < xEnd; x += 8) {
-                        if (y + 8 <= yEnd && x + 8 <= xEnd) {
-                            square(y, x);
-                            continue;
-                        }
-                        for (int32_t yy = y; yy < std::min(y + 8, yEnd); ++yy)
-                            for (int32_t xx = x; xx < std::min(x + 8, xEnd); ++xx) pixel(yy, xx);
-                    }
+        for (int32_t ty = y0; ty < y1; ty += kTurnTile)
+            for (int32_t tx = 0; tx < dstWidth; tx += kTurnTile) {
+                const int32_t tyEnd = std::min(ty + kTurnTile, y1),
+                              txEnd = std::min(tx + kTurnTile, dstWidth);
+                for (int32_t by = ty; by < tyEnd; by += kBlock)
+                    for (int32_t bx = tx; bx < txEnd; bx += kBlock)
+                        block(by, std::min(by + kBlock, tyEnd), bx, std::min(bx + kBlock, txEnd));
             }
     });
 }
@@ -289,34 +305,15 @@ uint64_t TransposeBits(uint64_t m) {
     return m ^ t ^ (t << 28);
 }
 
-// Rows k and k + J of every 2J rows of a 64 x 64 block of bits exchange their J x J corners: the
-// first J bits of row k + J with the last J of row k.
-template <int32_t J>
-inline void SwapCorners(std::array<uint64_t, 64>& a) {
-    constexpr uint64_t kMask = [] {
-        uint64_t m = 0;
-        for (int32_t bit = 0; bit < 64; ++bit)
-            if (bit % (2 * J) < J) m |= uint64_t{1} << bit;
-        return m;
-    }();
-#pragma GCC unroll 64
-    for (int32_t k = 0; k < 64; ++k) {
-        if ((k & J) != 0) continue;
-        const uint64_t t = (a[k] ^ (a[k | J] >> J)) & kMask;
-        a[k] ^= t;
-        a[k | J] ^= t << J;
-    }
-}
-
 // 64 rows of 64 bits (the first pixel in the most significant bit) transposed: bit j of row i becomes
-// bit i of row j. Halves, then their halves, down to single bits change places.
+// bit i of row j.
 inline void TransposeBits64(std::array<uint64_t, 64>& a) {
-    SwapCorners<32>(a);
-    SwapCorners<16>(a);
-    SwapCorners<8>(a);
-    SwapCorners<4>(a);
-    SwapCorners<2>(a);
-    SwapCorners<1>(a);
+    SwapCorners<64, 32, 32>(a);
+    SwapCorners<64, 16, 16>(a);
+    SwapCorners<64, 8, 8>(a);
+    SwapCorners<64, 4, 4>(a);
+    SwapCorners<64, 2, 2>(a);
+    SwapCorners<64, 1, 1>(a);
 }
 
 // The same for the two nibbles of two bytes (the first byte in the high half).
