@@ -223,8 +223,9 @@ namespace {
 }  // namespace
 
 TEST(PxImageTIF, RgbRowsMatchLibtiffsRgbaReader) {
-    for (const char* name : {"rose.tif", "rose_zstd.tif", "rose_tiles.tif", "rose_jpeg.tif", "rose_alpha.tif",
-                             "rose_alpha_premultiplied.tif", "cmyk.tif"}) {
+    for (const char* name :
+         {"rose.tif", "rose_zstd.tif", "rose_tiles.tif", "rose_jpeg.tif", "rose_jpeg_tiles.tif",
+          "rose_alpha.tif", "rose_alpha_premultiplied.tif", "cmyk.tif"}) {
         SCOPED_TRACE(name);
         PxImage img;
         ASSERT_TRUE(img.Load(Tif(name), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
