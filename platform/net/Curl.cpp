@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/Exception.h"
 #include "platform/SharedLibrary.h"
@@ -69,6 +71,22 @@ void SetUpGlobalState(const CurlFunctions& functions) {
     GlobalStateUp() = true;
 }
 
+// The thread that loads libcurl; none where no thread can be had (the first transfer loads it).
+std::jthread StartLoading() {
+    try {
+        return std::jthread([] {
+            try {
+                const CurlLibrary user;
+                (void)Curl();
+            } catch (const std::exception&) {
+                // The first transfer tries again and reports it.
+            }
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 CurlLibrary::CurlLibrary() {
@@ -82,6 +100,14 @@ CurlLibrary::~CurlLibrary() {
     if (--Users() != 0 || !GlobalStateUp()) return;
     LoadedFunctions().load()->global_cleanup();
     GlobalStateUp() = false;
+}
+
+void LoadCurlMeanwhile() {
+    // What the loading thread uses is made before it, so that it outlives the thread, which is
+    // joined when the program's statics go.
+    (void)UsersLock();
+    (void)LoadedFunctions();
+    static const std::jthread loading = StartLoading();
 }
 
 int CurlLibraryUsers() {
