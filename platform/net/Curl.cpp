@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 
@@ -71,10 +74,21 @@ void SetUpGlobalState(const CurlFunctions& functions) {
     GlobalStateUp() = true;
 }
 
-// The thread that loads libcurl; none where no thread can be had (the first transfer loads it).
+// The loading thread's pause before it loads: the window that asked for it is mapped and painted
+// meanwhile, without a second thread mapping thirty libraries beside it, and no user picks photos and
+// sends them sooner. A transfer that comes first loads the library itself.
+constexpr std::chrono::milliseconds kLoadingPause{500};
+
+// The thread that loads libcurl; none where no thread can be had (the first transfer loads it). A
+// program that ends during the pause does not load it.
 std::jthread StartLoading() {
     try {
-        return std::jthread([] {
+        return std::jthread([](const std::stop_token& stop) {
+            std::mutex lock;
+            std::condition_variable_any never;
+            std::unique_lock hold(lock);
+            never.wait_for(hold, stop, kLoadingPause, [] { return false; });
+            if (stop.stop_requested()) return;
             try {
                 const CurlLibrary user;
                 (void)Curl();

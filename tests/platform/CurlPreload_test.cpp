@@ -19,7 +19,8 @@ TEST(CurlPreload, TheLibraryIsLoadedWithoutATransferAndLetGo) {
     EXPECT_EQ(plat::CurlLibraryUsers(), 0);
 }
 
-// The first order starts while the library may still be loading: it waits for the same load.
+// An order that starts before the thread has loaded the library, or while it loads, goes up all the
+// same, and the thread lets go of the library after it.
 TEST(CurlPreload, ATransferStartedAtOnceGoesUp) {
     FtpTestServer server;
     ASSERT_FALSE(plat::CurlLoaded());
