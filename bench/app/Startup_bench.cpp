@@ -79,22 +79,28 @@ class XServer {
                      env, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(ends[1]);
+        // The read end stays open while the server runs: Xvfb writes the number and the line end in
+        // two writes, and ends with a fatal error when the second finds the pipe closed, which it did
+        // whenever this process read between the two.
+        FNumber = ends[0];
         char number[16] = {};
-        pollfd ready{ends[0], POLLIN, 0};
-        if (FPid > 0 && poll(&ready, 1, 30000) == 1 && read(ends[0], number, sizeof number - 1) > 0)
+        pollfd ready{FNumber, POLLIN, 0};
+        if (FPid > 0 && poll(&ready, 1, 30000) == 1 && read(FNumber, number, sizeof number - 1) > 0)
             FDisplay = ":" + std::to_string(std::atoi(number));
-        close(ends[0]);
     }
     ~XServer() {
-        if (FPid <= 0) return;
-        kill(FPid, SIGTERM);
-        waitpid(FPid, nullptr, 0);
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            waitpid(FPid, nullptr, 0);
+        }
+        if (FNumber >= 0) close(FNumber);
     }
     // Empty when the server did not start.
     const std::string& Display() const { return FDisplay; }
 
   private:
     pid_t FPid = -1;
+    int FNumber = -1;  // the pipe Xvfb tells its display number through
     std::string FDisplay;
 };
 
