@@ -357,7 +357,7 @@ void BM_FirstOrder20PhotosBesideFtplib(benchmark::State& state) {
     state.SetLabel(
         "first order of a process, libcurl loaded by it / before it; wall, median of interleaved rounds");
 }
-BENCHMARK(BM_FirstOrder20PhotosBesideFtplib)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstOrder20PhotosBesideFtplib)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::optional<int> OtherRun(int argc, char** argv) {
     if (argc < 4 || std::string(argv[1]) != "--first-order") return std::nullopt;
