@@ -272,8 +272,9 @@ TEST(PxImageJPG, SmallFilesAreWeighedByTheirPictureAndScans) {
 
 namespace {
 
-// A grey or colour picture of width x height (diagonal stripes) written by libjpeg with the scan
-// script given, each scan as components, Ss, Se, Ah, Al.
+// A picture of width x height (diagonal stripes) of 1 (grey), 3 (colour) or other numbers of components
+// written by libjpeg with the scan script given (each scan as components, Ss, Se, Ah, Al), or
+// sequentially when it is empty.
 std::vector<uint8_t> EncodeWithScript(int width, int height, int components,
                                       const std::vector<jpeg_scan_info>& scans, bool arithmetic) {
     jpeg_compress_struct cinfo;
@@ -286,11 +287,13 @@ std::vector<uint8_t> EncodeWithScript(int width, int height, int components,
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
     cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_UNKNOWN;
     jpeg_set_defaults(&cinfo);
     cinfo.arith_code = arithmetic ? TRUE : FALSE;
-    cinfo.scan_info = scans.data();
-    cinfo.num_scans = int(scans.size());
+    if (!scans.empty()) {
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+    }
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(size_t(width) * components);
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -472,27 +475,7 @@ TEST(PxImageJPG, LoadKeepsTheJpegTextWhenDetectionFails) {
 
 TEST(PxImageJPG, RefusesTwoComponentFiles) {
     // libjpeg writes a two-component file on request; no picture format of ours can hold it.
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = 8;
-    cinfo.image_height = 8;
-    cinfo.input_components = 2;
-    cinfo.in_color_space = JCS_UNKNOWN;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    unsigned char row[16] = {};
-    JSAMPROW rows[1] = {row};
-    while (cinfo.next_scanline < cinfo.image_height) jpeg_write_scanlines(&cinfo, rows, 1);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> bytes(out, out + outSize);
-    std::free(out);
-
+    const std::vector<uint8_t> bytes = EncodeWithScript(8, 8, 2, {}, false);
     PxImage img;
     EXPECT_FALSE(DecodeBytes(img, bytes));
     EXPECT_STREQ(img.GetLastErrorText(), "JPEG: unsupported number of colour components");
