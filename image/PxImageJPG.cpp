@@ -36,7 +36,7 @@ constexpr int kMaxScans = 500;
 // The passes a file's scans may make over its blocks, weighed as ScanWeight weighs them, for every
 // block of its picture. A sound script codes each bit of each coefficient once; libjpeg's own
 // progression costs a luminance block 191 in arithmetic coding (a chrominance block 128) and about 20
-// in Huffman coding, and even coding every coefficient from its fourth bit down costs 260. A script
+// in Huffman coding, and even coding every coefficient from its fourth bit down costs 256. A script
 // passing over its blocks more often than this asks for work no encoder's script asks for.
 constexpr uint64_t kMostPassesPerBlock = 384;
 constexpr const char* kRecodesCoefficients = "JPEG scan codes coefficients already coded";
