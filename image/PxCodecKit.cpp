@@ -39,10 +39,10 @@ void WriteOrFail(PxFile* stream, const void* data, size_t n, const char* text) {
     if (!WriteAll(stream, data, n)) Fail(text);
 }
 
-bool FitsMemoryCap(uint32_t width, uint32_t height, uint32_t bits) {
-    if (width == 0 || height == 0) return false;
+bool FitsMemoryCap(uint32_t width, uint32_t height, uint32_t bits, uint64_t beside) {
+    if (width == 0 || height == 0 || beside > PXIMAGE_MAX_MEMORY) return false;
     const uint64_t rowBytes = PaddedRowBytes(width, bits);
-    return rowBytes <= PXIMAGE_MAX_MEMORY / height;
+    return rowBytes <= (PXIMAGE_MAX_MEMORY - beside) / height;
 }
 
 void RequireBytesLeft(PxFile* stream, uint64_t need, const char* text) {

@@ -71,10 +71,12 @@ bool Guarded(PxImage& image, Body&& body) {
 // Bytes of one row of width pixels at bits per pixel, without padding; 64-bit, never wraps.
 inline uint64_t PackedRowBytes(uint32_t width, uint32_t bits) { return (uint64_t{width} * bits + 7) / 8; }
 // The same row padded to 4 bytes, as the image stores it.
-inline uint64_t PaddedRowBytes(uint32_t width, uint32_t bits) { return (uint64_t{width} * bits + 31) / 32 * 4; }
-// True when a width x height picture at bits per pixel is not empty and its stored rows fit the
-// memory cap; the product is checked without overflow.
-bool FitsMemoryCap(uint32_t width, uint32_t height, uint32_t bits);
+inline uint64_t PaddedRowBytes(uint32_t width, uint32_t bits) {
+    return (uint64_t{width} * bits + 31) / 32 * 4;
+}
+// True when a width x height picture at bits per pixel is not empty and its stored rows, with the
+// bytes held beside it (an alpha plane, a saved copy), fit the memory cap; checked without overflow.
+bool FitsMemoryCap(uint32_t width, uint32_t height, uint32_t bits, uint64_t beside = 0);
 // Fails with text when the stream (of known size) holds fewer than need bytes after its position:
 // a header must not make a tiny file cost a large picture.
 void RequireBytesLeft(PxFile* stream, uint64_t need, const char* text);

@@ -1,5 +1,6 @@
 // The GIF decoder. Format detection reaches it with any file, so every count and size read is checked
-// before use, and the picture a file declares is weighed against the data it holds before it is made.
+// before use; what composing frames holds beside the screen is weighed with it against the memory cap,
+// and the work it does beyond decoding against the pixels the frames decode.
 #include "image/PxImageGIF.h"
 
 #include <algorithm>
@@ -13,16 +14,14 @@
 
 namespace {
 
-constexpr char kTooLarge[] = "GIF picture larger than its data";
-
-// One LZW code of at most 12 bits expands to at most 4096 pixels, so a byte of image data can stand
-// for at most 4096 x 8 / 12 pixels. The screen is weighed with this against the bytes the file holds,
-// with a margin that every ordinary small picture fits in. Decoding a frame costs what its data holds,
-// since lines go straight onto the screen; the work that no data pays for (disposal fills, the
-// rectangles saved for restoring, copies of the screen kept) may take a few screens' worth.
-constexpr int64_t kPixelsPerDataByte = 2731;
-constexpr int64_t kMarginPixels = int64_t{1} << 22;
-constexpr int64_t kWorkPerScreen = 4;
+// Disposal fills, saves and restores the rectangle of a frame: a sound frame's data fills its
+// rectangle, so composing it costs a fixed number of passes over the pixels it decoded (a save and a
+// restore, or a fill). Frames whose data leaves most of a large rectangle untouched, each disposed of
+// over the whole of it, ask for work no sound file asks for: any file may spend a few screens' worth,
+// and then as much as its frames decoded, three times over.
+constexpr int64_t kFreeScreens = 4;
+constexpr int64_t kPassesPerDecodedPixel = 3;
+constexpr char kTooMuchComposing[] = "GIF frames ask for more composing than their pixels";
 
 // Strings of at most this many pixels are copied this many bytes at a time: the buffers they are copied
 // within leave room for the bytes past their end.
@@ -182,7 +181,8 @@ struct PxImageGIF::Descriptor {
 
 // What lasts from one frame to the next while the frames up to the wanted one are composed.
 struct PxImageGIF::Compositor {
-    int64_t budget = 0;             // pixels of work still justified by the file's data
+    int64_t budget = 0;             // pixels of composing work still justified by the pixels decoded
+    uint64_t beside = 0;            // bytes held beside the screen: the saved rectangle, kept frames
     bool trueColour = false;        // the frames build one 24-bit picture
     int32_t firstTransparent = -1;  // the first frame's transparent index
     uint8_t background = 0;         // the index that disposal to background paints
@@ -195,7 +195,7 @@ struct PxImageGIF::Compositor {
 
     void Spend(int64_t pixels) {
         budget -= pixels;
-        if (budget < 0) pxkit::Fail(kTooLarge);
+        if (budget < 0) pxkit::Fail(kTooMuchComposing);
     }
 };
 
@@ -208,6 +208,7 @@ struct PxImageGIF::Canvas {
     int32_t transparent = -1;          // the index that leaves the screen as it is; -1 none
     const RGBQUAD* colours = nullptr;  // for a true-colour picture: the frame's colours
     std::vector<uint8_t> under;        // the screen's indices under a line with transparent pixels
+    int64_t written = 0;               // pixels of the frame's lines put so far
 
     // Puts a decoded line (which it may change) onto its row.
     void PutLine(int32_t rowFromTop, uint8_t* line, int32_t length) {
@@ -260,16 +261,6 @@ bool PxImageGIF::Decode(PxFile* stream) {
     });
 }
 
-namespace {
-
-// The largest screen, in pixels, that the stream's remaining bytes justify.
-int64_t LargestScreen(PxFile* stream) {
-    const int64_t left = pxkit::BytesLeft(stream);
-    return kMarginPixels + kPixelsPerDataByte * std::max<int64_t>(left, 0);
-}
-
-}  // namespace
-
 void PxImageGIF::ReadAll(Reader& in) {
     uint8_t header[13];
     if (!in.ReadBytes(header, 13) || std::memcmp(header, "GIF8", 4) != 0) pxkit::Fail("");
@@ -291,11 +282,8 @@ void PxImageGIF::ReadAll(Reader& in) {
     SetFrameCount(count);
     if (Props.FrameToDecode < 0 || Props.FrameToDecode >= count) pxkit::Fail("");
 
-    const int64_t largest = LargestScreen(in.stream);
-    if (int64_t{screen.width} * screen.height > largest) pxkit::Fail(kTooLarge);
     Compositor c;
-    c.budget = kWorkPerScreen * largest;
-    c.Spend(int64_t{screen.width} * screen.height);
+    c.budget = kFreeScreens * screen.width * screen.height;
     int32_t index = 0;
     Descriptor d;
     while (index < count && SeekNextDescriptor(in) && ReadDescriptor(in, screen, d)) {
@@ -560,6 +548,7 @@ int32_t PxImageGIF::DecodeLzw(Reader& in, Canvas& canvas, int32_t lineWidth) {
 int32_t PxImageGIF::OutputLine(Canvas& canvas, uint8_t* line, int32_t length) {
     if (RowPosition >= FrameHeight) return -1;
     canvas.PutLine(RowPosition, line, length);
+    canvas.written += length;
     // Interlaced frames come in four passes: every 8th row from 0, every 8th from 4, every 4th
     // from 2, every 2nd from 1; passes that start below the frame are skipped.
     RowPosition += RowStep;
@@ -624,6 +613,7 @@ void PxImageGIF::ReadFrame(Reader& in, const Screen& screen, const Descriptor& d
     DecodeLzw(in, canvas, d.width);
     SkipRestOfData(in);
     if (Props.StopRequest > 0 || StopSignalled()) pxkit::Fail("");
+    c.budget += kPassesPerDecodedPixel * canvas.written;
 
     if (c.trueColour) {
         c.hasTransparentColour = transparent;
@@ -654,14 +644,27 @@ void PxImageGIF::PrepareScreen(Compositor& c, const Descriptor& d, const Screen&
     } else {
         ApplyDisposal(c);
     }
-    if (DisposalOf(control.flags) == 3) {
-        // Restoring to previous needs what this frame is about to cover.
-        c.Spend(int64_t{d.width} * d.height);
+    // Restoring to previous needs what this frame is about to cover, once a frame after it is composed.
+    if (DisposalOf(control.flags) == 3 && index < Props.FrameToDecode) {
+        // Saved, and restored later: two passes over the rectangle, held beside the screen.
+        c.Spend(2 * int64_t{d.width} * d.height);
+        HoldBesideScreen(c,
+                         pxkit::PaddedRowBytes(uint32_t(d.width), uint32_t(GetBpp())) * uint32_t(d.height));
         c.saved = std::make_unique<PxImage>(static_cast<uint32_t>(d.width), static_cast<uint32_t>(d.height),
                                             static_cast<uint32_t>(GetBpp()), PXIMAGE_FORMAT_GIF);
         if (!c.saved->IsValid()) pxkit::Fail(pxkit::kNoMemory);
         CopyIndices(*this, d.left, d.top, *c.saved, 0, 0, d.width, d.height);
     }
+}
+
+// Takes bytes to be held beside the screen until the decode ends (a kept frame), or until the next
+// frame's disposal (a saved rectangle, whose bytes it gives back): the screen and all it holds are
+// weighed against the memory cap together.
+void PxImageGIF::HoldBesideScreen(Compositor& c, uint64_t bytes) {
+    if (!pxkit::FitsMemoryCap(uint32_t(GetWidth()), uint32_t(GetHeight()), uint32_t(GetBpp()),
+                              c.beside + bytes))
+        pxkit::Fail("PXIMAGE_MAX_MEMORY exceeded");
+    c.beside += bytes;
 }
 
 void PxImageGIF::ApplyDisposal(Compositor& c) {
@@ -671,9 +674,11 @@ void PxImageGIF::ApplyDisposal(Compositor& c) {
         c.Spend(int64_t{p.width} * p.height);
         FillRect(*this, p.left, p.top, p.width, p.height, c.background);
     }
-    if (c.previousDisposal == 3 && c.saved)
+    if (c.saved) {  // the frame before restores to previous
         CopyIndices(*c.saved, 0, 0, *this, p.left, p.top, p.width, p.height);
-    c.saved.reset();
+        c.beside -= c.saved->Head.biSizeImage;
+        c.saved.reset();
+    }
 }
 
 // The 24-bit picture of a true-colour file, made when its first frame arrives.
@@ -705,7 +710,7 @@ void PxImageGIF::TakeTrueColourPicture(Compositor& c) {
 
 void PxImageGIF::KeepFrame(Compositor& c, int32_t index, int32_t count) {
     if (index == 0) ResizeFrames(count);
-    c.Spend(int64_t{GetWidth()} * GetHeight());
+    HoldBesideScreen(c, Head.biSizeImage);
     auto copy = std::make_unique<PxImage>(*this);
     if (!copy->IsValid()) pxkit::Fail(pxkit::kNoMemory);
     copy->SetReadAllFrames(false);

@@ -26,9 +26,10 @@ class PxImageGIF : public PxImage {
 
     // Reads the frame FrameToDecode (composed over the frames before it, as their disposal methods
     // leave the screen), or only the screen size when StopRequest is -1; false for a file that is not
-    // GIF, a frame outside the file or a stop request (LastError unchanged), or for a screen, or work of
-    // composing frames, that its data cannot justify ("GIF picture larger than its data"). A file cut
-    // inside a frame gives the rows decoded so far.
+    // GIF, a frame outside the file or a stop request (LastError unchanged), for a screen that with the
+    // frames kept and the rectangle saved for restoring exceeds the memory cap ("PXIMAGE_MAX_MEMORY
+    // exceeded"), or for disposal work that the frames' pixels do not pay for ("GIF frames ask for more
+    // composing than their pixels"). A file cut inside a frame gives the rows decoded so far.
     bool Decode(PxFile* stream);
     // Writes the image (an animation when its frame array holds more than one frame, tiles with their
     // own palettes above 8 bpp); false with "null file handler", "null image!!!", the animation's
@@ -77,6 +78,7 @@ class PxImageGIF : public PxImage {
                    Compositor& c);
     void PrepareScreen(Compositor& c, const Descriptor& d, const Screen& screen, int32_t index,
                        const GifControlBlock& control, int32_t depth);
+    void HoldBesideScreen(Compositor& c, uint64_t bytes);
     void ApplyDisposal(Compositor& c);
     PxImage& TrueColourPicture(Compositor& c, const Screen& screen);
     void TakeTrueColourPicture(Compositor& c);

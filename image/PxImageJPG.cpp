@@ -3,8 +3,11 @@
 // the callers destroy the libjpeg object, so the jump never skips a destructor.
 #include "image/PxImageJPG.h"
 
-#include <jerror.h>
+// jpeglib.h first: its configuration decides which of jerror.h's messages exist.
+// clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +18,7 @@
 
 #include "image/PxCodecKit.h"
 #include "image/PxFile.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -23,28 +27,20 @@ constexpr size_t kBufferSize = 4096;
 constexpr size_t kSourceBufferSize = 64 * 1024;
 // Rows handed to libjpeg at once; it returns as many as it has ready.
 constexpr int kRowsPerRead = 16;
-// Bounds for hostile files: the coefficient buffers of a progressive file at the pixel limit fit
-// in this, and no real encoder writes anywhere near this many scans.
+// Bounds for hostile files, on what a decode holds and does for its picture, never on the file's size.
+// libjpeg's own memory besides the coefficients is a few rows; no real encoder writes anywhere near
+// this many scans.
 constexpr long kMaxDecoderMemory = 600L * 1024 * 1024;
 constexpr int kMaxScans = 500;
 
-// What a file may make the decoder do grows with its size. A Huffman-coded block costs at least one
-// bit in the scan that first codes it, so a whole file of n bytes codes at most 8n blocks, and a
-// white page written by any encoder comes close to that: every block of its DC scan costs one bit
-// and its AC scans end whole runs of blocks in a few bytes. A file that needs more memory than is
-// free (its picture, and the coefficients of a file of several scans) may therefore code up to 10n
-// blocks, a quarter above every sound file; at 100 KB that is at most 128 MB of coefficients and as
-// much of picture. A white page also passes over its blocks in every scan of its script, a refining
-// scan at eight times the cost: libjpeg's own progression takes about 80 block passes a byte and
-// scripts without a DC refinement below 200. Any file may ask for as much as an ordinary photo
-// needs, whatever its size: arithmetic coding spends almost nothing on a blank block, and a cut
-// photo still shows the rows it holds.
-constexpr uint64_t kFreeDecoderMemory = uint64_t{64} << 20;
-constexpr uint64_t kMostBlocksPerByte = 10;
-constexpr uint64_t kFreeBlockVisits = 16'000'000;
-constexpr uint64_t kBlockVisitsPerByte = 256;
-constexpr const char* kTooSmallForItsMemory = "JPEG file too small for the memory its picture needs";
-constexpr const char* kTooSmallForItsScans = "JPEG file too small for the decoding its scans ask";
+// The passes a file's scans may make over its blocks, weighed as ScanWeight weighs them, for every
+// block of its picture. A sound script codes each bit of each coefficient once; libjpeg's own
+// progression costs a luminance block 191 in arithmetic coding (a chrominance block 128) and about 20
+// in Huffman coding, and even coding every coefficient from its fourth bit down costs 256. A script
+// passing over its blocks more often than this asks for work no encoder's script asks for.
+constexpr uint64_t kMostPassesPerBlock = 384;
+constexpr const char* kRecodesCoefficients = "JPEG scan codes coefficients already coded";
+constexpr const char* kTooManyPasses = "JPEG scans pass over the picture too many times";
 
 // Decoder option bits (the JPEG slot of CodecOptions).
 constexpr uint32_t kDecodeGrey = 0x80;
@@ -95,19 +91,29 @@ bool IsPrematureEnd(int messageCode) {
     return messageCode == JWRN_JPEG_EOF || messageCode == JWRN_HIT_MARKER;
 }
 
-// Less than a sixteenth of the first scan was read, even with the row in progress counted whole: the
-// picture would be flat grey but for a sliver. (A picture of fewer than 16 rows of blocks is kept.)
-bool AlmostNothingDecoded(const jpeg_decompress_struct& cinfo) {
-    return cinfo.input_scan_number <= 1 && (uint64_t{cinfo.input_iMCU_row} + 1) * 16 <= cinfo.total_iMCU_rows;
+// The data holds a code that no encoder writes: from there on the scan decodes garbage or nothing.
+bool IsBadCode(int messageCode) {
+    return messageCode == JWRN_HUFF_BAD_CODE || messageCode == JWRN_ARITH_BAD_CODE;
 }
 
-// Warnings are not worth a line on stderr. A premature end loses the rest of the picture: the rows
-// decoded so far stay and libjpeg fills the rest, unless almost nothing came, and then the file is
-// refused with the warning's text instead of opening as a grey picture.
+// Less than a sixteenth of the current scan was read, even with the row in progress counted whole. (A
+// picture of fewer than 16 rows of blocks is kept.)
+bool ScanBarelyBegun(const jpeg_decompress_struct& cinfo) {
+    return (uint64_t{cinfo.input_iMCU_row} + 1) * 16 <= cinfo.total_iMCU_rows;
+}
+
+// Warnings are not worth a line on stderr. A cut file keeps the rows decoded so far and libjpeg fills
+// the rest, as other readers show it, unless its first scan broke off at its start: the picture would be
+// flat grey but for a sliver. Data that turns corrupt at the start of any scan fails the file too: the
+// rest of that scan would be garbage, and arithmetic-coded data fed nothing but zeros (a small file
+// declaring a large picture) turns corrupt at once. Either way the file is refused with the warning's
+// text before the work of the scans after it.
 void JpegWarning(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->is_decompressor && IsPrematureEnd(cinfo->err->msg_code) &&
-        AlmostNothingDecoded(*reinterpret_cast<j_decompress_ptr>(cinfo)))
-        JpegErrorExit(cinfo);
+    if (level >= 0 || !cinfo->is_decompressor) return;
+    const auto& d = *reinterpret_cast<j_decompress_ptr>(cinfo);
+    const int code = cinfo->err->msg_code;
+    const bool brokenOff = IsBadCode(code) || (IsPrematureEnd(code) && d.input_scan_number <= 1);
+    if (brokenOff && ScanBarelyBegun(d)) JpegErrorExit(cinfo);
 }
 
 void InitErrorManager(JpegErrorManager& err, char* lastError) {
@@ -117,11 +123,6 @@ void InitErrorManager(JpegErrorManager& err, char* lastError) {
     err.lastError = lastError;
 }
 
-// What a file of that many bytes may ask for: the free part, or perByte for each of its bytes.
-uint64_t Allowance(uint64_t free, uint64_t perByte, int64_t bytes) {
-    return std::max(free, perByte * static_cast<uint64_t>(std::max<int64_t>(bytes, 0)));
-}
-
 uint64_t PictureBlocks(const jpeg_decompress_struct& cinfo) {
     uint64_t blocks = 0;
     for (int i = 0; i < cinfo.num_components; ++i)
@@ -129,33 +130,21 @@ uint64_t PictureBlocks(const jpeg_decompress_struct& cinfo) {
     return blocks;
 }
 
-// A Huffman-coded file with eight times fewer bytes than its blocks need is far too short. (An
-// arithmetic coder spends almost nothing on the blocks of a blank picture: there the allowances
-// decide.)
-constexpr uint64_t kMaxHuffmanBlocksPerByte = 64;
-
-bool TooShortForItsBlocks(const jpeg_decompress_struct& cinfo, int64_t bytes) {
-    return !cinfo.arith_code && PictureBlocks(cinfo) > Allowance(0, kMaxHuffmanBlocksPerByte, bytes);
-}
-
 uint64_t RoundUp(uint64_t value, int multiple) {
     const auto m = static_cast<uint64_t>(std::max(multiple, 1));
     return (value + m - 1) / m * m;
 }
 
-// The memory a decode takes besides what libjpeg keeps per row: the picture, and for a file of several
-// scans (progressive, or one component per scan) the coefficients of every block, which libjpeg holds
-// from the first scan to the last.
-uint64_t DecoderMemory(const jpeg_decompress_struct& cinfo) {
-    const uint64_t picture =
-        uint64_t{cinfo.output_width} * cinfo.output_height * (cinfo.output_components == 1 ? 1u : 3u);
-    if (!cinfo.progressive_mode && cinfo.comps_in_scan == cinfo.num_components) return picture;
+// The coefficients of every block that a file of several scans (progressive, or one component per
+// scan) keeps from its first scan to its last; a file of one scan keeps none.
+uint64_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode && cinfo.comps_in_scan == cinfo.num_components) return 0;
     uint64_t blocks = 0;
     for (int i = 0; i < cinfo.num_components; ++i) {
         const jpeg_component_info& c = cinfo.comp_info[i];
         blocks += RoundUp(c.width_in_blocks, c.h_samp_factor) * RoundUp(c.height_in_blocks, c.v_samp_factor);
     }
-    return picture + blocks * sizeof(JBLOCK);
+    return blocks * sizeof(JBLOCK);
 }
 
 // What one block of the current scan costs. A Huffman coder spends bits on every coefficient it
@@ -169,8 +158,8 @@ uint64_t ScanWeight(const jpeg_decompress_struct& cinfo) {
     return cinfo.Ah != 0 && cinfo.Ss != 0 ? (band + 7) / 8 : 1;
 }
 
-// The visits of the scan whose header libjpeg has just read, before its MCU counts are set up.
-uint64_t FirstScanVisits(const jpeg_decompress_struct& cinfo) {
+// The weighted passes over blocks of the scan whose header libjpeg has just read.
+uint64_t ScanPasses(const jpeg_decompress_struct& cinfo) {
     uint64_t blocks = 0;
     for (int i = 0; i < cinfo.comps_in_scan; ++i)
         blocks +=
@@ -178,29 +167,112 @@ uint64_t FirstScanVisits(const jpeg_decompress_struct& cinfo) {
     return blocks * ScanWeight(cinfo);
 }
 
-// Follows the decode: every scan costs a pass over its blocks, so a small file of many scans over a
-// large picture, or of arithmetic-coded scans over more blocks than its size warrants, is stopped once
-// it has cost what its size allows; a stop request ends the decode too, leaving LastError as it was.
-// The output pass counts as one more pass over every block.
+// Follows the scans as libjpeg reads them. A sound file codes each bit of each coefficient once: a
+// first scan of a coefficient starts at some bit, and each refining scan goes down by one from where
+// the scans before it left that coefficient. A scan that codes again what was coded (a scan repeated
+// over and over, the cheapest way for a small file to make work) is refused, and so are scans that
+// together pass over the picture's blocks more often than any encoder's script. A stop request ends
+// the decode too, leaving LastError as it was.
 struct JpegMonitor {
     jpeg_progress_mgr pub;  // first: cinfo->progress leads back here
     const PxImage* image;
     int lastScan;
-    uint64_t blockVisits;
-    uint64_t allowedVisits;
+    uint64_t passes;
+    uint64_t allowedPasses;
+    // The bit each coefficient of each component is known down to; -1 before its first scan.
+    signed char knownBit[MAX_COMPONENTS][DCTSIZE2];
 };
+
+// Checks the scan whose header libjpeg has just read against the ones before it, then counts it; the
+// failure's text, or null.
+const char* TakeScan(JpegMonitor& monitor, const jpeg_decompress_struct& cinfo) {
+    monitor.lastScan = cinfo.input_scan_number;
+    if (cinfo.input_scan_number > kMaxScans) return "JPEG file has too many scans";
+    // A sequential scan codes whole blocks, whatever its header says.
+    const int first = cinfo.progressive_mode ? cinfo.Ss : 0;
+    const int last = cinfo.progressive_mode ? cinfo.Se : DCTSIZE2 - 1;
+    const int high = cinfo.progressive_mode ? cinfo.Ah : 0;
+    const int low = cinfo.progressive_mode ? cinfo.Al : 0;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i) {
+        signed char* known = monitor.knownBit[cinfo.cur_comp_info[i]->component_index];
+        for (int k = first; k <= last; ++k) {
+            const bool follows = high == 0 ? known[k] < 0 : known[k] == high;
+            if (!follows) return kRecodesCoefficients;
+            known[k] = static_cast<signed char>(low);
+        }
+    }
+    monitor.passes += ScanPasses(cinfo);
+    return monitor.passes > monitor.allowedPasses ? kTooManyPasses : nullptr;
+}
 
 void JpegProgressMonitor(j_common_ptr common) {
     if (!common->is_decompressor) return;
     auto* monitor = reinterpret_cast<JpegMonitor*>(common->progress);
     if (monitor->image->StopRequested()) JumpBack(common);
-    const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
-    if (cinfo->input_scan_number == monitor->lastScan) return;
-    monitor->lastScan = cinfo->input_scan_number;
-    if (cinfo->input_scan_number > kMaxScans) JumpWithText(common, "JPEG file has too many scans");
-    monitor->blockVisits +=
-        uint64_t{cinfo->MCUs_per_row} * cinfo->MCU_rows_in_scan * cinfo->blocks_in_MCU * ScanWeight(*cinfo);
-    if (monitor->blockVisits > monitor->allowedVisits) JumpWithText(common, kTooSmallForItsScans);
+    const auto& cinfo = *reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo.input_scan_number == monitor->lastScan) return;
+    if (const char* refused = TakeScan(*monitor, cinfo)) JumpWithText(common, refused);
+}
+
+// ---- the coefficients of a file of several scans ----
+
+// libjpeg keeps a multi-scan file's coefficients whole until its last scan is read, then makes the
+// picture from them row by row: a row of blocks that the output has passed is not read again, so its
+// pages are given back and the picture grows as the coefficients shrink, instead of the two being held
+// whole at once. The requests and accesses of the coefficient arrays go through here for that.
+struct CoefficientArray {
+    jvirt_barray_ptr array;
+    size_t rowBytes;
+    JDIMENSION rowCount;
+    JBLOCKROW* rows;  // as libjpeg handed them out; null where not seen yet
+    JDIMENSION released;
+};
+
+struct CoefficientKeeper {
+    jvirt_barray_ptr (*request)(j_common_ptr, int, boolean, JDIMENSION, JDIMENSION, JDIMENSION);
+    JBLOCKARRAY (*access)(j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION, boolean);
+    CoefficientArray arrays[MAX_COMPONENTS];
+    int count;
+    bool outputPass;  // every scan is read: accesses only move down the picture from now on
+};
+
+CoefficientKeeper& KeeperOf(j_common_ptr common) {
+    return *static_cast<CoefficientKeeper*>(common->client_data);
+}
+
+jvirt_barray_ptr RequestCoefficients(j_common_ptr common, int pool, boolean preZero, JDIMENSION blocksPerRow,
+                                     JDIMENSION rowCount, JDIMENSION maxAccess) {
+    CoefficientKeeper& keeper = KeeperOf(common);
+    const jvirt_barray_ptr array = keeper.request(common, pool, preZero, blocksPerRow, rowCount, maxAccess);
+    if (keeper.count < MAX_COMPONENTS) {
+        auto* rows = static_cast<JBLOCKROW*>((*common->mem->alloc_small)(
+            common, JPOOL_IMAGE, sizeof(JBLOCKROW) * std::max<JDIMENSION>(rowCount, 1)));
+        std::fill(rows, rows + rowCount, nullptr);
+        keeper.arrays[keeper.count++] =
+            CoefficientArray{array, blocksPerRow * sizeof(JBLOCK), rowCount, rows, 0};
+    }
+    return array;
+}
+
+JBLOCKARRAY AccessCoefficients(j_common_ptr common, jvirt_barray_ptr array, JDIMENSION start,
+                               JDIMENSION count, boolean writable) {
+    CoefficientKeeper& keeper = KeeperOf(common);
+    const JBLOCKARRAY rows = keeper.access(common, array, start, count, writable);
+    CoefficientArray* end = keeper.arrays + keeper.count;
+    CoefficientArray* a =
+        std::find_if(keeper.arrays, end, [array](const CoefficientArray& c) { return c.array == array; });
+    if (a == end) return rows;
+    for (JDIMENSION i = 0; i < count && start + i < a->rowCount; ++i) a->rows[start + i] = rows[i];
+    for (; keeper.outputPass && a->released < std::min(start, a->rowCount); ++a->released)
+        plat::ReleasePages(a->rows[a->released], a->rowBytes);
+    return rows;
+}
+
+void KeepCoefficients(jpeg_decompress_struct& cinfo, CoefficientKeeper& keeper) {
+    keeper = CoefficientKeeper{cinfo.mem->request_virt_barray, cinfo.mem->access_virt_barray, {}, 0, false};
+    cinfo.client_data = &keeper;
+    cinfo.mem->request_virt_barray = RequestCoefficients;
+    cinfo.mem->access_virt_barray = AccessCoefficients;
 }
 
 // ---- the stream adapter (PxFileJpg): libjpeg reads and writes the PxFile in 4096-byte blocks ----
@@ -308,10 +380,11 @@ std::optional<int32_t> SaneDpi(double dpi) {
 struct PxImageJPG::Decompressor {
     // Everything but the source's buffer starts zeroed: libjpeg fills the buffer before it reads it,
     // and writing 64 KiB of zeros for every decode weighs on small files.
-    Decompressor() : err{}, cinfo{}, monitor{} {}
+    Decompressor() : err{}, cinfo{}, monitor{}, keeper{} {}
     JpegErrorManager err;
     jpeg_decompress_struct cinfo;
     JpegMonitor monitor;
+    CoefficientKeeper keeper;
     PxFileJpgSource source;
 };
 
@@ -342,7 +415,6 @@ bool PxImageJPG::Decode(PxFile* stream) {
     auto d = std::make_unique<Decompressor>();
     InitErrorManager(d->err, Props.LastError);
     const bool ok = RunDecoder(*d, stream, haveExif);
-    SpentBlockVisits = d->monitor.blockVisits;
     jpeg_destroy_decompress(&d->cinfo);
     return ok;
 }
@@ -353,8 +425,10 @@ bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
     if (setjmp(d.err.setjmpBuffer)) return false;
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
-    d.monitor = JpegMonitor{{JpegProgressMonitor, 0, 0, 0, 0}, this, 0, SpentBlockVisits, 0};
+    d.monitor = JpegMonitor{{JpegProgressMonitor, 0, 0, 0, 0}, this, 0, 0, 0, {}};
+    std::memset(d.monitor.knownBit, -1, sizeof d.monitor.knownBit);
     cinfo.progress = &d.monitor.pub;
+    KeepCoefficients(cinfo, d.keeper);
     d.source.pub = {nullptr, 0, SourceInit, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm};
     d.source.stream = stream;
     d.source.startOfFile = true;
@@ -380,6 +454,7 @@ bool PxImageJPG::RunDecoder(Decompressor& d, PxFile* stream, bool haveExif) {
     }
     if (RefuseOutput(d)) return false;
     jpeg_start_decompress(&cinfo);
+    d.keeper.outputPass = true;
     const uint32_t depth = cinfo.output_components == 1 ? 8 : 24;
     if (!Create(cinfo.output_width, cinfo.output_height, depth, PXIMAGE_FORMAT_JPG)) return false;
     SetResolution(d, haveExif);
@@ -402,30 +477,19 @@ bool PxImageJPG::RefuseOutput(Decompressor& d) {
         SetLastError("JPEG: unsupported number of colour components");
         return true;
     }
-    // An oversized picture is refused before libjpeg allocates anything for it.
+    // An oversized picture is refused before libjpeg allocates anything for it. The coefficients of a
+    // file of several scans are held whole before the picture is made from them, and give their memory
+    // back as it grows: each of the two is weighed against the cap.
     const uint32_t depth = cinfo.output_components == 1 ? 8 : 24;
-    if (!pxkit::FitsMemoryCap(cinfo.output_width, cinfo.output_height, depth)) {
+    if (!pxkit::FitsMemoryCap(cinfo.output_width, cinfo.output_height, depth) ||
+        CoefficientBytes(cinfo) > PXIMAGE_MAX_MEMORY) {
         SetLastError("PXIMAGE_MAX_MEMORY exceeded");
         return true;
     }
-    // A few hundred bytes that declare a huge picture are refused before its buffers are made.
-    const int64_t bytes = d.source.stream->Size();
-    if (TooShortForItsBlocks(cinfo, bytes)) {
-        SetLastError(cinfo.err->jpeg_message_table[JWRN_JPEG_EOF]);
-        return true;
-    }
-    if (DecoderMemory(cinfo) > kFreeDecoderMemory &&
-        PictureBlocks(cinfo) > Allowance(0, kMostBlocksPerByte, bytes)) {
-        SetLastError(kTooSmallForItsMemory);
-        return true;
-    }
-    // The output pass and the first scan are known now: a file they overspend (with what an earlier
-    // decode of its bytes spent) is refused before its picture is made.
-    d.monitor.lastScan = cinfo.input_scan_number;
-    d.monitor.blockVisits += PictureBlocks(cinfo) + FirstScanVisits(cinfo);
-    d.monitor.allowedVisits = Allowance(kFreeBlockVisits, kBlockVisitsPerByte, bytes);
-    if (d.monitor.blockVisits > d.monitor.allowedVisits) {
-        SetLastError(kTooSmallForItsScans);
+    // The first scan is known now: a file it already refuses is refused before its picture is made.
+    d.monitor.allowedPasses = kMostPassesPerBlock * PictureBlocks(cinfo);
+    if (const char* refused = TakeScan(d.monitor, cinfo)) {
+        SetLastError(refused);
         return true;
     }
     return false;

@@ -114,12 +114,6 @@ class PxImageJPG : public PxImage {
     // Parses the stream's marker sections (the position is put back); true when an Exif block was found.
     bool ReadExif(PxFile* stream);
     const PxExifRecord& GetExifRecord() const { return ExifRecord; }
-    // The passes over blocks that decoding has counted against the file's allowance (its scans and
-    // its output pass, whether the file opened or was refused). Set before a decode, they are what an
-    // earlier decode of the same file's bytes spent: the picture decoded after its Exif thumbnail has
-    // only what the thumbnail left.
-    uint64_t GetSpentBlockVisits() const { return SpentBlockVisits; }
-    void SetSpentBlockVisits(uint64_t visits) { SpentBlockVisits = visits; }
 
   private:
     struct Decompressor;  // libjpeg state of one decode, kept out of this header
@@ -128,7 +122,8 @@ class PxImageJPG : public PxImage {
     bool RunDecoder(Decompressor& d, PxFile* stream, bool haveExif);
     bool RunEncoder(Compressor& c, PxFile* stream);
     void ApplyDecoderOptions(Decompressor& d);
-    // True, with LastError, for a picture that has no place in an image or exceeds the size limit.
+    // True, with LastError, for a picture that has no place in an image, or whose picture or
+    // coefficients exceed the memory cap, or whose first scan is refused.
     bool RefuseOutput(Decompressor& d);
     bool FillRows(Decompressor& d);
     void SetResolution(Decompressor& d, bool haveExif);
@@ -138,5 +133,4 @@ class PxImageJPG : public PxImage {
     PxExifRecord ExifRecord{};
     int32_t SmoothingFactor = 0;
     uint8_t DitherMode = 0;
-    uint64_t SpentBlockVisits = 0;
 };

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -48,40 +49,6 @@ void PngFlushData(png_structp png) {
     png_longjmp(png, 1);
 }
 
-// What unpacking a picture's rows costs grows with the file's bytes. Deflate codes at most 258 bytes
-// in two bits, so a file of n bytes holds at most 1032 n bytes of filtered rows, and every sound file
-// that is not interlaced stays within that. An interlaced file costs more: libpng widens every row of
-// every pass to the whole width, pixel by pixel, so its rows cost as many units again as pixels they
-// widen to, and a picture of one colour (a 1-bit page 65535 pixels wide, 96 KB) would cost seconds.
-// Any file may cost what a small picture does.
-constexpr uint64_t kFreeRowWork = 32'000'000;
-constexpr uint64_t kRowWorkPerByte = 1032;
-constexpr char kLargerThanItsData[] = "PNG picture larger than its data";
-
-// The filtered bytes of the picture's rows (each row of each pass has its filter byte and its packed
-// samples as the file stores them) and, for an interlaced file, the pixels its passes' rows widen to.
-uint64_t RowWork(uint32_t width, uint32_t height, int bitsPerPixel, bool interlaced) {
-    const auto filtered = [&](uint32_t w, uint32_t h) {
-        return uint64_t{h} * (1 + pxkit::PackedRowBytes(w, uint32_t(bitsPerPixel)));
-    };
-    if (!interlaced) return filtered(width, height);
-    uint64_t work = 0;
-    for (int pass = 0; pass < 7; ++pass) {
-        const uint32_t w = PNG_PASS_COLS(width, pass), h = PNG_PASS_ROWS(height, pass);
-        if (w != 0) work += filtered(w, h) + uint64_t{h} * width;
-    }
-    return work;
-}
-
-// True when unpacking the rows of a picture would cost more than a file of that many bytes (-1: not
-// known) warrants.
-bool OverspendsItsBytes(int64_t fileBytes, uint32_t width, uint32_t height, int bitsPerPixel,
-                        bool interlaced) {
-    if (fileBytes < 0) return false;
-    const uint64_t allowance = std::max(kFreeRowWork, kRowWorkPerByte * uint64_t(fileBytes));
-    return RowWork(width, height, bitsPerPixel, interlaced) > allowance;
-}
-
 // Warnings (an sRGB profile libpng dislikes, a palette index past the palette) change nothing the
 // decode produces; they are not worth a line on stderr.
 void PngWarningHandler(png_structp, png_const_charp) {}
@@ -89,6 +56,72 @@ void PngWarningHandler(png_structp, png_const_charp) {}
 // A resolution as the image's setters take it; values beyond 32 bits do not wrap into negatives.
 int32_t DpiValue(double value) {
     return static_cast<int32_t>(std::min<double>(value, std::numeric_limits<int32_t>::max()));
+}
+
+// ---- interlaced pictures ----
+// An interlaced file's rows come in seven passes, each a sub-picture of every dx-th pixel of every
+// dy-th row. libpng would widen every row of every pass to the whole width and merge it into the row,
+// pixel by pixel: for a 1-bit page, several operations for every pixel of the picture in each pass.
+// The passes' rows are placed here instead: each pixel is written once, packed pixels a source byte at
+// a time.
+
+// For pixels of 1, 2 or 4 bits and a step of 2, 4 or 8 columns: each source byte's pixels spread a
+// step apart, as a big-endian number of `step` bytes whose top bits hold the first pixel.
+struct SpreadTable {
+    uint64_t spread[256];
+};
+
+int Log2(uint32_t v) { return v >= 8 ? 3 : v >= 4 ? 2 : v >= 2 ? 1 : 0; }
+
+const SpreadTable& SpreadFor(uint32_t bitsPerPixel, uint32_t step) {
+    static const std::array<SpreadTable, 9> tables = [] {
+        std::array<SpreadTable, 9> t{};
+        for (uint32_t depthIndex = 0; depthIndex < 3; ++depthIndex)
+            for (uint32_t stepIndex = 0; stepIndex < 3; ++stepIndex) {
+                const uint32_t bits = 1u << depthIndex, dx = 2u << stepIndex, perByte = 8 / bits;
+                for (uint32_t byte = 0; byte < 256; ++byte) {
+                    uint64_t value = 0;
+                    for (uint32_t i = 0; i < perByte; ++i) {
+                        const uint64_t pixel = (byte >> (8 - bits * (i + 1))) & ((1u << bits) - 1);
+                        value |= pixel << (8 * dx - bits - dx * bits * i);
+                    }
+                    t[depthIndex * 3 + stepIndex].spread[byte] = value;
+                }
+            }
+        return t;
+    }();
+    return tables[size_t(Log2(bitsPerPixel)) * 3 + size_t(Log2(step)) - 1];
+}
+
+// Ors count packed pixels into a row of packed pixels (zero where no pass has written yet) at columns
+// first, first + step, ...; the row holds rowBytes bytes.
+void SpreadPackedPixels(uint8_t* row, size_t rowBytes, const uint8_t* pixels, uint32_t count,
+                        uint32_t bitsPerPixel, uint32_t first, uint32_t step) {
+    const uint64_t* spread = SpreadFor(bitsPerPixel, step).spread;
+    const uint32_t perByte = 8 / bitsPerPixel;
+    const uint32_t shift = first * bitsPerPixel;
+    const size_t bytes = (size_t{count} + perByte - 1) / perByte;
+    for (size_t k = 0; k < bytes; ++k) {
+        // The bits past the last pixel of the last byte are no pixels: they are dropped.
+        const size_t used = std::min<size_t>(perByte, count - k * perByte) * bitsPerPixel;
+        const auto source = static_cast<uint8_t>(pixels[k] & (0xFF00u >> used));
+        const uint64_t value = spread[source] >> shift;
+        uint8_t* out = row + k * step;
+        const size_t room = std::min<size_t>(step, rowBytes - k * step);
+        for (size_t t = 0; t < room; ++t) out[t] |= static_cast<uint8_t>(value >> (8 * (step - 1 - t)));
+    }
+}
+
+// Copies count pixels of pixelBytes bytes each into a row at columns first, first + step, ...
+void SpreadWholePixels(uint8_t* row, const uint8_t* pixels, uint32_t count, uint32_t pixelBytes,
+                       uint32_t first, uint32_t step) {
+    if (pixelBytes == 1) {
+        for (uint32_t i = 0; i < count; ++i) row[first + size_t{i} * step] = pixels[i];
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(row + (first + size_t{i} * step) * pixelBytes, pixels + size_t{i} * pixelBytes,
+                    pixelBytes);
 }
 
 }  // namespace
@@ -101,9 +134,9 @@ struct PxImagePNG::Reader {
     int bitDepth = 0;     // as in the file
     int colorType = 0;
     int channels = 0;
-    int passes = 1;
+    int pixelBits = 0;  // bits of a pixel in a row as libpng gives it
+    bool interlaced = false;
     bool rowsDone = false;
-    int64_t fileBytes = -1;  // from the start of the PNG to the end of the stream; -1 unknown
 
     ~Reader() {
         if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
@@ -166,7 +199,6 @@ bool PxImagePNG::RunDecoder(Reader& r, PxFile* stream) {
         if (r.rowsDone) SetLastError("");
         return r.rowsDone;
     }
-    r.fileBytes = pxkit::BytesLeft(stream);
     png_set_read_fn(r.png, stream, PngReadData);
     // Only the chunks the image takes something from are read. libpng allocates some others whole
     // before reading them (a suggested palette claiming 2 GB is allocated, then found missing):
@@ -210,28 +242,29 @@ bool PxImagePNG::PrepareImage(Reader& r) {
             return false;
     }
     const int depth = r.channels == 1 ? std::min(r.bitDepth, 8) : r.channels == 2 ? 8 : 24;
-    // A picture the image can hold is weighed against the file's bytes before it is made.
-    const bool interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
-    if (pxkit::FitsMemoryCap(width, height, uint32_t(depth)) &&
-        OverspendsItsBytes(r.fileBytes, width, height, r.channels * r.bitDepth, interlaced)) {
-        SetLastError(kLargerThanItsData);
+    // The alpha plane is weighed with the picture: the two are held together.
+    const bool alpha = r.channels == 2 || r.channels == 4;
+    if (!pxkit::FitsMemoryCap(width, height, uint32_t(depth), alpha ? uint64_t{width} * height : 0)) {
+        SetLastError("PXIMAGE_MAX_MEMORY exceeded");
         return false;
     }
     if (!Create(width, height, static_cast<uint32_t>(depth), PXIMAGE_FORMAT_PNG)) return false;
     ReadResolution(r);
     ReadPalette(r);
     ReadTransparency(r);
-    if ((r.channels == 2 || r.channels == 4) && !CreateAlpha()) {
+    if (alpha && !CreateAlpha()) {
         SetLastError("PxImage::Create can't allocate memory");
         return false;
     }
     if (r.colorType & PNG_COLOR_MASK_COLOR) png_set_bgr(r.png);
     // Only the most significant byte of a 16-bit sample is kept.
     if (r.bitDepth == 16) png_set_strip_16(r.png);
-    r.passes = png_set_interlace_handling(r.png);
+    // An interlaced file's passes come as libpng reads them, and are placed in the picture here.
+    r.interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
     png_read_update_info(r.png, r.info);
     r.rowBytes = png_get_rowbytes(r.png, r.info);
-    SetFormatOptions(r.passes > 1 ? 1 : 0, PXIMAGE_FORMAT_PNG);
+    r.pixelBits = r.channels * std::min(r.bitDepth, 8);
+    SetFormatOptions(r.interlaced ? 1 : 0, PXIMAGE_FORMAT_PNG);
     r.row = PxAllocZeroed(r.rowBytes + 8);
     if (!r.row) {
         SetLastError("PxImage::Create can't allocate memory");
@@ -305,66 +338,83 @@ void PxImagePNG::ReadTransparency(Reader& r) {
 }
 
 bool PxImagePNG::ReadRows(Reader& r) {
-    const int32_t height = GetHeight();
-    // Rows without alpha are stored as libpng gives them: it writes them in place, and the passes of an
-    // interlaced file fill in between the pixels already there. Rows with alpha go through the buffer.
-    const bool inPlace = (r.channels == 1 || r.channels == 3) && r.rowBytes <= Book.RowBytes;
-    for (int pass = 0; pass < r.passes; ++pass) {
-        for (int32_t y = 0; y < height; ++y) {
-            if (StopRequested()) return false;
-            // A row that this pass of an interlaced file leaves alone is only counted.
-            if (r.passes > 1 && !PNG_ROW_IN_INTERLACE_PASS(y, pass)) {
-                png_read_row(r.png, nullptr, nullptr);
-                continue;
-            }
-            // PNG rows run top down; image row 0 is the bottom one.
-            const int32_t imageRow = height - 1 - y;
-            if (inPlace) {
-                png_read_row(r.png, GetRowPointer(imageRow), nullptr);
-                continue;
-            }
-            if (pass > 0) RowFromImage(r, r.row.get(), imageRow);
-            png_read_row(r.png, r.row.get(), nullptr);
-            RowToImage(r, r.row.get(), imageRow);
-        }
-    }
+    if (!(r.interlaced ? ReadPasses(r) : ReadSequentialRows(r))) return false;
     if (r.bitDepth == 2)
-        for (int32_t y = 0; y < height; ++y) Expand2To4Bpp(GetRowPointer(y));
+        for (int32_t y = 0; y < GetHeight(); ++y) Expand2To4Bpp(GetRowPointer(y));
     return true;
 }
 
-// The picture's row with its alpha plane, as libpng's row of grey-alpha or colour-alpha samples.
-void PxImagePNG::RowFromImage(const Reader& r, uint8_t* buffer, int32_t y) const {
-    const uint8_t* row = GetRowPointer(y);
-    const uint8_t* alpha = GetAlphaPointer(0, y);
-    const int32_t width = GetWidth();
-    if (r.channels == 2) {
-        for (int32_t x = 0; x < width; ++x) {
-            buffer[2 * x] = row[x];
-            buffer[2 * x + 1] = alpha[x];
+bool PxImagePNG::ReadSequentialRows(Reader& r) {
+    const int32_t height = GetHeight();
+    // Rows without alpha are stored as libpng gives them, straight into the picture; rows with alpha go
+    // through the buffer.
+    const bool inPlace = (r.channels == 1 || r.channels == 3) && r.rowBytes <= Book.RowBytes;
+    for (int32_t y = 0; y < height; ++y) {
+        if (StopRequested()) return false;
+        // PNG rows run top down; image row 0 is the bottom one.
+        const int32_t imageRow = height - 1 - y;
+        if (inPlace) {
+            png_read_row(r.png, GetRowPointer(imageRow), nullptr);
+            continue;
         }
-        return;
+        png_read_row(r.png, r.row.get(), nullptr);
+        RowToImage(r, r.row.get(), imageRow, 0, 1, uint32_t(GetWidth()));
     }
-    for (int32_t x = 0; x < width; ++x) {
-        std::memcpy(buffer + 4 * x, row + 3 * x, 3);
-        buffer[4 * x + 3] = alpha[x];
-    }
+    return true;
 }
 
-void PxImagePNG::RowToImage(const Reader& r, const uint8_t* buffer, int32_t y) {
+bool PxImagePNG::ReadPasses(Reader& r) {
+    const auto width = static_cast<uint32_t>(GetWidth()), height = static_cast<uint32_t>(GetHeight());
+    for (int pass = 0; pass < 7; ++pass) {
+        const uint32_t columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+        // libpng skips a pass without pixels.
+        if (columns == 0 || rows == 0) continue;
+        for (uint32_t j = 0; j < rows; ++j) {
+            if (StopRequested()) return false;
+            png_read_row(r.png, r.row.get(), nullptr);
+            const auto imageRow = static_cast<int32_t>(height - 1 - PNG_ROW_FROM_PASS_ROW(j, pass));
+            PassRowToImage(r, r.row.get(), imageRow, pass);
+        }
+    }
+    return true;
+}
+
+void PxImagePNG::PassRowToImage(const Reader& r, const uint8_t* buffer, int32_t y, int pass) {
+    const uint32_t first = PNG_PASS_START_COL(pass), step = PNG_PASS_COL_OFFSET(pass);
+    const uint32_t count = PNG_PASS_COLS(uint32_t(GetWidth()), pass);
+    if (r.channels == 2 || r.channels == 4) {
+        RowToImage(r, buffer, y, first, step, count);
+        return;
+    }
+    uint8_t* row = GetRowPointer(y);
+    const auto bits = static_cast<uint32_t>(r.pixelBits);
+    if (step == 1)
+        std::memcpy(row, buffer, pxkit::PackedRowBytes(count, bits));
+    else if (bits >= 8)
+        SpreadWholePixels(row, buffer, count, bits / 8, first, step);
+    else
+        SpreadPackedPixels(row, pxkit::PackedRowBytes(uint32_t(GetWidth()), bits), buffer, count, bits, first,
+                           step);
+}
+
+// libpng's row of grey-alpha or colour-alpha samples into the picture and its alpha plane, pixel i at
+// column first + i * step.
+void PxImagePNG::RowToImage(const Reader& r, const uint8_t* buffer, int32_t y, uint32_t first, uint32_t step,
+                            uint32_t count) {
     uint8_t* row = GetRowPointer(y);
     uint8_t* alpha = GetAlphaPointer(0, y);
-    const int32_t width = GetWidth();
     if (r.channels == 2) {
-        for (int32_t x = 0; x < width; ++x) {
-            row[x] = buffer[2 * x];
-            alpha[x] = buffer[2 * x + 1];
+        for (uint32_t i = 0; i < count; ++i) {
+            const size_t x = first + size_t{i} * step;
+            row[x] = buffer[2 * i];
+            alpha[x] = buffer[2 * i + 1];
         }
         return;
     }
-    for (int32_t x = 0; x < width; ++x) {
-        std::memcpy(row + 3 * x, buffer + 4 * x, 3);
-        alpha[x] = buffer[4 * x + 3];
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t x = first + size_t{i} * step;
+        std::memcpy(row + 3 * x, buffer + 4 * size_t{i}, 3);
+        alpha[x] = buffer[4 * size_t{i} + 3];
     }
 }
 

@@ -13,8 +13,8 @@ class PxImagePNG : public PxImage {
     PxImagePNG();
 
     // Reads one PNG image (only its size while the stop request is -1); false with libpng's message,
-    // "Read Error" for a file cut short, "PNG picture larger than its data" for rows that would cost
-    // more to unpack than the file's bytes warrant, or the image creation's text in LastError.
+    // "Read Error" for a file cut short, "PXIMAGE_MAX_MEMORY exceeded" for a picture that with its
+    // alpha plane exceeds the memory cap, or the image creation's text in LastError.
     bool Decode(PxFile* stream);
     // Writes the image as PNG; false with "null file handler", "null image!!!" or "Error saving PNG file".
     bool Encode(PxFile* stream);
@@ -31,8 +31,11 @@ class PxImagePNG : public PxImage {
     void ReadTransparency(Reader& r);
     void ReadResolution(Reader& r);
     bool ReadRows(Reader& r);
-    void RowFromImage(const Reader& r, uint8_t* buffer, int32_t y) const;
-    void RowToImage(const Reader& r, const uint8_t* buffer, int32_t y);
+    bool ReadSequentialRows(Reader& r);
+    bool ReadPasses(Reader& r);
+    void PassRowToImage(const Reader& r, const uint8_t* buffer, int32_t y, int pass);
+    void RowToImage(const Reader& r, const uint8_t* buffer, int32_t y, uint32_t first, uint32_t step,
+                    uint32_t count);
     bool RunEncoder(Writer& w, PxFile* stream);
     void WriteHeader(Writer& w);
     void FillRow(const Writer& w, uint8_t* buffer, int32_t y) const;

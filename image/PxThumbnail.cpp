@@ -432,18 +432,13 @@ uint8_t JpegScaleFor(plat::TPoint frame, plat::TPoint drawn) {
     return 1;
 }
 
-// The JPEG of that frame size decoded no larger than it takes to cover the drawn size. The passes
-// over blocks that earlier decodes of the file spent count against its allowance (and come back with
-// this decode's added), so a file pays for its Exif thumbnail and its picture once between them.
+// The JPEG of that frame size decoded no larger than it takes to cover the drawn size.
 std::unique_ptr<PxImageJPG> DecodeJpeg(PxFile& stream, plat::TPoint frame, plat::TPoint drawn,
-                                       const std::atomic<int32_t>* stop, uint64_t& spentVisits) {
+                                       const std::atomic<int32_t>* stop) {
     auto image = std::make_unique<PxImageJPG>();
     image->SetDecodeScale(JpegScaleFor(frame, drawn));
     image->SetStopSignal(stop);
-    image->SetSpentBlockVisits(spentVisits);
-    const bool decoded = image->Decode(&stream);
-    spentVisits = image->GetSpentBlockVisits();
-    if (!decoded) return nullptr;
+    if (!image->Decode(&stream)) return nullptr;
     return image;
 }
 
@@ -454,14 +449,14 @@ bool SameProportions(int64_t w1, int64_t h1, int64_t w2, int64_t h2) {
 
 // The embedded Exif thumbnail when it can stand for the photo of that frame size at the drawn size.
 std::unique_ptr<PxImage> ExifThumbnail(const PxExifRecord& record, plat::TPoint frame, plat::TPoint drawn,
-                                       const std::atomic<int32_t>* stop, uint64_t& spentVisits) {
+                                       const std::atomic<int32_t>* stop) {
     if (!record.ThumbnailPointer || record.ThumbnailSize == 0) return nullptr;
     std::vector<uint8_t> bytes(record.ThumbnailPointer, record.ThumbnailPointer + record.ThumbnailSize);
     PxMemFile stream(bytes.data(), static_cast<int32_t>(bytes.size()));
     const plat::TPoint thumb = JpegFrameSize(stream);
     if (thumb.x < drawn.x || thumb.y < drawn.y || !SameProportions(thumb.x, thumb.y, frame.x, frame.y))
         return nullptr;
-    return DecodeJpeg(stream, thumb, drawn, stop, spentVisits);
+    return DecodeJpeg(stream, thumb, drawn, stop);
 }
 
 // A JPEG through its Exif thumbnail or a scaled decode; false when it does not read as a JPEG. A JPEG
@@ -473,10 +468,9 @@ bool ThumbnailFromJpeg(PxFile& stream, plat::TPoint box, const std::atomic<int32
     const plat::TPoint drawn = ThumbDrawnSize(frame.x, frame.y, uint32_t(box.x), uint32_t(box.y));
     PxImageJPG::PxExifInfo info;
     std::unique_ptr<PxImage> picture;
-    uint64_t spentVisits = 0;
     if (info.ReadSections(&stream, PxImageJPG::PxExifInfo::kReadExif))
-        picture = ExifThumbnail(info.Record(), frame, drawn, stop, spentVisits);
-    if (!picture && stream.Seek(0, 0)) picture = DecodeJpeg(stream, frame, drawn, stop, spentVisits);
+        picture = ExifThumbnail(info.Record(), frame, drawn, stop);
+    if (!picture && stream.Seek(0, 0)) picture = DecodeJpeg(stream, frame, drawn, stop);
     if (!picture) return true;
     result.ImageWidth = frame.x;
     result.ImageHeight = frame.y;

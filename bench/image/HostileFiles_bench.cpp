@@ -23,6 +23,7 @@
 // peak resident set (peak_MiB, its libraries included). refused is 1 when the reader refused the
 // file, with the error text on the console.
 #include <benchmark/benchmark.h>
+#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@
 
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/LibjpegPeer.h"
 #include "image/PxImage.h"
 #include "image/PxThumbnail.h"
 
@@ -105,6 +107,15 @@ bool Thumbnail(const std::string& file) {
     return MakeThumbnail(file, kThumbBox, kThumbBox).Picture != nullptr;
 }
 
+bool PeerDecode(const std::string& file, uint32_t format);  // the format's library on its own
+
+// The operation a row names: "open", "thumb", or "peer" (the file decoded by its library alone).
+bool Perform(const std::string& operation, const std::string& file, uint32_t format, std::string& error) {
+    if (operation == "open") return Open(file, format, error);
+    if (operation == "peer") return PeerDecode(file, format);
+    return Thumbnail(file);
+}
+
 // The peak resident set, in MiB, of a process of its own doing the one operation; negative on failure.
 // The process writes its own high-water mark: the rusage of a spawned child would include the parent's
 // peak, which the child's address space had until it started the program.
@@ -137,7 +148,7 @@ void Run(benchmark::State& state, const std::string& operation, const fs::path& 
     std::string error;
     for (auto _ : state) {
         const double start = bench::OwnCpuSeconds();
-        ok = operation == "open" ? Open(file.string(), format, error) : Thumbnail(file.string());
+        ok = Perform(operation, file.string(), format, error);
         state.SetIterationTime(bench::OwnCpuSeconds() - start);
     }
     state.counters["refused"] = ok ? 0 : 1;
@@ -147,7 +158,7 @@ void Run(benchmark::State& state, const std::string& operation, const fs::path& 
 
 struct Case {
     const char* name;
-    const char* operation;  // "open" or "thumb"
+    const char* operation;  // "open", "thumb" or "peer"
     fs::path (*file)();
     uint32_t format;
 };
@@ -432,6 +443,144 @@ const Case kCodecRowCases[] = {
      [] { return CodecRowInput("screen_8bit_transparent_15600.gif"); }, PXIMAGE_FORMAT_GIF},
 };
 
+// ---- sound pictures once weighed against their bytes, beside their libraries; a GIF's saved rectangle ----
+
+// JPEG: a white 6000 x 4000 photo written by cjpeg with arithmetic coding (211 B), arithmetic
+// progressive (70 KB), Huffman baseline and progressive. PNG: the interlaced pages of the PNG fixtures
+// (A4 at 600 dpi 1-bit and grey, 4000 x 3000 colour). GIF: a 35-byte file whose 3000 x 3000 screen
+// holds one pixel, and a 104 KB 16000 x 16000 interlaced frame with a transparent index that restores
+// to previous (the screen it would save for the next frame is as large as the picture). The "peer"
+// rows decode the same files with libjpeg or libpng alone into a picture kept whole, as ours are.
+struct SoundPictureInputs {
+    fs::path folder;
+    SoundPictureInputs() {
+        folder = bench::WorkFolder(nullptr, "orvelle_hostile_sound_pictures");
+        const fs::path white = folder / "white_6000x4000.ppm";
+        const std::string ppm =
+            "/usr/bin/python3 -c \"import sys; sys.stdout.buffer.write(b'P6\\\\n6000 4000"
+            "\\\\n255\\\\n' + b'\\\\xff' * 6000 * 4000 * 3)\" > " +
+            bench::Quoted(white);
+        bool made = bench::MakeOnce(white, ppm);
+        for (const auto& [name, switches] : kJpegWhites)
+            made = made && bench::MakeOnce(folder / name, std::string("cjpeg ") + switches + " " +
+                                                              bench::Quoted(white) + " > " +
+                                                              bench::Quoted(folder / name));
+        made = made &&
+               bench::MakeOnce(folder / "disposal3_interlaced_16000.gif",
+                               "bash " + bench::Quoted(kData / "gif" / "hostile" / "make-fixtures.sh") + " " +
+                                   bench::Quoted(folder)) &&
+               bench::MakeOnce(folder / "dot_3000x3000.gif", DotGifCommand(folder / "dot_3000x3000.gif"));
+        if (!made) std::fprintf(stderr, "could not make the sound pictures in %s\n", folder.c_str());
+    }
+    static constexpr std::pair<const char*, const char*> kJpegWhites[] = {
+        {"white_arithmetic.jpg", "-arithmetic"},
+        {"white_arithmetic_progressive.jpg", "-arithmetic -progressive"},
+        {"white_baseline.jpg", ""},
+        {"white_progressive.jpg", "-progressive"},
+    };
+    // A GIF of a 3000 x 3000 screen with a two-colour table and one white pixel at (1500, 1000).
+    static std::string DotGifCommand(const fs::path& out) {
+        return "/usr/bin/python3 -c \"import struct\n"
+               "head = b'GIF89a' + struct.pack('<HHBBB', 3000, 3000, 0x80, 0, 0) + bytes([0, 0, 0, 255, 255, "
+               "255])\n"
+               "codes = 4 | 1 << 3 | 5 << 6\n"
+               "frame = b',' + struct.pack('<HHHHB', 1500, 1000, 1, 1, 0) + bytes([2, 2, codes & 255, codes "
+               ">> 8, 0])\n"
+               "open('" +
+               out.string() + "', 'wb').write(head + frame + b';')\"";
+    }
+};
+
+fs::path SoundPicture(const char* name) {
+    static const SoundPictureInputs inputs;
+    return inputs.folder / name;
+}
+
+fs::path PngPage(const char* name) { return kData / "png" / name; }
+
+// libpng alone: the rows of any PNG as 8-bit samples (palettes and grey below 8 bits widened, 16 bits
+// cut), interlaced files through libpng's own passes, into a picture kept whole.
+bool LibpngDecode(const std::string& file) {
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    PxBytes picture;
+    std::vector<png_bytep> rows;
+    bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, in);
+        png_read_info(png, info);
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        const size_t rowBytes = png_get_rowbytes(png, info);
+        const png_uint_32 height = png_get_image_height(png, info);
+        picture = PxAllocZeroed(rowBytes * height);
+        for (png_uint_32 y = 0; y < height; ++y) rows.push_back(picture.get() + rowBytes * y);
+        png_read_image(png, rows.data());
+        ok = true;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(in);
+    return ok;
+}
+
+bool PeerDecode(const std::string& file, uint32_t format) {
+    if (format == PXIMAGE_FORMAT_PNG) return LibpngDecode(file);
+    return bench::LibjpegDecode(bench::ReadWhole(file), 1);
+}
+
+const Case kSoundPictureCases[] = {
+    {"JPG_white_arithmetic_6000x4000_211B", "open", [] { return SoundPicture("white_arithmetic.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_white_arithmetic_6000x4000_211B", "thumb", [] { return SoundPicture("white_arithmetic.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_white_arithmetic_6000x4000_211B", "peer", [] { return SoundPicture("white_arithmetic.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_white_arithmetic_progressive_6000x4000_70KB", "open",
+     [] { return SoundPicture("white_arithmetic_progressive.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_white_arithmetic_progressive_6000x4000_70KB", "thumb",
+     [] { return SoundPicture("white_arithmetic_progressive.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_white_arithmetic_progressive_6000x4000_70KB", "peer",
+     [] { return SoundPicture("white_arithmetic_progressive.jpg"); }, PXIMAGE_FORMAT_JPG},
+    {"JPG_white_baseline_6000x4000", "open", [] { return SoundPicture("white_baseline.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_white_baseline_6000x4000", "peer", [] { return SoundPicture("white_baseline.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_white_progressive_6000x4000", "open", [] { return SoundPicture("white_progressive.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"JPG_white_progressive_6000x4000", "peer", [] { return SoundPicture("white_progressive.jpg"); },
+     PXIMAGE_FORMAT_JPG},
+    {"PNG_interlaced_a4_1bit_31KB", "open", [] { return PngPage("page_a4_1bit_interlaced.png"); },
+     PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_a4_1bit_31KB", "thumb", [] { return PngPage("page_a4_1bit_interlaced.png"); },
+     PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_a4_1bit_31KB", "peer", [] { return PngPage("page_a4_1bit_interlaced.png"); },
+     PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_a4_grey_78KB", "open", [] { return PngPage("page_a4_grey_interlaced.png"); },
+     PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_a4_grey_78KB", "thumb", [] { return PngPage("page_a4_grey_interlaced.png"); },
+     PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_a4_grey_78KB", "peer", [] { return PngPage("page_a4_grey_interlaced.png"); },
+     PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_rgb_4000x3000_49KB", "open", [] { return PngPage("page_4000x3000_rgb_interlaced.png"); },
+     PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_rgb_4000x3000_49KB", "thumb",
+     [] { return PngPage("page_4000x3000_rgb_interlaced.png"); }, PXIMAGE_FORMAT_PNG},
+    {"PNG_interlaced_rgb_4000x3000_49KB", "peer", [] { return PngPage("page_4000x3000_rgb_interlaced.png"); },
+     PXIMAGE_FORMAT_PNG},
+    {"GIF_dot_on_3000x3000_35B", "open", [] { return SoundPicture("dot_3000x3000.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_dot_on_3000x3000_35B", "thumb", [] { return SoundPicture("dot_3000x3000.gif"); },
+     PXIMAGE_FORMAT_GIF},
+    {"GIF_disposal3_interlaced_16000x16000_104KB", "open",
+     [] { return SoundPicture("disposal3_interlaced_16000.gif"); }, PXIMAGE_FORMAT_GIF},
+    {"GIF_disposal3_interlaced_16000x16000_104KB", "thumb",
+     [] { return SoundPicture("disposal3_interlaced_16000.gif"); }, PXIMAGE_FORMAT_GIF},
+};
+
 // ---- enhanced metafiles of 8192 x 8192 whose few records ask for work beyond their bytes ----
 
 // An 8192 x 8192 EMF (100 pixels an inch) holding one record: ALPHABLEND at half opacity of a 4096 x 4096 RLE8 bitmap
@@ -674,6 +823,7 @@ void RegisterCases() {
     RegisterTiffWorkCases();
     RegisterTiffPageCases();
     for (const Case& c : kCodecRowCases) RegisterCase(c);
+    for (const Case& c : kSoundPictureCases) RegisterCase(c);
     for (const Case& c : kMetafileCases) RegisterCase(c);
 }
 
@@ -681,10 +831,7 @@ void RegisterCases() {
 int PeakRun(const std::string& operation, const std::string& file, uint32_t format,
             const std::string& result) {
     std::string error;
-    if (operation == "open")
-        Open(file, format, error);
-    else
-        Thumbnail(file);
+    Perform(operation, file, format, error);
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmHWM:", 0) == 0) {

@@ -354,8 +354,9 @@ std::vector<RGBQUAD> Colours(const PxImage& img) {
     return v;
 }
 
-// ImageMagick's reading of a GIF file's first frame: red, green, blue bytes, top row first.
-std::vector<uint8_t> ImageMagickRgb(const std::vector<uint8_t>& file) {
+// ImageMagick's reading of a GIF file's first frame (with -coalesce: on its screen): red, green, blue
+// bytes, top row first.
+std::vector<uint8_t> ImageMagickRgb(const std::vector<uint8_t>& file, const std::string& options = "") {
     char path[] = "/tmp/orvelle-gif-XXXXXX";
     const int fd = ::mkstemp(path);
     if (fd < 0) return {};
@@ -364,7 +365,9 @@ std::vector<uint8_t> ImageMagickRgb(const std::vector<uint8_t>& file) {
     std::fclose(f);
     std::vector<uint8_t> out;
     FILE* pipe = ::popen(
-        ("/usr/bin/convert 'gif:" + std::string(path) + "[0]' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
+        ("/usr/bin/convert 'gif:" + std::string(path) + "[0]' " + options + " -depth 8 rgb:- 2>/dev/null")
+            .c_str(),
+        "r");
     if (pipe != nullptr) {
         uint8_t buffer[4096];
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
@@ -598,23 +601,64 @@ TEST(PxImageGIF, FramesCountedAreBounded) {
     EXPECT_EQ(beyond.GetFrameCount(), 8192);
 }
 
-// A few hundred bytes declaring a 65535 x 65535 screen (or thousands of frames each asking for a
-// copy of a large screen) are refused before the pictures are made.
-TEST(PxImageGIF, TinyFileCannotDemandAHugePicture) {
-    PxImageGIF dot = MakeImage(1, 1, 8, [](int32_t, int32_t) { return 1; });
-    const std::vector<uint8_t> frame = Descriptor(0, 0, 1, 1, 0, {}, ImageData(dot));
-    const std::vector<uint8_t> huge = GifFile(65535, 65535, 256, {frame});
+// A screen is weighed by its size alone, never by the data behind it: a sound 35-byte file whose 3000 x
+// 3000 screen holds one 1 x 1 frame opens whole, as ImageMagick shows it on its screen, and a
+// 65535 x 65535 screen is refused by the memory cap. Frames kept beside the screen are weighed with
+// it: 400 kept copies of a 2000 x 2000 screen are refused, the first frame alone opens.
+TEST(PxImageGIF, ScreensAreWeighedByTheirSize) {
+    PxImageGIF white = MakeImage(1, 1, 1, [](int32_t, int32_t) { return 1; });
+    const std::vector<uint8_t> dot =
+        GifFile(3000, 3000, 2, {Descriptor(1500, 1000, 1, 1, 0, {}, ImageData(white))});
+    ASSERT_EQ(dot.size(), 35u);
     PxImageGIF gif;
-    EXPECT_FALSE(DecodeGif(huge, gif));
-    EXPECT_STREQ(gif.GetLastErrorText(), "GIF picture larger than its data");
+    ASSERT_TRUE(DecodeGif(dot, gif)) << gif.GetLastErrorText();
+    EXPECT_EQ(gif.GetWidth(), 3000);
+    EXPECT_EQ(gif.GetHeight(), 3000);
+    EXPECT_EQ(gif.GetPixelIndex(1500, 3000 - 1 - 1000), 1);
+    EXPECT_EQ(Rgb(gif), ImageMagickRgb(dot, "-coalesce"));
 
-    std::vector<std::vector<uint8_t>> frames(400, frame);
+    const std::vector<uint8_t> huge =
+        GifFile(65535, 65535, 256, {Descriptor(0, 0, 1, 1, 0, {}, ImageData(white))});
+    PxImageGIF refused;
+    EXPECT_FALSE(DecodeGif(huge, refused));
+    EXPECT_STREQ(refused.GetLastErrorText(), "PXIMAGE_MAX_MEMORY exceeded");
+
+    PxImageGIF grey = MakeImage(1, 1, 8, [](int32_t, int32_t) { return 1; });
+    std::vector<std::vector<uint8_t>> frames(400, Descriptor(0, 0, 1, 1, 0, {}, ImageData(grey)));
     const std::vector<uint8_t> many = GifFile(2000, 2000, 256, frames);
     PxImageGIF all;
     EXPECT_FALSE(DecodeGif(many, all, 399, true));
-    EXPECT_STREQ(all.GetLastErrorText(), "GIF picture larger than its data");
+    EXPECT_STREQ(all.GetLastErrorText(), "PXIMAGE_MAX_MEMORY exceeded");
     PxImageGIF first;
-    EXPECT_TRUE(DecodeGif(many, first, 0));  // one screen of 2000 x 2000 is within the margin
+    EXPECT_TRUE(DecodeGif(many, first, 0));
+}
+
+// The rectangle saved for restoring to previous is made only when a frame after it is composed, and is
+// weighed with the screen: on a 14200 x 14200 screen (202 MB), a first frame of 8300 x 8300 that
+// restores to previous opens alone, and is refused when the frame after it is wanted (69 MB more); a
+// first frame of 4000 x 4000 is saved and restored.
+TEST(PxImageGIF, TheRectangleSavedForRestoringIsWeighedWithTheScreen) {
+    PxImageGIF dot = MakeImage(1, 1, 8, [](int32_t, int32_t) { return 7; });
+    const std::vector<uint8_t> data = ImageData(dot);  // one pixel: the rest of the rectangle is left
+    struct Case {
+        int32_t side;
+        int32_t frame;
+        bool opens;
+    };
+    for (const Case& c : {Case{8300, 0, true}, Case{8300, 1, false}, Case{4000, 1, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.side << ", frame " << c.frame);
+        const std::vector<uint8_t> file =
+            GifFile(14200, 14200, 256,
+                    {ControlBlock(3 << 2, 0, 0), Descriptor(0, 0, c.side, c.side, 0, {}, data),
+                     Descriptor(1, 0, 1, 1, 0, {}, data)});
+        PxImageGIF gif;
+        EXPECT_EQ(DecodeGif(file, gif, c.frame), c.opens) << gif.GetLastErrorText();
+        EXPECT_STREQ(gif.GetLastErrorText(), c.opens ? "" : "PXIMAGE_MAX_MEMORY exceeded");
+        if (!c.opens) continue;
+        // Frame 1 shows the screen before frame 0 (index 0) but for its own pixel.
+        EXPECT_EQ(gif.GetPixelIndex(0, 14200 - 1), c.frame == 0 ? 7 : 0);
+        EXPECT_EQ(gif.GetPixelIndex(1, 14200 - 1), c.frame == 0 ? 0 : 7);
+    }
 }
 
 // Frames are decoded straight onto the screen: where a frame's data ends early, the screen keeps what
@@ -658,18 +702,75 @@ TEST(PxImageGIF, CompactRunsFillTheirWholePicture) {
     }
 }
 
-// Disposal to background paints the rectangle of the frame before, work that no data pays for: 190
-// frames of a few pixels each over a 4000 x 4000 screen (6 KB) would paint 3 billion pixels to compose
-// the last frame, and are refused once they have painted what the file's bytes warrant.
-TEST(PxImageGIF, DisposalFillsAreWeighedAgainstTheData) {
+// Disposal to background paints the rectangle of the frame before: a frame whose data fills its
+// rectangle pays for that, but 190 frames of four pixels each over a 4000 x 4000 screen (6 KB) would
+// paint 3 billion pixels to compose the last frame, and are refused once they have painted a few
+// screens more than their pixels pay for. Their first frame opens, and so does the last of 60 frames of
+// 1000 x 1000 whose data fills them (60 screens painted).
+TEST(PxImageGIF, DisposalFillsArePaidForByTheFramesPixels) {
     const std::vector<uint8_t> bytes =
         ReadBytes(std::string(ORVELLE_TEST_DATA_DIR) + "/image/gif/hostile/disposal_fills_4000.gif");
     PxImageGIF last;
     EXPECT_FALSE(DecodeGif(bytes, last, 189));
     EXPECT_EQ(last.GetFrameCount(), 190);
-    EXPECT_STREQ(last.GetLastErrorText(), "GIF picture larger than its data");
+    EXPECT_STREQ(last.GetLastErrorText(), "GIF frames ask for more composing than their pixels");
     PxImageGIF first;
     EXPECT_TRUE(DecodeGif(bytes, first, 0)) << first.GetLastErrorText();
+
+    PxImageGIF full = MakeImage(1000, 1000, 8, [](int32_t x, int32_t y) { return (x + y) % 200; });
+    const std::vector<uint8_t> frame = Descriptor(0, 0, 1000, 1000, 0, {}, ImageData(full));
+    std::vector<std::vector<uint8_t>> frames;
+    for (int i = 0; i < 60; ++i) {
+        frames.push_back(ControlBlock(2 << 2, 0, 0));
+        frames.push_back(frame);
+    }
+    PxImageGIF sound;
+    ASSERT_TRUE(DecodeGif(GifFile(1000, 1000, 256, frames), sound, 59)) << sound.GetLastErrorText();
+    EXPECT_EQ(sound.GetPixelIndex(3, 1000 - 1 - 5), 8);
+}
+
+// A frame's indices are cut to its own colour table's depth, whatever the screen's: past the table they
+// show the frame's filler (black, or white with a transparent index), never a colour of the global
+// table behind it, and an index that the cut makes the transparent one leaves the screen as it is. The
+// screen (8 bits, 256 greys) shows 10, 20, 30, 40 from its first frame; the second frame has a local
+// table of 4 or 2 colours.
+TEST(PxImageGIF, IndicesPastALocalTableAreCutToIt) {
+    const std::vector<uint8_t> local = {200, 0, 0, 0, 200, 0, 0, 0, 200, 200, 200, 0};
+    struct Rgb3 {
+        uint8_t r, g, b;
+        bool operator==(const Rgb3& o) const { return r == o.r && g == o.g && b == o.b; }
+    };
+    const Rgb3 red{200, 0, 0}, green{0, 200, 0}, yellow{200, 200, 0}, black{0, 0, 0}, white{255, 255, 255};
+    const auto grey = [](int i) {
+        return Rgb3{uint8_t(i * 255 / 256), uint8_t(i * 255 / 256), uint8_t(i * 255 / 256)};
+    };
+    struct Case {
+        const char* name;
+        int32_t entries;
+        int32_t transparent;  // -1 none
+        std::vector<int> indices;
+        std::vector<Rgb3> shown;
+    };
+    const Case cases[] = {
+        {"4 entries", 4, -1, {1, 5, 21, 3}, {green, black, black, yellow}},
+        {"4 entries, 3 transparent", 4, 3, {1, 21, 19, 3}, {green, white, grey(30), grey(40)}},
+        {"2 entries", 2, -1, {3, 2, 1, 0}, {green, red, green, red}},
+    };
+    PxImageGIF first = MakeImage(4, 1, 8, [](int32_t x, int32_t) { return 10 * (x + 1); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PxImageGIF second = MakeImage(4, 1, 8, [&](int32_t x, int32_t) { return c.indices[size_t(x)]; });
+        const std::vector<uint8_t> table(local.begin(), local.begin() + 3 * c.entries);
+        std::vector<std::vector<uint8_t>> blocks = {Descriptor(0, 0, 4, 1, 0, {}, ImageData(first))};
+        if (c.transparent >= 0) blocks.push_back(ControlBlock(1, 0, uint8_t(c.transparent)));
+        blocks.push_back(
+            Descriptor(0, 0, 4, 1, uint8_t(0x80 | (c.entries == 4 ? 1 : 0)), table, ImageData(second)));
+        PxImageGIF gif;
+        ASSERT_TRUE(DecodeGif(GifFile(4, 1, 256, blocks), gif, 1)) << gif.GetLastErrorText();
+        std::vector<Rgb3> shown;
+        for (const RGBQUAD& q : Colours(gif)) shown.push_back({q.rgbRed, q.rgbGreen, q.rgbBlue});
+        EXPECT_TRUE(shown == c.shown);
+    }
 }
 
 TEST(PxImageGIF, StopRequestEndsTheDecode) {

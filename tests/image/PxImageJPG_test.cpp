@@ -188,7 +188,8 @@ TEST(PxImageJPG, BadFilesFailWithLibjpegsText) {
         {"text.jpg", "Not a JPEG file: starts with 0x54 0x68"},
         {"huge_baseline.jpg", "PXIMAGE_MAX_MEMORY exceeded"},
         {"huge_progressive.jpg", "PXIMAGE_MAX_MEMORY exceeded"},
-        {"many_scans.jpg", "JPEG file has too many scans"},
+        // Its DC refinement 600 times over: the second time it codes bits the first has coded.
+        {"many_scans.jpg", "JPEG scan codes coefficients already coded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -196,20 +197,22 @@ TEST(PxImageJPG, BadFilesFailWithLibjpegsText) {
     }
 }
 
-// A file far too short for the blocks its frame declares is refused before anything is made for it;
-// one whose data ends (at the end of the file or at a marker) before a sixteenth of its first scan
-// holds almost nothing and is refused too, at full size and at the thumbnail's 1/8 alike.
+// A file whose data ends (at the end of the file or at a marker) before a sixteenth of its first scan
+// holds almost nothing of its picture and is refused, at full size and at the thumbnail's 1/8 alike:
+// real photos cut 2 % into their data, and a few hundred bytes of an 8 x 8 file whose frame declares
+// 9000 x 9000. Whatever the picture's size, the refusal comes at its first row of blocks.
 TEST(PxImageJPG, FilesThatEndBeforeTheirPictureAreRefused) {
+    const char* const marker = "Corrupt JPEG data: premature end of data segment";
     struct Case {
         const char* file;
         const char* text;
     };
     const Case cases[] = {
-        {"jpg/tiny_9000.jpg", "Premature end of JPEG file"},
-        {"jpg/tiny_progressive_9000.jpg", "Premature end of JPEG file"},
+        {"jpg/tiny_9000.jpg", marker},
+        {"jpg/tiny_progressive_9000.jpg", marker},
         {"jpg/cut_early.jpg", "Premature end of JPEG file"},
         {"jpg/progressive_cut_early.jpg", "Premature end of JPEG file"},
-        {"jpg/cut_early_marker.jpg", "Corrupt JPEG data: premature end of data segment"},
+        {"jpg/cut_early_marker.jpg", marker},
     };
     for (const uint8_t scale : {1, 8}) {
         for (const Case& c : cases) {
@@ -217,57 +220,158 @@ TEST(PxImageJPG, FilesThatEndBeforeTheirPictureAreRefused) {
             ExpectRefused(c.file, scale, c.text);
         }
     }
-    // 65500 x 65500 exceeds the memory cap at full size; at 1/8 it is the shortness that refuses it.
-    PxImage thumb;
-    thumb.SetDecodeScale(8);
-    EXPECT_FALSE(DecodeBytes(thumb, ReadBytes(DataPath("jpg/tiny_65500.jpg"))));
-    EXPECT_STREQ(thumb.GetLastErrorText(), "Premature end of JPEG file");
+    // 65500 x 65500 exceeds the memory cap at full size; its 8188 x 8188 thumbnail-scale picture does
+    // not, and its data ends at once.
+    ExpectRefused("jpg/tiny_65500.jpg", 1, "PXIMAGE_MAX_MEMORY exceeded");
+    ExpectRefused("jpg/tiny_65500.jpg", 8, marker);
 }
 
-// Small files that ask for far more than their bytes warrant: coefficients and picture held at once
-// (arithmetic-coded blank pictures of 9000 x 9000, a progressive one cut after an eighth of its first
-// scan, a blank 8000 x 8000 in two scans, a sequential 4800 x 4800 coded one component per scan, whose
-// coefficients libjpeg keeps until the last scan even for a thumbnail), an arithmetic decoder deciding
-// every coefficient of 1.9 million blocks for 245 bytes, or hundreds of passes over every block (one AC
-// scan 498 times over, or a scan refining every coefficient 241 times over). They are refused before
-// the work, at full size and at the thumbnail's 1/8 alike.
-TEST(PxImageJPG, SmallFilesAskingForTooMuchAreRefused) {
-    const char* const memory = "JPEG file too small for the memory its picture needs";
-    const char* const scans = "JPEG file too small for the decoding its scans ask";
+// Small files are weighed by their pictures and scans alone, whatever their size. An arithmetic-coded
+// file may end its data anywhere, the rest decoding as blank blocks: 245 bytes make a sound 9000 x 9000
+// picture, as djpeg shows it; an arithmetic-coded progressive one whose first AC scan turns corrupt at
+// once is refused there, and one whose coefficients (4:4:4, 486 MB) exceed the cap before its picture.
+// A real progressive photo cut an eighth into its first scan opens as djpeg shows it, and so does a
+// sequential one coded one component per scan cut a tenth into its first (its coefficients are held
+// until the last scan, 138 MB). Scans that code again what was coded are refused when they come: one
+// AC scan 498 times over, or a refining scan 241 times over.
+TEST(PxImageJPG, SmallFilesAreWeighedByTheirPictureAndScans) {
+    const char* const corrupt = "Corrupt JPEG data: bad arithmetic code";
+    const char* const recoded = "JPEG scan codes coefficients already coded";
     struct Case {
         const char* file;
         uint8_t scale;
-        const char* text;
+        const char* text;  // null: opens as djpeg shows it
     };
     const Case cases[] = {
-        {"jpg/arithmetic_9000.jpg", 1, memory},
-        {"jpg/arithmetic_9000.jpg", 2, scans},  // refused before its 4500 x 4500 picture is made
-        {"jpg/arithmetic_9000.jpg", 8, scans},
-        {"jpg/arithmetic_progressive_9000.jpg", 1, memory},
-        {"jpg/arithmetic_progressive_9000.jpg", 8, memory},
-        {"jpg/arithmetic_progressive444_9000.jpg", 1, memory},
-        {"jpg/arithmetic_progressive444_9000.jpg", 8, memory},
-        {"jpg/progressive_cut_eighth_9000.jpg", 1, memory},
-        {"jpg/progressive_cut_eighth_9000.jpg", 8, memory},
-        {"jpg/repeated_scan_arithmetic_8000.jpg", 1, memory},
-        {"jpg/repeated_scan_arithmetic_8000.jpg", 8, memory},
-        {"jpg/repeated_scan_4000.jpg", 1, scans},
-        {"jpg/repeated_scan_4000.jpg", 8, scans},
-        {"jpg/refine_241_scans_2048.jpg", 1, scans},
-        {"jpg/refine_241_scans_2048.jpg", 8, scans},
-        {"jpg/separate_scans_cut_4800.jpg", 8, memory},
+        {"jpg/arithmetic_9000.jpg", 8, nullptr},
+        {"jpg/arithmetic_progressive_9000.jpg", 1, corrupt},
+        {"jpg/arithmetic_progressive_9000.jpg", 8, corrupt},
+        {"jpg/arithmetic_progressive444_9000.jpg", 1, "PXIMAGE_MAX_MEMORY exceeded"},
+        {"jpg/arithmetic_progressive444_9000.jpg", 8, "PXIMAGE_MAX_MEMORY exceeded"},
+        {"jpg/progressive_cut_eighth_9000.jpg", 8, nullptr},
+        {"jpg/separate_scans_cut_4800.jpg", 8, nullptr},
+        {"jpg/repeated_scan_arithmetic_8000.jpg", 1, recoded},
+        {"jpg/repeated_scan_arithmetic_8000.jpg", 8, recoded},
+        {"jpg/repeated_scan_4000.jpg", 1, recoded},
+        {"jpg/repeated_scan_4000.jpg", 8, recoded},
+        {"jpg/refine_241_scans_2048.jpg", 1, recoded},
+        {"jpg/refine_241_scans_2048.jpg", 8, recoded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.file << " at 1/" << int(c.scale));
-        ExpectRefused(c.file, c.scale, c.text);
+        if (c.text != nullptr) {
+            ExpectRefused(c.file, c.scale, c.text);
+            continue;
+        }
+        PxImage img;
+        img.SetDecodeScale(c.scale);
+        ASSERT_TRUE(LoadFixture(img, c.file)) << img.GetLastErrorText();
+        EXPECT_TRUE(SamePixels(img, Djpeg(DataPath(c.file), "-scale 1/" + std::to_string(c.scale))));
     }
 }
 
-// A progressive 6000 x 4000 picture written by cjpeg holds its coefficients in more memory than any file
-// may take for free; its bytes warrant it, whole or cut in half, and its thumbnail-scale picture is
-// djpeg's. Cut to 48 KB it holds fewer bytes than a tenth of its 562,500 blocks, far too few for
-// their first scan, and is refused.
-TEST(PxImageJPG, LargeProgressivePicturesOpenWhenTheirBytesWarrantIt) {
+namespace {
+
+// A picture of width x height (diagonal stripes) of 1 (grey), 3 (colour) or other numbers of components
+// written by libjpeg with the scan script given (each scan as components, Ss, Se, Ah, Al), or
+// sequentially when it is empty.
+std::vector<uint8_t> EncodeWithScript(int width, int height, int components,
+                                      const std::vector<jpeg_scan_info>& scans, bool arithmetic) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_UNKNOWN;
+    jpeg_set_defaults(&cinfo);
+    cinfo.arith_code = arithmetic ? TRUE : FALSE;
+    if (!scans.empty()) {
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(size_t(width) * components);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<unsigned char>((i + cinfo.next_scanline) * 5);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> bytes(out, out + outSize);
+    std::free(out);
+    return bytes;
+}
+
+// A progressive script for the components that codes every coefficient of each from bit `from` down,
+// one scan a bit: the DC of all components together, the AC band of each component alone, or each AC
+// coefficient of each component alone.
+std::vector<jpeg_scan_info> BitPlaneScript(int components, int from, bool coefficientByCoefficient) {
+    std::vector<jpeg_scan_info> scans;
+    for (int bit = from; bit >= 0; --bit) {
+        jpeg_scan_info dc{components, {0, 1, 2, 3}, 0, 0, bit == from ? 0 : bit + 1, bit};
+        scans.push_back(dc);
+    }
+    for (int c = 0; c < components; ++c)
+        for (int bit = from; bit >= 0; --bit) {
+            const int high = bit == from ? 0 : bit + 1;
+            if (!coefficientByCoefficient) scans.push_back(jpeg_scan_info{1, {c}, 1, 63, high, bit});
+            for (int k = 1; coefficientByCoefficient && k < 64; ++k)
+                scans.push_back(jpeg_scan_info{1, {c}, k, k, high, bit});
+        }
+    return scans;
+}
+
+}  // namespace
+
+// A sound scan script codes each bit of each coefficient once, and opens as djpeg shows it however
+// it splits the bits into scans. Scripts that ask for more are refused: arithmetic-coded scans that go
+// over every coefficient bit by bit from bit 10 (704 coefficient passes a block, where libjpeg's own
+// takes 191 and coding every coefficient from bit 3 takes 256), and more than 500 scans, though each
+// codes new bits (a colour picture, every AC coefficient alone through three bits).
+TEST(PxImageJPG, ScanScriptsAreWeighedByThePassesTheyMake) {
+    struct Case {
+        const char* name;
+        int components;
+        std::vector<jpeg_scan_info> script;
+        bool arithmetic;
+        const char* text;  // null: opens as djpeg shows it
+    };
+    const Case cases[] = {
+        {"grey from bit 3, arithmetic", 1, BitPlaneScript(1, 3, false), true, nullptr},
+        {"colour from bit 3, arithmetic", 3, BitPlaneScript(3, 3, false), true, nullptr},
+        {"grey from bit 10, Huffman", 1, BitPlaneScript(1, 10, false), false, nullptr},
+        {"grey from bit 10, arithmetic", 1, BitPlaneScript(1, 10, false), true,
+         "JPEG scans pass over the picture too many times"},
+        {"colour coefficient by coefficient from bit 2", 3, BitPlaneScript(3, 2, true), false,
+         "JPEG file has too many scans"},
+    };
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("script_" + std::to_string(::getpid()) + ".jpg")).string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = EncodeWithScript(96, 64, c.components, c.script, c.arithmetic);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        PxImage img;
+        EXPECT_EQ(img.Load(path, PXIMAGE_FORMAT_JPG), c.text == nullptr) << img.GetLastErrorText();
+        if (c.text == nullptr)
+            EXPECT_TRUE(SamePixels(img, Djpeg(path)));
+        else
+            EXPECT_STREQ(img.GetLastErrorText(), c.text);
+    }
+    std::filesystem::remove(path);
+}
+
+// A progressive 6000 x 4000 picture written by cjpeg holds its coefficients while its scans are read;
+// whole, or cut in half, it opens as djpeg shows it, at full size and at the thumbnail's scale.
+TEST(PxImageJPG, LargeProgressivePicturesOpenWholeOrCut) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     const std::string stem = (folder / ("large_" + std::to_string(::getpid()))).string();
     {
@@ -287,48 +391,51 @@ TEST(PxImageJPG, LargeProgressivePicturesOpenWhenTheirBytesWarrantIt) {
     std::filesystem::remove(stem + ".ppm");
     const std::vector<uint8_t> whole = ReadBytes(stem + ".jpg");
     std::filesystem::remove(stem + ".jpg");
-    struct Case {
-        size_t bytes;
-        bool opens;
-    };
-    for (const Case& c : {Case{whole.size(), true}, Case{whole.size() / 2, true}, Case{48 * 1024, false}}) {
-        SCOPED_TRACE(c.bytes);
-        const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(c.bytes));
+    for (const size_t bytes : {whole.size(), whole.size() / 2}) {
         const std::string path = stem + "_cut.jpg";
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        PxImage img;
-        img.SetDecodeScale(8);
-        EXPECT_EQ(img.Load(path, PXIMAGE_FORMAT_JPG), c.opens) << img.GetLastErrorText();
-        if (c.opens)
-            EXPECT_TRUE(SamePixels(img, Djpeg(path, "-scale 1/8")));
-        else
-            EXPECT_STREQ(img.GetLastErrorText(), "JPEG file too small for the memory its picture needs");
+            .write(reinterpret_cast<const char*>(whole.data()), std::streamsize(bytes));
+        for (const uint8_t scale : {1, 8}) {
+            SCOPED_TRACE(::testing::Message() << bytes << " bytes at 1/" << int(scale));
+            PxImage img;
+            img.SetDecodeScale(scale);
+            ASSERT_TRUE(img.Load(path, PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
+            EXPECT_TRUE(SamePixels(img, Djpeg(path, "-scale 1/" + std::to_string(scale))));
+        }
         std::filesystem::remove(path);
     }
 }
 
-// A white page costs its encoder a bit a block in the DC scan and almost nothing in the AC scans, and it
-// opens whatever script wrote it: libjpeg's own progression, a DC scan without successive
-// approximation (the fewest bytes a page can take), and a DC scan per component. At 4000 x 3000 the
-// colour page needs more memory than any file takes for free.
-TEST(PxImageJPG, WhitePagesOpenWhateverTheirScanScript) {
+// A blank page costs its encoder almost nothing and opens whatever wrote it, as djpeg shows it: a white
+// 6000 x 4000 photo in arithmetic coding (211 bytes), arithmetic progressive (70 KB), Huffman
+// baseline and progressive; and a 4000 x 3000 page in libjpeg's own progression, a DC scan without
+// successive approximation (the fewest bytes a page can take), and a DC scan per component.
+TEST(PxImageJPG, WhitePagesOpenWhateverWroteThem) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     const std::string stem = (folder / ("white_" + std::to_string(::getpid()))).string();
-    {
+    const auto page = [&](int width, int height, char value) {
         std::ofstream ppm(stem + ".ppm", std::ios::binary);
-        ppm << "P6\n4000 3000\n255\n";
-        const std::vector<char> row(4000 * 3, char(254));
-        for (int y = 0; y < 3000; ++y) ppm.write(row.data(), std::streamsize(row.size()));
-    }
+        ppm << "P6\n" << width << " " << height << "\n255\n";
+        const std::vector<char> row(size_t(width) * 3, value);
+        for (int y = 0; y < height; ++y) ppm.write(row.data(), std::streamsize(row.size()));
+    };
     std::ofstream(stem + "_dc.txt")
         << "0 1 2: 0 0 0 0;\n0: 1 5 0 2;\n2: 1 63 0 1;\n1: 1 63 0 1;\n"
            "0: 6 63 0 2;\n0: 1 63 2 1;\n2: 1 63 1 0;\n1: 1 63 1 0;\n0: 1 63 1 0;\n";
     std::ofstream(stem + "_each.txt") << "0: 0 0 0 0;\n1: 0 0 0 0;\n2: 0 0 0 0;\n0: 1 63 0 0;\n1: 1 63 0 0;\n"
                                          "2: 1 63 0 0;\n";
+    page(6000, 4000, char(255));
+    for (const std::string switches : {"-arithmetic", "-arithmetic -progressive", "", "-progressive"}) {
+        SCOPED_TRACE("6000 x 4000 " + switches);
+        imagetest::RunCommand("cjpeg " + switches + " '" + stem + ".ppm' > '" + stem + ".jpg'");
+        PxImage img;
+        ASSERT_TRUE(img.Load(stem + ".jpg", PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
+        EXPECT_TRUE(SamePixels(img, Djpeg(stem + ".jpg")));
+    }
+    page(4000, 3000, char(254));
     for (const std::string& switches : {std::string("-progressive"), "-optimize -scans '" + stem + "_dc.txt'",
                                         "-optimize -scans '" + stem + "_each.txt'"}) {
-        SCOPED_TRACE(switches);
+        SCOPED_TRACE("4000 x 3000 " + switches);
         imagetest::RunCommand("cjpeg -quality 95 " + switches + " '" + stem + ".ppm' > '" + stem + ".jpg'");
         PxImage img;
         ASSERT_TRUE(img.Load(stem + ".jpg", PXIMAGE_FORMAT_JPG)) << img.GetLastErrorText();
@@ -336,24 +443,6 @@ TEST(PxImageJPG, WhitePagesOpenWhateverTheirScanScript) {
     }
     for (const char* suffix : {".ppm", ".jpg", "_dc.txt", "_each.txt"})
         std::filesystem::remove(stem + suffix);
-}
-
-// A decode that goes on from what an earlier decode of the same file spent (the picture after its Exif
-// thumbnail) has only what is left: once the refining scans have spent the allowance, the second is
-// refused before its first scan, having counted only its output pass and that scan.
-TEST(PxImageJPG, ADecodeGoesOnFromWhatAnEarlierOneSpent) {
-    const std::vector<uint8_t> bytes = ReadBytes(DataPath("jpg/refine_241_scans_2048.jpg"));
-    PxMemFile first(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()));
-    PxImageJPG thumbnail;
-    EXPECT_FALSE(thumbnail.Decode(&first));
-    const uint64_t spent = thumbnail.GetSpentBlockVisits();
-    EXPECT_GT(spent, 16'000'000u);
-    PxMemFile second(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()));
-    PxImageJPG picture;
-    picture.SetSpentBlockVisits(spent);
-    EXPECT_FALSE(picture.Decode(&second));
-    EXPECT_STREQ(picture.GetLastErrorText(), "JPEG file too small for the decoding its scans ask");
-    EXPECT_EQ(picture.GetSpentBlockVisits() - spent, 2u * 256 * 256);
 }
 
 // A raised stop signal ends a progressive decode while libjpeg reads its scans, before any row exists:
@@ -386,27 +475,7 @@ TEST(PxImageJPG, LoadKeepsTheJpegTextWhenDetectionFails) {
 
 TEST(PxImageJPG, RefusesTwoComponentFiles) {
     // libjpeg writes a two-component file on request; no picture format of ours can hold it.
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = 8;
-    cinfo.image_height = 8;
-    cinfo.input_components = 2;
-    cinfo.in_color_space = JCS_UNKNOWN;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    unsigned char row[16] = {};
-    JSAMPROW rows[1] = {row};
-    while (cinfo.next_scanline < cinfo.image_height) jpeg_write_scanlines(&cinfo, rows, 1);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> bytes(out, out + outSize);
-    std::free(out);
-
+    const std::vector<uint8_t> bytes = EncodeWithScript(8, 8, 2, {}, false);
     PxImage img;
     EXPECT_FALSE(DecodeBytes(img, bytes));
     EXPECT_STREQ(img.GetLastErrorText(), "JPEG: unsupported number of colour components");
@@ -558,28 +627,32 @@ TEST(PxImageJPG, ReencodingTheDecodedObjectKeepsItsExif) {
     EXPECT_EQ(back.GetWidth(), 70);
 }
 
+// Two-pass colour quantisation reads a progressive file's coefficients twice: the first pass must
+// leave them all in place.
 TEST(PxImageJPG, DecoderOptionsMatchDjpegSwitches) {
     struct Case {
+        const char* file;
         uint32_t options;
         uint8_t quality;
         const char* switches;
         int bpp;
     };
     const Case cases[] = {
-        {0x80, 90, "-grayscale", 8},
-        {0x100, 64, "-colors 64", 8},
-        {0x100 | 0x400, 64, "-colors 64 -onepass", 8},
-        {0x100 | 0x200, 32, "-colors 32 -dither none", 8},
-        {0x800, 90, "-nosmooth", 24},
+        {"baseline.jpg", 0x80, 90, "-grayscale", 8},
+        {"baseline.jpg", 0x100, 64, "-colors 64", 8},
+        {"baseline.jpg", 0x100 | 0x400, 64, "-colors 64 -onepass", 8},
+        {"baseline.jpg", 0x100 | 0x200, 32, "-colors 32 -dither none", 8},
+        {"baseline.jpg", 0x800, 90, "-nosmooth", 24},
+        {"jpg/progressive_cut_second_scan.jpg", 0x100, 64, "-colors 64", 8},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.switches);
+        SCOPED_TRACE(::testing::Message() << c.file << " " << c.switches);
         PxImage img;
         img.SetFormatOptions(c.options, PXIMAGE_FORMAT_JPG);
         img.SetQuality(c.quality);
-        ASSERT_TRUE(LoadFixture(img, "baseline.jpg")) << img.GetLastErrorText();
+        ASSERT_TRUE(LoadFixture(img, c.file)) << img.GetLastErrorText();
         EXPECT_EQ(img.GetBpp(), c.bpp);
-        EXPECT_TRUE(SamePixels(img, Djpeg(DataPath("baseline.jpg"), c.switches)));
+        EXPECT_TRUE(SamePixels(img, Djpeg(DataPath(c.file), c.switches)));
     }
 }
 

@@ -282,22 +282,62 @@ TEST(PxImagePNG, HostileInputFailsCleanly) {
     EXPECT_STREQ(words.GetLastErrorText(), "Not a PNG file");
 }
 
-// Unpacking an interlaced picture widens every row of every pass to the whole width: a blank 1-bit
-// page of 8192 x 4096 in a few kilobytes would cost more than its bytes warrant and is refused before
-// its picture is made, while the same page not interlaced (its rows only inflated) opens.
-TEST(PxImagePNG, InterlacedPicturesAreWeighedAgainstTheirBytes) {
-    PxImage page(8192, 4096, 1, PXIMAGE_FORMAT_PNG);
-    page.SetGrayRamp();
-    for (const bool interlaced : {false, true}) {
-        SCOPED_TRACE(interlaced);
-        page.SetFormatOptions(interlaced ? 1 : 0, PXIMAGE_FORMAT_PNG);
-        bool written = false;
-        const std::vector<uint8_t> bytes = EncodeBytes(page, &written);
-        ASSERT_TRUE(written);
-        ASSERT_LT(bytes.size(), 32u * 1024);
+// Pages that deflate to almost nothing open whole however few bytes they take, as ImageMagick (over
+// libpng) reads them: an A4 page at 600 dpi (4960 x 7016) with a rule and a disc on it, 1-bit (31 KB)
+// and 8-bit grey (78 KB), and a 4000 x 3000 colour page (49 KB), each saved interlaced by ImageMagick.
+TEST(PxImagePNG, InterlacedPagesOpenWhole) {
+    struct Case {
+        const char* file;
+        int bpp;
+    };
+    const Case cases[] = {
+        {"png/page_a4_1bit_interlaced.png", 1},
+        {"png/page_a4_grey_interlaced.png", 8},
+        {"png/page_4000x3000_rgb_interlaced.png", 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         PxImage img;
-        EXPECT_EQ(DecodeBytes(img, bytes), !interlaced) << img.GetLastErrorText();
-        EXPECT_STREQ(img.GetLastErrorText(), interlaced ? "PNG picture larger than its data" : "");
+        ASSERT_TRUE(img.Load(DataPath(c.file), PXIMAGE_FORMAT_PNG)) << img.GetLastErrorText();
+        EXPECT_EQ(img.GetBpp(), c.bpp);
+        EXPECT_EQ(img.GetFormatOptions(PXIMAGE_FORMAT_PNG), 1u);
+        EXPECT_TRUE(SameAsRgba(img, Magick(DataPath(c.file))));
+    }
+}
+
+// An alpha plane is held with its picture: the two are weighed against the memory cap together. An
+// RGBA PNG of 8300 x 8300 (207 MB of picture, 276 MB with its alpha) is refused before anything is
+// made, though its picture alone would fit; one of 8000 x 8000 (256 MB together) opens.
+TEST(PxImagePNG, AlphaIsWeighedWithItsPicture) {
+    struct Case {
+        uint32_t side;
+        bool opens;
+    };
+    for (const Case& c : {Case{8300, false}, Case{8000, true}}) {
+        SCOPED_TRACE(c.side);
+        const std::filesystem::path path = TempPath("alpha_weighed.png");
+        imagetest::RunCommand(
+            "/usr/bin/python3 -c \""
+            "import struct, zlib\n"
+            "def chunk(kind, data):\n"
+            "    body = kind + data\n"
+            "    return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))\n"
+            "w = " +
+            std::to_string(c.side) +
+            "\n"
+            "row = bytes(1 + w * 4)\n"
+            "z = zlib.compressobj(9)\n"
+            "data = b''.join(z.compress(row) for _ in range(w)) + z.flush()\n"
+            "head = struct.pack('>IIBBBBB', w, w, 8, 6, 0, 0, 0)\n"
+            "png = b'\\x89PNG\\r\\n\\x1a\\n' + chunk(b'IHDR', head) + chunk(b'IDAT', data) + "
+            "chunk(b'IEND', b'')\n"
+            "open('" +
+            path.string() + "', 'wb').write(png)\"");
+        PxImage img;
+        EXPECT_EQ(img.Load(path.string(), PXIMAGE_FORMAT_PNG), c.opens) << img.GetLastErrorText();
+        EXPECT_STREQ(img.GetLastErrorText(), c.opens ? "" : "PXIMAGE_MAX_MEMORY exceeded");
+        EXPECT_EQ(img.HasAlpha(), c.opens);
+        std::filesystem::remove(path);
     }
 }
 

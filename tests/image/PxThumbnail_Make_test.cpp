@@ -176,19 +176,33 @@ TEST(PxThumbnailMake, FallbackFormatsUnderAPhotosName) {
     }
 }
 
-// A small JPEG that asks for more than its bytes warrant makes no picture: the JPEG codec refuses it at
-// the thumbnail's scale, and nothing decodes it again at full size.
-TEST(PxThumbnailMake, SmallJpegsAskingForTooMuchMakeNoPicture) {
-    for (const char* file : {"arithmetic_9000.jpg", "arithmetic_progressive_9000.jpg",
-                             "progressive_cut_eighth_9000.jpg", "repeated_scan_4000.jpg",
-                             "repeated_scan_arithmetic_8000.jpg", "refine_241_scans_2048.jpg",
-                             "exif_thumbnail_refine_241_scans_2048.jpg", "separate_scans_cut_4800.jpg"}) {
-        SCOPED_TRACE(file);
-        const PxThumbnailPicture r = Make(std::string(ORVELLE_TEST_DATA_DIR) + "/image/jpg/" + file);
+// Small JPEG files are weighed by their pictures and scans, never by their size: those the JPEG codec
+// opens at the thumbnail's scale make a picture of the photo's size; those it refuses make none, and
+// nothing decodes them again at full size. A file that is its own Exif thumbnail is refused twice over
+// at its second refining scan.
+TEST(PxThumbnailMake, SmallJpegsMakeAPictureUnlessTheirCodecRefusesThem) {
+    struct Case {
+        const char* file;
+        int32_t width;  // 0: refused
+    };
+    const Case cases[] = {
+        {"arithmetic_9000.jpg", 9000},
+        {"progressive_cut_eighth_9000.jpg", 9000},
+        {"separate_scans_cut_4800.jpg", 4800},
+        {"arithmetic_progressive_9000.jpg", 0},
+        {"arithmetic_progressive444_9000.jpg", 0},
+        {"repeated_scan_4000.jpg", 0},
+        {"repeated_scan_arithmetic_8000.jpg", 0},
+        {"refine_241_scans_2048.jpg", 0},
+        {"exif_thumbnail_refine_241_scans_2048.jpg", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const PxThumbnailPicture r = Make(std::string(ORVELLE_TEST_DATA_DIR) + "/image/jpg/" + c.file);
         EXPECT_TRUE(r.Opened);
         EXPECT_FALSE(r.Stopped);
-        EXPECT_FALSE(r.Picture);
-        EXPECT_EQ(r.ImageWidth, 0);
+        EXPECT_EQ(r.Picture != nullptr, c.width != 0);
+        EXPECT_EQ(r.ImageWidth, c.width);
     }
 }
 

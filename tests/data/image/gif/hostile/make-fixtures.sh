@@ -5,7 +5,8 @@
 # (disposal to background over the whole screen, again and again). Written by python3.
 # Run from anywhere: bash tests/data/image/gif/hostile/make-fixtures.sh
 # With a folder, it makes only the screens too large to keep (15800 x 15800 pictures of 1 and 4 bits,
-# 15600 x 15600 of 8 bits with a transparent index, 95-98 KB each) in that folder, for the benchmark.
+# 15600 x 15600 of 8 bits with a transparent index, 95-98 KB each, and a 16000 x 16000 interlaced frame
+# with a transparent index that restores to previous, 104 KB) in that folder, for the benchmark.
 set -euo pipefail
 if [[ $# -eq 0 ]]; then
     cd "$(dirname "$0")"
@@ -52,9 +53,9 @@ def runs(pixels, colour, code_size):
         out += bytes([len(block)]) + block
     return bytes(out + b'\0')
 
-def image(left, top, width, height, table, data):
+def image(left, top, width, height, table, data, interlaced=False):
     """An image descriptor with a local table of two colours when one is given, then its data."""
-    flags = 0x80 if table else 0
+    flags = (0x80 if table else 0) | (0x40 if interlaced else 0)
     return b',' + struct.pack('<HHHHB', left, top, width, height, flags) + table + data
 
 def gif(name, width, height, global_table, images):
@@ -80,6 +81,9 @@ if len(sys.argv) > 1:
         data = runs(side * side, colours - 1, code_size)
         gif('%s/%s_%d.gif' % (out, name, side), side, side, greys(colours),
             [head + image(0, 0, side, side, b'', data)])
+    side = 16000
+    gif('%s/disposal3_interlaced_%d.gif' % (out, side), side, side, GREYS,
+        [control(3, 0) + image(0, 0, side, side, b'', runs(side * side, 255, 8), interlaced=True)])
     sys.exit(0)
 RED_BLUE = bytes([255, 0, 0, 0, 0, 255])
 # One 256-colour frame of 14000 x 14000 white pixels in 80 KB, and 16384 x 16384 in 109 KB.
