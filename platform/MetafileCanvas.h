@@ -5,8 +5,10 @@
 // only draws. It reads nothing from the screen (fonts and pixels are the picture's own), so it
 // may be used on a worker thread.
 //
-// Every drawing call is charged with the pixels it may touch; once the budget is spent the
-// surface draws nothing more, so a small hostile file cannot keep a worker busy for long.
+// Every drawing call is charged with the work it does, in units of a pixel filled: the pixels it
+// fills, strokes or writes, and what its outline, text or pixels cost beyond them. Once the budget
+// is spent the surface draws nothing more, so a small hostile file cannot keep a worker busy for
+// long.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -173,6 +175,8 @@ class TMetafileCanvas {
     // Charges work done outside the surface (reading records, making objects); false once the
     // budget is spent.
     bool Charge(uint64_t units);
+    // What the drawing has cost so far, in the budget's units.
+    uint64_t Spent() const;
 
     // Logical to pixel: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy. A transform that is not
     // finite or not invertible is ignored (the former one stays).

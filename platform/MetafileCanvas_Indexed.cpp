@@ -1,0 +1,138 @@
+// Pictures of palette indices drawn upright. The toolkit would look each pixel up through the
+// colour table in a generic loop, many times slower than a true-colour picture (eight such blits
+// enlarging a 2 x 2 bitmap over 8192 x 8192 took seconds); here the pixels are written straight into
+// the surface, sampled exactly as the toolkit samples them, so the picture is the same.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/MetafileCanvasImpl.h"
+
+namespace plat {
+
+namespace {
+
+// The toolkit fills a run of pixels in pieces of this many, each sampled afresh from its first
+// pixel's centre.
+constexpr int kPiece = 2048;
+constexpr double kFixedOne = 65536;
+
+// The toolkit's sampling of a picture stretched by an upright transform: its matrix from device
+// pixels to the picture's, shifted by a 65536th of a pixel so that centres on a pixel's edge round
+// one way; a position stepped in 16.16 fixed point by a truncated step where the matrix allows it,
+// in floating point otherwise, and cut to the picture's edge.
+struct Sampling {
+    double m11, m22, dx, dy;
+    bool fixed;  // the matrix allows fixed point
+    int width, height;
+
+    Sampling(const QTransform& toSource, int w, int h)
+        : m11(toSource.m11()),
+          m22(toSource.m22()),
+          dx(toSource.dx()),
+          dy(toSource.dy()),
+          width(w),
+          height(h) {
+        const double f1 = m11 * m11, f2 = m22 * m22;
+        fixed = f1 < 1e4 && f2 < 1e4 && f1 > 1 / kFixedOne && f2 > 1 / kFixedOne && std::fabs(dx) < 1e4 &&
+                std::fabs(dy) < 1e4;
+    }
+
+    // Whether the piece of `length` pixels from centre cx on row centre cy stays within 16.16.
+    bool FixedFits(double cx, double cy, int length) const {
+        if (!fixed) return false;
+        double fx = (m11 * cx + dx) * kFixedOne, fy = (m22 * cy + dy) * kFixedOne;
+        double low = std::min(fx, fy), high = std::max(fx, fy);
+        fx += std::trunc(m11 * kFixedOne) * length;
+        low = std::min({low, fx, fy});
+        high = std::max({high, fx, fy});
+        return low >= std::numeric_limits<int>::min() && high <= std::numeric_limits<int>::max();
+    }
+
+    int Row(double cy, bool fixedPiece) const {
+        const int row = fixedPiece ? int((m22 * cy + dy) * kFixedOne) >> 16 : int(std::floor(m22 * cy + dy));
+        return std::clamp(row, 0, height - 1);
+    }
+
+    // The picture's columns for `length` pixels from the one whose centre is cx.
+    void Columns(double cx, bool fixedPiece, int length, int* out) const {
+        if (fixedPiece) {
+            const int step = int(m11 * kFixedOne);
+            int at = int((m11 * cx + dx) * kFixedOne);
+            for (int i = 0; i < length; ++i, at += step) out[i] = std::clamp(at >> 16, 0, width - 1);
+            return;
+        }
+        double at = m11 * cx + dx;
+        for (int i = 0; i < length; ++i, at += m11) out[i] = std::clamp(int(std::floor(at)), 0, width - 1);
+    }
+};
+
+// The first and last-plus-one pixel a box covers along an axis: those whose centres lie past its
+// start and up to its end, within the surface.
+std::pair<int, int> Covered(double from, double to, int size) {
+    const auto edge = [&](double v) { return int(std::clamp(std::floor(v + 0.5), 0.0, double(size))); };
+    return {edge(from), edge(to)};
+}
+
+}  // namespace
+
+bool TMetafileCanvas::Impl::DrawIndexed(const QRectF& box, const TMetaPicture& picture) {
+    const QTransform& t = Painter.transform();
+    if (t.m12() != 0 || t.m21() != 0 || t.m13() != 0 || t.m23() != 0) return false;
+    QTransform grid = t;
+    grid.translate(box.x(), box.y());
+    grid.scale(box.width() / picture.width, box.height() / picture.height);
+    QTransform shift;
+    shift.translate(1 / kFixedOne, 1 / kFixedOne);
+    bool invertible = false;
+    const QTransform toSource = (shift * grid).inverted(&invertible);
+    if (!invertible) return true;
+    const Sampling sampling(toSource, picture.width, picture.height);
+    const QRectF device = t.mapRect(box);
+    const auto [left, right] = Covered(device.left(), device.right(), Surface.width());
+    const auto [top, bottom] = Covered(device.top(), device.bottom(), Surface.height());
+    if (left >= right || top >= bottom) return true;
+    // The runs of each row the clip lets through (the whole row when nothing is clipped).
+    std::vector<TMetaBox> runs;
+    if (Now.clip)
+        runs = Now.clip->Within(TMetaBox{left, top, right, bottom}).Boxes();
+    else
+        runs.push_back(TMetaBox{left, top, right, bottom});
+    std::vector<int> columns(static_cast<size_t>(std::min(right - left, kPiece)));
+    // How each piece of a row is sampled: its picture row, and whether in fixed point.
+    std::vector<std::pair<int, bool>> pieceRows, lastRows;
+    const uint32_t* palette = picture.palette.data();
+    for (const TMetaBox& run : runs) {
+        lastRows.clear();
+        for (int y = run.top; y < run.bottom; ++y) {
+            const double cy = y + 0.5;
+            pieceRows.clear();
+            for (int from = run.left; from < run.right; from += kPiece) {
+                const bool fixed = sampling.FixedFits(from + 0.5, cy, std::min(kPiece, run.right - from));
+                pieceRows.emplace_back(sampling.Row(cy, fixed), fixed);
+            }
+            auto* out = reinterpret_cast<uint32_t*>(Surface.scanLine(y));
+            // A row sampled as the one above is a copy of it: an enlarged picture is mostly copies.
+            if (pieceRows == lastRows) {
+                std::memcpy(out + run.left,
+                            reinterpret_cast<const uint32_t*>(Surface.constScanLine(y - 1)) + run.left,
+                            size_t(run.right - run.left) * 4);
+                continue;
+            }
+            std::swap(pieceRows, lastRows);
+            size_t piece = 0;
+            for (int from = run.left; from < run.right; from += kPiece, ++piece) {
+                const int length = std::min(kPiece, run.right - from);
+                const auto [row, fixed] = lastRows[piece];
+                sampling.Columns(from + 0.5, fixed, length, columns.data());
+                const uint8_t* indices = picture.indices.data() + size_t(row) * size_t(picture.width);
+                for (int i = 0; i < length; ++i)
+                    out[from + i] = 0xFF000000u | palette[indices[columns[size_t(i)]]];
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace plat
