@@ -19,10 +19,11 @@ constexpr char kCancelled[] = "Cancelled";
 constexpr char kTooCostly[] = "WMF asks for more drawing than its picture allows";
 
 // What a metafile may spend drawing, in units of a pixel filled: a number of passes over its
-// picture that sound files never need (a chart or a drawing fills its picture a few times at most),
-// and beside them the work of records that fill few pixels (reading, objects, text), a fraction of
-// a second for any picture.
-constexpr uint64_t kDrawingPasses = 16;
+// picture that sound files do not need (a chart or a drawing fills its picture a few times at
+// most), and beside them the work of records that fill few pixels (reading, objects, text), a
+// fraction of a second for any picture. At the largest picture the memory cap allows the passes
+// take about as long again as that fraction.
+constexpr uint64_t kDrawingPasses = 8;
 constexpr uint64_t kDrawingFloor = uint64_t{1} << 28;
 
 uint64_t DrawingBudget(int32_t width, int32_t height) {

@@ -1,7 +1,8 @@
-// Pictures of palette indices drawn upright. The toolkit would look each pixel up through the
-// colour table in a generic loop, many times slower than a true-colour picture (eight such blits
-// enlarging a 2 x 2 bitmap over 8192 x 8192 took seconds); here the pixels are written straight into
-// the surface, sampled exactly as the toolkit samples them, so the picture is the same.
+// Pictures of palette indices drawn upright, opaque or blended. The toolkit would look each pixel up
+// through the colour table in a generic loop, many times slower than a true-colour picture (eight
+// such blits enlarging a 2 x 2 bitmap over 8192 x 8192 took seconds); here the pixels are sampled
+// exactly as the toolkit samples them and written straight into the surface, or laid out for the
+// toolkit to blend as they are, so the picture is the same.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -75,9 +76,50 @@ std::pair<int, int> Covered(double from, double to, int size) {
     return {edge(from), edge(to)};
 }
 
+// Pixels of a band a blended picture is laid out in before the toolkit blends it.
+constexpr int kBandPixels = 1 << 18;
+
+// Writes the picture's sampled pixels into the runs (device pixels) of rows [top, bottom), row y
+// at target(y) (indexed by the device column).
+template <class Target>
+void SampleRuns(const Sampling& sampling, const TMetaPicture& picture, const std::vector<TMetaBox>& runs,
+                int top, int bottom, const Target& target) {
+    std::vector<int> columns(kPiece);
+    // How each piece of a row is sampled: its picture row, and whether in fixed point.
+    std::vector<std::pair<int, bool>> pieceRows, lastRows;
+    const uint32_t* palette = picture.palette.data();
+    for (const TMetaBox& run : runs) {
+        lastRows.clear();
+        for (int y = std::max(run.top, top); y < std::min(run.bottom, bottom); ++y) {
+            const double cy = y + 0.5;
+            pieceRows.clear();
+            for (int from = run.left; from < run.right; from += kPiece) {
+                const bool fixed = sampling.FixedFits(from + 0.5, cy, std::min(kPiece, run.right - from));
+                pieceRows.emplace_back(sampling.Row(cy, fixed), fixed);
+            }
+            uint32_t* out = target(y);
+            // A row sampled as the one above is a copy of it: an enlarged picture is mostly copies.
+            if (pieceRows == lastRows) {
+                std::memcpy(out + run.left, target(y - 1) + run.left, size_t(run.right - run.left) * 4);
+                continue;
+            }
+            std::swap(pieceRows, lastRows);
+            size_t piece = 0;
+            for (int from = run.left; from < run.right; from += kPiece, ++piece) {
+                const int length = std::min(kPiece, run.right - from);
+                const auto [row, fixed] = lastRows[piece];
+                sampling.Columns(from + 0.5, fixed, length, columns.data());
+                const uint8_t* indices = picture.indices.data() + size_t(row) * size_t(picture.width);
+                for (int i = 0; i < length; ++i)
+                    out[from + i] = 0xFF000000u | palette[indices[columns[size_t(i)]]];
+            }
+        }
+    }
+}
+
 }  // namespace
 
-bool TMetafileCanvas::Impl::DrawIndexed(const QRectF& box, const TMetaPicture& picture) {
+bool TMetafileCanvas::Impl::DrawIndexed(const QRectF& box, const TMetaPicture& picture, int constantAlpha) {
     const QTransform& t = Painter.transform();
     if (t.m12() != 0 || t.m21() != 0 || t.m13() != 0 || t.m23() != 0) return false;
     QTransform grid = t;
@@ -99,39 +141,26 @@ bool TMetafileCanvas::Impl::DrawIndexed(const QRectF& box, const TMetaPicture& p
         runs = Now.clip->Within(TMetaBox{left, top, right, bottom}).Boxes();
     else
         runs.push_back(TMetaBox{left, top, right, bottom});
-    std::vector<int> columns(static_cast<size_t>(std::min(right - left, kPiece)));
-    // How each piece of a row is sampled: its picture row, and whether in fixed point.
-    std::vector<std::pair<int, bool>> pieceRows, lastRows;
-    const uint32_t* palette = picture.palette.data();
-    for (const TMetaBox& run : runs) {
-        lastRows.clear();
-        for (int y = run.top; y < run.bottom; ++y) {
-            const double cy = y + 0.5;
-            pieceRows.clear();
-            for (int from = run.left; from < run.right; from += kPiece) {
-                const bool fixed = sampling.FixedFits(from + 0.5, cy, std::min(kPiece, run.right - from));
-                pieceRows.emplace_back(sampling.Row(cy, fixed), fixed);
-            }
-            auto* out = reinterpret_cast<uint32_t*>(Surface.scanLine(y));
-            // A row sampled as the one above is a copy of it: an enlarged picture is mostly copies.
-            if (pieceRows == lastRows) {
-                std::memcpy(out + run.left,
-                            reinterpret_cast<const uint32_t*>(Surface.constScanLine(y - 1)) + run.left,
-                            size_t(run.right - run.left) * 4);
-                continue;
-            }
-            std::swap(pieceRows, lastRows);
-            size_t piece = 0;
-            for (int from = run.left; from < run.right; from += kPiece, ++piece) {
-                const int length = std::min(kPiece, run.right - from);
-                const auto [row, fixed] = lastRows[piece];
-                sampling.Columns(from + 0.5, fixed, length, columns.data());
-                const uint8_t* indices = picture.indices.data() + size_t(row) * size_t(picture.width);
-                for (int i = 0; i < length; ++i)
-                    out[from + i] = 0xFF000000u | palette[indices[columns[size_t(i)]]];
-            }
-        }
+    if (constantAlpha >= 255) {
+        SampleRuns(sampling, picture, runs, top, bottom,
+                   [&](int y) { return reinterpret_cast<uint32_t*>(Surface.scanLine(y)); });
+        return true;
     }
+    // Blended, the pixels are laid out a band of rows at a time, clear around the runs, and the
+    // toolkit blends each band as it is.
+    const int rows = std::clamp(kBandPixels / (right - left), 1, bottom - top);
+    QImage band(right - left, rows, QImage::Format_ARGB32_Premultiplied);
+    if (band.isNull()) return true;
+    Painter.save();
+    Painter.resetTransform();
+    Painter.setOpacity(constantAlpha / 255.0);
+    for (int from = top; from < bottom; from += rows) {
+        band.fill(Qt::transparent);
+        SampleRuns(sampling, picture, runs, from, std::min(from + rows, bottom),
+                   [&](int y) { return reinterpret_cast<uint32_t*>(band.scanLine(y - from)) - left; });
+        Painter.drawImage(QPoint(left, from), band, QRect(0, 0, band.width(), std::min(rows, bottom - from)));
+    }
+    Painter.restore();
     return true;
 }
 

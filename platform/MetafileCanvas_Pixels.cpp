@@ -88,8 +88,8 @@ void TMetafileCanvas::Pixels(TMetaPoint a, TMetaPoint b, TMetaPicture picture, i
                                     picture.height, picture.width * 4,
                                     perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull()) return;
-    if (indexed && constantAlpha >= 255 && D->DrawIndexed(box, picture)) return;
-    // Otherwise the toolkit looks each pixel of indices up through the colour table.
+    if (indexed && D->DrawIndexed(box, picture, constantAlpha)) return;
+    // Turned, the toolkit looks each pixel of indices up through the colour table.
     if (indexed && !D->Pay(VisibleArea(D->Painter.transform().mapRect(box), D->Surface) * kLookedUpPixelCost))
         return;
     if (indexed) image.setColorTable(QList<QRgb>(picture.palette.begin(), picture.palette.begin() + 256));

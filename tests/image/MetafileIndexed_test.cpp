@@ -1,6 +1,6 @@
 // A metafile's picture of palette indices is drawn by the surface's own loop, not the toolkit's slow
 // lookup of each pixel; it must come out as the toolkit drew it, pixel for pixel, however it is
-// stretched, flipped, placed between pixels or clipped.
+// stretched, flipped, placed between pixels, clipped or blended.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -15,18 +15,21 @@ namespace {
 
 constexpr int kSide = 100;
 constexpr uint32_t kMagenta = 0xFF00FF;  // 0x00BBGGRR as the surface takes it: the same both ways
+constexpr uint32_t kBlue = 0xC06030;     // 0x00BBGGRR
 
 struct Drawing {
     QTransform transform;
     QRectF box;
     plat::TMetaPicture picture;
     std::vector<QRect> clip;  // device pixels; none: not clipped
+    int alpha = 255;
 };
 
 // A picture of up to 12 x 12 pixels, each its own index, over a box of up to 10 x 10 units under a
 // transform that stretches it up to 8 times or shrinks it to a fifth, flipping an axis one time in
 // three; one time in five the box, the scale and the place are whole or half numbers, whose pixel
-// centres fall on the picture's pixel edges; one time in four clipped to a few rectangles.
+// centres fall on the picture's pixel edges; one time in four clipped to a few rectangles, and one
+// time in four blended with what lies below.
 Drawing RandomDrawing(std::mt19937& random) {
     std::uniform_real_distribution<double> unit(0, 1);
     Drawing d;
@@ -47,6 +50,7 @@ Drawing RandomDrawing(std::mt19937& random) {
     d.box =
         QRectF(unit(random) * 6 - 3, unit(random) * 6 - 3, 0.5 + unit(random) * 10, 0.5 + unit(random) * 10);
     if (whole) d.box = QRectF(std::round(d.box.x()), std::round(d.box.y()), std::round(d.box.width()) + 1, 4);
+    if (random() % 4 == 0) d.alpha = 1 + int(random() % 254);
     if (random() % 4 == 0)
         for (int i = 0; i < 3; ++i)
             d.clip.emplace_back(int(random() % 90), int(random() % 90), 1 + int(random() % 40),
@@ -54,9 +58,16 @@ Drawing RandomDrawing(std::mt19937& random) {
     return d;
 }
 
-// The drawing on the surface, as rows of 0xRRGGBB.
+// The drawing on the surface, as rows of 0xRRGGBB, over a blue the surface is filled with first.
 std::vector<uint32_t> OnTheSurface(const Drawing& d) {
     plat::TMetafileCanvas canvas(kSide, kSide, kMagenta, uint64_t{1} << 30);
+    plat::TMetaPen none;
+    none.style = plat::TMetaPenStyle::Null;
+    canvas.SetPen(none);
+    plat::TMetaBrush blue;
+    blue.colour = kBlue;
+    canvas.SetBrush(blue);
+    canvas.Rectangle({0, 0}, {kSide + 1, kSide + 1});
     if (!d.clip.empty()) {
         std::vector<plat::TMetaRect> rects;
         for (const QRect& r : d.clip)
@@ -66,7 +77,7 @@ std::vector<uint32_t> OnTheSurface(const Drawing& d) {
     }
     const QTransform& t = d.transform;
     canvas.SetTransform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
-    canvas.Pixels({d.box.left(), d.box.top()}, {d.box.right(), d.box.bottom()}, d.picture);
+    canvas.Pixels({d.box.left(), d.box.top()}, {d.box.right(), d.box.bottom()}, d.picture, d.alpha);
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> row(kSide * 3);
     for (int y = 0; y < kSide; ++y) {
@@ -87,7 +98,7 @@ std::vector<uint32_t> ByTheToolkit(const Drawing& d) {
         for (int x = 0; x < d.picture.width; ++x)
             indices.scanLine(y)[x] = d.picture.indices[size_t(y * d.picture.width + x)];
     QImage surface(kSide, kSide, QImage::Format_RGB32);
-    surface.fill(QColor(0xFF, 0x00, 0xFF));
+    surface.fill(QColor(0x30, 0x60, 0xC0));
     QPainter painter(&surface);
     if (!d.clip.empty()) {
         QRegion region;
@@ -95,6 +106,7 @@ std::vector<uint32_t> ByTheToolkit(const Drawing& d) {
         painter.setClipRegion(region);
     }
     painter.setTransform(d.transform);
+    painter.setOpacity(d.alpha / 255.0);
     painter.drawImage(d.box, indices);
     painter.end();
     std::vector<uint32_t> pixels;

@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sound, MetafilesWithinTheirBudget,
     ::testing::Values(WholeCase{"chart-30x60", 3000, 2000, 2925, 1000, kBlue},  // 30 series of 60 points
                       WholeCase{"walks-200", 1200, 800, 1150, 400, kBlue},      // 200 random walks
-                      WholeCase{"fills-24", 4096, 4096, 5, 5, kBlue},           // 24 passes over 4096 x 4096
+                      WholeCase{"fills-20", 4096, 4096, 5, 5, kBlue},           // 20 passes over 4096 x 4096
                       WholeCase{"floodfills-copy", 512, 512, 5, 5, kWhite},     // 50 whole flood fills
                       // A pen 4 units wide shrunk to a pixel draws its dashes a pixel at a time.
                       WholeCase{"dashes-thin", 4000, 50, 1, 24, kBlue}));

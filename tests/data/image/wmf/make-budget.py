@@ -132,7 +132,7 @@ def shared_string():
 
 MADE = {
     "chart-30x60": chart_30x60, "walks-200": walks_200, "stretch-rle8": stretch_rle8,
-    "fills-24": lambda: fills(24), "fills-40": lambda: fills(40),
+    "fills-20": lambda: fills(20), "fills-40": lambda: fills(40),
     "floodfills-copy": lambda: flood_fills(13), "floodfills-xor": lambda: flood_fills(7),
     "dashes-wide": lambda: dashes(4, 1), "dashes-thin": lambda: dashes(0.25, 4),
     "shared-string": shared_string,
