@@ -157,10 +157,10 @@ struct TMetafileCanvas::Impl {
     // One byte per pixel of a box of device pixels, 1 where the clip lets drawing through; empty
     // when nothing is clipped.
     std::vector<uint8_t> ClipMask(const QRect& box) const;
-    // Draws a picture of palette indices over a logical box as the toolkit would, blended by the
-    // constant alpha (255 opaque), where the transform keeps it upright; false, drawing nothing,
-    // otherwise.
-    bool DrawIndexed(const QRectF& box, const TMetaPicture& picture, int constantAlpha);
+    // Draws a picture made fit for the toolkit (premultiplied, a palette's entries opaque) over a
+    // logical box as the toolkit's generic loop would, blended by the constant alpha (255 opaque)
+    // and its own, where the transform keeps it upright; false, drawing nothing, otherwise.
+    bool DrawSampled(const QRectF& box, const TMetaPicture& picture, int constantAlpha, bool perPixelAlpha);
     // A blit's bitmap shrunk to the device pixels it covers along each axis that it shrinks on, its
     // pixels combined by the stretch mode.
     void Shrink(TMetaBlit& blit, const QTransform& toDevice);

@@ -88,10 +88,13 @@ void TMetafileCanvas::Pixels(TMetaPoint a, TMetaPoint b, TMetaPicture picture, i
                                     picture.height, picture.width * 4,
                                     perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull()) return;
-    if (indexed && D->DrawIndexed(box, picture, constantAlpha)) return;
+    // A picture of indices, or any under a transform that flips an axis, is sampled by the
+    // surface's loop (see DrawSampled).
+    const QTransform& t = D->Painter.transform();
+    const bool flipped = t.m11() < 0 || t.m22() < 0;
+    if ((indexed || flipped) && D->DrawSampled(box, picture, constantAlpha, perPixelAlpha)) return;
     // Turned, the toolkit looks each pixel of indices up through the colour table.
-    if (indexed && !D->Pay(VisibleArea(D->Painter.transform().mapRect(box), D->Surface) * kLookedUpPixelCost))
-        return;
+    if (indexed && !D->Pay(VisibleArea(t.mapRect(box), D->Surface) * kLookedUpPixelCost)) return;
     if (indexed) image.setColorTable(QList<QRgb>(picture.palette.begin(), picture.palette.begin() + 256));
     D->Painter.save();
     D->Painter.setOpacity(std::min(constantAlpha, 255) / 255.0);

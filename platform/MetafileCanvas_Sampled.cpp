@@ -1,8 +1,10 @@
-// Pictures of palette indices drawn upright, opaque or blended. The toolkit would look each pixel up
-// through the colour table in a generic loop, many times slower than a true-colour picture (eight
-// such blits enlarging a 2 x 2 bitmap over 8192 x 8192 took seconds); here the pixels are sampled
-// exactly as the toolkit samples them and written straight into the surface, or laid out for the
-// toolkit to blend as they are, so the picture is the same.
+// Pictures drawn upright by the surface's own loop, sampled exactly as the toolkit's generic loop
+// samples them, and written straight into the surface or laid out for the toolkit to blend as they
+// are, so the picture is the same. The toolkit's generic loop looks each pixel of a picture of
+// palette indices up through the colour table, many times slower than a true-colour one (eight
+// blits enlarging a 2 x 2 bitmap over 8192 x 8192 took seconds); its own stretching of a
+// true-colour picture under a transform that flips an axis reads outside the picture where the
+// picture crosses the surface's edge (and can crash).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -79,15 +81,15 @@ std::pair<int, int> Covered(double from, double to, int size) {
 // Pixels of a band a blended picture is laid out in before the toolkit blends it.
 constexpr int kBandPixels = 1 << 18;
 
-// Writes the picture's sampled pixels into the runs (device pixels) of rows [top, bottom), row y
-// at target(y) (indexed by the device column).
+// Writes the picture's sampled pixels (0xAARRGGBB, premultiplied; a palette's entries opaque) into
+// the runs (device pixels) of rows [top, bottom), row y at target(y) (indexed by the device column).
 template <class Target>
 void SampleRuns(const Sampling& sampling, const TMetaPicture& picture, const std::vector<TMetaBox>& runs,
                 int top, int bottom, const Target& target) {
     std::vector<int> columns(kPiece);
     // How each piece of a row is sampled: its picture row, and whether in fixed point.
     std::vector<std::pair<int, bool>> pieceRows, lastRows;
-    const uint32_t* palette = picture.palette.data();
+    const bool indexed = !picture.indices.empty();
     for (const TMetaBox& run : runs) {
         lastRows.clear();
         for (int y = std::max(run.top, top); y < std::min(run.bottom, bottom); ++y) {
@@ -109,9 +111,15 @@ void SampleRuns(const Sampling& sampling, const TMetaPicture& picture, const std
                 const int length = std::min(kPiece, run.right - from);
                 const auto [row, fixed] = lastRows[piece];
                 sampling.Columns(from + 0.5, fixed, length, columns.data());
-                const uint8_t* indices = picture.indices.data() + size_t(row) * size_t(picture.width);
-                for (int i = 0; i < length; ++i)
-                    out[from + i] = 0xFF000000u | palette[indices[columns[size_t(i)]]];
+                const size_t first = size_t(row) * size_t(picture.width);
+                if (indexed) {
+                    const uint8_t* indices = picture.indices.data() + first;
+                    for (int i = 0; i < length; ++i)
+                        out[from + i] = 0xFF000000u | picture.palette[indices[columns[size_t(i)]]];
+                } else {
+                    const uint32_t* pixels = picture.argb.data() + first;
+                    for (int i = 0; i < length; ++i) out[from + i] = pixels[columns[size_t(i)]];
+                }
             }
         }
     }
@@ -119,7 +127,8 @@ void SampleRuns(const Sampling& sampling, const TMetaPicture& picture, const std
 
 }  // namespace
 
-bool TMetafileCanvas::Impl::DrawIndexed(const QRectF& box, const TMetaPicture& picture, int constantAlpha) {
+bool TMetafileCanvas::Impl::DrawSampled(const QRectF& box, const TMetaPicture& picture, int constantAlpha,
+                                        bool perPixelAlpha) {
     const QTransform& t = Painter.transform();
     if (t.m12() != 0 || t.m21() != 0 || t.m13() != 0 || t.m23() != 0) return false;
     QTransform grid = t;
@@ -141,7 +150,7 @@ bool TMetafileCanvas::Impl::DrawIndexed(const QRectF& box, const TMetaPicture& p
         runs = Now.clip->Within(TMetaBox{left, top, right, bottom}).Boxes();
     else
         runs.push_back(TMetaBox{left, top, right, bottom});
-    if (constantAlpha >= 255) {
+    if (constantAlpha >= 255 && !perPixelAlpha) {
         SampleRuns(sampling, picture, runs, top, bottom,
                    [&](int y) { return reinterpret_cast<uint32_t*>(Surface.scanLine(y)); });
         return true;

@@ -1,6 +1,8 @@
-// A metafile's picture of palette indices is drawn by the surface's own loop, not the toolkit's slow
-// lookup of each pixel; it must come out as the toolkit drew it, pixel for pixel, however it is
-// stretched, flipped, placed between pixels, clipped or blended.
+// A metafile's picture of palette indices, and a true-colour one under a transform that flips an
+// axis, are drawn by the surface's own loop, not the toolkit's slow lookup of each pixel or its
+// stretching that reads past a flipped picture: they must come out as the toolkit's generic loop
+// draws a picture of indices, pixel for pixel, however they are stretched, flipped, placed between
+// pixels, clipped or blended.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -23,13 +25,15 @@ struct Drawing {
     plat::TMetaPicture picture;
     std::vector<QRect> clip;  // device pixels; none: not clipped
     int alpha = 255;
+    bool trueColour = false;  // the surface is given the picture's colours, not its indices
 };
 
 // A picture of up to 12 x 12 pixels, each its own index, over a box of up to 10 x 10 units under a
 // transform that stretches it up to 8 times or shrinks it to a fifth, flipping an axis one time in
 // three; one time in five the box, the scale and the place are whole or half numbers, whose pixel
 // centres fall on the picture's pixel edges; one time in four clipped to a few rectangles, and one
-// time in four blended with what lies below.
+// time in four blended with what lies below. One time in three the surface is given the picture in
+// true colour, flipped.
 Drawing RandomDrawing(std::mt19937& random) {
     std::uniform_real_distribution<double> unit(0, 1);
     Drawing d;
@@ -44,7 +48,8 @@ Drawing RandomDrawing(std::mt19937& random) {
         const double s = (0.2 + unit(random) * 8) * (random() % 3 == 0 ? -1 : 1);
         return whole ? (std::round(s * 2) == 0 ? 0.5 : std::round(s * 2) / 2) : s;
     };
-    const double sx = scale(), sy = scale();
+    d.trueColour = random() % 3 == 0;
+    const double sy = scale(), sx = d.trueColour && sy > 0 ? -std::fabs(scale()) : scale();
     const double dx = whole ? 40 : 40 + unit(random) * 10, dy = whole ? 40 : 40 + unit(random) * 10;
     d.transform = QTransform(sx, 0, 0, sy, dx, dy);
     d.box =
@@ -77,7 +82,13 @@ std::vector<uint32_t> OnTheSurface(const Drawing& d) {
     }
     const QTransform& t = d.transform;
     canvas.SetTransform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
-    canvas.Pixels({d.box.left(), d.box.top()}, {d.box.right(), d.box.bottom()}, d.picture, d.alpha);
+    plat::TMetaPicture picture = d.picture;
+    if (d.trueColour) {
+        for (const uint8_t i : picture.indices) picture.argb.push_back(picture.palette[i]);
+        picture.indices.clear();
+        picture.palette.clear();
+    }
+    canvas.Pixels({d.box.left(), d.box.top()}, {d.box.right(), d.box.bottom()}, picture, d.alpha);
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> row(kSide * 3);
     for (int y = 0; y < kSide; ++y) {
@@ -115,7 +126,7 @@ std::vector<uint32_t> ByTheToolkit(const Drawing& d) {
     return pixels;
 }
 
-TEST(MetafileIndexedPictures, AreDrawnAsTheToolkitDrawsThem) {
+TEST(MetafileSampledPictures, AreDrawnAsTheToolkitDrawsAPictureOfIndices) {
     std::mt19937 random(48);
     for (int i = 0; i < 400; ++i) {
         const Drawing d = RandomDrawing(random);
