@@ -71,12 +71,10 @@ struct Sampling {
     }
 };
 
-// The first and last-plus-one pixel a box covers along an axis: those whose centres lie past its
-// start and up to its end, within the surface.
-std::pair<int, int> Covered(double from, double to, int size) {
-    const auto edge = [&](double v) { return int(std::clamp(std::floor(v + 0.5), 0.0, double(size))); };
-    return {edge(from), edge(to)};
-}
+// The first pixel a box covers along an axis from its edge (or the last plus one to its far
+// edge): the pixels covered are those whose centres lie past its start and up to its end, within
+// the surface.
+int Covered(double edge, int size) { return int(std::clamp(std::floor(edge + 0.5), 0.0, double(size))); }
 
 // Pixels of a band a blended picture is laid out in before the toolkit blends it.
 constexpr int kBandPixels = 1 << 18;
@@ -141,8 +139,8 @@ bool TMetafileCanvas::Impl::DrawSampled(const QRectF& box, const TMetaPicture& p
     if (!invertible) return true;
     const Sampling sampling(toSource, picture.width, picture.height);
     const QRectF device = t.mapRect(box);
-    const auto [left, right] = Covered(device.left(), device.right(), Surface.width());
-    const auto [top, bottom] = Covered(device.top(), device.bottom(), Surface.height());
+    const int left = Covered(device.left(), Surface.width()), right = Covered(device.right(), Surface.width());
+    const int top = Covered(device.top(), Surface.height()), bottom = Covered(device.bottom(), Surface.height());
     if (left >= right || top >= bottom) return true;
     // The runs of each row the clip lets through (the whole row when nothing is clipped).
     std::vector<TMetaBox> runs;
