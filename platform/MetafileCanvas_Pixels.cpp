@@ -21,8 +21,8 @@ constexpr double kShadedPixelCost = 8;
 // What combining a pixel by a raster operation costs against painting one: the source found by
 // the inverse transform, the brush, the clip and the boolean function.
 constexpr double kCombinedPixelCost = 10;
-// What the toolkit's drawing of a pixel of a stretched picture of indices costs against painting
-// one (measured: ten nanoseconds a pixel).
+// What the toolkit's drawing of a pixel of a turned picture of indices costs against painting one
+// (it looks each up through the colour table: 0.5 to 0.8 s over 8192 x 8192).
 constexpr double kLookedUpPixelCost = 10;
 // Pixels of a band that a shape combined with what lies below (or a blit's brush and clip) is laid
 // out in at a time, at most.
