@@ -299,8 +299,6 @@ bool TMetafileCanvas::Exhausted() const { return D->Spent >= D->Budget; }
 
 bool TMetafileCanvas::Charge(uint64_t units) { return D->Pay(double(units)); }
 
-uint64_t TMetafileCanvas::Spent() const { return D->Spent; }
-
 void TMetafileCanvas::SetTransform(double m11, double m12, double m21, double m22, double dx, double dy) {
     for (double v : {m11, m12, m21, m22, dx, dy})
         if (!std::isfinite(v) || std::fabs(v) > 1e9) return;

@@ -175,8 +175,6 @@ class TMetafileCanvas {
     // Charges work done outside the surface (reading records, making objects); false once the
     // budget is spent.
     bool Charge(uint64_t units);
-    // What the drawing has cost so far, in the budget's units.
-    uint64_t Spent() const;
 
     // Logical to pixel: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy. A transform that is not
     // finite or not invertible is ignored (the former one stays).
