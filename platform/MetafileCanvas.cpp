@@ -27,6 +27,11 @@ constexpr size_t kDeepestSave = 256;
 constexpr double kCrossingCost = 2;
 // What a pixel of outline costs against a pixel of fill (measured for one-pixel lines).
 constexpr double kLineCost = 24;
+// What stroking a dash of a wide pen costs against filling a pixel (measured: a 5 KB file of
+// 1.25 million such dashes took 2.3 s), and the most one stroke may cut its line into (each
+// outline takes about 700 bytes until the stroke is filled).
+constexpr double kDashCost = 2048;
+constexpr double kMostDashPieces = 1 << 17;
 // Elements a path may collect.
 constexpr int kLongestPath = 1 << 20;
 
@@ -217,8 +222,14 @@ bool TMetafileCanvas::Impl::Charge(const QPainterPath& logical, double& pixels) 
     const double rows = std::max((device & picture).height(), 1.0);
     const double fillRows = filled ? outline.edgeRows : 0, strokeRows = wide ? 2 * outline.edgeRows : 0;
     const double crossings = kCrossingCost * (fillRows * fillRows + strokeRows * strokeRows) / rows;
-    const double dashes = wide ? kPieceCost * DashPieces(length) : 0;
-    return Pay(pixels + kLineCost * length + crossings + dashes) && ClipTo(box);
+    const double dashes = wide ? DashPieces(length) : 0;
+    // The toolkit builds the outline of every dash before it fills them: a stroke of more dashes
+    // than a sound drawing asks for would take its memory past what the picture itself takes.
+    if (dashes > kMostDashPieces) {
+        Spent = Budget;
+        return false;
+    }
+    return Pay(pixels + kLineCost * length + crossings + kDashCost * dashes) && ClipTo(box);
 }
 
 void TMetafileCanvas::Impl::Draw(const QPainterPath& path, bool open) {

@@ -300,6 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // its dashes as a shape: 1.25 million of them (judged by its logical width it
                       // would be drawn a pixel at a time, seconds and 700 MB).
                       "dashes-wide",
+                      // 140 thousand dashes in one stroke on 4000 x 4000, within the budget: the
+                      // toolkit would hold every dash's outline at once (2 GB for a larger picture).
+                      "dashes-many",
                       // 1100 entries of one POLYTEXTOUTW each hold a 4000-unit string: each is paid
                       // for by the units it holds before any is read, though its first is a NUL.
                       "shared-string"));

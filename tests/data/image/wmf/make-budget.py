@@ -2,12 +2,14 @@
 """Writes metafiles that weigh the drawing budget: sound charts that must be drawn whole, and files
 whose drawing costs more than a fixed number of passes over their picture.
 
-python3 make-budget.py NAME writes the file NAME to standard output (the tests make the large
-charts this way, each time they run):
+python3 make-budget.py NAME writes the file NAME to standard output (the tests make them this way,
+each time they run; each function below says what its file holds):
   chart-30x60      an 8 KB EMF of 3000 x 2000: 30 line series of 60 points each, 3 pixels wide
   walks-200        a 246 KB EMF of 1200 x 800: 200 random walks of 300 points, one pixel wide
   stretch-rle8     a 9 KB EMF of 8192 x 8192: eight STRETCHDIBITS each enlarging a 2 x 2 RLE8
                    bitmap over the whole picture
+  fills-20, fills-40, floodfills-copy, floodfills-xor, dashes-wide, dashes-thin, dashes-many,
+  shared-string    files on either side of their budget
 The series are random but the same every time (a seeded generator). Every picture is one logical
 unit a pixel; the series are grey but the last, which is blue, ends on a flat line (the test checks a
 pixel of it) and is drawn last.
@@ -110,14 +112,14 @@ def flood_fills(rop2):
     return emf_of(records, 512, 512, handles=2)
 
 
-def dashes(scale, width):
-    """On 4000 x 50, a world transform scaling by SCALE, a geometric dashed pen WIDTH units wide, and
-    one POLYLINE16 of 1250 points back and forth along device row 24 from column 0 to 3996."""
+def dashes(scale, width, points=1250, height=50):
+    """On 4000 x HEIGHT, a world transform scaling by SCALE, a geometric dashed pen WIDTH units wide,
+    and one POLYLINE16 of POINTS points back and forth along device row 24 from column 0 to 3996."""
     right, row = round(3996 / scale), round(24 / scale)
     transform = emf_record(35, struct.pack("<6f", scale, 0, 0, scale, 0, 0))
     pen = emf_record(95, struct.pack("<5I3I4sII", 1, 0, 0, 0, 0, 0x10000 | 1, width, 0, colorref(*BLUE), 0, 0))
-    points = [(right if i % 2 else 0, row) for i in range(1250)]
-    return emf_of([transform, pen, select(1), polyline16(points)], 4000, 50, handles=2)
+    line = [(right if i % 2 else 0, row) for i in range(points)]
+    return emf_of([transform, pen, select(1), polyline16(line)], 4000, height, handles=2)
 
 
 def shared_string():
@@ -135,6 +137,7 @@ MADE = {
     "fills-20": lambda: fills(20), "fills-40": lambda: fills(40),
     "floodfills-copy": lambda: flood_fills(13), "floodfills-xor": lambda: flood_fills(7),
     "dashes-wide": lambda: dashes(4, 1), "dashes-thin": lambda: dashes(0.25, 4),
+    "dashes-many": lambda: dashes(4, 1, points=141, height=4000),
     "shared-string": shared_string,
 }
 
