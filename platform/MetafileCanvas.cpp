@@ -100,6 +100,13 @@ QList<qreal> DashPattern(const TMetaPen& pen, double width, double scale) {
     return pattern;
 }
 
+// The most the transform stretches a length, whichever way it runs (its larger singular value).
+double LargestStretch(const QTransform& t) {
+    const double half = (t.m11() * t.m11() + t.m12() * t.m12() + t.m21() * t.m21() + t.m22() * t.m22()) / 2;
+    const double det = t.m11() * t.m22() - t.m12() * t.m21();
+    return std::sqrt(half + std::sqrt(std::max(half * half - det * det, 0.0)));
+}
+
 // The length of the part of the segment from a to b inside the box.
 double LengthWithin(QPointF a, QPointF b, const QRectF& box) {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -152,6 +159,7 @@ double AreaLeftOf(QPointF a, QPointF b, const QRectF& box) {
 struct Outline {
     double edgeRows = 0;
     double length = 0;
+    double logicalLength = 0;  // of the parts within lineBox
     double corners = 0;
     double filled = 0;
 };
@@ -164,20 +172,24 @@ Outline OutlineOf(const QPainterPath& logical, const QTransform& t, const QRectF
         outline.edgeRows += std::fabs(std::clamp(to.y(), top, bottom) - std::clamp(from.y(), top, bottom));
         outline.filled += AreaLeftOf(from, to, fillBox);
     };
-    QPointF last, start;
+    QPointF last, start, lastLogical;
     for (int i = 0; i < logical.elementCount(); ++i) {
         const QPainterPath::Element e = logical.elementAt(i);
         const QPointF p = t.map(QPointF(e.x, e.y));
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return Outline{1e15, 1e15, 1e15, 1e15};
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return Outline{1e15, 1e15, 1e15, 1e15, 1e15};
         if (e.isMoveTo()) {
             if (i > 0) outline.filled += AreaLeftOf(last, start, fillBox);
             start = p;
         } else {
             edge(last, p);
-            outline.length += LengthWithin(last, p, lineBox);
+            const double within = LengthWithin(last, p, lineBox), whole = QLineF(last, p).length();
+            outline.length += within;
+            if (whole > 0)
+                outline.logicalLength += within / whole * QLineF(lastLogical, QPointF(e.x, e.y)).length();
         }
         outline.corners += 1;
         last = p;
+        lastLogical = QPointF(e.x, e.y);
     }
     if (logical.elementCount() > 0) outline.filled += AreaLeftOf(last, start, fillBox);
     return outline;
@@ -201,9 +213,10 @@ bool TMetafileCanvas::Impl::Charge(const QPainterPath& logical, double& pixels) 
     const QTransform& t = Painter.transform();
     const QPen& pen = Painter.pen();
     const bool stroked = pen.style() != Qt::NoPen, filled = Painter.brush().style() != Qt::NoBrush;
-    // A pen wider than a pixel on the picture strokes an outline that is filled as a shape of its
-    // own, each dash of a dashed one apart; a thinner one is drawn a pixel at a time.
-    const double width = pen.isCosmetic() ? 1 : pen.widthF() * std::sqrt(std::fabs(t.determinant()));
+    // A pen wider than a pixel on the picture (the way the transform stretches it most) strokes an
+    // outline that is filled as a shape of its own, each dash of a dashed one apart; a thinner one
+    // is drawn a pixel at a time.
+    const double width = pen.isCosmetic() ? 1 : pen.widthF() * LargestStretch(t);
     const bool wide = stroked && width > 1;
     // How far the stroke may reach past the shape's points: half its width, or its mitred corners.
     const double reach =
@@ -222,7 +235,7 @@ bool TMetafileCanvas::Impl::Charge(const QPainterPath& logical, double& pixels) 
     const double rows = std::max((device & picture).height(), 1.0);
     const double fillRows = filled ? outline.edgeRows : 0, strokeRows = wide ? 2 * outline.edgeRows : 0;
     const double crossings = kCrossingCost * (fillRows * fillRows + strokeRows * strokeRows) / rows;
-    const double dashes = wide ? DashPieces(length) : 0;
+    const double dashes = wide ? DashPieces(outline.logicalLength) : 0;
     // The toolkit builds the outline of every dash before it fills them: a stroke of more dashes
     // than a sound drawing asks for would take its memory past what the picture itself takes.
     if (dashes > kMostDashPieces) {
@@ -362,19 +375,16 @@ void TMetafileCanvas::Impl::ApplyPen() {
     Now.frameInset = pen.style == TMetaPenStyle::InsideFrame && width > 1 ? width / 2 : 0;
 }
 
-double TMetafileCanvas::Impl::DashPieces(double deviceLength) const {
+double TMetafileCanvas::Impl::DashPieces(double length) const {
     const QPen& pen = Painter.pen();
     if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen) return 0;
     // Each dash is at least a pen's width long, and as long as its pattern makes it on average.
-    const double unit =
-        pen.isCosmetic()
-            ? 1
-            : std::max(1.0, pen.widthF() * std::sqrt(std::fabs(Painter.transform().determinant())));
+    const double unit = pen.isCosmetic() ? 1 : pen.widthF();
     const QList<qreal> pattern = pen.dashPattern();
     double period = 0;
-    for (qreal length : pattern) period += length;
+    for (qreal piece : pattern) period += piece;
     const double perDash = pattern.size() >= 2 ? period * unit / double(pattern.size() / 2) : unit;
-    return deviceLength / std::max(std::min(unit, perDash), 1e-9);
+    return length / std::max(std::min(unit, perDash), 1e-9);
 }
 
 void TMetafileCanvas::SetMiterLimit(double limit) {

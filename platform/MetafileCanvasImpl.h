@@ -133,8 +133,10 @@ struct TMetafileCanvas::Impl {
     // The painter's pen made of the selected one for the current transform: a plain pen wider
     // than a pixel draws solid, and a one-pixel pen's lines stop short of their end points.
     void ApplyPen();
-    // The pieces a dashed pen cuts a device length into (0 for a solid pen).
-    double DashPieces(double deviceLength) const;
+    // The pieces a dashed pen cuts a length into (0 for a solid pen): a length in logical units for
+    // a pen with a width, whose pattern counts in its logical width whatever the transform does to
+    // it, in pixels for a one-pixel pen.
+    double DashPieces(double length) const;
     // What stroking or widening one piece (a dash, a figure's element) costs against filling a
     // pixel (unmeasured; kept high).
     static constexpr double kPieceCost = 256;

@@ -303,6 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // 140 thousand dashes in one stroke on 4000 x 4000, within the budget: the
                       // toolkit would hold every dash's outline at once (2 GB for a larger picture).
                       "dashes-many",
+                      // A pen 4 units wide under a transform that makes rows 64 times taller than
+                      // columns: its dashes are a pixel long along the line, 560 thousand of them
+                      // (judged by the transform's average stretch, 70 thousand).
+                      "dashes-stretched",
                       // 1100 entries of one POLYTEXTOUTW each hold a 4000-unit string: each is paid
                       // for by the units it holds before any is read, though its first is a NUL.
                       "shared-string"));

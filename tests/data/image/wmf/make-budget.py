@@ -9,7 +9,7 @@ each time they run; each function below says what its file holds):
   stretch-rle8     a 9 KB EMF of 8192 x 8192: eight STRETCHDIBITS each enlarging a 2 x 2 RLE8
                    bitmap over the whole picture
   fills-20, fills-40, floodfills-copy, floodfills-xor, dashes-wide, dashes-thin, dashes-many,
-  shared-string    files on either side of their budget
+  dashes-stretched, shared-string    files on either side of their budget
 The series are random but the same every time (a seeded generator). Every picture is one logical
 unit a pixel; the series are grey but the last, which is blue, ends on a flat line (the test checks a
 pixel of it) and is drawn last.
@@ -112,11 +112,12 @@ def flood_fills(rop2):
     return emf_of(records, 512, 512, handles=2)
 
 
-def dashes(scale, width, points=1250, height=50):
-    """On 4000 x HEIGHT, a world transform scaling by SCALE, a geometric dashed pen WIDTH units wide,
-    and one POLYLINE16 of POINTS points back and forth along device row 24 from column 0 to 3996."""
-    right, row = round(3996 / scale), round(24 / scale)
-    transform = emf_record(35, struct.pack("<6f", scale, 0, 0, scale, 0, 0))
+def dashes(scale, width, points=1250, height=50, tall=1):
+    """On 4000 x HEIGHT, a world transform scaling by SCALE (and rows by TALL times that), a
+    geometric dashed pen WIDTH units wide, and one POLYLINE16 of POINTS points back and forth along
+    device row 24 from column 0 to 3996."""
+    right, row = round(3996 / scale), round(24 / scale / tall)
+    transform = emf_record(35, struct.pack("<6f", scale, 0, 0, scale * tall, 0, 0))
     pen = emf_record(95, struct.pack("<5I3I4sII", 1, 0, 0, 0, 0, 0x10000 | 1, width, 0, colorref(*BLUE), 0, 0))
     line = [(right if i % 2 else 0, row) for i in range(points)]
     return emf_of([transform, pen, select(1), polyline16(line)], 4000, height, handles=2)
@@ -138,6 +139,7 @@ MADE = {
     "floodfills-copy": lambda: flood_fills(13), "floodfills-xor": lambda: flood_fills(7),
     "dashes-wide": lambda: dashes(4, 1), "dashes-thin": lambda: dashes(0.25, 4),
     "dashes-many": lambda: dashes(4, 1, points=141, height=4000),
+    "dashes-stretched": lambda: dashes(0.25, 4, points=141, height=400, tall=64),
     "shared-string": shared_string,
 }
 
