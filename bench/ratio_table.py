@@ -3,7 +3,7 @@
 
 A ratio is ours over the peer's; where the peer is our own code in another state (the vector registers
 left dirty, scalar code before the toolkit started), the counter's name says which is over which
-(ratio_clean_vs_dirty, ratio_after_before) and the label what was measured.
+(ratio_after_paint_vs_clean, ratio_handler_before) and the label what was measured.
 
 Reads <results>/*.json (Google Benchmark's output: counters whose names start with "ratio" or
 "ours_per_", and the benchmark's label) and <results>/*.txt (lines "ratio NAME VALUE WHAT" that a
