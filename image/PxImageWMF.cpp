@@ -16,10 +16,19 @@ namespace {
 constexpr char kCorrupted[] = "corrupted WMF";
 constexpr char kEmpty[] = "empty WMF";
 constexpr char kCancelled[] = "Cancelled";
+constexpr char kTooCostly[] = "WMF asks for more drawing than its picture allows";
 
-// The pixels a metafile's records may paint in all (a fraction of a second of drawing): a small
-// file must not keep a worker busy for long, whatever size of picture it asks for.
-constexpr uint64_t kDrawingBudget = uint64_t{1} << 28;
+// What a metafile may spend drawing, in units of a pixel filled: a number of passes over its
+// picture that sound files do not need (a chart or a drawing fills its picture a few times at
+// most), and beside them the work of records that fill few pixels (reading, objects, text), a
+// fraction of a second for any picture. At the largest picture the memory cap allows the passes
+// take about as long again as that fraction.
+constexpr uint64_t kDrawingPasses = 8;
+constexpr uint64_t kDrawingFloor = uint64_t{1} << 28;
+
+uint64_t DrawingBudget(int32_t width, int32_t height) {
+    return kDrawingFloor + kDrawingPasses * uint64_t(width) * uint64_t(height);
+}
 // Reference devices of real printers and screens lie between these resolutions (pixels per
 // millimetre) and are never stretched more than this one way; a header outside them is not
 // believed, and the picture's bounds stand for the frame.
@@ -163,7 +172,7 @@ bool PxImageWMF::Decode(PxFile* stream, int32_t forcedWidth, int32_t forcedHeigh
 }
 
 void PxImageWMF::Draw(const Metafile& metafile, int32_t width, int32_t height) {
-    plat::TMetafileCanvas canvas(width, height, kMagenta, kDrawingBudget);
+    plat::TMetafileCanvas canvas(width, height, kMagenta, DrawingBudget(width, height));
     if (!canvas.IsValid()) {
         SetLastError(pxkit::kNoMemory);
         return;
@@ -185,6 +194,11 @@ void PxImageWMF::Draw(const Metafile& metafile, int32_t width, int32_t height) {
     }
     if (StopRequested()) {
         SetLastError(kCancelled);
+        return;
+    }
+    // Drawing stopped where the budget ran out: what was drawn is not the picture.
+    if (canvas.Exhausted()) {
+        SetLastError(kTooCostly);
         return;
     }
     if (Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, PXIMAGE_FORMAT_WMF) == nullptr) return;

@@ -17,7 +17,8 @@ class PxImageWMF : public PxImage {
     // the screen's pixels per inch), or at a non-zero forced width or height; with StopRequest -1
     // only the size is set.
     // False with "corrupted WMF" (neither kind of metafile, or a picture too large to draw), "empty
-    // WMF" (an empty or negative picture box) or "Cancelled".
+    // WMF" (an empty or negative picture box), "WMF asks for more drawing than its picture allows"
+    // (its records would cost more than many passes over the picture) or "Cancelled".
     bool Decode(PxFile* stream, int32_t forcedWidth = 0, int32_t forcedHeight = 0);
     // Always false ("Save WMF not supported" with a stream).
     bool Encode(PxFile* stream);

@@ -13,6 +13,7 @@
 namespace plat {
 
 using metacanvas::ColourOf;
+using metacanvas::VisibleArea;
 
 namespace {
 
@@ -26,6 +27,11 @@ constexpr size_t kDeepestSave = 256;
 constexpr double kCrossingCost = 2;
 // What a pixel of outline costs against a pixel of fill (measured for one-pixel lines).
 constexpr double kLineCost = 24;
+// What stroking a dash of a wide pen costs against filling a pixel (measured: a 5 KB file of
+// 1.25 million such dashes took 2.3 s), and the most one stroke may cut its line into (each
+// outline takes about 700 bytes until the stroke is filled).
+constexpr double kDashCost = 2048;
+constexpr double kMostDashPieces = 1 << 17;
 // Elements a path may collect.
 constexpr int kLongestPath = 1 << 20;
 
@@ -94,6 +100,101 @@ QList<qreal> DashPattern(const TMetaPen& pen, double width, double scale) {
     return pattern;
 }
 
+// The most the transform stretches a length, whichever way it runs (its larger singular value).
+double LargestStretch(const QTransform& t) {
+    const double half = (t.m11() * t.m11() + t.m12() * t.m12() + t.m21() * t.m21() + t.m22() * t.m22()) / 2;
+    const double det = t.m11() * t.m22() - t.m12() * t.m21();
+    return std::sqrt(half + std::sqrt(std::max(half * half - det * det, 0.0)));
+}
+
+// The length of the part of the segment from a to b inside the box.
+double LengthWithin(QPointF a, QPointF b, const QRectF& box) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double from = 0, to = 1;
+    // The segment's parameter range is cut by each of the box's four sides in turn.
+    const auto cut = [&](double towards, double room) {
+        if (towards == 0) return room >= 0;
+        const double at = room / towards;
+        if (towards < 0)
+            from = std::max(from, at);
+        else
+            to = std::min(to, at);
+        return from < to;
+    };
+    if (!cut(-dx, a.x() - box.left()) || !cut(dx, box.right() - a.x()) || !cut(-dy, a.y() - box.top()) ||
+        !cut(dy, box.bottom() - a.y()))
+        return 0;
+    return (to - from) * std::hypot(dx, dy);
+}
+
+// The area between the segment from a to b and the box's left side, within the box: the integral
+// over the segment's rows inside the box of its column there, held within the box, less the left
+// side. The column is held at each end piece by piece: it is straight between the rows where the
+// segment crosses the box's sides, so each piece is a trapezoid.
+double AreaLeftOf(QPointF a, QPointF b, const QRectF& box) {
+    if (a.y() > b.y()) std::swap(a, b);
+    const double top = std::max(a.y(), box.top()), bottom = std::min(b.y(), box.bottom());
+    if (!(bottom > top)) return 0;
+    const double slope = (b.x() - a.x()) / (b.y() - a.y());
+    const auto column = [&](double y) {
+        return std::clamp(a.x() + (y - a.y()) * slope, box.left(), box.right());
+    };
+    double rows[4] = {top, bottom, top, top};
+    if (slope != 0) {
+        rows[2] = std::clamp(a.y() + (box.left() - a.x()) / slope, top, bottom);
+        rows[3] = std::clamp(a.y() + (box.right() - a.x()) / slope, top, bottom);
+    }
+    std::sort(rows, rows + 4);
+    double area = 0;
+    for (int i = 0; i < 3; ++i)
+        area += ((column(rows[i]) + column(rows[i + 1])) / 2 - box.left()) * (rows[i + 1] - rows[i]);
+    return area;
+}
+
+// A shape's outline on the picture: the rows its edges cross, its length within lineBox, the
+// corners where it turns or ends, and a bound on the pixels of fillBox it fills. Every pixel a
+// shape fills has one of its edges (a figure closed by a line back to its start) to the right,
+// so the areas between its edges and fillBox's left side add up to at least what it fills there.
+// Curves count by their control points' lines, which the curve lies within.
+struct Outline {
+    double edgeRows = 0;
+    double length = 0;
+    double logicalLength = 0;  // of the parts within lineBox
+    double corners = 0;
+    double filled = 0;
+};
+
+Outline OutlineOf(const QPainterPath& logical, const QTransform& t, const QRectF& fillBox,
+                  const QRectF& lineBox) {
+    Outline outline;
+    const double top = fillBox.top(), bottom = fillBox.bottom();
+    const auto edge = [&](QPointF from, QPointF to) {
+        outline.edgeRows += std::fabs(std::clamp(to.y(), top, bottom) - std::clamp(from.y(), top, bottom));
+        outline.filled += AreaLeftOf(from, to, fillBox);
+    };
+    QPointF last, start, lastLogical;
+    for (int i = 0; i < logical.elementCount(); ++i) {
+        const QPainterPath::Element e = logical.elementAt(i);
+        const QPointF p = t.map(QPointF(e.x, e.y));
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return Outline{1e15, 1e15, 1e15, 1e15, 1e15};
+        if (e.isMoveTo()) {
+            if (i > 0) outline.filled += AreaLeftOf(last, start, fillBox);
+            start = p;
+        } else {
+            edge(last, p);
+            const double within = LengthWithin(last, p, lineBox), whole = QLineF(last, p).length();
+            outline.length += within;
+            if (whole > 0)
+                outline.logicalLength += within / whole * QLineF(lastLogical, QPointF(e.x, e.y)).length();
+        }
+        outline.corners += 1;
+        last = p;
+        lastLogical = QPointF(e.x, e.y);
+    }
+    if (logical.elementCount() > 0) outline.filled += AreaLeftOf(last, start, fillBox);
+    return outline;
+}
+
 }  // namespace
 
 bool TMetafileCanvas::Impl::Pay(double units) {
@@ -103,39 +204,45 @@ bool TMetafileCanvas::Impl::Pay(double units) {
 }
 
 bool TMetafileCanvas::Impl::Charge(const QRectF& logicalBox) {
+    const QRectF device = Painter.transform().mapRect(logicalBox);
     const double margin = Painter.pen().widthF() * 2 + 2;
-    const QRectF box = Painter.transform().mapRect(logicalBox).adjusted(-margin, -margin, margin, margin);
-    const QRectF visible = box & QRectF(Surface.rect());
-    return Pay(visible.isValid() ? visible.width() * visible.height() : 0) && ClipTo(box);
+    return Pay(VisibleArea(device, Surface)) && ClipTo(device.adjusted(-margin, -margin, margin, margin));
 }
 
-bool TMetafileCanvas::Impl::Charge(const QPainterPath& logical) {
+bool TMetafileCanvas::Impl::Charge(const QPainterPath& logical, double& pixels) {
     const QTransform& t = Painter.transform();
-    const double top = 0, bottom = Surface.height();
-    double edgeRows = 0, length = 0;
-    QPointF last;
-    for (int i = 0; i < logical.elementCount(); ++i) {
-        const QPainterPath::Element e = logical.elementAt(i);
-        const QPointF p = t.map(QPointF(e.x, e.y));
-        if (!e.isMoveTo()) {
-            const double y0 = std::clamp(last.y(), top, bottom), y1 = std::clamp(p.y(), top, bottom);
-            edgeRows += std::fabs(y1 - y0);
-            length += std::min(QLineF(last, p).length(), 1e12);
-        }
-        last = p;
+    const QPen& pen = Painter.pen();
+    const bool stroked = pen.style() != Qt::NoPen, filled = Painter.brush().style() != Qt::NoBrush;
+    // A pen wider than a pixel on the picture (the way the transform stretches it most) strokes an
+    // outline that is filled as a shape of its own, each dash of a dashed one apart; a thinner one
+    // is drawn a pixel at a time.
+    const double width = pen.isCosmetic() ? 1 : pen.widthF() * LargestStretch(t);
+    const bool wide = stroked && width > 1;
+    // How far the stroke may reach past the shape's points: half its width, or its mitred corners.
+    const double reach =
+        wide ? width / 2 * (pen.joinStyle() == Qt::SvgMiterJoin ? std::max(Now.miterLimit, 2.0) : 2) : 1;
+    const QRectF device = t.mapRect(logical.controlPointRect());
+    const QRectF picture(Surface.rect());
+    const Outline outline =
+        OutlineOf(logical, t, device & picture, picture.adjusted(-reach, -reach, reach, reach));
+    const QRectF box = device.adjusted(-reach - 2, -reach - 2, reach + 2, reach + 2);
+    const double length = stroked ? outline.length : 0;
+    const double fill = filled ? outline.filled : 0;
+    const double stroke = wide ? length * width + outline.corners * reach * width : 0;
+    pixels = std::min(fill + stroke, VisibleArea(box, Surface));
+    // The rasteriser keeps the edges crossing each row in order: a wide stroke's outline has two
+    // for each of the shape's.
+    const double rows = std::max((device & picture).height(), 1.0);
+    const double fillRows = filled ? outline.edgeRows : 0, strokeRows = wide ? 2 * outline.edgeRows : 0;
+    const double crossings = kCrossingCost * (fillRows * fillRows + strokeRows * strokeRows) / rows;
+    const double dashes = wide ? DashPieces(outline.logicalLength) : 0;
+    // The toolkit builds the outline of every dash before it fills them: a stroke of more dashes
+    // than a sound drawing asks for would take its memory past what the picture itself takes.
+    if (dashes > kMostDashPieces) {
+        Spent = Budget;
+        return false;
     }
-    const bool pen = Painter.pen().style() != Qt::NoPen;
-    if (!pen) length = 0;
-    if (pen && !Painter.pen().isCosmetic()) edgeRows *= 2;
-    const QRectF visible = t.mapRect(logical.controlPointRect()) & QRectF(Surface.rect());
-    const double rows = visible.isValid() ? std::max(visible.height(), 1.0) : 1.0;
-    // A dashed pen wider than a pixel strokes each dash as a shape of its own (a thinner one is
-    // drawn a pixel at a time).
-    const bool wide =
-        !Painter.pen().isCosmetic() && Painter.pen().widthF() * std::sqrt(std::fabs(t.determinant())) > 1;
-    const double dashes = pen && wide ? kPieceCost * DashPieces(length) : 0;
-    return Charge(logical.controlPointRect()) &&
-           Pay(kLineCost * length + kCrossingCost * edgeRows * edgeRows / rows + dashes);
+    return Pay(pixels + kLineCost * length + crossings + kDashCost * dashes) && ClipTo(box);
 }
 
 void TMetafileCanvas::Impl::Draw(const QPainterPath& path, bool open) {
@@ -143,9 +250,10 @@ void TMetafileCanvas::Impl::Draw(const QPainterPath& path, bool open) {
         AddToPath(Painter.transform().map(path), open);
         return;
     }
-    if (!Charge(path)) return;
+    double pixels = 0;
+    if (!Charge(path, pixels)) return;
     if (Painter.brush().style() == Qt::TexturePattern) {
-        if (!ChargeTiles(path)) return;
+        if (!Pay(pixels * kTiledPixelCost)) return;
         Painter.setBrush(PatternBrush(Painter.transform().inverted()));
     }
     if (Now.rop2 == kCopyPen || Painter.compositionMode() != QPainter::CompositionMode_SourceOver)
@@ -267,19 +375,16 @@ void TMetafileCanvas::Impl::ApplyPen() {
     Now.frameInset = pen.style == TMetaPenStyle::InsideFrame && width > 1 ? width / 2 : 0;
 }
 
-double TMetafileCanvas::Impl::DashPieces(double deviceLength) const {
+double TMetafileCanvas::Impl::DashPieces(double length) const {
     const QPen& pen = Painter.pen();
     if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen) return 0;
     // Each dash is at least a pen's width long, and as long as its pattern makes it on average.
-    const double unit =
-        pen.isCosmetic()
-            ? 1
-            : std::max(1.0, pen.widthF() * std::sqrt(std::fabs(Painter.transform().determinant())));
+    const double unit = pen.isCosmetic() ? 1 : pen.widthF();
     const QList<qreal> pattern = pen.dashPattern();
     double period = 0;
-    for (qreal length : pattern) period += length;
+    for (qreal piece : pattern) period += piece;
     const double perDash = pattern.size() >= 2 ? period * unit / double(pattern.size() / 2) : unit;
-    return deviceLength / std::max(std::min(unit, perDash), 1e-9);
+    return length / std::max(std::min(unit, perDash), 1e-9);
 }
 
 void TMetafileCanvas::SetMiterLimit(double limit) {

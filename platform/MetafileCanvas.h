@@ -5,8 +5,10 @@
 // only draws. It reads nothing from the screen (fonts and pixels are the picture's own), so it
 // may be used on a worker thread.
 //
-// Every drawing call is charged with the pixels it may touch; once the budget is spent the
-// surface draws nothing more, so a small hostile file cannot keep a worker busy for long.
+// Every drawing call is charged with the work it does, in units of a pixel filled: the pixels it
+// fills, strokes or writes, and what its outline, text or pixels cost beyond them. Once the budget
+// is spent the surface draws nothing more, so a small hostile file cannot keep a worker busy for
+// long.
 #include <cstdint>
 #include <memory>
 #include <string>

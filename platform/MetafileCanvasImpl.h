@@ -27,6 +27,12 @@ inline QPointF PointOf(TMetaPoint p) { return QPointF(p.x, p.y); }
 
 inline QRectF BoxOf(TMetaPoint a, TMetaPoint b) { return QRectF(PointOf(a), PointOf(b)).normalized(); }
 
+// The pixels of the picture a device box covers.
+inline double VisibleArea(const QRectF& device, const QImage& surface) {
+    const QRectF visible = device & QRectF(surface.rect());
+    return visible.isValid() ? visible.width() * visible.height() : 0;
+}
+
 }  // namespace metacanvas
 
 struct TMetafileCanvas::Impl {
@@ -76,12 +82,14 @@ struct TMetafileCanvas::Impl {
     void GiveBackRowsAbove(int y);
 
     bool Pay(double units);
-    // Charges the pixels of the device box (with a margin for the pen); false when the budget is
-    // spent, and nothing may be drawn.
+    // Charges the pixels of the picture a logical box covers; false when the budget is spent, and
+    // nothing may be drawn.
     bool Charge(const QRectF& logicalBox);
-    // Charges a shape: its box's pixels, the length of its outline, and the crossings of its edges
-    // on each row (a wide pen's outline is a second shape as complex as the first).
-    bool Charge(const QPainterPath& logical);
+    // Charges a shape by what it draws with the current pen and brush: the pixels it fills and
+    // strokes (at most its box's), the length of its outline on the picture, and the crossings of
+    // its edges on each row (a wide pen's outline is a second shape as complex as the first).
+    // `pixels` is what it fills and strokes.
+    bool Charge(const QPainterPath& logical, double& pixels);
     // Draws a shape, or adds it to the open path; open shapes (lines and curves) that start where
     // the path's open figure ends continue that figure.
     void Draw(const QPainterPath& path, bool open = false);
@@ -125,19 +133,22 @@ struct TMetafileCanvas::Impl {
     // The painter's pen made of the selected one for the current transform: a plain pen wider
     // than a pixel draws solid, and a one-pixel pen's lines stop short of their end points.
     void ApplyPen();
-    // The pieces a dashed pen cuts a device length into (0 for a solid pen).
-    double DashPieces(double deviceLength) const;
+    // The pieces a dashed pen cuts a length into (0 for a solid pen): a length in logical units for
+    // a pen with a width, whose pattern counts in its logical width whatever the transform does to
+    // it, in pixels for a one-pixel pen.
+    double DashPieces(double length) const;
     // What stroking or widening one piece (a dash, a figure's element) costs against filling a
     // pixel (unmeasured; kept high).
     static constexpr double kPieceCost = 256;
+    // What filling a pixel with a pattern brush's tiles costs beyond a plain fill (measured: about
+    // three times as long).
+    static constexpr double kTiledPixelCost = 2;
 
     // A pattern brush's pixels as a tile (null when it has none, or the budget is spent).
     QImage PatternTile(const TMetaPattern* pattern);
     // The pattern brush's tile as a brush whose tiles start at the brush origin, for a painter whose
     // device pixels map to its own coordinates by deviceToPainter.
     QBrush PatternBrush(const QTransform& deviceToPainter);
-    // Charges what filling a shape with the pattern brush's tiles costs beyond a plain fill.
-    bool ChargeTiles(const QPainterPath& logical);
     // Draws a shape combined with what lies below by the binary raster operation.
     void DrawCombined(const QPainterPath& logical);
     // Combines each pixel of the picture `covered` marks (alpha not 0) with the surface's at `at`
@@ -148,6 +159,10 @@ struct TMetafileCanvas::Impl {
     // One byte per pixel of a box of device pixels, 1 where the clip lets drawing through; empty
     // when nothing is clipped.
     std::vector<uint8_t> ClipMask(const QRect& box) const;
+    // Draws a picture made fit for the toolkit (premultiplied, a palette's entries opaque) over a
+    // logical box as the toolkit's generic loop would, blended by the constant alpha (255 opaque)
+    // and its own, where the transform keeps it upright; false, drawing nothing, otherwise.
+    bool DrawSampled(const QRectF& box, const TMetaPicture& picture, int constantAlpha, bool perPixelAlpha);
     // A blit's bitmap shrunk to the device pixels it covers along each axis that it shrinks on, its
     // pixels combined by the stretch mode.
     void Shrink(TMetaBlit& blit, const QTransform& toDevice);

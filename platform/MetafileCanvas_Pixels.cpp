@@ -11,6 +11,7 @@ namespace plat {
 using metacanvas::BoxOf;
 using metacanvas::ColourOf;
 using metacanvas::PointOf;
+using metacanvas::VisibleArea;
 
 namespace {
 
@@ -20,9 +21,9 @@ constexpr double kShadedPixelCost = 8;
 // What combining a pixel by a raster operation costs against painting one: the source found by
 // the inverse transform, the brush, the clip and the boolean function.
 constexpr double kCombinedPixelCost = 10;
-// What filling a pixel with a pattern brush's tiles costs beyond a plain fill (measured: about
-// three times as long).
-constexpr double kTiledPixelCost = 2;
+// What the toolkit's drawing of a pixel of a turned picture of indices costs against painting one
+// (it looks each up through the colour table: 0.5 to 0.8 s over 8192 x 8192).
+constexpr double kLookedUpPixelCost = 10;
 // Pixels of a band that a shape combined with what lies below (or a blit's brush and clip) is laid
 // out in at a time, at most.
 constexpr int kScratchPixels = 1 << 18;
@@ -87,6 +88,13 @@ void TMetafileCanvas::Pixels(TMetaPoint a, TMetaPoint b, TMetaPicture picture, i
                                     picture.height, picture.width * 4,
                                     perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull()) return;
+    // A picture of indices, or any under a transform that flips an axis, is sampled by the
+    // surface's loop (see DrawSampled).
+    const QTransform& t = D->Painter.transform();
+    const bool flipped = t.m11() < 0 || t.m22() < 0;
+    if ((indexed || flipped) && D->DrawSampled(box, picture, constantAlpha, perPixelAlpha)) return;
+    // Turned, the toolkit looks each pixel of indices up through the colour table.
+    if (indexed && !D->Pay(VisibleArea(t.mapRect(box), D->Surface) * kLookedUpPixelCost)) return;
     if (indexed) image.setColorTable(QList<QRgb>(picture.palette.begin(), picture.palette.begin() + 256));
     D->Painter.save();
     D->Painter.setOpacity(std::min(constantAlpha, 255) / 255.0);
@@ -332,11 +340,6 @@ QBrush TMetafileCanvas::Impl::PatternBrush(const QTransform& deviceToPainter) {
     QBrush brush(tile);
     brush.setTransform(QTransform::fromTranslate(Now.brushOrigin.x(), Now.brushOrigin.y()) * deviceToPainter);
     return brush;
-}
-
-bool TMetafileCanvas::Impl::ChargeTiles(const QPainterPath& logical) {
-    const QRect box = DeviceBox(Painter.transform().map(logical).controlPointRect(), Surface.rect(), 0);
-    return Pay(double(box.width()) * box.height() * kTiledPixelCost);
 }
 
 QImage TMetafileCanvas::Impl::BrushPixels(const QRect& box) {

@@ -201,8 +201,10 @@ void TMetafileCanvas::WidenPath() {
     if (D->PathOpen || D->Path.isEmpty()) return;
     const QPen pen = D->Painter.pen();
     const QTransform& t = D->Painter.transform();
-    // Each dash of a dashed pen is a figure of its own.
-    const double pieces = D->Path.elementCount() + D->DashPieces(D->Path.length());
+    // A pen with a width strokes the path in logical units; each dash of a dashed pen is a figure
+    // of its own.
+    const QPainterPath stroked = pen.isCosmetic() ? D->Path : t.inverted().map(D->Path);
+    const double pieces = D->Path.elementCount() + D->DashPieces(stroked.length());
     QPainterPath widened;
     widened.setFillRule(Qt::WindingFill);
     if (pieces < kLargestWidening && D->Pay(Impl::kPieceCost * pieces) && pen.style() != Qt::NoPen) {
@@ -210,9 +212,9 @@ void TMetafileCanvas::WidenPath() {
         // A one-pixel pen is one pixel wide whatever the transform.
         if (pen.isCosmetic()) {
             stroker.setWidth(1);
-            widened.addPath(stroker.createStroke(D->Path));
+            widened.addPath(stroker.createStroke(stroked));
         } else {
-            widened.addPath(t.map(stroker.createStroke(t.inverted().map(D->Path))));
+            widened.addPath(t.map(stroker.createStroke(stroked)));
         }
     }
     // The outline of a stroke overlaps itself where the stroke turns: it is filled by winding,

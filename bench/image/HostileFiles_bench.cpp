@@ -640,6 +640,29 @@ const Case kMetafileCases[] = {
      PXIMAGE_FORMAT_WMF},
 };
 
+// ---- metafiles weighed by their picture: sound charts, and indexed bitmaps enlarged ----
+
+// Made once by tests/data/image/wmf/make-budget.py: an 8 KB EMF of 30 line series of 60 points on
+// 3000 x 2000, a 246 KB one of 200 random walks on 1200 x 800 (both drawn whole), and a 9 KB one of
+// eight STRETCHDIBITS each enlarging a 2 x 2 RLE8 bitmap over 8192 x 8192.
+fs::path BudgetFile(const char* name) {
+    const fs::path file = TheInputs().folder / (std::string(name) + ".emf");
+    bench::MakeOnce(file, "python3 " + bench::Quoted(kData / "wmf" / "make-budget.py") + " " + name + " > " +
+                              bench::Quoted(file));
+    return file;
+}
+
+const Case kBudgetCases[] = {
+    {"EMF_chart_30_series_3000x2000_8KB", "open", [] { return BudgetFile("chart-30x60"); },
+     PXIMAGE_FORMAT_WMF},
+    {"EMF_random_walks_200_1200x800_246KB", "open", [] { return BudgetFile("walks-200"); },
+     PXIMAGE_FORMAT_WMF},
+    {"EMF_stretchdibits_rle8_2x2_enlarged_8_times_8192x8192_9KB", "open",
+     [] { return BudgetFile("stretch-rle8"); }, PXIMAGE_FORMAT_WMF},
+    {"EMF_stretchdibits_rle8_2x2_enlarged_8_times_8192x8192_9KB", "thumb",
+     [] { return BudgetFile("stretch-rle8"); }, PXIMAGE_FORMAT_WMF},
+};
+
 void RegisterCase(const Case& c) {
     const std::string name = std::string("BM_") + c.operation + "/" + c.name;
     benchmark::RegisterBenchmark(name.c_str(),
@@ -825,6 +848,7 @@ void RegisterCases() {
     for (const Case& c : kCodecRowCases) RegisterCase(c);
     for (const Case& c : kSoundPictureCases) RegisterCase(c);
     for (const Case& c : kMetafileCases) RegisterCase(c);
+    for (const Case& c : kBudgetCases) RegisterCase(c);
 }
 
 // The one operation of a --peak run, then this process's peak resident set in KiB into the result file.

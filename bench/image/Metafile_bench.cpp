@@ -113,6 +113,28 @@ void BM_Metafile_TallFillAndBlits(benchmark::State& state) {
 void BM_Metafile_Brushes65535(benchmark::State& state) { Decode(state, Brushes(65535)); }
 void BM_Metafile_Brushes140000(benchmark::State& state) { Decode(state, Brushes(140000)); }
 
+// Files of make-budget.py (written to its standard output): sound charts drawn whole (30 series of
+// 60 points on 3000 x 2000, 200 random walks on 1200 x 800), eight STRETCHDIBITS enlarging a 2 x 2
+// RLE8 bitmap over 8192 x 8192, and files refused for costing more than their budget: 40 fills of
+// 4096 x 4096, 50 flood fills under XOR, a dashed pen made 4 pixels wide by its transform along 5
+// million pixels, 1100 text entries sharing a 4000-unit string.
+std::vector<uint8_t> Budget(const std::string& name) { return Made("make-budget.py", name + " >", name); }
+
+void BM_Metafile_Chart30Series3000x2000(benchmark::State& state) { Decode(state, Budget("chart-30x60")); }
+void BM_Metafile_RandomWalks200(benchmark::State& state) { Decode(state, Budget("walks-200")); }
+void BM_Metafile_StretchRle8Enlarged8192(benchmark::State& state) { Decode(state, Budget("stretch-rle8")); }
+void BM_Metafile_Fills40Refused(benchmark::State& state) { Decode(state, Budget("fills-40")); }
+void BM_Metafile_FloodFillsXorRefused(benchmark::State& state) { Decode(state, Budget("floodfills-xor")); }
+void BM_Metafile_WideDashesRefused(benchmark::State& state) { Decode(state, Budget("dashes-wide")); }
+void BM_Metafile_SharedStringRefused(benchmark::State& state) { Decode(state, Budget("shared-string")); }
+BENCHMARK(BM_Metafile_Chart30Series3000x2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_RandomWalks200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_StretchRle8Enlarged8192)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_Fills40Refused)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_FloodFillsXorRefused)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_WideDashesRefused)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Metafile_SharedStringRefused)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 // Opens the file and makes the grid's 68 x 68 thumbnail of it, as the browser does. Run each
 // alone (--benchmark_filter) for its own peak memory.
 void BM_Metafile_Clip(benchmark::State& state, const std::string& name, int count) {

@@ -64,10 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"palette-floodfill.wmf", 30, 20, kGreen}));
 
 TEST(MetafilePalettes, PaletteRecordsAreChargedForTheEntriesTheyWrite) {
-    // 5000 resizes of 65535 entries spend the drawing budget: the fill before them is drawn, the
-    // one after them is not.
-    ExpectPixel(RecordCase{"palette-resizes-budget.wmf", 10, 20, kBlue});
-    ExpectPixel(RecordCase{"palette-resizes-budget.wmf", 30, 20, kMagenta});
+    // 5000 resizes of 65535 entries spend the drawing budget of a 40 x 40 picture.
+    ExpectOverBudget("palette-resizes-budget.wmf");
 }
 
 }  // namespace

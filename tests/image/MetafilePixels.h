@@ -55,4 +55,12 @@ inline void ExpectPixel(const RecordCase& c) {
     EXPECT_TRUE(Near(got, c.rgb, c.tolerance)) << std::hex << "got " << got << ", want " << c.rgb;
 }
 
+// A fixture whose drawing costs more than its budget: refused with the reason, no picture made.
+inline void ExpectOverBudget(const std::string& file) {
+    PxImageWMF img;
+    EXPECT_FALSE(Decode(img, file));
+    EXPECT_STREQ(img.GetLastErrorText(), "WMF asks for more drawing than its picture allows");
+    EXPECT_FALSE(img.IsValid());
+}
+
 }  // namespace metafiletest

@@ -169,11 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"text-opaque-box.emf", 1, 1, kMagenta}, PixelCase{"text-opaque-box.emf", 20, 12, kMagenta},
         PixelCase{"text-opaque-box.emf", 38, 5, kMagenta}, PixelCase{"text-small-wide.emf", 20, 35, kBlue},
         PixelCase{"text-small-wide.emf", 20, 29, kMagenta},
-        // Characters laid out off the picture, and pieces of a placed line drawn on one point, spend
-        // the drawing budget: the rectangle after them is not drawn; after a few it is.
-        PixelCase{"text-budget-shared.emf", 20, 20, kMagenta},
-        PixelCase{"text-budget-stacked.emf", 20, 20, kMagenta},
+        // A few entries of one string laid out off the picture leave the budget for the rectangle
+        // after them.
         PixelCase{"text-budget-few.emf", 20, 20, kGreen}));
+
+// Characters laid out off the picture, and pieces of a placed line drawn on one point, spend the
+// drawing budget of a 40 x 40 picture.
+TEST(MetafileText, LaidOutPastTheBudgetIsRefused) {
+    ExpectOverBudget("text-budget-shared.emf");
+    ExpectOverBudget("text-budget-stacked.emf");
+}
 
 TEST(MetafileText, InAPathBecomesTheOutlineOfItsGlyphs) {
     const Picture picture("text-path.emf");

@@ -20,7 +20,7 @@ namespace {
 std::vector<uint8_t> Fixture(const std::string& name) { return ReadBytes(DataPath("wmf/" + name)); }
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0x000000;
-constexpr uint32_t kYellow = 0xFFFF00, kMagenta = 0xFF00FF;
+constexpr uint32_t kYellow = 0xFFFF00, kMagenta = 0xFF00FF, kWhite = 0xFFFFFF;
 
 // The pixel at column x, row y counted from the top, as 0xRRGGBB.
 uint32_t Rgb(const PxImage& img, int x, int y) {
@@ -194,16 +194,6 @@ TEST(PxImageWMF, ObjectIndexPastTheTableIsIgnored) {
     EXPECT_EQ(Rgb(img, 5, 5), kGreen);
 }
 
-TEST(PxImageWMF, DrawingStopsWhenItsBudgetIsSpent) {
-    // Forty fills of a 4096 x 4096 picture, then a small blue one: the budget ends the fills, so
-    // a small file cannot keep a worker drawing for long; what was drawn stays.
-    PxImageWMF img;
-    ASSERT_TRUE(DecodeWmf(img, Fixture("many-fills.emf"))) << img.GetLastErrorText();
-    ASSERT_EQ(img.GetWidth(), 4096);
-    EXPECT_EQ(Rgb(img, 2000, 2000), kRed);
-    EXPECT_EQ(Rgb(img, 5, 5), kRed);
-}
-
 TEST(PxImageWMF, LargePicturesAreReadAtTheirSizeWithinTheMemoryCap) {
     // 40000 x 100 and 100 x 40000: past 32767 pixels on a side; 8000 x 3000: past 4096 x 4096 in
     // area. The red rectangle covers logical 19500-20000 of 20000 (pixels 39000 on), and 0-50 of
@@ -242,15 +232,84 @@ TEST(PxImageWMF, TextUnderAnAbsurdScaleNeverReachesTheFontRenderer) {
     EXPECT_EQ(CountColour(transform, 0, 11, 40, 40, kBlack), 0);
 }
 
-TEST(PxImageWMF, AShapeOfThousandsOfCrossingEdgesIsChargedForThem) {
-    // A 4000-point star whose every edge crosses the 4096 x 4096 picture costs the rasteriser
-    // seconds for its crossings, far past the drawing budget: it is not drawn, and the picture
-    // comes back (its box alone would have been cheap).
-    PxImageWMF img;
-    ASSERT_TRUE(DecodeWmf(img, Fixture("star.wmf"))) << img.GetLastErrorText();
-    ASSERT_EQ(img.GetWidth(), 4096);
-    EXPECT_EQ(CountColour(img, 0, 2048, 4096, 2049, kMagenta), 4096);
+// ---- the drawing budget: a number of passes over the picture, and a floor for small ones ----
+
+constexpr char kOverBudget[] = "WMF asks for more drawing than its picture allows";
+
+// A file written by make-budget.py when the test runs.
+std::vector<uint8_t> Made(const std::string& name) {
+    return imagetest::RunCommand("python3 " + DataPath("wmf/make-budget.py") + " " + name);
 }
+
+struct WholeCase {
+    const char* file;
+    int width, height;
+    int x, y;  // a pixel of what the file draws last
+    uint32_t rgb;
+    friend void PrintTo(const WholeCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class MetafilesWithinTheirBudget : public ::testing::TestWithParam<WholeCase> {};
+
+// Sound pictures that once ran out of a budget of one size for every picture, or were charged for
+// each line with the whole box it spans: each is drawn to its last record.
+TEST_P(MetafilesWithinTheirBudget, AreDrawnWhole) {
+    const WholeCase& c = GetParam();
+    PxImageWMF img;
+    ASSERT_TRUE(DecodeWmf(img, Made(c.file))) << img.GetLastErrorText();
+    EXPECT_STREQ(img.GetLastErrorText(), "");
+    ASSERT_EQ(img.GetWidth(), c.width);
+    ASSERT_EQ(img.GetHeight(), c.height);
+    EXPECT_EQ(Rgb(img, c.x, c.y), c.rgb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, MetafilesWithinTheirBudget,
+    ::testing::Values(WholeCase{"chart-30x60", 3000, 2000, 2925, 1000, kBlue},  // 30 series of 60 points
+                      WholeCase{"walks-200", 1200, 800, 1150, 400, kBlue},      // 200 random walks
+                      WholeCase{"fills-20", 4096, 4096, 5, 5, kBlue},           // 20 passes over 4096 x 4096
+                      WholeCase{"floodfills-copy", 512, 512, 5, 5, kWhite},     // 50 whole flood fills
+                      // A pen 4 units wide shrunk to a pixel draws its dashes a pixel at a time.
+                      WholeCase{"dashes-thin", 4000, 50, 1, 24, kBlue}));
+
+class MetafilesOverTheirBudget : public ::testing::TestWithParam<const char*> {};
+
+// A file whose drawing costs more than its budget is refused with the reason: the part drawn is
+// not the picture.
+TEST_P(MetafilesOverTheirBudget, AreRefused) {
+    const std::string name = GetParam();
+    PxImageWMF img;
+    const bool made = name.find('.') == std::string::npos;
+    EXPECT_FALSE(DecodeWmf(img, made ? Made(name) : Fixture(name)));
+    EXPECT_STREQ(img.GetLastErrorText(), kOverBudget);
+    EXPECT_FALSE(img.IsValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Costly, MetafilesOverTheirBudget,
+    ::testing::Values("fills-40",        // 40 passes over 4096 x 4096
+                      "many-fills.emf",  // the same, made once
+                      // A 4000-point star whose every edge crosses the 4096 x 4096 picture costs the
+                      // rasteriser seconds for its crossings (its box alone would have been cheap).
+                      "star.wmf",
+                      // A flood fill under a raster operation combines each pixel it paints with
+                      // what lies below: 50 of them, each over the whole 512 x 512 picture, cost
+                      // half as much again as 50 plain ones.
+                      "floodfills-xor",
+                      // A pen one unit wide under a transform that makes it 4 pixels strokes each of
+                      // its dashes as a shape: 1.25 million of them (judged by its logical width it
+                      // would be drawn a pixel at a time, seconds and 700 MB).
+                      "dashes-wide",
+                      // 140 thousand dashes in one stroke on 4000 x 4000, within the budget: the
+                      // toolkit would hold every dash's outline at once (2 GB for a larger picture).
+                      "dashes-many",
+                      // A pen 4 units wide under a transform that makes rows 64 times taller than
+                      // columns: its dashes are a pixel long along the line, 560 thousand of them
+                      // (judged by the transform's average stretch, 70 thousand).
+                      "dashes-stretched",
+                      // 1100 entries of one POLYTEXTOUTW each hold a 4000-unit string: each is paid
+                      // for by the units it holds before any is read, though its first is a NUL.
+                      "shared-string"));
 
 TEST(PxImageWMF, SavingIsNotSupported) {
     PxImageWMF img;

@@ -210,9 +210,8 @@ wmf40("palette-floodfill.wmf", WMF_RGB3 + [wmf_record(0x041B, 40, 40, 0, 20),
 
 # ---------------------------------------------------------------- the drawing budget
 # A blue fill of the left half, then 5000 RESIZEPALETTE records of 65535 entries each (40 KB of
-# records that write 327 M entries, past the budget of 2^28), then a red fill of the right half:
-# the resizes are charged for their entries, the budget is spent before the red fill, so (10,20)
-# is blue and (30,20) stays magenta.
+# records that write 327 M entries, past the budget of a 40 x 40 picture), then a red fill of the
+# right half: the resizes are charged for their entries, and the file is refused.
 # The blue brush takes slot 2, the palette slot 3, the red brush slot 4.
 wmf40("palette-resizes-budget.wmf", [wmf_record(0x02FC, 0, raw=struct.pack("<4sH", bytes((0, 0, 255, 0)), 0)),
                                      select(2), wmf_record(0x041B, 40, 20, 0, 0),

@@ -214,8 +214,8 @@ text40("text-dbcs-pdy.emf", -20, [exttextout(2, 17, "???", ETO_PDY, dx=[20, 0, 6
 # The budget: every character laid out is paid for before it is, on the picture or not, and every
 # piece of a placed line drawn one by one on top. A POLYTEXTOUTW whose entries all share one string
 # of 4000 characters: 200 entries far off the picture, or 100 placed on one point of it, spend the
-# whole budget, and the rectangle after them is never drawn (the picture stays magenta); 10 entries
-# off the picture leave it for the rectangle (green).
+# whole budget, and the file is refused; 10 entries off the picture leave it for the rectangle after
+# them (green).
 def shared_text(entries, placed, x):
     count = 4000
     string_at = 40 + 40 * entries

@@ -94,7 +94,7 @@ emf = [
 open("shapes.emf", "wb").write(emf_file(emf, (0, 0, 100, 50), (0, 0, 2540, 1270), handles=5))
 
 # Faults: bounds near the ends of the 32-bit range (their difference overflows 32 bits); a file of
-# full-picture fills at 4096 x 4096 (the drawing budget ends them: the last, blue, one is not drawn).
+# 40 full-picture fills at 4096 x 4096 (past the drawing budget: the file is refused).
 open("huge-bounds.emf", "wb").write(emf_file(emf, (-2147483000, 0, 2147483000, 50), (0, 0, 2540, 1270)))
 fills = [emf_record(39, struct.pack("<II4sI", 1, 0, colorref(*RED), 0)), emf_record(37, struct.pack("<I", 1)),
          emf_record(37, struct.pack("<I", 0x80000008))]
