@@ -5,7 +5,7 @@
 //   processor, as the loader has one worker per usable processor, each given an equal share of the
 //   files, so that each starts once as each of our workers does): whole processes against our load
 //   in-process, less the same processes each making the thumbnail of an 8 x 8 JPEG in the same
-//   round, so that their start-up (a third of their time on 40 small photos, none of ours) is not
+//   round, so that their start-up (half of their time on 40 small photos, none of ours) is not
 //   counted; what is left is their decoding and shrinking, and the writing of each thumbnail;
 // - libjpeg-turbo in this process reading every JPEG in one go (into one buffer per thread, reused from
 //   file to file) and decoding it at 1/8 of its size (its DCT scaling, one thread per usable
@@ -27,9 +27,9 @@
 // ratio_dct8 and ratio_vips of wall-clock time. The goal reads the processor time: it is the work
 // each side does, whereas the wall-clock time of a side on a machine shared with other work depends on
 // what else held those processors while it ran, which is not the same for the two sides (on a busy
-// machine 1000 photos read 0.93 x the limit in wall-clock time and 1.01 in processor time, 40 photos
-// 1.09 and 1.00). On an idle machine the two agree; a wall-clock ratio well above the other there
-// would mean that our threads wait for one another. The counters ours_median_ms, vips_median_ms and
+// machine three runs of 10,000 small photos read 1.47, 1.18 and 0.91 x the limit in wall-clock time,
+// 1.02, 1.01 and 1.01 in processor time). On an idle machine the two agree; a wall-clock ratio well
+// above the other there would mean that our threads wait for one another. The counters ours_median_ms, vips_median_ms and
 // dct8_median_ms (wall), ours_cpu_ms, vips_cpu_ms and dct8_cpu_ms are printed with the result. The view is
 // set up as the main window sets it up (68-pixel box) and shown, its window messages handled before the clock
 // starts (its first showing is the benchmark's set-up, not the load's), and every progress report does what
