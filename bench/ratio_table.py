@@ -3,7 +3,7 @@
 
 A ratio is ours over the peer's; where the peer is our own code in another state (the vector registers
 left dirty, scalar code before the toolkit started), the counter's name says which is over which
-(ratio_clean_vs_dirty, ratio_after_before) and the label what was measured.
+(ratio_after_paint_vs_clean, ratio_handler_before) and the label what was measured.
 
 Where a benchmark prints several ratios of one comparison (wall-clock and processor time), the one
 its goal reads carries a counter "goal_" + the ratio's name whose value is the bound: the table marks

@@ -80,12 +80,17 @@ TInfoWnd::TInfoWnd(plat::TControl* owner) : plat::TForm(owner) {
                             .Field("ICancel", ICancel)
                             .Handler("IOKClick", this, &TInfoWnd::IOKClick)
                             .Handler("ICancelClick", this, &TInfoWnd::ICancelClick)
+                            .Handler("FormClose", this, &TInfoWnd::FormClose)
                             .Handler("FormKeyDown", this, &TInfoWnd::FormKeyDown));
 }
 
 void TInfoWnd::IOKClick(plat::TObject*) { SetModalResult(plat::mrOk); }
 
 void TInfoWnd::ICancelClick(plat::TObject*) { SetModalResult(plat::mrCancel); }
+
+// The window only hides: the form already makes a closing without a result Cancel, which keeps the
+// photo's comment, and the next showing fills the window anew.
+void TInfoWnd::FormClose(plat::TObject*, plat::TCloseAction&) {}
 
 void TInfoWnd::FormKeyDown(plat::TObject*, plat::WORD& Key, plat::TShiftState) {
     if (Key != plat::VK_ESCAPE) return;

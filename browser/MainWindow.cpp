@@ -10,6 +10,7 @@
 #include "browser/PhotoLabels.h"
 #include "platform/Screen.h"
 #include "platform/SystemMetrics.h"
+#include "platform/net/Curl.h"
 #include "shell/BrowseFoldersForm.h"
 
 TMainWnd* MainWnd = nullptr;
@@ -216,6 +217,8 @@ void TMainWnd::ConfigureImageView() {
 // ---- the folder ----
 
 void TMainWnd::FormShow(plat::TObject*) {
+    // The network library is loaded while the user picks photos, not inside the first order.
+    plat::LoadCurlMeanwhile();
     if (AppSettings && !AppSettings->InitialPhotoDir.empty()) OpenFolder(AppSettings->InitialPhotoDir, true);
 }
 

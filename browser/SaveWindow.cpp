@@ -66,6 +66,7 @@ TSaveWnd::TSaveWnd(plat::TControl* owner) : plat::TForm(owner) {
                             .Field("ICancel", ICancel)
                             .Handler("IOKClick", this, &TSaveWnd::IOKClick)
                             .Handler("ICancelClick", this, &TSaveWnd::ICancelClick)
+                            .Handler("FormClose", this, &TSaveWnd::FormClose)
                             .Handler("FormKeyDown", this, &TSaveWnd::FormKeyDown));
     QualityBar = new TTrackBarEx(PQuality);
     QualityBar->SetBounds(0, 0, PQuality->Width(), PQuality->Height());
@@ -105,6 +106,10 @@ void TSaveWnd::IOKClick(plat::TObject*) {
 }
 
 void TSaveWnd::ICancelClick(plat::TObject*) { SetModalResult(plat::mrCancel); }
+
+// The window only hides: the form already makes a closing without a result Cancel, which saves
+// nothing, and the next save prepares the window anew.
+void TSaveWnd::FormClose(plat::TObject*, plat::TCloseAction&) {}
 
 void TSaveWnd::FormKeyDown(plat::TObject*, plat::WORD& Key, plat::TShiftState) {
     if (Key != plat::VK_ESCAPE) return;

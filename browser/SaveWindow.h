@@ -41,6 +41,8 @@ class TSaveWnd : public plat::TForm {
 
     void IOKClick(plat::TObject* Sender);
     void ICancelClick(plat::TObject* Sender);
+    // Closing the window any other way than OK (its frame, Esc) counts as Cancel.
+    void FormClose(plat::TObject* Sender, plat::TCloseAction& Action);
     void FormKeyDown(plat::TObject* Sender, plat::WORD& Key, plat::TShiftState Shift);
     void TBQualityChange(plat::TObject* Sender);
 };

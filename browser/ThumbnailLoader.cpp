@@ -147,9 +147,6 @@ unsigned ThumbnailLoader::StoppedCount() const {
 }
 
 void ThumbnailLoader::Work() {
-    // The per-pixel loops of the shrink run at full speed only with the upper halves of the vector
-    // registers clear, whatever the thread that started this one left in them.
-    plat::ClearUpperVectorState();
     std::unique_lock lock(Mutex);
     for (;;) {
         JobReady.wait(lock, [&] { return Stopping || !Queue.empty(); });
@@ -158,6 +155,9 @@ void ThumbnailLoader::Work() {
         Queue.pop_front();
         ++Making;
         lock.unlock();
+        // The per-pixel loops of the shrink run at full speed only with the upper halves of the vector
+        // registers clear, whatever the thread that started this one or the previous job left in them.
+        plat::ClearUpperVectorState();
         auto result = std::make_unique<ThumbResult>();
         result->Index = job.Index;
         result->Generation = job.Generation;

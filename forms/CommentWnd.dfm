@@ -10,6 +10,7 @@ object CommentWnd: TCommentWnd
   Font.Name = 'Arial'
   Font.Height = -13
   Font.Charset = EASTEUROPE_CHARSET
+  OnClose = FormClose
   OnKeyDown = FormKeyDown
   object MComment: TMemo
     Left = 8

@@ -10,6 +10,7 @@ object InfoWnd: TInfoWnd
   Font.Name = 'Arial'
   Font.Height = -13
   Font.Charset = EASTEUROPE_CHARSET
+  OnClose = FormClose
   OnKeyDown = FormKeyDown
   object LNameCaption: TLabel
     Left = 16

@@ -10,6 +10,7 @@ object SaveWnd: TSaveWnd
   Font.Name = 'Arial'
   Font.Height = -13
   Font.Charset = EASTEUROPE_CHARSET
+  OnClose = FormClose
   OnKeyDown = FormKeyDown
   object LDirectoryCaption: TLabel
     Left = 24

@@ -13,12 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/Strconv.h"
 #include "browser/ImageView.h"
+#include "fuzz/support/OffscreenApplication.h"
 #include "image/PxThumbnail.h"
 #include "platform/ProgramDir.h"
 
@@ -28,31 +28,39 @@ namespace {
 
 constexpr std::string_view kSidecarMarker = "<<XML>>";
 
+// The run's scratch folder, removed when the process ends.
+struct ScratchFolder {
+    ScratchFolder()
+        : Path(fs::temp_directory_path() / ("orvelle_thumbnail_fuzz_" + std::to_string(getpid()))) {
+        fs::create_directories(Path);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(Path, ignored);
+    }
+    fs::path Path;
+};
+
+const fs::path& Folder() {
+    static const ScratchFolder folder;
+    return folder.Path;
+}
+
 struct Session {
-    Session() : App((setenv("QT_QPA_PLATFORM", "offscreen", 0), Argc), Argv), View(nullptr) {
+    Session() : View(nullptr) {
         InitStrConv(plat::ProgramDirectory() + StrConvLibraryName);
-        Folder = fs::temp_directory_path() / ("orvelle_thumbnail_fuzz_" + std::to_string(getpid()));
-        fs::create_directories(Folder);
-        View.Folder = Folder.string() + "/";
+        View.Folder = Folder().string() + "/";
         View.UseSidecars = true;
         TThumb warmUp(&View);  // the first controls load the fonts: once, outside any input
     }
-    ~Session() {
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-    }
-
-    int Argc = 1;
-    char Name[16] = "thumbnail_fuzz";
-    char* Argv[2] = {Name, nullptr};
-    QApplication App;
     TImageView View;
-    fs::path Folder;
 };
 
 Session& TheSession() {
-    static Session session;
-    return session;
+    (void)fuzzsupport::OffscreenApplication<QApplication>();
+    // Never destroyed, as the application is not: the view is one of its controls.
+    static Session* const session = new Session;
+    return *session;
 }
 
 void WriteFile(const fs::path& path, std::string_view bytes) {
@@ -81,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t marker = input.find(kSidecarMarker);
     const std::string_view photo = input.substr(0, marker);
-    const fs::path photoPath = session.Folder / "photo.jpg";
-    const fs::path sidecarPath = session.Folder / "photo.xml";
+    const fs::path photoPath = Folder() / "photo.jpg";
+    const fs::path sidecarPath = Folder() / "photo.xml";
     WriteFile(photoPath, photo);
     std::error_code ignored;
     fs::remove(sidecarPath, ignored);

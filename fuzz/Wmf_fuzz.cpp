@@ -11,22 +11,16 @@
 #include <limits>
 #include <vector>
 
+#include "fuzz/support/OffscreenApplication.h"
 #include "image/PxFile.h"
 #include "image/PxImageWMF.h"
 
 // Freed pictures of tens of megabytes would otherwise sit in the quarantine and count against the
 // memory limit.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
-// The font configuration library's caches, made for the text records, live until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int argc = 1;
-    static char name[] = "Wmf_fuzz";
-    static char* argv[] = {name, nullptr};
-    static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    (void)offscreen;
+    (void)fuzzsupport::OffscreenApplication<QGuiApplication>();
     if (size > size_t{std::numeric_limits<int32_t>::max()}) return 0;
     std::vector<uint8_t> copy(data, data + size);
 

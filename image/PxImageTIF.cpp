@@ -19,60 +19,50 @@
 
 #include "image/PxCodecKit.h"
 #include "image/PxFile.h"
+#include "image/PxImage_Walk.h"
 
 namespace {
 
 // libtiff's own allocations: a strip's compressed bytes, its tables.
 constexpr uint64_t kMaxWorkBuffer = 2 * PXIMAGE_MAX_MEMORY;
-// A band of rows decoded beside the picture (a row of tiles, or the RGBA reader's rows and the strip
-// or tile it decodes them from): rows are read a band at a time so that the work buffers stay small
-// beside the picture however the file lays its rows out. A layout that needs more is refused.
-constexpr uint64_t kMaxBandBytes = uint64_t{64} << 20;
+// What reading a page may take beside its picture and alpha plane without being weighed with them:
+// its stored rows and the block a turned page is turned in. What grows with the way the file lays
+// out its rows (a tile, a strip that is decoded whole, libtiff's raster band, the coefficients of a
+// progressive JPEG strip) is weighed with the picture, and the two together must fit the memory cap
+// with this to spare.
+constexpr uint64_t kFreeWork = uint64_t{8} << 20;
+// A page stored turned a quarter is turned into place a block of rows at a time: blocks of about
+// this size give each row of the picture many bytes at once.
+constexpr uint64_t kTurnBlockBytes = uint64_t{4} << 20;
+// libtiff's RGBA reader fills bands of whole strips or tiles, as many as fit this, one at least.
+constexpr uint64_t kRasterBandBytes = uint64_t{4} << 20;
 
-// Samples per pixel the strip path reads.
+// Samples per pixel the strip path reads, and the widest pixel it makes sense of: four 16-bit
+// samples. Samples past the first four are never looked at, so more bits a pixel are decoding work
+// no picture needs.
 constexpr uint16_t kMaxSamples = 16;
+constexpr uint64_t kMaxPixelBits = 64;
+// A row of samples narrower than a byte is read through a window of eight bytes, which may reach this
+// far past its end.
+constexpr size_t kRowSlack = 8;
 
 constexpr const char* kCorrupted = "Corrupted TIFF file!";
-constexpr const char* kTooSmallForItsPicture = "TIFF file too small for the picture it declares";
-constexpr const char* kTooSmallForItsScans = "TIFF file too small for the decoding its JPEG strips ask";
-constexpr const char* kStripTooLarge = "TIFF strip or tile too large to decode at once";
+constexpr const char* kCorruptedTiles = "Corrupted tiled TIFF file!";
+constexpr const char* kNoMemory = "PxImageTIF can't allocate memory";
+constexpr const char* kScansTooCostly = "TIFF JPEG strips ask more decoding than their picture needs";
+constexpr const char* kTooMuchBeside = "TIFF page needs too much memory beside its picture";
 constexpr const char* kColourLayoutNotRead = "TIFF colour layout not supported";
 
-// What the JPEG strips of a file may make libjpeg do grows with the file's size, as for a JPEG file:
-// a Huffman-coded block costs at least a bit in the scan that first codes it, and each further scan
-// passes over the blocks of its components again, whether its data is there or not. A strip's bytes
-// are decoded once for every strip that points at them, so that is how often its scans count. Any
-// file may ask for as many passes as an ordinary page needs.
+// JPEG strips (or tiles) are weighed by the passes libjpeg makes over their blocks: each scan passes
+// over the blocks of its components again, whether its data is there or not, and a stream is decoded
+// once for every strip that points at it. A sound progressive JPEG passes over each block of its
+// picture about six times; the most elaborate scan scripts of ordinary encoders stay well under
+// sixteen. Any page may ask for as many passes as a small page needs.
 constexpr uint64_t kFreeBlockVisits = 4'000'000;
-constexpr uint64_t kBlockVisitsPerByte = 64;
+constexpr uint64_t kScanPassesPerBlock = 16;
 // The strips' JPEG markers are read to count their scans; strips whose bytes overlap would have
 // them read again, which a file may ask only so many times over.
 constexpr uint64_t kMarkerReadsPerByte = 4;
-
-// The most picture bytes one stored byte may stand for. A compression whose own bound decodes quickly
-// keeps it: a fax code spends one bit on a blank row (65536 pixels at the widest), TIFF's LZW clears
-// its table when full, which keeps a blank picture near 1366 bytes to the byte, and PackBits repeats a
-// byte at most 128 times for two. Uncompressed strips hold their rows byte for byte; a file cut short
-// keeps the rows it holds, but one holding less than a sixteenth of its picture is refused. zstd and
-// LZMA reach tens of thousands on a blank picture, more than they unpack in the time a thumbnail may
-// take: they, and deflate, JPEG and the rest, are held to deflate's own bound.
-uint64_t MaxExpansion(uint16_t compression) {
-    switch (compression) {
-        case COMPRESSION_NONE:
-            return 16;
-        case COMPRESSION_CCITTRLE:
-        case COMPRESSION_CCITTRLEW:
-        case COMPRESSION_CCITTFAX3:
-        case COMPRESSION_CCITTFAX4:
-            return 65536;
-        case COMPRESSION_LZW:
-            return 1366;
-        case COMPRESSION_PACKBITS:
-            return 64;
-        default:
-            return 1032;
-    }
-}
 
 // a x b, or the largest value when the product does not fit: a directory may claim any size.
 uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
@@ -83,11 +73,6 @@ uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
 uint64_t SaturatingSum(uint64_t a, uint64_t b) {
     uint64_t sum = 0;
     return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<uint64_t>::max() : sum;
-}
-
-// What a file of that many bytes may ask for: the free part, or perByte for each of its bytes.
-uint64_t Allowance(uint64_t free, uint64_t perByte, int64_t bytes) {
-    return std::max(free, SaturatingProduct(perByte, static_cast<uint64_t>(std::max<int64_t>(bytes, 0))));
 }
 
 // ---- the stream adapter: libtiff's client procedures over a PxFile ----
@@ -318,16 +303,27 @@ struct JpegFrame {
     // Blocks a scan of the given component ids passes over: one component's own blocks, or whole
     // MCUs of the components interleaved.
     uint64_t ScanBlocks(const std::vector<uint8_t>& ids) const {
-        const auto up = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
         uint64_t perMcu = 0;
         for (const uint8_t id : ids)
             for (const auto& [cid, h, v] : components)
                 if (cid == id) {
-                    if (ids.size() == 1)
-                        return up(up(uint64_t{width} * h, maxH), 8) * up(up(uint64_t{height} * v, maxV), 8);
+                    if (ids.size() == 1) return ComponentBlocks(h, v);
                     perMcu += uint64_t{h} * v;
                 }
-        return up(width, 8u * maxH) * up(height, 8u * maxV) * perMcu;
+        return Up(width, 8u * maxH) * Up(height, 8u * maxV) * perMcu;
+    }
+    // The coefficients libjpeg keeps for the whole frame when it has more than one scan: 128 bytes
+    // a block of every component.
+    uint64_t CoefficientBytes() const {
+        uint64_t blocks = 0;
+        for (const auto& [id, h, v] : components) blocks = SaturatingSum(blocks, ComponentBlocks(h, v));
+        return SaturatingProduct(blocks, 128);
+    }
+
+  private:
+    static uint64_t Up(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
+    uint64_t ComponentBlocks(uint8_t h, uint8_t v) const {
+        return Up(Up(uint64_t{width} * h, maxH), 8) * Up(Up(uint64_t{height} * v, maxV), 8);
     }
 };
 
@@ -375,30 +371,41 @@ bool IsFrameMarker(uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// The blocks libjpeg passes over to decode one JPEG stream, scan by scan: its markers are walked and
-// the coded data between them skipped. A stream that is no JPEG costs nothing here (libjpeg refuses it).
-uint64_t JpegBlockVisits(ByteReader& in, uint32_t stripRows) {
-    uint8_t byte = 0;
-    if (!in.Get(byte) || byte != 0xFF || !in.Get(byte) || byte != 0xD8) return 0;
-    JpegFrame frame;
+// What decoding one JPEG stream costs libjpeg: the blocks it passes over, scan by scan, and the
+// coefficients it keeps meanwhile when the stream has more than one scan. Its markers are walked and
+// the coded data between them skipped; a stream that is no JPEG costs nothing here (libjpeg refuses it).
+struct JpegCost {
     uint64_t visits = 0;
+    uint64_t coefficientBytes = 0;
+};
+
+JpegCost JpegStreamCost(ByteReader& in, uint32_t stripRows) {
+    JpegCost cost;
+    uint8_t byte = 0;
+    if (!in.Get(byte) || byte != 0xFF || !in.Get(byte) || byte != 0xD8) return cost;
+    JpegFrame frame;
+    uint32_t scans = 0;
     uint8_t marker = 0;
     while (in.Get(byte)) {
         if (byte != 0xFF) continue;  // coded data
         do {
-            if (!in.Get(marker)) return visits;
+            if (!in.Get(marker)) marker = 0xD9;  // the bytes end as at the end marker
         } while (marker == 0xFF);
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
         if (marker == 0xD9) break;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
         const uint16_t length = ReadBe16(in);
         if (length < 2) break;
         const uint64_t start = in.BytesRead();
         if (IsFrameMarker(marker)) ReadFrame(in, stripRows, frame);
-        if (marker == 0xDA) visits = SaturatingSum(visits, frame.ScanBlocks(ReadScanIds(in)));
+        if (marker == 0xDA) {
+            cost.visits = SaturatingSum(cost.visits, frame.ScanBlocks(ReadScanIds(in)));
+            ++scans;
+        }
         const uint64_t used = in.BytesRead() - start;
         if (used < length - 2u && !in.Skip(length - 2u - used)) break;
     }
-    return visits;
+    if (scans > 1) cost.coefficientBytes = frame.CoefficientBytes();
+    return cost;
 }
 
 // The orientation to ask libtiff's RGBA reader for so that it only turns the rows bottom-up: the
@@ -431,7 +438,178 @@ bool CutToInt(double value, int32_t& out) {
     return true;
 }
 
+// Eight bytes as one number, the first in the most significant place.
+uint64_t LoadBigEndian64(const uint8_t* p) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+}
+
+// The samples of a byte of 1, 2 or 4 bits each, one byte apiece in the order they come: a row of
+// narrow samples is widened a byte (eight, four or two samples) at a time.
+template <uint32_t Bits>
+constexpr auto kWidenedBytes = [] {
+    constexpr uint32_t kPerByte = 8 / Bits;
+    std::array<std::array<uint8_t, kPerByte>, 256> table{};
+    for (uint32_t b = 0; b < 256; ++b)
+        for (uint32_t k = 0; k < kPerByte; ++k)
+            table[b][k] = static_cast<uint8_t>((b >> (8 - Bits * (k + 1))) & ((1u << Bits) - 1));
+    return table;
+}();
+
+template <uint32_t Bits>
+void WidenSamples(uint8_t* destination, const uint8_t* source, uint32_t count) {
+    constexpr uint32_t kPerByte = 8 / Bits;
+    uint32_t i = 0;
+    for (; i + kPerByte <= count; i += kPerByte)
+        std::memcpy(destination + i, kWidenedBytes<Bits>[source[i / kPerByte]].data(), kPerByte);
+    for (; i < count; ++i) destination[i] = kWidenedBytes<Bits>[source[i / kPerByte]][i % kPerByte];
+}
+
+// Samples of 16 or 32 bits in host order (libtiff swaps them) cut to their most significant byte.
+template <class Sample>
+void TopBytes(uint8_t* destination, const uint8_t* source, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        Sample v = 0;
+        std::memcpy(&v, source + size_t{i} * sizeof v, sizeof v);
+        destination[i] = static_cast<uint8_t>(v >> (8 * sizeof v - 8));
+    }
+}
+
+// The first samples of pixels of several samples narrower than a byte (at most seven bits, at most
+// 64 bits a pixel), looked at through a window of eight bytes from the pixel's first byte: no more
+// than four samples of a pixel are ever used, so a pixel of sixteen 1-bit samples costs what one of
+// four does. Colour samples and alpha are stretched to a byte, a palette or grey index is not; the
+// colours of pixels of three samples of up to four bits are all worked out once.
+class NarrowSamples {
+  public:
+    NarrowSamples(uint32_t bits, uint32_t samples, const LabToSrgb& lab)
+        : Bits(bits),
+          PixelBits(bits * samples),
+          Used(samples == 2   ? 2
+               : samples == 4 ? 4
+                              : 3) {
+        for (uint32_t v = 0; v < (1u << bits); ++v)
+            Stretched[v] = static_cast<uint8_t>(v * 255u / ((1u << bits) - 1));
+        if (samples < 3 || bits > 4) return;
+        Colours.resize(size_t{1} << (3 * bits));
+        for (uint32_t key = 0; key < Colours.size(); ++key) {
+            const uint8_t lab3[3] = {Stretched[key >> (2 * bits)], Stretched[(key >> bits) & Mask()],
+                                     Stretched[key & Mask()]};
+            lab.Row(lab3, 3, 1, Colours[key].data());
+        }
+    }
+    bool HasColours() const { return !Colours.empty(); }
+    // Samples of a pixel that are used: an index and alpha, L*a*b*, and with four samples alpha.
+    uint32_t UsedSamples() const { return Used; }
+    // The used samples of count pixels, a byte each; the index of two samples stays as it is.
+    void Widen(uint8_t* out, const uint8_t* row, uint32_t count) const {
+        for (uint32_t x = 0; x < count; ++x, out += Used) {
+            const uint64_t window = Window(row, x);
+            for (uint32_t k = 0; k < Used; ++k) {
+                const uint32_t v = Sample(window, k);
+                out[k] = Used == 2 && k == 0 ? static_cast<uint8_t>(v) : Stretched[v];
+            }
+        }
+    }
+    // Blue, green and red of count pixels of three or more samples, and with four the alpha.
+    void Colour(uint8_t* bgr, uint8_t* alpha, const uint8_t* row, uint32_t count) const {
+        for (uint32_t x = 0; x < count; ++x, bgr += 3) {
+            const uint64_t window = Window(row, x);
+            std::memcpy(bgr, Colours[window >> (64 - 3 * Bits)].data(), 3);
+            if (Used == 4) alpha[x] = Stretched[Sample(window, 3)];
+        }
+    }
+
+  private:
+    uint32_t Mask() const { return (1u << Bits) - 1; }
+    uint64_t Window(const uint8_t* row, uint32_t x) const {
+        const uint64_t bit = uint64_t{x} * PixelBits;
+        return LoadBigEndian64(row + bit / 8) << (bit % 8);
+    }
+    uint32_t Sample(uint64_t window, uint32_t k) const {
+        return static_cast<uint32_t>(window >> (64 - Bits * (k + 1))) & Mask();
+    }
+    uint32_t Bits, PixelBits, Used;
+    std::array<uint8_t, 128> Stretched{};
+    std::vector<std::array<uint8_t, 3>> Colours;
+};
+
 }  // namespace
+
+// Where the rows of a page go as they are decoded. A page stored upright, mirrored or upside down
+// gets them straight in its picture (the mirror and the flip are made in place at the end). A page
+// stored turned a quarter gets them in a block of rows, which is turned into its place in the picture
+// each time it is full: the picture is all the memory such a page takes, and the turn reads and
+// writes in tiles that stay in the cache. Rows are counted from the top, as stored; a block holds its
+// first row at its top.
+class PxImageTIF::RowPlacer {
+  public:
+    // width and height: the stored picture's; the picture is made turned when turns.
+    RowPlacer(PxImage& picture, uint32_t width, uint32_t height, bool turns, bool counterClockwise)
+        : Picture(picture), Width(width), Height(height), Turns(turns), CounterClockwise(counterClockwise) {}
+
+    // Makes the block a turned page's rows gather in, of rows rows; false when it cannot be had.
+    bool Prepare(uint32_t rows) {
+        BlockRows = rows;
+        return !Turns || MakeBlock(Block, Width, rows);
+    }
+    // An image of the picture's depth and planes, for rows on their way to their place.
+    bool MakeBlock(PxImage& block, uint32_t width, uint32_t rows) const {
+        return block.Create(width, rows, static_cast<uint32_t>(Picture.GetBpp()), Picture.GetFormat()) !=
+                   nullptr &&
+               (!Picture.HasAlpha() || block.CreateAlpha());
+    }
+    // Where stored row top is written. A turned page's rows come in order: a row of the next block
+    // first turns the one before into place.
+    RowSpot At(uint32_t top) {
+        if (!Turns) return SpotOf(Picture, Height - 1 - top);
+        if (Filled > 0 && top / BlockRows != First / BlockRows) Flush();
+        if (Filled == 0) First = top - top % BlockRows;
+        Filled = std::max(Filled, top - First + 1);
+        return SpotOf(Block, BlockRows - 1 - (top - First));
+    }
+    // Turns the rows gathered so far into place.
+    void Flush() {
+        if (Filled > 0) PlacePart(Block, 0, First, Width, Filled);
+        Filled = 0;
+    }
+    // Stored rows top .. top + rows - 1, columns left .. left + width - 1, held in the top rows of
+    // part, go to their place: copied (left falls on a whole byte of the picture's rows) or turned.
+    void PlacePart(const PxImage& part, uint32_t left, uint32_t top, uint32_t width, uint32_t rows) {
+        const int32_t last = part.GetHeight() - 1;
+        if (Turns) {
+            const uint32_t column = CounterClockwise ? top : Height - top - rows;
+            const uint32_t row = CounterClockwise ? left : Width - left - width;
+            pxwalk::TurnPartInto(part, static_cast<int32_t>(width), last + 1 - static_cast<int32_t>(rows),
+                                 last + 1, Picture, static_cast<int32_t>(column), static_cast<int32_t>(row),
+                                 CounterClockwise);
+            return;
+        }
+        // The part's rows from its lowest used one up meet the picture's from the part's last row up.
+        const auto bpp = static_cast<uint64_t>(Picture.GetBpp());
+        const size_t offset = left * bpp / 8, bytes = (width * bpp + 7) / 8;
+        const RowSpot from = SpotOf(part, static_cast<uint32_t>(last + 1) - rows),
+                      to = SpotOf(Picture, Height - top - rows);
+        CopyStrided(to.pixels + offset, from.pixels, rows, bytes,
+                    static_cast<size_t>(Picture.GetRowBytes()) - bytes,
+                    static_cast<size_t>(part.GetRowBytes()) - bytes);
+        if (to.alpha != nullptr)
+            CopyStrided(to.alpha + left, from.alpha, rows, width, static_cast<size_t>(Width) - width,
+                        static_cast<size_t>(part.GetWidth()) - width);
+    }
+
+  private:
+    static RowSpot SpotOf(const PxImage& image, uint32_t y) {
+        const auto row = static_cast<int32_t>(y);
+        return RowSpot{image.GetRowPointer(row), image.HasAlpha() ? image.GetAlphaPointer(0, row) : nullptr};
+    }
+    PxImage& Picture;
+    uint32_t Width, Height;
+    bool Turns, CounterClockwise;
+    PxImage Block;
+    uint32_t BlockRows = 0, First = 0, Filled = 0;
+};
 
 // What the decoder reads from the directory, and its working state.
 struct PxImageTIF::Page {
@@ -447,15 +625,27 @@ struct PxImageTIF::Page {
     bool tiled = false;
     uint32_t tileWidth = 0;
     uint32_t tileLength = 0;
-    bool rgbKind = false;         // 24-bit: libtiff's RGBA reader, or rows of RGB or CMYK samples
-    bool colourRows = false;      // RGB or CMYK samples in strips, read row by row
-    bool separateAlpha = false;   // a fourth RGB sample is alpha not yet multiplied into the colours
-    bool bigPalette = false;      // palette of more than 8 bits per sample, expanded to 24 bpp
-    uint64_t line = 0;            // bytes of one stored row
-    PxBytes palette;              // RGBQUAD entries
-    std::vector<uint8_t> row8;    // a row of 16-bit samples cut to 8 bits
-    std::vector<uint8_t> shifts;  // per image row: the shift that row's 16-bit samples got
+    bool rgbKind = false;            // 24-bit: libtiff's RGBA reader, or rows of RGB or CMYK samples
+    bool colourRows = false;         // RGB or CMYK samples (YCbCr JPEG made RGB by libjpeg), by rows or tiles
+    bool separateAlpha = false;      // a fourth RGB sample is alpha not yet multiplied into the colours
+    bool bigPalette = false;         // palette of more than 8 bits per sample, expanded to 24 bpp
+    bool turnsInBlocks = false;      // stored turned a quarter, and turned into place a block at a time
+    uint64_t line = 0;               // bytes of one stored row
+    PxBytes palette;                 // RGBQUAD entries
+    std::vector<uint8_t> row8;       // a row of samples made a byte each
+    std::vector<uint8_t> shifts;     // per stored row: the shift that row's 16-bit grey samples got
     std::unique_ptr<LabToSrgb> lab;  // made for the first Lab row
+    std::unique_ptr<NarrowSamples> narrow;  // several samples of fewer than 8 bits a pixel
+
+    bool Turns() const { return orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT; }
+    bool CounterClockwise() const {
+        return orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+    }
+    bool Planar() const { return planar == PLANARCONFIG_SEPARATE && samples > 1; }
+    const LabToSrgb& Lab() {
+        if (!lab) lab = std::make_unique<LabToSrgb>();
+        return *lab;
+    }
 
     const RGBQUAD* Palette() const { return reinterpret_cast<const RGBQUAD*>(palette.get()); }
     RGBQUAD* Palette() { return reinterpret_cast<RGBQUAD*>(palette.get()); }
@@ -484,18 +674,25 @@ void PxImageTIF::CopyStrided(uint8_t* destination, const uint8_t* source, uint32
 }
 
 void PxImageTIF::UnpackSamples(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t bits) {
-    if (bits == 1 || bits == 2 || bits == 4) {
-        // Whole bytes of samples: each sample is a shift and a mask.
-        const uint32_t perByteShift = std::countr_zero(8 / bits), last = (8 / bits) - 1,
-                       mask = (1u << bits) - 1;
-        for (uint32_t i = 0; i < count; ++i)
-            destination[i] =
-                static_cast<uint8_t>((source[i >> perByteShift] >> (8 - bits - bits * (i & last))) & mask);
-        return;
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t value = SampleAt(source, i, bits);
-        destination[i] = static_cast<uint8_t>(bits <= 8 ? value : value >> (bits - 8));
+    switch (bits) {
+        case 1:
+            return WidenSamples<1>(destination, source, count);
+        case 2:
+            return WidenSamples<2>(destination, source, count);
+        case 4:
+            return WidenSamples<4>(destination, source, count);
+        case 8:
+            std::memcpy(destination, source, count);
+            return;
+        case 16:
+            return TopBytes<uint16_t>(destination, source, count);
+        case 32:
+            return TopBytes<uint32_t>(destination, source, count);
+        default:
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t value = SampleAt(source, i, bits);
+                destination[i] = static_cast<uint8_t>(bits <= 8 ? value : value >> (bits - 8));
+            }
     }
 }
 
@@ -541,15 +738,23 @@ bool PxImageTIF::DecodePage(TIFF* handle, PxFile* stream, Page& page) {
                                page.photometric == PHOTOMETRIC_PALETTE;
     uint32_t bpp = page.bits == 1 && greyOrPalette ? 1 : page.bits == 4 ? 4 : 8;
     if (page.rgbKind || page.bigPalette || page.samples >= 3) bpp = 24;
-    if (!FitsItsData(handle, stream, page, bpp)) return false;
+    // Colour planes are read one after the other over the whole picture, so a page of them stored
+    // turned is turned whole at the end.
+    page.turnsInBlocks = page.Turns() && !(page.colourRows && page.Planar());
+    if (!FitsTheMemory(handle, stream, page, bpp)) return false;
     if (StopRequested()) return Fail("Cancelled");
-    if (!Create(page.width, page.height, bpp, PXIMAGE_FORMAT_TIF))
-        return Fail("PxImageTIF can't create image");
-    if (HasAlphaPlane(page) && !CreateAlpha()) return Fail("PxImageTIF can't allocate memory");
+    const uint32_t width = page.turnsInBlocks ? page.height : page.width;
+    const uint32_t height = page.turnsInBlocks ? page.width : page.height;
+    if (!Create(width, height, bpp, PXIMAGE_FORMAT_TIF)) return Fail("PxImageTIF can't create image");
+    if (HasAlphaPlane(page) && !CreateAlpha()) return Fail(kNoMemory);
     ReadResolution(handle);
     SetFormatOptions(page.compression, PXIMAGE_FORMAT_TIF);
-    if (!(page.rgbKind ? ReadRgba(handle, page) : ReadStrips(handle, page))) return false;
-    return ApplyOrientation(page.orientation);
+    RowPlacer placer(*this, page.width, page.height, page.turnsInBlocks, page.CounterClockwise());
+    if (!placer.Prepare(TurnBlockRows(page, bpp))) return Fail(kNoMemory);
+    if (!(page.rgbKind && !page.colourRows ? ReadRgba(handle, page, placer)
+                                           : ReadStrips(handle, page, placer)))
+        return false;
+    return ApplyOrientation(page);
 }
 
 void PxImageTIF::ReadFields(TIFF* handle, Page& page) {
@@ -587,124 +792,156 @@ void PxImageTIF::ReadFields(TIFF* handle, Page& page) {
                      (page.samples == 3 || page.samples == 4);
     const bool cmyk = page.photometric == PHOTOMETRIC_SEPARATED && page.bits == 8 && page.samples == 4 &&
                       extras == 0 && inkSet == INKSET_CMYK;
-    // Old-style JPEG data is left to the RGBA reader, which libtiff's support for it is made for.
-    page.colourRows = (rgb || cmyk) && !page.tiled && page.compression != COMPRESSION_OJPEG;
+    // YCbCr in JPEG strips or tiles is made RGB by libjpeg, a few rows at a time, as libtiff's RGBA
+    // reader has it made; that reader would decode each strip whole first.
+    const bool ycbcrJpeg = page.photometric == PHOTOMETRIC_YCBCR && page.compression == COMPRESSION_JPEG &&
+                           page.bits == 8 && page.samples == 3 && page.planar == PLANARCONFIG_CONTIG;
+    if (ycbcrJpeg) TIFFSetField(handle, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    // Old-style JPEG data is left to the RGBA reader, which libtiff's support for it is made for;
+    // colour planes come in strips only.
+    page.colourRows =
+        (rgb || cmyk || ycbcrJpeg) && page.compression != COMPRESSION_OJPEG && !(page.tiled && page.Planar());
     page.separateAlpha = rgb && page.samples == 4 && extras > 0 && kinds[0] == EXTRASAMPLE_UNASSALPHA;
     page.line = (uint64_t{page.bits} * page.width * page.samples + 7) / 8;
 }
 
 bool PxImageTIF::HasAlphaPlane(const Page& page) { return page.samples == 2 || page.samples == 4; }
 
-// Samples that are not a byte each (16-bit ones, or several samples of another width) are made bytes
-// a row at a time before they are stored.
+// Samples of more than 8 bits (but for a big palette's indexes) are made bytes a row at a time before
+// they are stored.
 bool PxImageTIF::UnpacksSamples(const Page& page) {
-    return !page.rgbKind && ((page.bits == 16 && !page.bigPalette) || (page.samples >= 2 && page.bits != 8));
+    return !page.rgbKind && !page.bigPalette && (page.bits == 16 || (page.samples >= 2 && page.bits > 8));
 }
 
-// The layouts the strip path can read; libtiff's RGBA reader judges the RGB kinds itself.
+// The layouts the strip path can read; libtiff's RGBA reader judges the other RGB kinds itself.
 bool PxImageTIF::CheckLayout(const Page& page) {
-    if (page.rgbKind) return true;
+    if (page.rgbKind && !page.colourRows) return true;
+    if (page.tiled && (page.tileWidth == 0 || page.tileLength == 0)) return Fail(kCorruptedTiles);
+    if (page.colourRows) return true;
     if (page.bigPalette && page.bits > 24) return Fail("Too big palette to handle");
     // Several samples per pixel are read interleaved, one palette index at most among them; a
     // sample of 0 or more than 32 bits is no sample. The picture uses four samples at most: the
     // thousands a directory may claim would only cost unpacking time.
-    const bool interleaved = page.samples == 1 || (page.planar == PLANARCONFIG_CONTIG && !page.bigPalette);
-    if (page.bits == 0 || page.bits > 32 || page.samples == 0 || page.samples > kMaxSamples || !interleaved)
-        return Fail("Corrupted TIFF file!");
-    if (page.tiled && (page.tileWidth == 0 || page.tileLength == 0))
-        return Fail("Corrupted tiled TIFF file!");
+    if (page.bits == 0 || page.bits > 32 || page.samples == 0 || page.samples > kMaxSamples ||
+        (page.samples > 1 && (page.Planar() || page.bigPalette)))
+        return Fail(kCorrupted);
+    if (uint64_t{page.bits} * page.samples > kMaxPixelBits) return Fail(kColourLayoutNotRead);
     return true;
 }
 
-// The bytes that making the page's picture writes, step after step: libtiff's RGBA raster or the
-// samples unpacked to a byte each, the picture itself at `bpp` and its alpha plane, and the picture
-// and alpha plane once more when the page is stored turned or mirrored. Each grows with the pixels,
-// whatever the samples cost: 1-bit samples of a kind read as a byte a pixel, an alpha plane beside a
-// 1-bit page, a quarter turn of a page that decodes in no time.
-uint64_t PxImageTIF::BytesMade(const Page& page, uint32_t bpp) {
-    const uint64_t pixels = SaturatingProduct(page.width, page.height);
-    const uint64_t picture = SaturatingProduct(pxkit::PaddedRowBytes(page.width, bpp), page.height);
-    const uint64_t upright = SaturatingSum(picture, HasAlphaPlane(page) ? pixels : 0);
-    uint64_t made = upright;
-    if (page.orientation > ORIENTATION_TOPLEFT && page.orientation <= ORIENTATION_LEFTBOT)
-        made = SaturatingSum(made, upright);
-    if (page.rgbKind && !page.colourRows) made = SaturatingSum(made, SaturatingProduct(pixels, 4));
-    if (UnpacksSamples(page)) made = SaturatingSum(made, SaturatingProduct(pixels, page.samples));
-    return made;
+// Before anything is allocated: a page with no stored byte inside the file is refused; then the
+// picture and its alpha plane, which together must fit the memory cap; then what reading it takes
+// beside them (and the passes its JPEG strips ask of libjpeg), which must fit beside them.
+bool PxImageTIF::FitsTheMemory(TIFF* handle, PxFile* stream, const Page& page, uint32_t bpp) {
+    if (!HasStoredBytes(handle, stream, page)) return Fail(kCorrupted);
+    const uint64_t picture =
+        SaturatingSum(SaturatingProduct(pxkit::PaddedRowBytes(page.width, bpp), page.height),
+                      HasAlphaPlane(page) ? SaturatingProduct(page.width, page.height) : 0);
+    if (!pxkit::FitsMemoryCap(page.width, page.height, bpp) || picture > PXIMAGE_MAX_MEMORY)
+        return Fail("PxImageTIF can't create image");
+    uint64_t coefficients = 0;
+    if (!JpegScansFit(handle, stream, page, coefficients)) return false;
+    const uint64_t work = SaturatingSum(WorkBytes(handle, page, bpp), coefficients);
+    if (SaturatingSum(picture, work) > PXIMAGE_MAX_MEMORY + kFreeWork) return Fail(kTooMuchBeside);
+    return true;
 }
 
-// The fewest stored bytes that can expand to the page: to its samples as stored, or to what is made
-// of them where that is more, since the memory and the work follow what is made.
-uint64_t PxImageTIF::StoredBytesNeeded(const Page& page, uint32_t bpp) {
-    const uint64_t rowBits = SaturatingProduct(uint64_t{page.bits} * page.samples, page.width);
-    const uint64_t samples = SaturatingProduct(rowBits / 8 + (rowBits % 8 != 0), page.height);
-    return std::max(samples, BytesMade(page, bpp)) / MaxExpansion(page.compression) + 1;
+// The rows of a turned page's blocks: about kTurnBlockBytes, a multiple of eight, eight at least.
+uint32_t PxImageTIF::TurnBlockRows(const Page& page, uint32_t bpp) {
+    if (!page.turnsInBlocks) return 0;
+    const uint64_t perRow = pxkit::PaddedRowBytes(page.width, bpp) + (HasAlphaPlane(page) ? page.width : 0);
+    return static_cast<uint32_t>(
+        std::min<uint64_t>(std::max<uint64_t>(kTurnBlockBytes / perRow / 8 * 8, 8), page.height));
 }
 
-// The bytes of the page's strips (or tiles) that lie inside the file, each counted once: strips that
-// share their bytes hold them only once.
-uint64_t PxImageTIF::StoredBytes(TIFF* handle, PxFile* stream, const Page& page) {
+// The memory reading the page takes beside its picture and alpha plane, at the most at any time.
+uint64_t PxImageTIF::WorkBytes(TIFF* handle, const Page& page, uint32_t bpp) {
+    const uint64_t alphaRow = HasAlphaPlane(page) ? 1 : 0;
+    uint64_t work = 0;
+    if (page.rgbKind && !page.colourRows) {
+        // libtiff's RGBA reader: a band of whole strips or tiles, each decoded whole into its own buffer.
+        const uint64_t unit = std::min(RgbaUnitRows(handle, page), uint64_t{page.height});
+        work = SaturatingSum(SaturatingProduct(uint64_t{page.width} * 4, RgbaBandRows(page, unit)),
+                             page.tiled ? TIFFTileSize64(handle) : TIFFStripSize64(handle));
+    } else if (page.tiled) {
+        // A tile, and the same made of the picture's pixels on its way to its place.
+        work = SaturatingSum(
+            TIFFTileSize64(handle),
+            SaturatingProduct(pxkit::PaddedRowBytes(page.tileWidth, bpp) + alphaRow * page.tileWidth,
+                              page.tileLength));
+    } else {
+        work = SaturatingSum(std::max<uint64_t>(page.line, TIFFScanlineSize64(handle)),
+                             uint64_t{page.width} * page.samples);
+    }
+    const uint64_t pictureRow = pxkit::PaddedRowBytes(page.width, bpp) + alphaRow * page.width;
+    if (page.Turns())  // a block of rows, or a second picture when the page is turned whole at the end
+        work = SaturatingSum(
+            work, SaturatingProduct(pictureRow, page.turnsInBlocks ? TurnBlockRows(page, bpp) : page.height));
+    // These codecs decode a whole strip (or tile) before they hand out its first row.
+    switch (page.compression) {
+        case COMPRESSION_JBIG:
+        case COMPRESSION_WEBP:
+        case COMPRESSION_LERC:
+        case COMPRESSION_PIXARLOG:
+        case COMPRESSION_SGILOG:
+        case COMPRESSION_SGILOG24:
+            work = SaturatingSum(work, page.tiled ? TIFFTileSize64(handle) : TIFFStripSize64(handle));
+            break;
+        default:
+            break;
+    }
+    return work;
+}
+
+// Whether any strip (or tile) of the page has a byte inside the file.
+bool PxImageTIF::HasStoredBytes(TIFF* handle, PxFile* stream, const Page& page) {
     const int64_t fileSize = stream->Size();
-    if (fileSize <= 0) return 0;
+    if (fileSize <= 0) return false;
     const auto size = static_cast<uint64_t>(fileSize);
     // Each strip's entry takes file bytes of its own, so no more strips than bytes need looking at.
     const uint64_t strips =
         std::min<uint64_t>(page.tiled ? TIFFNumberOfTiles(handle) : TIFFNumberOfStrips(handle), size);
-    std::vector<std::pair<uint64_t, uint64_t>> ranges;  // [start, end) inside the file
     for (uint64_t i = 0; i < strips; ++i) {
         int error = 0;
         const uint64_t offset = TIFFGetStrileOffsetWithErr(handle, static_cast<uint32_t>(i), &error);
         const uint64_t count = TIFFGetStrileByteCountWithErr(handle, static_cast<uint32_t>(i), &error);
-        if (error == 0 && offset < size && count > 0)
-            ranges.emplace_back(offset, offset + std::min(count, size - offset));
+        if (error == 0 && offset < size && count > 0) return true;
     }
-    std::sort(ranges.begin(), ranges.end());
-    uint64_t stored = 0, covered = 0;  // covered: the end of the bytes counted so far
-    for (const auto& [start, end] : ranges) {
-        if (end > covered) stored += end - std::max(start, covered);
-        covered = std::max(covered, end);
-    }
-    return stored;
-}
-
-// Before anything is allocated: a page with no stored byte inside the file, a picture above the memory
-// cap, and one larger than its stored bytes could expand to are refused.
-bool PxImageTIF::FitsItsData(TIFF* handle, PxFile* stream, const Page& page, uint32_t bpp) {
-    const uint64_t stored = StoredBytes(handle, stream, page);
-    if (stored == 0) return Fail(kCorrupted);
-    if (!pxkit::FitsMemoryCap(page.width, page.height, bpp) ||
-        (HasAlphaPlane(page) && !pxkit::FitsMemoryCap(page.width, page.height, 8)))
-        return Fail("PxImageTIF can't create image");
-    if (stored < StoredBytesNeeded(page, bpp)) return Fail(kTooSmallForItsPicture);
-    return JpegScansFit(handle, stream, page);
+    return false;
 }
 
 // JPEG strips (or tiles) are weighed by the passes libjpeg makes over their blocks, every strip that
-// points at a stream decoding it again; a stream is read for its markers once, however many strips
-// share it.
-bool PxImageTIF::JpegScansFit(TIFF* handle, PxFile* stream, const Page& page) {
+// points at a stream decoding it again, against passes for every block of the picture; a stream is
+// read for its markers once, however many strips share it. coefficients: the most any strip's
+// stream keeps while it is decoded.
+bool PxImageTIF::JpegScansFit(TIFF* handle, PxFile* stream, const Page& page, uint64_t& coefficients) {
     if (page.compression != COMPRESSION_JPEG) return true;
     const int64_t size = stream->Size();
-    const uint64_t allowed = Allowance(kFreeBlockVisits, kBlockVisitsPerByte, size);
-    const uint64_t readable = Allowance(0, kMarkerReadsPerByte, size);
+    const uint64_t pictureBlocks =
+        SaturatingProduct((uint64_t{page.width} + 7) / 8 * ((uint64_t{page.height} + 7) / 8), page.samples);
+    const uint64_t allowed =
+        std::max(kFreeBlockVisits, SaturatingProduct(kScanPassesPerBlock, pictureBlocks));
+    const uint64_t readable =
+        SaturatingProduct(kMarkerReadsPerByte, static_cast<uint64_t>(std::max<int64_t>(size, 0)));
     const uint32_t rows = std::min(page.tiled ? page.tileLength : page.rowsPerStrip, page.height);
     const uint64_t strips = std::min<uint64_t>(
         page.tiled ? TIFFNumberOfTiles(handle) : TIFFNumberOfStrips(handle), static_cast<uint64_t>(size));
-    std::unordered_map<uint64_t, uint64_t> visitsAt;  // by the offset of the stream
+    std::unordered_map<uint64_t, JpegCost> costAt;  // by the offset of the stream
     uint64_t visits = 0, read = 0;
     for (uint64_t i = 0; i < strips; ++i) {
         int error = 0;
         const uint64_t offset = TIFFGetStrileOffsetWithErr(handle, static_cast<uint32_t>(i), &error);
         const uint64_t count = TIFFGetStrileByteCountWithErr(handle, static_cast<uint32_t>(i), &error);
         if (error != 0 || offset >= static_cast<uint64_t>(size)) continue;
-        const auto [known, fresh] = visitsAt.try_emplace(offset, 0);
+        const auto [known, fresh] = costAt.try_emplace(offset);
         if (fresh) {
             ByteReader bytes(stream, offset, offset + std::min(count, static_cast<uint64_t>(size) - offset));
-            known->second = JpegBlockVisits(bytes, rows);
+            known->second = JpegStreamCost(bytes, rows);
             read += bytes.BytesRead();
         }
-        visits = SaturatingSum(visits, known->second);
-        if (visits > allowed || read > readable) return Fail(kTooSmallForItsScans);
+        visits = SaturatingSum(visits, known->second.visits);
+        coefficients = std::max(coefficients, known->second.coefficientBytes);
+        if (visits > allowed || read > readable) return Fail(kScansTooCostly);
     }
     return true;
 }
@@ -725,66 +962,93 @@ void PxImageTIF::ReadResolution(TIFF* handle) {
     SetFrameOffset(x, y);
 }
 
-bool PxImageTIF::ReadRgba(TIFF* handle, const Page& page) {
-    if (page.colourRows) return ReadColourRows(handle, page);
+// The rows of the strips (or tiles) libtiff's RGBA reader decodes whole, and of the band of them it
+// fills at a time: as many as kRasterBandBytes holds, one strip at least.
+uint64_t PxImageTIF::RgbaUnitRows(TIFF* handle, const Page& page) {
+    uint32_t unit = 0;
+    if (!TIFFGetFieldDefaulted(handle, page.tiled ? TIFFTAG_TILELENGTH : TIFFTAG_ROWSPERSTRIP, &unit) ||
+        unit == 0 || unit > page.height)
+        unit = page.height;
+    return unit;
+}
+
+uint64_t PxImageTIF::RgbaBandRows(const Page& page, uint64_t unit) {
+    const uint64_t unitBytes = SaturatingProduct(uint64_t{page.width} * 4, unit);
+    return std::min<uint64_t>(
+        page.height, std::max<uint64_t>(kRasterBandBytes / std::max<uint64_t>(unitBytes, 1), 1) * unit);
+}
+
+bool PxImageTIF::ReadRgba(TIFF* handle, const Page& page, RowPlacer& placer) {
     char message[1024] = {};
     TIFFRGBAImage reader{};
     if (!TIFFRGBAImageOK(handle, message)) return Fail(kColourLayoutNotRead);
     if (!TIFFRGBAImageBegin(&reader, handle, 1, message)) return Fail(kCorrupted);
     const std::unique_ptr<TIFFRGBAImage, RgbaReaderEnd> ending(&reader);
     reader.req_orientation = StoredOrderRequest(page.orientation);
-    // Whole strips (or rows of tiles) at a time, as many as a band holds: each is decoded once, and a
-    // stop request ends the picture at the next band instead of after the whole of it. The reader
-    // decodes a whole strip or tile into a buffer of its own, so one beyond a band is refused.
-    uint32_t unit = 0;
-    if (!TIFFGetFieldDefaulted(handle, page.tiled ? TIFFTAG_TILELENGTH : TIFFTAG_ROWSPERSTRIP, &unit) ||
-        unit == 0 || unit > page.height)
-        unit = page.height;
-    const uint64_t rowBytes = uint64_t{page.width} * 4;
-    const uint64_t decoded = page.tiled ? TIFFTileSize64(handle) : TIFFStripSize64(handle);
-    if (decoded > kMaxBandBytes || rowBytes * unit > kMaxBandBytes) return Fail(kStripTooLarge);
-    const auto band =
-        static_cast<uint32_t>(std::min<uint64_t>(page.height, kMaxBandBytes / (rowBytes * unit) * unit));
+    // Whole strips (or rows of tiles) at a time: each is decoded once, and a stop request ends the
+    // picture at the next band instead of after the whole of it.
+    const auto band = static_cast<uint32_t>(RgbaBandRows(page, RgbaUnitRows(handle, page)));
     PxBytes raster = PxAllocZeroed(size_t{page.width} * band * 4);
     if (!raster) return Fail("No space for raster buffer");
-    auto* values = reinterpret_cast<uint32_t*>(raster.get());
+    const auto* values = reinterpret_cast<const uint32_t*>(raster.get());
     for (uint32_t top = 0; top < page.height; top += band) {
         if (StopRequested()) return Fail("Cancelled");
         const uint32_t rows = std::min(band, page.height - top);
         reader.row_offset = static_cast<int>(top);
-        if (!TIFFRGBAImageGet(&reader, values, page.width, rows)) return Fail("Corrupted TIFF file!");
+        if (!TIFFRGBAImageGet(&reader, reinterpret_cast<uint32_t*>(raster.get()), page.width, rows))
+            return Fail(kCorrupted);
         // The request turns every band upside down, bottom stored row first, as image rows count.
-        StoreRgbaRows(values, page.width, rows, static_cast<int32_t>(page.height - top - rows));
+        for (uint32_t i = 0; i < rows; ++i)
+            StoreRgbaRow(values + size_t{rows - 1 - i} * page.width, page.width, placer.At(top + i));
+    }
+    placer.Flush();
+    return true;
+}
+
+void PxImageTIF::StoreRgbaRow(const uint32_t* values, uint32_t width, const RowSpot& spot) {
+    for (uint32_t x = 0; x < width; ++x) {
+        spot.pixels[3 * x] = static_cast<uint8_t>(TIFFGetB(values[x]));
+        spot.pixels[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(values[x]));
+        spot.pixels[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(values[x]));
+        if (spot.alpha != nullptr) spot.alpha[x] = static_cast<uint8_t>(TIFFGetA(values[x]));
+    }
+}
+
+// RGB of 8 or 16 bits and CMYK of 8 in planes of their own, read a row at a time, plane after plane:
+// each sample goes as a byte to its place in the picture, the fourth (alpha, or black) to the alpha
+// plane.
+bool PxImageTIF::ReadColourPlanes(TIFF* handle, const Page& page, RowPlacer& placer) {
+    std::vector<uint8_t> stored;
+    RowBuffer(handle, page, stored);
+    const size_t bytes = page.bits / 8;
+    for (uint16_t plane = 0; plane < page.samples; ++plane) {
+        const auto store = [&](uint32_t top, bool read) {
+            if (!read) return;
+            const RowSpot spot = placer.At(top);
+            uint8_t* out = plane < 3 ? spot.pixels + (2 - plane) : spot.alpha;
+            const size_t outStep = plane < 3 ? 3 : 1;
+            for (uint32_t x = 0; x < page.width; ++x, out += outStep)
+                *out = bytes == 2 ? SixteenToByte(stored.data() + 2 * x) : stored[x];
+        };
+        if (!ReadRows(
+                handle, page, plane, [&](uint32_t) { return stored.data(); }, store))
+            return false;
     }
     return true;
 }
 
-// RGB of 8 or 16 bits and CMYK of 8, in strips of any height, read a row at a time (plane after plane
-// when the samples lie in planes of their own): the picture is all the memory it takes, however
-// large a strip. Each sample goes as a byte to its place in the picture, the fourth (alpha, or
-// black) to the alpha plane; then the colours are finished as libtiff's RGBA reader gives them.
-bool PxImageTIF::ReadColourRows(TIFF* handle, const Page& page) {
-    std::vector<uint8_t> stored;
-    if (!RowBuffer(handle, page, stored)) return false;
-    const bool planar = page.planar == PLANARCONFIG_SEPARATE;
-    const uint16_t planes = planar ? page.samples : 1, perPlane = planar ? 1 : page.samples;
-    const size_t bytes = page.bits / 8;
-    for (uint16_t plane = 0; plane < planes; ++plane) {
-        const auto store = [&](int32_t y) {
-            for (uint16_t k = 0; k < perPlane; ++k) {
-                const uint16_t sample = planar ? plane : k;
-                uint8_t* out = sample < 3 ? GetRowPointer(y) + (2 - sample) : GetAlphaPointer(0, y);
-                const size_t outStep = sample < 3 ? 3 : 1;
-                const uint8_t* in = stored.data() + k * bytes;
-                const size_t inStep = perPlane * bytes;
-                for (uint32_t x = 0; x < page.width; ++x, in += inStep, out += outStep)
-                    *out = bytes == 2 ? SixteenToByte(in) : *in;
-            }
-        };
-        if (!ReadRows(handle, page, stored.data(), store, plane)) return false;
+// A row of interleaved RGB (8 or 16 bits) or CMYK samples: the colours to blue, green and red, the
+// fourth sample (alpha, or black) to the alpha plane.
+void PxImageTIF::StoreColourRow(const Page& page, const uint8_t* data, const RowSpot& spot, uint32_t count) {
+    const size_t bytes = page.bits / 8, step = bytes * page.samples;
+    const auto byte = [bytes](const uint8_t* p) { return bytes == 2 ? SixteenToByte(p) : *p; };
+    for (uint32_t x = 0; x < count; ++x, data += step) {
+        uint8_t* bgr = spot.pixels + 3 * size_t{x};
+        bgr[0] = byte(data + 2 * bytes);
+        bgr[1] = byte(data + bytes);
+        bgr[2] = byte(data);
+        if (page.samples == 4) spot.alpha[x] = byte(data + 3 * bytes);
     }
-    FinishColourRows(page);
-    return true;
 }
 
 // CMYK becomes RGB with the black of the alpha plane, which is then opaque; unassociated alpha is
@@ -795,7 +1059,7 @@ void PxImageTIF::FinishColourRows(const Page& page) {
     for (int32_t y = 0; y < GetHeight(); ++y) {
         uint8_t* row = GetRowPointer(y);
         uint8_t* alpha = GetAlphaPointer(0, y);
-        for (uint32_t x = 0; x < page.width; ++x, row += 3) {
+        for (int32_t x = 0; x < GetWidth(); ++x, row += 3) {
             const uint32_t a = alpha[x];
             for (int c = 0; c < 3; ++c)
                 row[c] =
@@ -804,21 +1068,6 @@ void PxImageTIF::FinishColourRows(const Page& page) {
         }
     }
 }
-
-void PxImageTIF::StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow) {
-    for (uint32_t y = 0; y < rows; ++y) {
-        uint8_t* row = GetRowPointer(firstRow + static_cast<int32_t>(y));
-        uint8_t* alpha = GetAlphaPointer(0, firstRow + static_cast<int32_t>(y));
-        const uint32_t* v = values + size_t{y} * width;
-        for (uint32_t x = 0; x < width; ++x) {
-            row[3 * x] = static_cast<uint8_t>(TIFFGetB(v[x]));
-            row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(v[x]));
-            row[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(v[x]));
-            if (alpha != nullptr) alpha[x] = static_cast<uint8_t>(TIFFGetA(v[x]));
-        }
-    }
-}
-
 bool PxImageTIF::BuildPalette(TIFF* handle, Page& page) {
     const uint32_t b = std::min<uint32_t>(page.bits, 8);
     const uint32_t entries = page.bigPalette ? 1u << page.bits : 1u << b;
@@ -853,158 +1102,186 @@ bool PxImageTIF::BuildPalette(TIFF* handle, Page& page) {
     return true;
 }
 
-bool PxImageTIF::ReadStrips(TIFF* handle, Page& page) {
-    if (!BuildPalette(handle, page)) return false;
-    if (UnpacksSamples(page)) {
-        page.row8.resize(size_t{page.width} * page.samples);
-        // Single-sample 16-bit strips are levelled row by row, then over the whole image; 8 means
-        // "row not read" and never lowers the common level.
-        if (!page.tiled && page.samples == 1) page.shifts.assign(page.height, 8);
-    }
-    if (page.tiled) {
-        if (!ReadTiles(handle, page)) return false;
-    } else {
-        std::vector<uint8_t> stored;
-        if (!RowBuffer(handle, page, stored)) return false;
-        const auto store = [&](int32_t y) { StoreRow(page, stored.data(), y); };
-        if (!ReadRows(handle, page, stored.data(), store)) return false;
-    }
+bool PxImageTIF::ReadStrips(TIFF* handle, Page& page, RowPlacer& placer) {
+    if (!page.colourRows && !BuildPalette(handle, page)) return false;
+    if (page.samples >= 2 && page.bits < 8 && !page.rgbKind)
+        page.narrow = std::make_unique<NarrowSamples>(page.bits, page.samples, page.Lab());
+    if (page.narrow || UnpacksSamples(page)) page.row8.resize(size_t{page.width} * page.samples);
+    // Single-sample 16-bit strips are levelled row by row, then over the whole image; 8 means "row not
+    // read" and never lowers the common level.
+    if (UnpacksSamples(page) && !page.tiled && page.samples == 1) page.shifts.assign(page.height, 8);
+    const bool read = page.colourRows && page.Planar() ? ReadColourPlanes(handle, page, placer)
+                      : page.tiled                     ? ReadTiles(handle, page, placer)
+                                                       : ReadStripRows(handle, page, placer);
+    if (!read) return false;
     LevelSixteenBitRows(page);
+    if (page.colourRows) FinishColourRows(page);
     return true;
 }
 
-// One stored row, as wide as libtiff writes it.
-bool PxImageTIF::RowBuffer(TIFF* handle, const Page& page, std::vector<uint8_t>& row) {
-    const uint64_t bytes = std::max<uint64_t>(page.line, TIFFScanlineSize64(handle));
-    if (bytes > kMaxBandBytes) return Fail("PxImageTIF can't allocate memory");
-    row.resize(bytes);
-    return true;
+// One stored row, as wide as libtiff writes it, and room for the narrow-sample reader's window.
+void PxImageTIF::RowBuffer(TIFF* handle, const Page& page, std::vector<uint8_t>& row) {
+    row.resize(std::max<uint64_t>(page.line, TIFFScanlineSize64(handle)) + kRowSlack);
 }
 
-// The rows of a page in strips (of one plane), one at a time as libtiff decodes them, each handed to
-// store with its image row. A row that cannot be read ends the picture: the rows read so far stay, if
-// there are any.
-template <class Store>
-bool PxImageTIF::ReadRows(TIFF* handle, const Page& page, uint8_t* stored, Store&& store, uint16_t plane) {
+// The rows of a page in strips (of one plane), one at a time as libtiff decodes them into the buffer
+// into gives, each then handed to store with whether it could be read. A row that cannot be read
+// ends the picture: the rows read so far stay, if there are any.
+template <class Into, class Store>
+bool PxImageTIF::ReadRows(TIFF* handle, const Page& page, uint16_t plane, Into&& into, Store&& store) {
     for (uint32_t top = 0; top < page.height; ++top) {
         if (top % 64 == 0 && StopRequested()) return Fail("Cancelled");
-        if (TIFFReadScanline(handle, stored, top, plane) < 0) {
-            if (top == 0) return Fail(kCorrupted);
-            break;
-        }
-        // Stored rows run top down; image row 0 is the bottom one.
-        store(static_cast<int32_t>(page.height - 1 - top));
+        const bool read = TIFFReadScanline(handle, into(top), top, plane) >= 0;
+        store(top, read);
+        if (!read) return top > 0 || Fail(kCorrupted);
     }
     return true;
 }
 
-// Tiles cannot be decoded in part: a row of them at a time goes through a band of whole rows.
-bool PxImageTIF::ReadTiles(TIFF* handle, Page& page) {
-    const uint32_t rows = std::min(page.tileLength, page.height);
-    const uint64_t bandBytes = page.line * rows;
+// The rows of a page in strips. A row that needs no change is read straight into its place; a row
+// that cannot be read is left blank, as the picture was made.
+bool PxImageTIF::ReadStripRows(TIFF* handle, Page& page, RowPlacer& placer) {
+    const uint64_t rowBytes = pxkit::PaddedRowBytes(page.width, static_cast<uint32_t>(GetBpp()));
+    const bool inPlace = page.samples == 1 && !page.bigPalette && page.row8.empty() &&
+                         static_cast<uint32_t>(GetBpp()) == page.bits &&
+                         TIFFScanlineSize64(handle) <= rowBytes;
+    std::vector<uint8_t> stored;
+    if (!inPlace) RowBuffer(handle, page, stored);
+    const auto into = [&](uint32_t top) { return inPlace ? placer.At(top).pixels : stored.data(); };
+    const auto store = [&](uint32_t top, bool read) {
+        const RowSpot spot = placer.At(top);
+        if (read && !inPlace) StoreRow(page, stored.data(), spot, page.width, top);
+        if (read) return;
+        std::memset(spot.pixels, 0, rowBytes);
+        if (spot.alpha != nullptr) std::memset(spot.alpha, 0, page.width);
+    };
+    if (!ReadRows(handle, page, 0, into, store)) return false;
+    placer.Flush();
+    return true;
+}
+
+// Tiles are decoded one at a time, made pixels of the picture in a block of their size and put in
+// their place.
+bool PxImageTIF::ReadTiles(TIFF* handle, Page& page, RowPlacer& placer) {
     const uint64_t tileBytes = TIFFTileSize64(handle);
-    if (tileBytes == 0) return Fail("Corrupted tiled TIFF file!");
-    if (bandBytes > kMaxBandBytes || tileBytes > kMaxBandBytes) return Fail(kStripTooLarge);
-    PxBytes band = PxAllocZeroed(bandBytes);
-    PxBytes tile = PxAllocZeroed(tileBytes);
-    if (!band || !tile) return Fail("PxImageTIF can't allocate memory");
-    for (uint32_t ys = 0; ys < page.height; ys += rows) {
-        if (StopRequested()) return Fail("Cancelled");
-        const uint32_t n = std::min(rows, page.height - ys);
-        if (!ReadOneStrip(handle, page, ys, n, band.get(), tile.get())) return false;
-        for (uint32_t i = 0; i < n; ++i)
-            StoreRow(page, band.get() + i * page.line, static_cast<int32_t>(page.height - 1 - (ys + i)));
-    }
-    return true;
-}
-
-// One row of tiles into the strip buffer: each tile's rows go to its byte column, the last column cut
-// at the row's end.
-bool PxImageTIF::ReadOneStrip(TIFF* handle, Page& page, uint32_t ys, uint32_t rows, uint8_t* stripBuffer,
-                              uint8_t* tileBuffer) {
-    const uint64_t imageRow = page.line;
     const uint64_t tileRow = TIFFTileRowSize64(handle);
-    if (tileRow == 0 || tileRow * rows > TIFFTileSize64(handle)) return Fail("Corrupted tiled TIFF file!");
-    uint64_t byteColumn = 0;
-    for (uint64_t col = 0; col < page.width && byteColumn < imageRow;
-         col += page.tileWidth, byteColumn += tileRow) {
-        if (TIFFReadTile(handle, tileBuffer, static_cast<uint32_t>(col), ys, 0, 0) < 0)
-            return Fail("Corrupted tiled TIFF file!");
-        const uint64_t w = std::min(tileRow, imageRow - byteColumn);
-        CopyStrided(stripBuffer + byteColumn, tileBuffer, rows, w, imageRow - w, tileRow - w);
+    // Tiles are copied into their place a byte at a time, which tiles as wide as the format has them
+    // (multiples of 16 pixels) always begin on.
+    if (tileBytes == 0 || tileRow == 0 || tileRow * page.tileLength > tileBytes ||
+        page.tileWidth * static_cast<uint64_t>(GetBpp()) % 8 != 0)
+        return Fail(kCorruptedTiles);
+    PxBytes tile = PxAllocZeroed(tileBytes + kRowSlack);
+    PxImage block;
+    if (!tile || !placer.MakeBlock(block, page.tileWidth, page.tileLength)) return Fail(kNoMemory);
+    for (uint32_t ys = 0; ys < page.height; ys += page.tileLength) {
+        if (StopRequested()) return Fail("Cancelled");
+        const uint32_t rows = std::min(page.tileLength, page.height - ys);
+        for (uint32_t xs = 0; xs < page.width; xs += page.tileWidth) {
+            if (TIFFReadTile(handle, tile.get(), xs, ys, 0, 0) < 0) return Fail(kCorruptedTiles);
+            const uint32_t width = std::min(page.tileWidth, page.width - xs);
+            for (uint32_t i = 0; i < rows; ++i) {
+                const auto y = static_cast<int32_t>(page.tileLength - 1 - i);
+                const RowSpot spot{block.GetRowPointer(y),
+                                   block.HasAlpha() ? block.GetAlphaPointer(0, y) : nullptr};
+                StoreRow(page, tile.get() + i * tileRow, spot, width, ys + i);
+            }
+            placer.PlacePart(block, xs, ys, width, rows);
+        }
     }
     return true;
 }
 
-// A row of 16-bit samples, or of several samples per pixel that are not bytes, as one byte per sample.
-const uint8_t* PxImageTIF::SamplesToBytes(Page& page, const uint8_t* data, int32_t y) {
+// A row of 16-bit samples, or of several samples per pixel wider than a byte, as one byte per sample.
+const uint8_t* PxImageTIF::SamplesToBytes(Page& page, const uint8_t* data, uint32_t count, uint32_t top) {
     uint8_t* out = page.row8.data();
-    const size_t count = page.row8.size();
-    if (!page.shifts.empty()) {
-        // 16-bit grey: the row is scaled so that its brightest sample fills the byte.
-        uint32_t highest = 0;
-        for (size_t i = 0; i < count; ++i) highest = std::max(highest, SampleAt(data, i, 16) >> 8);
-        const auto s = static_cast<uint8_t>(std::countl_zero(static_cast<uint8_t>(highest)));
-        page.shifts[static_cast<size_t>(y)] = s;
-        for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(SampleAt(data, i, 16) >> (8u - s));
+    const uint32_t samples = count * page.samples;
+    if (page.shifts.empty()) {
+        UnpackSamples(out, data, samples, page.bits);
         return out;
     }
-    UnpackSamples(out, data, static_cast<uint32_t>(count), page.bits);
-    if (page.bits < 8) {
-        // Narrow alpha and colour samples are stretched to bytes; a grey or palette index stays an index.
-        const uint32_t top = (1u << page.bits) - 1;
-        for (size_t i = page.samples == 2 ? 1 : 0; i < count; i += page.samples == 2 ? 2 : 1)
-            out[i] = static_cast<uint8_t>(out[i] * 255u / top);
+    // 16-bit grey: the row is scaled so that its brightest sample fills the byte.
+    uint32_t highest = 0;
+    for (uint32_t i = 0; i < samples; ++i) {
+        uint16_t v = 0;
+        std::memcpy(&v, data + 2 * size_t{i}, 2);
+        highest = std::max<uint32_t>(highest, v);
+    }
+    const auto s = static_cast<uint8_t>(std::countl_zero(static_cast<uint8_t>(highest >> 8)));
+    page.shifts[top] = s;
+    for (uint32_t i = 0; i < samples; ++i) {
+        uint16_t v = 0;
+        std::memcpy(&v, data + 2 * size_t{i}, 2);
+        out[i] = static_cast<uint8_t>(v >> (8u - s));
     }
     return out;
 }
 
-void PxImageTIF::StoreRow(Page& page, const uint8_t* data, int32_t y) {
+void PxImageTIF::StoreRow(Page& page, const uint8_t* data, const RowSpot& spot, uint32_t count,
+                          uint32_t top) {
+    if (page.colourRows) return StoreColourRow(page, data, spot, count);
     uint32_t bits = page.bits;
-    if (!page.row8.empty()) {
-        data = SamplesToBytes(page, data, y);
+    size_t step = page.samples;
+    if (page.narrow) {
+        if (page.narrow->HasColours()) return page.narrow->Colour(spot.pixels, spot.alpha, data, count);
+        page.narrow->Widen(page.row8.data(), data, count);
+        data = page.row8.data();
+        step = page.narrow->UsedSamples();
+        bits = 8;
+    } else if (!page.row8.empty()) {
+        data = SamplesToBytes(page, data, count, top);
         bits = 8;
     }
-    if (page.samples >= 3) return StoreLabRow(page, data, y);
-    uint8_t* row = GetRowPointer(y);
-    if (page.samples == 2) {
-        PackIndexes(row, data, 2, page.width, static_cast<uint32_t>(GetBpp()));
-        uint8_t* alpha = GetAlphaPointer(0, y);
-        for (uint32_t x = 0; x < page.width; ++x) alpha[x] = data[2 * x + 1];
+    if (page.samples >= 3) {
+        page.Lab().Row(data, step, count, spot.pixels);
+        if (page.samples == 4)
+            for (uint32_t x = 0; x < count; ++x) spot.alpha[x] = data[x * step + 3];
+    } else if (page.samples == 2) {
+        PackIndexes(spot.pixels, data, 2, count, static_cast<uint32_t>(GetBpp()));
+        for (uint32_t x = 0; x < count; ++x) spot.alpha[x] = data[2 * x + 1];
     } else if (page.bigPalette) {
-        ExpandPaletteSamples(row, data, page.width, bits, page.Palette());
+        ExpandPaletteSamples(spot.pixels, data, count, bits, page.Palette());
     } else if (static_cast<uint32_t>(GetBpp()) == bits) {
-        std::memcpy(row, data, std::min<size_t>((size_t{bits} * page.width + 7) / 8, Book.RowBytes));
+        std::memcpy(spot.pixels, data, (size_t{bits} * count + 7) / 8);
     } else {
-        UnpackSamples(row, data, page.width, bits);
+        UnpackSamples(spot.pixels, data, count, bits);
     }
-}
-
-void PxImageTIF::StoreLabRow(Page& page, const uint8_t* data, int32_t y) {
-    if (!page.lab) page.lab = std::make_unique<LabToSrgb>();
-    page.lab->Row(data, page.samples, page.width, GetRowPointer(y));
-    if (page.samples != 4) return;
-    uint8_t* alpha = GetAlphaPointer(0, y);
-    for (uint32_t x = 0; x < page.width; ++x) alpha[x] = data[size_t{x} * 4 + 3];
 }
 
 // Each 16-bit row was scaled by its own brightest sample; the rows scaled more than the least-scaled
-// one are brought down to its level, so the whole image is scaled by the brightest row's maximum.
+// one are brought down to its level, so the whole image is scaled by the brightest row's maximum. A
+// page turned into place has its stored rows as columns.
 void PxImageTIF::LevelSixteenBitRows(const Page& page) {
     if (page.shifts.empty()) return;
     const uint8_t level = *std::min_element(page.shifts.begin(), page.shifts.end());
-    for (size_t y = 0; y < page.shifts.size(); ++y) {
-        if (page.shifts[y] <= level) continue;
-        uint8_t* row = GetRowPointer(static_cast<int32_t>(y));
-        for (uint32_t x = 0; x < page.width; ++x)
-            row[x] = static_cast<uint8_t>(row[x] >> (page.shifts[y] - level));
+    if (!page.turnsInBlocks) {
+        for (uint32_t top = 0; top < page.height; ++top) {
+            if (page.shifts[top] <= level) continue;
+            uint8_t* row = GetRowPointer(static_cast<int32_t>(page.height - 1 - top));
+            for (uint32_t x = 0; x < page.width; ++x)
+                row[x] = static_cast<uint8_t>(row[x] >> (page.shifts[top] - level));
+        }
+        return;
+    }
+    std::vector<uint8_t> extra(page.height);
+    for (uint32_t x = 0; x < page.height; ++x)
+        extra[x] =
+            static_cast<uint8_t>(page.shifts[page.CounterClockwise() ? x : page.height - 1 - x] - level);
+    if (std::all_of(extra.begin(), extra.end(), [](uint8_t e) { return e == 0; })) return;
+    for (int32_t y = 0; y < GetHeight(); ++y) {
+        uint8_t* row = GetRowPointer(y);
+        for (uint32_t x = 0; x < page.height; ++x) row[x] = static_cast<uint8_t>(row[x] >> extra[x]);
     }
 }
 
 // Turns the stored picture upright: orientation 6 (row 0 on the right, column 0 at the top) needs a
-// clockwise quarter turn, 8 a counter-clockwise one; 5 and 7 add a mirror. Alpha moves along.
-bool PxImageTIF::ApplyOrientation(uint16_t orientation) {
-    switch (orientation) {
+// clockwise quarter turn, 8 a counter-clockwise one; 5 and 7 add a mirror. Alpha moves along. A page
+// turned into place as it was read needs only its mirror.
+bool PxImageTIF::ApplyOrientation(const Page& page) {
+    if (page.turnsInBlocks)
+        return page.orientation == ORIENTATION_LEFTTOP || page.orientation == ORIENTATION_RIGHTBOT
+                   ? MirrorLeftRight()
+                   : true;
+    switch (page.orientation) {
         case ORIENTATION_TOPRIGHT:
             return MirrorLeftRight();
         case ORIENTATION_BOTRIGHT:

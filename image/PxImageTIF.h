@@ -41,35 +41,42 @@ class PxImageTIF : public PxImage {
                                      uint32_t bits, const RGBQUAD* palette);
 
   private:
-    struct Page;  // what the decoder reads from the directory
+    struct Page;      // what the decoder reads from the directory
+    class RowPlacer;  // where decoded rows go: the picture, or blocks turned into it
+    // Where one decoded row is written: its pixels, and its alpha (null without an alpha plane).
+    struct RowSpot {
+        uint8_t* pixels;
+        uint8_t* alpha;
+    };
     bool DecodePage(tiff* handle, PxFile* stream, Page& page);
     void ReadFields(tiff* handle, Page& page);
     bool CheckLayout(const Page& page);
     void ReadResolution(tiff* handle);
     static bool HasAlphaPlane(const Page& page);
     static bool UnpacksSamples(const Page& page);
-    static uint64_t BytesMade(const Page& page, uint32_t bpp);
-    static uint64_t StoredBytesNeeded(const Page& page, uint32_t bpp);
-    static uint64_t StoredBytes(tiff* handle, PxFile* stream, const Page& page);
-    bool FitsItsData(tiff* handle, PxFile* stream, const Page& page, uint32_t bpp);
-    bool JpegScansFit(tiff* handle, PxFile* stream, const Page& page);
-    bool ReadRgba(tiff* handle, const Page& page);
-    bool ReadColourRows(tiff* handle, const Page& page);
+    bool FitsTheMemory(tiff* handle, PxFile* stream, const Page& page, uint32_t bpp);
+    static bool HasStoredBytes(tiff* handle, PxFile* stream, const Page& page);
+    static uint32_t TurnBlockRows(const Page& page, uint32_t bpp);
+    static uint64_t WorkBytes(tiff* handle, const Page& page, uint32_t bpp);
+    bool JpegScansFit(tiff* handle, PxFile* stream, const Page& page, uint64_t& coefficients);
+    static uint64_t RgbaUnitRows(tiff* handle, const Page& page);
+    static uint64_t RgbaBandRows(const Page& page, uint64_t unit);
+    bool ReadRgba(tiff* handle, const Page& page, RowPlacer& placer);
+    static void StoreRgbaRow(const uint32_t* values, uint32_t width, const RowSpot& spot);
+    bool ReadColourPlanes(tiff* handle, const Page& page, RowPlacer& placer);
+    static void StoreColourRow(const Page& page, const uint8_t* data, const RowSpot& spot, uint32_t count);
     void FinishColourRows(const Page& page);
-    void StoreRgbaRows(const uint32_t* values, uint32_t width, uint32_t rows, int32_t firstRow);
     bool BuildPalette(tiff* handle, Page& page);
-    bool ReadStrips(tiff* handle, Page& page);
-    bool RowBuffer(tiff* handle, const Page& page, std::vector<uint8_t>& row);
-    template <class Store>
-    bool ReadRows(tiff* handle, const Page& page, uint8_t* stored, Store&& store, uint16_t plane = 0);
-    bool ReadTiles(tiff* handle, Page& page);
-    bool ReadOneStrip(tiff* handle, Page& page, uint32_t ys, uint32_t rows, uint8_t* stripBuffer,
-                      uint8_t* tileBuffer);
-    const uint8_t* SamplesToBytes(Page& page, const uint8_t* data, int32_t y);
-    void StoreRow(Page& page, const uint8_t* data, int32_t y);
-    void StoreLabRow(Page& page, const uint8_t* data, int32_t y);
+    bool ReadStrips(tiff* handle, Page& page, RowPlacer& placer);
+    static void RowBuffer(tiff* handle, const Page& page, std::vector<uint8_t>& row);
+    template <class Into, class Store>
+    bool ReadRows(tiff* handle, const Page& page, uint16_t plane, Into&& into, Store&& store);
+    bool ReadStripRows(tiff* handle, Page& page, RowPlacer& placer);
+    bool ReadTiles(tiff* handle, Page& page, RowPlacer& placer);
+    static const uint8_t* SamplesToBytes(Page& page, const uint8_t* data, uint32_t count, uint32_t top);
+    void StoreRow(Page& page, const uint8_t* data, const RowSpot& spot, uint32_t count, uint32_t top);
     void LevelSixteenBitRows(const Page& page);
-    bool ApplyOrientation(uint16_t orientation);
+    bool ApplyOrientation(const Page& page);
     bool Fail(const char* text);
     void CloseKeptHandle();
     bool WriteRows(tiff* handle, uint32_t samples);

@@ -19,10 +19,11 @@ using pxwalk::MakeWorkImage;
 
 namespace {
 
+// Turns of whole-byte pixels walk 64 x 64 pixel blocks, so that reads stay within 64 rows.
 constexpr int32_t kBlock = 64;
-constexpr const char* kBorrowerCannotTake =
-    "PxImage: a borrowing image cannot take a result";  // turns walk 64 x 64 pixel blocks, so reads stay
-                                                        // within 64 rows
+constexpr int32_t kTurnTile = 512;
+constexpr const char* kBorrowerCannotTake = "PxImage: a borrowing image cannot take a result";
+
 std::array<uint8_t, 256> PaletteGreyLevels(const PxImage& image) {
     std::array<uint8_t, 256> levels{};
     const RGBQUAD* palette = image.GetPalette();
@@ -145,17 +146,22 @@ void MirrorPlane(uint8_t* plane, int32_t width, int32_t height) {
     }
 }
 
-// Where the quarter turn reads: destination pixel (x, y) takes source pixel (y, H - 1 - x) turning
-// counter-clockwise and (W - 1 - y, x) turning clockwise.
+// Where a quarter turn reads and writes: the turned part's pixel (x, y) lands on (column + x, row + y)
+// of the destination and takes source pixel (y, H - 1 - x) turning counter-clockwise and
+// (W - 1 - y, x) turning clockwise, W and H being the width and height of the part turned.
 struct Turn {
     int32_t srcWidth;
     int32_t srcHeight;
     bool counterClockwise;
+    int32_t column = 0;
+    int32_t row = 0;
     int32_t SourceColumn(int32_t y) const { return counterClockwise ? y : srcWidth - 1 - y; }
     int32_t SourceRow(int32_t x) const { return counterClockwise ? srcHeight - 1 - x : x; }
+    // The destination row (of the whole destination) of source column sc.
+    int32_t DestinationRow(int32_t sc) const { return row + (counterClockwise ? sc : srcWidth - 1 - sc); }
 };
 
-// Calls run(y, x0, x1) for destination rows y0..y1 in 64 x 64 blocks, each call a piece of one row.
+// Calls run(y, x0, x1) for the turned part's rows y0..y1 in 64 x 64 blocks, each call a piece of one row.
 template <class Run>
 void WalkBlocks(int32_t dstWidth, int32_t y0, int32_t y1, Run&& run) {
     for (int32_t by = y0; by < y1; by += kBlock) {
@@ -173,6 +179,7 @@ void TurnBytes(const Turn& turn, const uint8_t* src, size_t srcStride, uint8_t* 
     const ptrdiff_t step =
         turn.counterClockwise ? -static_cast<ptrdiff_t>(srcStride) : static_cast<ptrdiff_t>(srcStride);
     const int32_t dstWidth = turn.srcHeight;
+    dst += static_cast<size_t>(turn.row) * dstStride + static_cast<size_t>(turn.column) * N;
     pxwalk::ForEachBand(turn.srcWidth, int64_t{dstWidth} * N, kBlock, [&](int32_t y0, int32_t y1) {
         WalkBlocks(dstWidth, y0, y1, [&](int32_t y, int32_t x0, int32_t x1) {
             const uint8_t* s = src + static_cast<size_t>(turn.SourceRow(x0)) * srcStride +
@@ -180,6 +187,110 @@ void TurnBytes(const Turn& turn, const uint8_t* src, size_t srcStride, uint8_t* 
             uint8_t* d = dst + static_cast<size_t>(y) * dstStride + static_cast<size_t>(x0) * N;
             for (int32_t i = 0; i < x1 - x0; ++i) std::memcpy(d + i * N, s + i * step, N);
         });
+    });
+}
+
+// Eight bytes as one number, the first in the least (or most) significant place, and back.
+template <std::endian Order>
+uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native != Order) v = __builtin_bswap64(v);
+    return v;
+}
+
+template <std::endian Order>
+void Store64(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native != Order) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+
+// Rows k and k + J of every 2J rows of a square exchange corners: the fields of Shift bits in the
+// lower half of each 2 x Shift bits of row k with the upper ones of row k + J. Done for J and Shift
+// halving together, it transposes a square whose rows are N numbers of 64 bits (the first field in
+// the highest place): 64 x 64 bits, or 8 x 8 bytes.
+template <size_t N, size_t J, unsigned Shift>
+inline void SwapCorners(std::array<uint64_t, N>& a) {
+    constexpr uint64_t kMask = [] {
+        uint64_t m = 0;
+        for (unsigned bit = 0; bit < 64; ++bit)
+            if (bit % (2 * Shift) < Shift) m |= uint64_t{1} << bit;
+        return m;
+    }();
+#pragma GCC unroll 64
+    for (size_t k = 0; k < N; ++k) {
+        if ((k & J) != 0) continue;
+        const uint64_t t = (a[k] ^ (a[k | J] >> Shift)) & kMask;
+        a[k] ^= t;
+        a[k | J] ^= t << Shift;
+    }
+}
+
+// Eight rows of eight bytes transposed, byte i of row k becoming byte k of row i, with the first
+// byte of a row in the lowest place of its number: the rows are taken in reverse, so that the first
+// is in the highest place of the square.
+inline void TransposeBytes(std::array<uint64_t, 8>& reversedRows) {
+    SwapCorners<8, 4, 32>(reversedRows);
+    SwapCorners<8, 2, 16>(reversedRows);
+    SwapCorners<8, 1, 8>(reversedRows);
+}
+
+// A plane of one byte a pixel turned eight rows by eight columns at a time: eight source rows give
+// eight bytes each, the square is transposed, and eight destination rows get eight bytes each, in
+// 64 x 64 blocks. Pixel by pixel, each byte written would cost a byte read from another row.
+void TurnBytePlane(const Turn& turn, const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride) {
+    dst += static_cast<size_t>(turn.row) * dstStride + static_cast<size_t>(turn.column);
+    const int32_t dstWidth = turn.srcHeight;
+    const auto pixel = [&](int32_t y, int32_t x) {
+        dst[static_cast<size_t>(y) * dstStride + static_cast<size_t>(x)] =
+            src[static_cast<size_t>(turn.SourceRow(x)) * srcStride +
+                static_cast<size_t>(turn.SourceColumn(y))];
+    };
+    const auto square = [&](int32_t y, int32_t x) {
+        // Source columns first .. first + 7 are destination rows y .. y + 7, in reverse turning clockwise.
+        const int32_t first = turn.counterClockwise ? y : turn.srcWidth - 8 - y;
+        std::array<uint64_t, 8> rows{};
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < 8; ++k)
+            rows[7 - k] = Load64<std::endian::little>(
+                src + static_cast<size_t>(turn.SourceRow(x + k)) * srcStride + static_cast<size_t>(first));
+        TransposeBytes(rows);
+        // Destination row y + i (y + 7 - i turning clockwise) takes the bytes of source column first + i.
+        uint8_t* d = dst + static_cast<size_t>(turn.counterClockwise ? y : y + 7) * dstStride + x;
+        const ptrdiff_t step =
+            turn.counterClockwise ? static_cast<ptrdiff_t>(dstStride) : -static_cast<ptrdiff_t>(dstStride);
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < 8; ++i, d += step) Store64<std::endian::little>(d, rows[7 - i]);
+    };
+    const auto block = [&](int32_t by, int32_t yEnd, int32_t bx, int32_t xEnd) {
+        // The next block's rows, on both sides, are fetched while this one is turned.
+        for (int32_t k = 0; k < kBlock && xEnd + k < dstWidth; ++k) {
+            __builtin_prefetch(src + static_cast<size_t>(turn.SourceRow(xEnd + k)) * srcStride +
+                               static_cast<size_t>(turn.SourceColumn(turn.counterClockwise ? by : yEnd - 1)));
+            __builtin_prefetch(
+                dst + static_cast<size_t>(by + k % (yEnd - by)) * dstStride + static_cast<size_t>(xEnd), 1);
+        }
+        for (int32_t y = by; y < yEnd; y += 8)
+            for (int32_t x = bx; x < xEnd; x += 8) {
+                if (y + 8 <= yEnd && x + 8 <= xEnd) {
+                    square(y, x);
+                    continue;
+                }
+                for (int32_t yy = y; yy < std::min(y + 8, yEnd); ++yy)
+                    for (int32_t xx = x; xx < std::min(x + 8, xEnd); ++xx) pixel(yy, xx);
+            }
+    };
+    // Blocks of 64 x 64 in tiles of 512 x 512: a tile's rows, a page apart on both sides, stay within
+    // what the processor keeps of the pages' addresses, which a walk of single blocks would not.
+    pxwalk::ForEachBand(turn.srcWidth, dstWidth, kBlock, [&](int32_t y0, int32_t y1) {
+        for (int32_t ty = y0; ty < y1; ty += kTurnTile)
+            for (int32_t tx = 0; tx < dstWidth; tx += kTurnTile) {
+                const int32_t tyEnd = std::min(ty + kTurnTile, y1),
+                              txEnd = std::min(tx + kTurnTile, dstWidth);
+                for (int32_t by = ty; by < tyEnd; by += kBlock)
+                    for (int32_t bx = tx; bx < txEnd; bx += kBlock)
+                        block(by, std::min(by + kBlock, tyEnd), bx, std::min(bx + kBlock, txEnd));
+            }
     });
 }
 
@@ -194,66 +305,161 @@ uint64_t TransposeBits(uint64_t m) {
     return m ^ t ^ (t << 28);
 }
 
-// count bits (1 to 8) of a 1-bit row from pixel column first on, at the top of a byte.
-uint8_t BitsFrom(const uint8_t* row, size_t rowBytes, int32_t first, int32_t count) {
-    const auto at = static_cast<size_t>(first) / 8;
-    const uint32_t window = uint32_t{row[at]} << 8 | (at + 1 < rowBytes ? row[at + 1] : 0u);
-    return static_cast<uint8_t>(((window << (first % 8)) >> 8) & (0xFF00u >> count) & 0xFFu);
+// 64 rows of 64 bits (the first pixel in the most significant bit) transposed: bit j of row i becomes
+// bit i of row j.
+inline void TransposeBits64(std::array<uint64_t, 64>& a) {
+    SwapCorners<64, 32, 32>(a);
+    SwapCorners<64, 16, 16>(a);
+    SwapCorners<64, 8, 8>(a);
+    SwapCorners<64, 4, 4>(a);
+    SwapCorners<64, 2, 2>(a);
+    SwapCorners<64, 1, 1>(a);
 }
 
-// A 1-bit picture turned eight rows by eight columns at a time: the eight source rows that give eight
-// destination columns are read a byte at a time, the 8 x 8 bits transposed, and each destination
-// row gets its byte whole.
-void TurnBits(const Turn& turn, const PxImage& source, PxImage& out) {
-    const auto srcStride = static_cast<size_t>(source.GetRowBytes());
-    const auto dstStride = static_cast<size_t>(out.GetRowBytes());
-    const int32_t dstWidth = turn.srcHeight, dstHeight = turn.srcWidth;
-    pxwalk::ForEachBand(dstHeight, int64_t{dstWidth} / 8 + 1, 8, [&](int32_t y0, int32_t y1) {
-        for (int32_t y = y0; y < y1; y += 8) {
-            const int32_t rows = std::min(8, y1 - y);
-            // The source columns of destination rows y .. y + rows - 1, in increasing order; turning
-            // clockwise the first of them belongs to the last of those rows.
-            const int32_t first = turn.counterClockwise ? y : turn.srcWidth - y - rows;
-            for (int32_t x = 0; x < dstWidth; x += 8) {
-                uint64_t block = 0;
-                for (int32_t k = 0; k < 8; ++k) {
-                    block <<= 8;
-                    if (x + k >= dstWidth) continue;
-                    const uint8_t* row =
-                        source.GetBits() + static_cast<size_t>(turn.SourceRow(x + k)) * srcStride;
-                    block |= BitsFrom(row, srcStride, first, rows);
-                }
-                block = TransposeBits(block);
-                for (int32_t j = 0; j < rows; ++j) {
-                    const int32_t row = turn.counterClockwise ? y + j : y + rows - 1 - j;
-                    out.GetBits()[static_cast<size_t>(row) * dstStride + static_cast<size_t>(x) / 8] =
-                        static_cast<uint8_t>(block >> (56 - 8 * j));
-                }
+// The same for the two nibbles of two bytes (the first byte in the high half).
+uint64_t TransposeNibbles(uint64_t m) { return (m & 0xF00Fu) | (m & 0x00F0u) << 4 | (m & 0x0F00u) >> 4; }
+
+// Turned packed pixels go in tiles of this many source bytes by destination bytes.
+constexpr int32_t kPackedTile = 64;
+
+// The kPerByte bytes of a square of packed pixels, each from its own source row (the first in the
+// most significant place).
+template <int32_t Bpp>
+inline uint64_t GatherSquare(const std::array<const uint8_t*, 8 / Bpp>& rows, int32_t g) {
+    uint64_t square = 0;
+#pragma GCC unroll 8
+    for (int32_t k = 0; k < 8 / Bpp; ++k) square = square << 8 | rows[k][g];
+    return Bpp == 1 ? TransposeBits(square) : TransposeNibbles(square);
+}
+
+// The first count bytes of a transposed square into destination rows step bytes apart; only the bits
+// of mask are written.
+template <int32_t Bpp>
+inline void PutSquare(uint8_t* d, ptrdiff_t step, uint64_t square, unsigned mask, int32_t count) {
+    constexpr int32_t kPerByte = 8 / Bpp;
+    for (int32_t j = 0; j < count; ++j, d += step) {
+        const auto b = static_cast<uint8_t>(square >> (8 * (kPerByte - 1 - j)));
+        *d = static_cast<uint8_t>((*d & ~mask) | (b & mask));
+    }
+}
+
+// The same for a whole square into whole bytes.
+template <int32_t Bpp>
+inline void PutWholeSquare(uint8_t* d, ptrdiff_t step, uint64_t square) {
+    constexpr int32_t kPerByte = 8 / Bpp;
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kPerByte; ++j)
+        d[j * step] = static_cast<uint8_t>(square >> (8 * (kPerByte - 1 - j)));
+}
+
+// A picture of packed pixels (1 or 4 bits) turned a byte square at a time: the source rows of the
+// pixels of one destination byte give one byte each, the square of pixels is transposed, and each
+// of the destination rows it covers gets its byte whole. The squares go in tiles of 64 by 64 bytes,
+// so that the source and destination rows a tile touches stay in the cache: walked along whole rows
+// instead, nearly every byte read would come from another cache line. Destination bytes the part
+// covers only in part keep their other pixels.
+template <int32_t Bpp>
+void TurnPackedPixels(const Turn& turn, const uint8_t* src, size_t srcStride, uint8_t* dst,
+                      size_t dstStride) {
+    constexpr int32_t kPerByte = 8 / Bpp;
+    const int32_t firstByte = turn.column / kPerByte;
+    const int32_t endByte = (turn.column + turn.srcHeight + kPerByte - 1) / kPerByte;
+    const int32_t sourceBytes = (turn.srcWidth + kPerByte - 1) / kPerByte;
+    const int32_t wholeBytes = turn.srcWidth / kPerByte;  // source bytes of pixels inside the part only
+    const ptrdiff_t step =
+        turn.counterClockwise ? static_cast<ptrdiff_t>(dstStride) : -static_cast<ptrdiff_t>(dstStride);
+    const auto turnTile = [&](int32_t g0, int32_t g1, int32_t X0, int32_t X1) {
+        for (int32_t X = X0; X < X1; ++X) {
+            // The source rows of the destination byte's pixels; outside the part, row 0 read in vain.
+            std::array<const uint8_t*, kPerByte> rows{};
+            unsigned mask = 0;
+            for (int32_t k = 0; k < kPerByte; ++k) {
+                const int32_t x = X * kPerByte + k - turn.column;
+                const bool inside = x >= 0 && x < turn.srcHeight;
+                rows[k] = src + (inside ? static_cast<size_t>(turn.SourceRow(x)) * srcStride : 0);
+                if (inside) mask |= ((1u << Bpp) - 1) << (8 - Bpp * (k + 1));
             }
+            // The next byte's source rows are fetched while this one's are turned: they lie a page
+            // apart, where the processor would not guess them.
+            for (int32_t k = 0; k < kPerByte && X + 1 < X1; ++k) {
+                const int32_t x = std::clamp((X + 1) * kPerByte + k - turn.column, 0, turn.srcHeight - 1);
+                __builtin_prefetch(src + static_cast<size_t>(turn.SourceRow(x)) * srcStride + g0);
+            }
+            uint8_t* d = dst + static_cast<size_t>(turn.DestinationRow(g0 * kPerByte)) * dstStride +
+                         static_cast<size_t>(X);
+            const int32_t whole = std::clamp(wholeBytes, g0, g1);
+            int32_t g = g0;
+            if (mask == 0xFF)
+                for (; g < whole; ++g, d += kPerByte * step)
+                    PutWholeSquare<Bpp>(d, step, GatherSquare<Bpp>(rows, g));
+            for (; g < g1; ++g, d += kPerByte * step)
+                PutSquare<Bpp>(d, step, GatherSquare<Bpp>(rows, g), mask,
+                               std::min(kPerByte, turn.srcWidth - g * kPerByte));
         }
-    });
+    };
+    // Source bytes g0 .. g1 - 1 by destination bytes X0 .. X1 - 1 in tiles, each worker writing the
+    // destination rows of its own source byte columns.
+    const auto turnPart = [&](int32_t g0, int32_t g1, int32_t X0, int32_t X1, const auto& turnPiece) {
+        if (g0 >= g1 || X0 >= X1) return;
+        pxwalk::ForEachBand(g1 - g0, int64_t{X1 - X0} * kPerByte, kPackedTile, [&](int32_t b0, int32_t b1) {
+            for (int32_t g = g0 + b0; g < g0 + b1; g += kPackedTile)
+                for (int32_t X = X0; X < X1; X += kPackedTile)
+                    turnPiece(g, std::min(g + kPackedTile, g0 + b1), X, std::min(X + kPackedTile, X1));
+        });
+    };
+    if constexpr (Bpp == 1) {
+        // Where whole blocks of 64 x 64 pixels fit, eight bytes of each of 64 rows go at once.
+        const int32_t blockBytes = wholeBytes / 8 * 8;
+        const int32_t firstWhole = (turn.column + 7) / 8;
+        const int32_t endBlocks =
+            firstWhole + std::max(0, (turn.column + turn.srcHeight) / 8 - firstWhole) / 8 * 8;
+        if (blockBytes > 0 && endBlocks > firstWhole) {
+            const auto turnBlocks = [&](int32_t g0, int32_t g1, int32_t X0, int32_t X1) {
+                std::array<const uint8_t*, 64> rows{};
+                std::array<uint64_t, 64> block{};
+                for (int32_t X = X0; X < X1; X += 8) {
+                    for (int32_t k = 0; k < 64; ++k)
+                        rows[k] =
+                            src + static_cast<size_t>(turn.SourceRow(X * 8 + k - turn.column)) * srcStride;
+                    // The next block's rows are fetched meanwhile: they lie a page apart, where the
+                    // processor would not guess them.
+                    for (int32_t k = 0; k < 64 && X + 8 < X1; ++k)
+                        __builtin_prefetch(src +
+                                           static_cast<size_t>(turn.SourceRow(X * 8 + 64 + k - turn.column)) *
+                                               srcStride +
+                                           g0);
+                    for (int32_t g = g0; g < g1; g += 8) {
+                        for (int32_t k = 0; k < 64; ++k) block[k] = Load64<std::endian::big>(rows[k] + g);
+                        TransposeBits64(block);
+                        for (int32_t j = 0; j < 64; ++j)
+                            Store64<std::endian::big>(
+                                dst + static_cast<size_t>(turn.DestinationRow(g * 8 + j)) * dstStride + X,
+                                block[j]);
+                    }
+                }
+            };
+            turnPart(0, blockBytes, firstWhole, endBlocks, turnBlocks);
+            turnPart(0, blockBytes, firstByte, firstWhole, turnTile);
+            turnPart(0, blockBytes, endBlocks, endByte, turnTile);
+            turnPart(blockBytes, sourceBytes, firstByte, endByte, turnTile);
+            return;
+        }
+    }
+    turnPart(0, sourceBytes, firstByte, endByte, turnTile);
 }
 
-// Packed pixels go through the index operations, which touch only the pixel's own bits.
-void TurnPacked(const Turn& turn, const PxImage& source, PxImage& out) {
-    WalkBlocks(turn.srcHeight, 0, turn.srcWidth, [&](int32_t y, int32_t x0, int32_t x1) {
-        const int32_t column = turn.SourceColumn(y);
-        for (int32_t x = x0; x < x1; ++x)
-            out.SetPixelIndexUnchecked(x, y, source.GetPixelIndexUnchecked(column, turn.SourceRow(x)));
-    });
-}
-
-void TurnPixels(const Turn& turn, const PxImage& source, PxImage& out) {
+void TurnPixels(const Turn& turn, const PxImage& source, int32_t y0, PxImage& out) {
     const auto srcStride = static_cast<size_t>(source.GetRowBytes());
     const auto dstStride = static_cast<size_t>(out.GetRowBytes());
+    const uint8_t* src = source.GetRowPointer(y0);
     if (source.GetBpp() == 24)
-        TurnBytes<3>(turn, source.GetBits(), srcStride, out.GetBits(), dstStride);
+        TurnBytes<3>(turn, src, srcStride, out.GetBits(), dstStride);
     else if (source.GetBpp() == 8)
-        TurnBytes<1>(turn, source.GetBits(), srcStride, out.GetBits(), dstStride);
-    else if (source.GetBpp() == 1)
-        TurnBits(turn, source, out);
+        TurnBytePlane(turn, src, srcStride, out.GetBits(), dstStride);
+    else if (source.GetBpp() == 4)
+        TurnPackedPixels<4>(turn, src, srcStride, out.GetBits(), dstStride);
     else
-        TurnPacked(turn, source, out);
+        TurnPackedPixels<1>(turn, src, srcStride, out.GetBits(), dstStride);
 }
 
 PxSelectionBox TurnBox(const Turn& turn, const PxSelectionBox& b) {
@@ -345,6 +551,16 @@ bool pxwalk::MakeTrueColourCopy(const PxImage& source, PxImage& out) {
     return true;
 }
 
+void pxwalk::TurnPartInto(const PxImage& source, int32_t width, int32_t y0, int32_t y1, PxImage& target,
+                          int32_t column, int32_t row, bool counterClockwise) {
+    if (width <= 0 || y1 <= y0) return;
+    const Turn turn{width, y1 - y0, counterClockwise, column, row};
+    TurnPixels(turn, source, y0, target);
+    if (source.HasAlpha() && target.HasAlpha())
+        TurnBytePlane(turn, source.GetAlphaPointer(0, y0), static_cast<size_t>(source.GetWidth()),
+                      target.GetAlphaPointer(0, 0), static_cast<size_t>(target.GetWidth()));
+}
+
 bool PxImage::TakeResult(PxImage& result, PxImage* destination) {
     PxImage& target = destination != nullptr ? *destination : *this;
     if (!target.MoveFrom(result, false))
@@ -417,25 +633,22 @@ bool PxImage::RotateRight(PxImage* destination) { return QuarterTurn(destination
 
 bool PxImage::QuarterTurn(PxImage* destination, bool counterClockwise) {
     if (!Dib) return false;
-    const Turn turn{GetWidth(), GetHeight(), counterClockwise};
     PxImage turned;
-    if (!MakeLike(*this, turned, turn.srcHeight, turn.srcWidth, GetBpp()))
+    if (!MakeLike(*this, turned, GetHeight(), GetWidth(), GetBpp()))
         return Fail(*this, turned.GetLastErrorText());
     CopyPalette(*this, turned);
-    TurnPixels(turn, *this, turned);
-    if (AlphaPlane) {
-        if (!turned.CreateAlpha()) return Fail(*this, kNoMemory);
-        TurnBytes<1>(turn, AlphaPlane.get(), static_cast<size_t>(turn.srcWidth), turned.AlphaPlane.get(),
-                     static_cast<size_t>(turn.srcHeight));
-    }
+    if (AlphaPlane && !turned.CreateAlpha()) return Fail(*this, kNoMemory);
+    pxwalk::TurnPartInto(*this, GetWidth(), 0, GetHeight(), turned, 0, 0, counterClockwise);
     if (SelectionMask) {
         if (!turned.CreateSelection()) return Fail(*this, kNoMemory);
-        TurnBytes<1>(turn, SelectionMask.get(), static_cast<size_t>(turn.srcWidth),
-                     turned.SelectionMask.get(), static_cast<size_t>(turn.srcHeight));
+        const Turn turn{GetWidth(), GetHeight(), counterClockwise};
+        TurnBytePlane(turn, SelectionMask.get(), static_cast<size_t>(turn.srcWidth),
+                      turned.SelectionMask.get(), static_cast<size_t>(turn.srcHeight));
         turned.Book.SelectionBox = TurnBox(turn, Book.SelectionBox);
     }
+    const int32_t height = GetHeight();
     if (!TakeResult(turned, destination)) return false;
-    Props.Progress = (turn.srcHeight - 1) * 100 / turn.srcHeight;
+    Props.Progress = (height - 1) * 100 / height;
     return true;
 }
 

@@ -101,6 +101,14 @@ inline bool MakeWorkImage(const PxImage& source, PxImage& out, int32_t bpp) {
     return CopyPlanes(source, out);
 }
 
+// Turns the part of source made of its first `width` columns and rows y0 .. y1 - 1 a quarter, with
+// its alpha plane when target has one too, into target, where the turned part's bottom-left pixel
+// lands on (column, row). Target has source's depth and room for the part; its pixels around the part
+// stay as they were. 1- and 4-bit pixels are turned a byte square at a time, in tiles that stay in
+// the cache.
+void TurnPartInto(const PxImage& source, int32_t width, int32_t y0, int32_t y1, PxImage& target,
+                  int32_t column, int32_t row, bool counterClockwise);
+
 // A 24-bpp copy of a palette image with its selection and alpha plane; a palette carrying alpha gives
 // an alpha plane, a transparent index the transparent colour. False with out's LastError.
 bool MakeTrueColourCopy(const PxImage& source, PxImage& out);

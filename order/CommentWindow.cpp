@@ -21,6 +21,7 @@ TCommentWnd::TCommentWnd(plat::TControl* owner) : plat::TForm(owner) {
                                .Field("ICancel", ICancel)
                                .Handler("IOKClick", this, &TCommentWnd::IOKClick)
                                .Handler("ICancelClick", this, &TCommentWnd::ICancelClick)
+                               .Handler("FormClose", this, &TCommentWnd::FormClose)
                                .Handler("FormKeyDown", this, &TCommentWnd::FormKeyDown));
 }
 
@@ -31,6 +32,10 @@ void TCommentWnd::SetCommentText(const std::string& comment) { MComment->SetText
 void TCommentWnd::IOKClick(plat::TObject*) { SetModalResult(plat::mrOk); }
 
 void TCommentWnd::ICancelClick(plat::TObject*) { SetModalResult(plat::mrCancel); }
+
+// The window only hides: the form already makes a closing without a result Cancel, which keeps the
+// order's comment, and the next showing fills the memo anew.
+void TCommentWnd::FormClose(plat::TObject*, plat::TCloseAction&) {}
 
 void TCommentWnd::FormKeyDown(plat::TObject*, plat::WORD& Key, plat::TShiftState) {
     if (Key != plat::VK_ESCAPE) return;

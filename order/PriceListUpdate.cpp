@@ -9,6 +9,7 @@
 #include "platform/Guard.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Screen.h"
+#include "platform/VectorState.h"
 #include "platform/net/Http.h"
 
 plat::TObjectPtr<TPriceListUpdateWnd> PriceListUpdateWnd;
@@ -89,6 +90,7 @@ void DownloadPriceList(CPriceList& list, const std::atomic<bool>* cancel) {
 }
 
 void PriceListUpdateThread(TPriceListUpdateParams& params) {
+    plat::ClearUpperVectorState();  // not the state of the user-interface thread that started this one
     try {
         params.PriceList = std::make_unique<CPriceList>();
         DownloadPriceList(*params.PriceList, &params.Cancel);

@@ -45,6 +45,24 @@ void KeepSessionBusFromBeingStarted() {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/bus");
 }
 
+// The toolkit's application, which clears the upper halves of the vector registers around every
+// event it delivers. Its drawing (the AVX2 fills of the raster engine) leaves them in use after
+// every paint, and the handlers that run next (timers, messages, input, the next window's paint) and
+// the code after a Repaint or ProcessMessages would pay for them on every scalar floating-point
+// instruction. Once per event rather than once per pass of the loop: a pass delivers the posted
+// paints and the timers that follow in one go, with nothing in between.
+class TVectorCleanApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        ClearUpperVectorState();
+        const bool handled = QApplication::notify(receiver, event);
+        ClearUpperVectorState();
+        return handled;
+    }
+};
+
 }  // namespace
 
 // The toolkit reads the font configuration (dozens of XML files and the font caches) only when the
@@ -58,7 +76,7 @@ TToolkitScope::TToolkitScope(int& argc, char** argv) {
         ClearUpperVectorState();
         FcInit();
     });
-    FToolkit = std::make_unique<QApplication>(argc, argv);
+    FToolkit = std::make_unique<TVectorCleanApplication>(argc, argv);
     fontConfiguration.join();
     ClearUpperVectorState();
 }

@@ -16,7 +16,9 @@ namespace plat {
 class TForm;
 
 // The toolkit itself, which every window, timer and picture needs: the program's main makes one
-// before any window and keeps it until it returns (argc is kept by reference meanwhile).
+// before any window and keeps it until it returns (argc is kept by reference meanwhile). Its
+// application clears the upper halves of the vector registers around every event it delivers
+// (platform/VectorState.h).
 class TToolkitScope {
   public:
     TToolkitScope(int& argc, char** argv);

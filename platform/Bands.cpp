@@ -31,6 +31,7 @@ struct TBandJob {
 
     void Run(size_t band) {
         const int64_t begin = First + int64_t(band) * Step;
+        ClearUpperVectorState();  // whatever the caller or this worker's previous band left
         try {
             (*Work)(int(begin), int(std::min(Last, begin + Step)));
         } catch (...) {
@@ -99,7 +100,6 @@ class TBandPool {
     }
 
     void Serve() {
-        ClearUpperVectorState();  // not the state of the thread that started this one
         std::unique_lock<std::mutex> hold(FLock);
         for (;;) {
             FQueued.wait(hold, [this] { return FStopping || !FJobs.empty(); });
@@ -133,6 +133,7 @@ void RunBands(int first, int last, int length, const std::function<void(int, int
     const int64_t step = std::max(length, 1);
     const size_t bands = size_t((int64_t(last) - first + step - 1) / step);
     if (bands == 1) {
+        ClearUpperVectorState();
         work(first, last);
         return;
     }

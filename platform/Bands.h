@@ -12,7 +12,9 @@ namespace plat {
 // nothing to do); a band no worker has taken yet when the caller's own band ends runs on the caller's
 // thread, so the threads end together and a call ends even where no worker thread can be had.
 // Returns once every band has ended; an exception thrown in any band is then rethrown here, the
-// earliest band's when several throw. Several threads may call it at once.
+// earliest band's when several throw. Several threads may call it at once. Every band starts with
+// the upper halves of the vector registers clear (platform/VectorState.h), whatever the calling
+// thread's drawing or the worker's previous band left in them.
 void RunBands(int first, int last, int length, const std::function<void(int, int)>& work);
 
 }  // namespace plat

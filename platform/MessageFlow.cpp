@@ -34,13 +34,14 @@ struct TMessageFlowWorker::TThread {
     }
 
     void Serve() {
-        ClearUpperVectorState();  // not the state of the thread that started this one
         std::unique_lock lock(Mutex);
         for (;;) {
             Changed.wait(lock, [this] { return Work || Stopping; });
             if (!Work) return;
             const TFlowWork& work = *Work;
             lock.unlock();
+            // Neither the state of the thread that started this one nor what the previous work left.
+            ClearUpperVectorState();
             work(Cancel);
             lock.lock();
             Work = nullptr;

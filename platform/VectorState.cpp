@@ -29,10 +29,7 @@ bool ReportsStateInUse() {
 
 }  // namespace
 
-void ClearUpperVectorState() {
-    static const bool hasUpperHalves = HasUpperHalves();
-    if (hasUpperHalves) asm volatile("vzeroupper" ::: "memory");
-}
+const bool kHasUpperVectorHalves = HasUpperHalves();
 
 std::optional<bool> UpperVectorStateInUse() {
     static const bool reportsStateInUse = ReportsStateInUse();
@@ -44,7 +41,7 @@ std::optional<bool> UpperVectorStateInUse() {
     return (low & ((1u << 2) | (1u << 6))) != 0;
 }
 #else
-void ClearUpperVectorState() {}
+const bool kHasUpperVectorHalves = false;
 
 std::optional<bool> UpperVectorStateInUse() { return std::nullopt; }
 #endif

@@ -1,23 +1,32 @@
-// The program's per-pixel work timed in a process that holds the toolkit as the program does (the
-// benchmark main makes plat::TToolkitScope before anything runs), on the threads the program runs
-// it on: the light and colour dialogs' filters, resampling and GIF, TIFF (CMYK to RGB) and metafile
-// decoding on the user-interface thread (here the main thread), and the thumbnails (a JPEG decoded
-// at its reduced scale, then the shrink), which the program makes on the thumbnail loader's workers.
+// The program's per-pixel and per-record work timed in a process that holds the toolkit as the
+// program does (the benchmark main makes plat::TToolkitScope before anything runs), after a window
+// has painted, on the threads the program runs it on: the light and colour dialogs' filters (their
+// tables of pow), resampling (its kernels) and GIF, TIFF (CMYK to RGB) and metafile decoding (arcs and
+// text) in a handler of the message loop on the user-interface thread (here the main thread), and the
+// thumbnails (a JPEG decoded at its reduced scale, then the shrink), which the program makes on the
+// thumbnail loader's workers.
 //
-// Making the application leaves the upper halves of the vector registers in use on some machines,
-// and then every older 128-bit instruction (scalar floating point, loops built without AVX) pays for
-// them; the program clears them once the toolkit has started and at the start of each of its worker
-// threads. Each row times the work as the program runs it (clean_ms) and reports whether the upper
-// halves were in use on the thread where it ran (upper_in_use: 0 is clean, -1 where the processor
-// cannot tell); beside it the same work after the upper halves were put in use on the calling
-// thread (dirty_ms: what the work cost before the clearing, on a machine whose toolkit leaves them
-// so). The thumbnails' state is read on a loader worker and their times taken on the main thread,
-// the same code on both sides (the loader's hand-over and batch waits are not the work). The ratio
-// ratio_clean_vs_dirty is clean / dirty, medians of interleaved rounds: below 1 the clearing pays on
-// this machine, about 1 where its processor does not charge for the state.
-// Starting the toolkit itself is timed around scalar code in Startup_bench. Run with `make bench`.
+// The toolkit's drawing (the raster engine's AVX2 fills) leaves the upper halves of the vector
+// registers in use after every paint, and then every older 128-bit instruction (scalar floating
+// point, loops built without AVX) pays for them, on some processors many times over; the program
+// clears them around every event the toolkit delivers, at every band of RunBands and at every job of
+// its workers. Each round shows and paints a window through the message loop first, then times the
+// work in a zero-timer handler, as the program runs it (after_paint_ms), and reports whether the upper
+// halves were in use where it ran (upper_in_use: 0 clean, -1 where the processor cannot tell) and
+// whether the paint had left them in use (paint_left_in_use: 1 shows that the row measures the
+// clearing). Beside it the same work with the upper halves cleared just before, the state of a
+// process before its toolkit started (clean_ms: ratio_after_paint_vs_clean, goal at most 1.2), and
+// with them in use on the calling thread (dirty_ms: ratio_dirty_vs_clean, what the work would pay
+// after a paint if the message loop did not clear them; the bands of RunBands still clear their
+// own). The thumbnails' state is read on a loader worker and their times taken on the main thread,
+// the same code on all sides (the loader's hand-over and batch waits are not the work). Medians of
+// interleaved rounds in turning order, wall clock.
+// Scalar code in fresh processes before the toolkit and after the first paint, on the bands of
+// RunBands too, is timed in Startup_bench. Run with `make bench`.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -181,36 +190,72 @@ std::vector<Work> Works() {
     };
 }
 
+// Runs call from a zero-timer of the message loop, as a handler of the program runs, and returns
+// once it has run.
+void InAHandler(const std::function<void()>& call) {
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        call();
+        done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 void BM_InProgramProcess(benchmark::State& state, const Work& work) {
-    std::vector<double> clean, dirty;
-    double inUse = -1;
+    std::vector<double> afterPaint, clean, dirty;
+    double inUse = -1, paintLeftInUse = -1;
+    size_t round = 0;
     for (auto _ : state) {
-        // The state where the program runs the work. The thumbnails are then timed on this thread too,
-        // so that both sides of the ratio do the same (a loader adds its hand-over and batch waits).
-        inUse = work.thumbnails ? StateOnAThumbnailWorker() : InUse(plat::UpperVectorStateInUse());
-        const bench::Times asProgram = bench::TimeCall(work.onMainThread);
-        const bool dirtied = DirtyUpperVectorState();
-        const bench::Times before = bench::TimeCall(work.onMainThread);
-        plat::ClearUpperVectorState();
-        if (asProgram.Failed() || before.Failed()) {
+        bench::Times asProgram, cleared, inUseTimes;
+        bool dirtied = false;
+        // The three sides, in an order that turns with the rounds: none always runs first.
+        const std::function<void()> sides[] = {
+            [&] {  // as the program runs it, in a handler after a paint
+                const PaintedWindow window;
+                paintLeftInUse = window.PaintLeftStateInUse();
+                InAHandler([&] {
+                    // The thumbnails are timed on this thread too, so that all sides do the same.
+                    inUse =
+                        work.thumbnails ? StateOnAThumbnailWorker() : InUse(plat::UpperVectorStateInUse());
+                    asProgram = bench::TimeCall(work.onMainThread);
+                });
+            },
+            [&] {  // the state of a process before its toolkit started
+                plat::ClearUpperVectorState();
+                cleared = bench::TimeCall(work.onMainThread);
+            },
+            [&] {  // what a paint leaves where the message loop does not clear it
+                dirtied = DirtyUpperVectorState();
+                inUseTimes = bench::TimeCall(work.onMainThread);
+                plat::ClearUpperVectorState();
+            },
+        };
+        for (size_t side = 0; side < std::size(sides); ++side) sides[(round + side) % std::size(sides)]();
+        ++round;
+        if (asProgram.Failed() || cleared.Failed() || inUseTimes.Failed()) {
             state.SkipWithError("the work failed (inputs missing?)");
             return;
         }
-        clean.push_back(asProgram.wall);
-        if (dirtied) dirty.push_back(before.wall);
+        afterPaint.push_back(asProgram.wall);
+        clean.push_back(cleared.wall);
+        if (dirtied) dirty.push_back(inUseTimes.wall);
         state.SetIterationTime(asProgram.wall);
     }
     const auto ms = [](const std::vector<double>& s) {
         return bench::Summarize(s, bench::Pick::Median) * 1000;
     };
-    state.counters["clean_ms"] = ms(clean);
+    state.counters["after_paint_ms"] = ms(afterPaint);
     state.counters["upper_in_use"] = inUse;
-    if (!dirty.empty())
-        bench::SetPeerCounters(state, "dirty_ms", "ratio_clean_vs_dirty", ms(clean), ms(dirty));
+    state.counters["paint_left_in_use"] = paintLeftInUse;
+    bench::SetPeerCounters(state, "clean_ms", "ratio_after_paint_vs_clean", ms(afterPaint), ms(clean));
+    if (!dirty.empty()) {
+        state.counters["dirty_ms"] = ms(dirty);
+        bench::SetPeerCounters(state, "clean_ms", "ratio_dirty_vs_clean", ms(dirty), ms(clean));
+    }
     state.SetLabel(
         work.thumbnails
-            ? "toolkit held; state on a thumbnail worker; main thread clean vs dirtied, wall medians"
-            : "toolkit held; main thread as the program, vs upper halves dirtied, wall medians");
+            ? "window painted; state on a thumbnail worker; in a handler vs cleared vs in use, wall medians"
+            : "window painted; in a handler vs cleared vs in use, wall medians");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 // least any Qt program pays for a window. Both run on a private Xvfb started for the benchmark,
 // alternately in every round; the ratio (ours / the bare window, goal at most 2) compares the
 // medians of wall-clock time. The program is the one built beside the benchmark, in its own folder
-// (its settings and text-conversion library lie there). BM_PowAroundToolkitStart times scalar code
-// before and after the program's toolkit starts. Run with `make bench`.
+// (its settings and text-conversion library lie there). BM_PowAfterTheFirstPaint times scalar code
+// before the program's toolkit starts and after its first window has painted. Run with `make bench`.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,15 +19,19 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,7 +40,10 @@
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchSupport.h"
 #include "platform/Application.h"
+#include "platform/Bands.h"
+#include "platform/Processors.h"
 #include "platform/VectorState.h"
+#include "tests/support/DirtyVectorState.h"
 
 extern char** environ;
 
@@ -72,22 +79,28 @@ class XServer {
                      env, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(ends[1]);
+        // The read end stays open while the server runs: Xvfb writes the number and the line end in
+        // two writes, and ends with a fatal error when the second finds the pipe closed, which it did
+        // whenever this process read between the two.
+        FNumber = ends[0];
         char number[16] = {};
-        pollfd ready{ends[0], POLLIN, 0};
-        if (FPid > 0 && poll(&ready, 1, 30000) == 1 && read(ends[0], number, sizeof number - 1) > 0)
+        pollfd ready{FNumber, POLLIN, 0};
+        if (FPid > 0 && poll(&ready, 1, 30000) == 1 && read(FNumber, number, sizeof number - 1) > 0)
             FDisplay = ":" + std::to_string(std::atoi(number));
-        close(ends[0]);
     }
     ~XServer() {
-        if (FPid <= 0) return;
-        kill(FPid, SIGTERM);
-        waitpid(FPid, nullptr, 0);
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            waitpid(FPid, nullptr, 0);
+        }
+        if (FNumber >= 0) close(FNumber);
     }
     // Empty when the server did not start.
     const std::string& Display() const { return FDisplay; }
 
   private:
     pid_t FPid = -1;
+    int FNumber = -1;  // the pipe Xvfb tells its display number through
     std::string FDisplay;
 };
 
@@ -216,81 +229,130 @@ int BareWindow(int argc, char** argv) {
     return QApplication::exec();
 }
 
-// ---- scalar code around the toolkit's start ----
+// ---- scalar code before the toolkit and after the first paint ----
 
-// Two million scalar std::pow calls (libm's SSE code): seconds.
+constexpr int kPowCalls = 2000000;
+
+// kPowCalls scalar std::pow calls (libm's SSE code): seconds.
 double PowSeconds() {
     const Clock::time_point start = Clock::now();
     double sum = 0;
-    for (int i = 0; i < 2000000; ++i) sum += std::pow(1.0001 + i * 1e-9, 2.4);
+    for (int i = 0; i < kPowCalls; ++i) sum += std::pow(1.0001 + i * 1e-9, 2.4);
     benchmark::DoNotOptimize(sum);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The child of BM_PowAroundToolkitStart: prints the seconds of the calls before the toolkit starts,
-// after it on the main thread and on a thread started afterwards, and the state of the vector
-// registers' upper halves after the start (1 in use, 0 clear, -1 unknown).
-int PowAroundToolkit(int argc, char** argv) {
+// The same calls in every band of plat::RunBands, one band per usable processor up to four: the
+// slowest band's seconds. The calling thread's band waits for a worker to start one, so that both
+// kinds of band are timed.
+double PowSecondsOnEveryBand() {
+    const int bands = int(std::clamp(plat::UsableProcessorCount(), 2u, 4u));
+    std::mutex lock;
+    std::condition_variable started;
+    bool workerStarted = false;
+    double slowest = 0;
+    plat::RunBands(0, bands, 1, [&](int band, int) {
+        if (band == 0) {
+            std::unique_lock hold(lock);
+            started.wait_for(hold, std::chrono::seconds(10), [&] { return workerStarted; });
+        } else {
+            const std::lock_guard hold(lock);
+            workerStarted = true;
+            started.notify_all();
+        }
+        const double seconds = PowSeconds();
+        const std::lock_guard hold(lock);
+        slowest = std::max(slowest, seconds);
+    });
+    return slowest;
+}
+
+// The child of BM_PowAfterTheFirstPaint: prints the seconds of the calls before the toolkit starts,
+// on this thread and on the slowest band of RunBands, then, once the toolkit has started and a
+// window has painted (its drawing leaves the upper halves of the vector registers in use), in a
+// handler of the message loop, on the slowest band of RunBands called from it and on a thread it
+// starts; and whether the paint left the upper halves in use (1 in use, 0 clear) and whether they
+// were in use in the handler (1, 0; -1 unknown).
+int PowAfterTheFirstPaint(int argc, char** argv) {
     PowSeconds();  // the first calls warm the library and the processor up
     const double before = PowSeconds();
+    const double beforeOnBands = PowSecondsOnEveryBand();
     const plat::TToolkitScope toolkit(argc, argv);
-    const std::optional<bool> inUse = plat::UpperVectorStateInUse();
-    const double after = PowSeconds();
-    double later = 0;
-    std::thread([&] { later = PowSeconds(); }).join();
-    std::printf("%.6f %.6f %.6f %d\n", before, after, later, inUse ? int(*inUse) : -1);
+    const PaintedWindow window;
+    double inHandler = 0, onBands = 0, later = 0;
+    std::optional<bool> inUse;
+    QTimer::singleShot(0, [&] {
+        inUse = plat::UpperVectorStateInUse();
+        inHandler = PowSeconds();
+        onBands = PowSecondsOnEveryBand();
+        std::thread([&] { later = PowSeconds(); }).join();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    std::printf("%.6f %.6f %.6f %.6f %.6f %d %d\n", before, beforeOnBands, inHandler, onBands, later,
+                int(window.PaintLeftStateInUse()), inUse ? int(*inUse) : -1);
     return 0;
 }
 
-// Scalar code before and after the toolkit starts, in fresh processes on the X server as the
-// program runs: ratio_after_before and ratio_later_thread_before near 1 show that starting the
-// toolkit leaves nothing behind that slows it (on a machine where making the application leaves
-// the upper halves of the vector registers in use, they were 11 before the program cleared them).
-void BM_PowAroundToolkitStart(benchmark::State& state) {
+// Scalar code before the toolkit starts and after the first window has painted, in fresh processes
+// on the X server as the program runs: ratio_handler_before (in a handler of the message loop),
+// ratio_bands_before (the slowest band of RunBands called from it, beside the slowest band before the
+// toolkit: the bands share the processors alike) and ratio_later_thread_before (a thread started from
+// the handler), goal at most 1.2 each. paint_left_in_use 1 shows that the paint did leave the
+// upper halves in use, so that the ratios show the program's clearing (on an Intel Xeon with AVX-512,
+// where the program cleared them only as its threads started, they were 10.9, 6.6 and 12.2).
+void BM_PowAfterTheFirstPaint(benchmark::State& state) {
     const XServer server;
     if (server.Display().empty()) {
         state.SkipWithError("Xvfb did not start (package xvfb)");
         return;
     }
     const fs::path out = bench::WorkFolder(nullptr, "orvelle-startupbench") / "pow.txt";
-    std::vector<double> before, after, later;
-    int inUse = -1;
+    std::vector<double> before, beforeOnBands, inHandler, onBands, later;
+    int paintLeftInUse = -1, inUse = -1;
     for (auto _ : state) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const pid_t pid =
-            Spawn({SelfPath(), "--pow-around-toolkit"}, EnvironmentFor(server.Display()), &actions);
+            Spawn({SelfPath(), "--pow-after-the-first-paint"}, EnvironmentFor(server.Display()), &actions);
         posix_spawn_file_actions_destroy(&actions);
         int status = -1;
         if (pid <= 0 || waitpid(pid, &status, 0) != pid || status != 0) {
             state.SkipWithError("the measuring process failed");
             return;
         }
-        double t[3] = {};
-        std::ifstream(out) >> t[0] >> t[1] >> t[2] >> inUse;
+        double t[5] = {};
+        std::ifstream(out) >> t[0] >> t[1] >> t[2] >> t[3] >> t[4] >> paintLeftInUse >> inUse;
         before.push_back(t[0]);
-        after.push_back(t[1]);
-        later.push_back(t[2]);
-        state.SetIterationTime(t[1]);
+        beforeOnBands.push_back(t[1]);
+        inHandler.push_back(t[2]);
+        onBands.push_back(t[3]);
+        later.push_back(t[4]);
+        state.SetIterationTime(t[2]);
     }
     const auto ms = [](const std::vector<double>& s) {
         return bench::Summarize(s, bench::Pick::Median) * 1000;
     };
-    bench::SetPeerCounters(state, "before_ms", "ratio_after_before", ms(after), ms(before));
+    bench::SetPeerCounters(state, "before_ms", "ratio_handler_before", ms(inHandler), ms(before));
+    bench::SetPeerCounters(state, "slowest_band_before_ms", "ratio_bands_before", ms(onBands),
+                           ms(beforeOnBands));
     bench::SetPeerCounters(state, "before_ms", "ratio_later_thread_before", ms(later), ms(before));
-    state.counters["after_ms"] = ms(after);
+    state.counters["handler_ms"] = ms(inHandler);
+    state.counters["slowest_band_ms"] = ms(onBands);
     state.counters["later_thread_ms"] = ms(later);
+    state.counters["paint_left_in_use"] = paintLeftInUse;
     state.counters["upper_in_use"] = inUse;
-    state.SetLabel("Xvfb; 2,000,000 std::pow after / before the toolkit starts, fresh processes, medians");
+    state.SetLabel(
+        "Xvfb; 2,000,000 std::pow after a window painted / before the toolkit, fresh processes, medians");
 }
-BENCHMARK(BM_PowAroundToolkitStart)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PowAfterTheFirstPaint)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The peers and measuring processes this executable is run as.
 std::optional<int> OtherRun(int argc, char** argv) {
     if (argc < 2) return std::nullopt;
     if (std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
-    if (std::strcmp(argv[1], "--pow-around-toolkit") == 0) return PowAroundToolkit(argc, argv);
+    if (std::strcmp(argv[1], "--pow-after-the-first-paint") == 0) return PowAfterTheFirstPaint(argc, argv);
     return std::nullopt;
 }
 

@@ -543,6 +543,126 @@ const Case kTiffWorkCases[] = {
      PXIMAGE_FORMAT_TIF},
 };
 
+// ---- TIFF pages weighed by their picture, never by their bytes ----
+
+// Made once: sound pages that once were refused for packing tighter than a photo (a white A4 page at
+// 600 dpi in zstd strips of 64 rows, 4 KB; a white 4000 x 3000 page in deflated strips stored turned,
+// orientation 6; a 6000 x 4000 photo in one YCbCr JPEG strip), and a blank 16384 x 16384 grey page
+// in deflated strips of 64 rows stored turned (about 260 KB), which must open without a second picture.
+struct TiffPageInputs {
+    fs::path folder, a4, turned, jpeg, huge;
+    TiffPageInputs() {
+        folder = bench::WorkFolder(nullptr, "orvelle_hostile_tiff_pages");
+        a4 = folder / "a4_600dpi_zstd.tif";
+        turned = folder / "white_4000x3000_deflate_orientation6.tif";
+        jpeg = folder / "photo_6000x4000_jpeg_one_strip.tif";
+        huge = folder / "blank_16384x16384_deflate_orientation6.tif";
+        const fs::path plain = folder / "plain.tif";
+        const bool made =
+            bench::MakeOnce(a4, "/usr/bin/convert -size 4960x7016 xc:white -depth 8 -compress none " +
+                                    bench::Quoted(plain) + " && tiffcp -c zstd -r 64 " + bench::Quoted(plain) +
+                                    " " + bench::Quoted(a4)) &&
+            bench::MakeOnce(turned, "/usr/bin/convert -size 4000x3000 xc:white -depth 8 -compress zip " +
+                                        bench::Quoted(turned) + " && tiffset -s 274 6 " + bench::Quoted(turned)) &&
+            bench::MakeOnce(jpeg, bench::PhotoCommand("rose:", "0.4", "-depth 8 -compress none", plain) +
+                                      " && tiffcp -c jpeg:90 -r 4000 " + bench::Quoted(plain) + " " +
+                                      bench::Quoted(jpeg)) &&
+            bench::MakeOnce(huge, BlankTurnedGreyCommand(huge));
+        fs::remove(plain);
+        if (!made) std::fprintf(stderr, "could not make the TIFF pages in %s\n", folder.c_str());
+    }
+
+    // 16384 x 16384 black grey, 256 strips of 64 rows each deflated apart, orientation 6.
+    static std::string BlankTurnedGreyCommand(const fs::path& out) {
+        return "/usr/bin/python3 -c \""
+               "import struct, zlib\n"
+               "side, rows = 16384, 64\n"
+               "strip = zlib.compress(bytes(side * rows), 9)\n"
+               "n = side // rows\n"
+               "arrays = 8 + n * len(strip)\n"
+               "entries = [(256, 4, 1, side), (257, 4, 1, side), (258, 3, 1, 8), (259, 3, 1, 8), (262, 3, 1, 1),\n"
+               "           (273, 4, n, arrays), (274, 3, 1, 6), (277, 3, 1, 1), (278, 4, 1, rows),\n"
+               "           (279, 4, n, arrays + 4 * n)]\n"
+               "out = struct.pack('<2sHI', b'II', 42, arrays + 8 * n) + strip * n\n"
+               "out += struct.pack('<%dI' % n, *[8 + i * len(strip) for i in range(n)])\n"
+               "out += struct.pack('<%dI' % n, *[len(strip)] * n) + struct.pack('<H', len(entries))\n"
+               "for tag, kind, count, value in entries:\n"
+               "    out += struct.pack('<HHIHH', tag, kind, count, value, 0) if kind == 3 and count == 1 else "
+               "struct.pack('<HHII', tag, kind, count, value)\n"
+               "open('" +
+               out.string() + "', 'wb').write(out + struct.pack('<I', 0))\"";
+    }
+};
+
+const TiffPageInputs& TheTiffPages() {
+    static const TiffPageInputs inputs;
+    return inputs;
+}
+
+const Case kTiffPageCases[] = {
+    {"TIF_sound_a4_600dpi_zstd_4KB", "open", [] { return TheTiffPages().a4; }, PXIMAGE_FORMAT_TIF},
+    {"TIF_sound_a4_600dpi_zstd_4KB", "thumb", [] { return TheTiffPages().a4; }, PXIMAGE_FORMAT_TIF},
+    {"TIF_sound_4000x3000_deflate_orientation6", "open", [] { return TheTiffPages().turned; },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_sound_4000x3000_deflate_orientation6", "thumb", [] { return TheTiffPages().turned; },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_sound_6000x4000_jpeg_one_strip", "open", [] { return TheTiffPages().jpeg; }, PXIMAGE_FORMAT_TIF},
+    {"TIF_sound_6000x4000_jpeg_one_strip", "thumb", [] { return TheTiffPages().jpeg; }, PXIMAGE_FORMAT_TIF},
+    {"TIF_deflate_16384x16384_orientation6", "open", [] { return TheTiffPages().huge; }, PXIMAGE_FORMAT_TIF},
+    {"TIF_deflate_16384x16384_orientation6", "thumb", [] { return TheTiffPages().huge; }, PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_4samples_9400x9400_4KB", "open", [] { return CostlyTiff("g4_4samples_9400.tif"); },
+     PXIMAGE_FORMAT_TIF},
+    {"TIF_g4_4samples_9400x9400_4KB", "thumb", [] { return CostlyTiff("g4_4samples_9400.tif"); },
+     PXIMAGE_FORMAT_TIF},
+};
+
+// A sound page opened beside libtiff's own tool, tiff2rgba, reading the same file whole into its
+// RGBA raster (and writing it out uncompressed): processor time and peak memory of each.
+void BM_OpenBesideTiff2rgba(benchmark::State& state, fs::path (*file)()) {
+    const fs::path page = file(), out = TheTiffPages().folder / "tiff2rgba.tif";
+    std::string error;
+    bool ok = false;
+    double ours = 0;
+    for (auto _ : state) {
+        const double start = bench::OwnCpuSeconds();
+        ok = Open(page.string(), PXIMAGE_FORMAT_TIF, error);
+        ours = bench::OwnCpuSeconds() - start;
+        state.SetIterationTime(ours);
+    }
+    const bench::Command tiff2rgba = {"tiff2rgba", "-c", "none", page.string(), out.string()};
+    const bench::Times peer = bench::PeerTimes(tiff2rgba, 3, bench::Pick::Median);
+    // Its peak as GNU time reports it: the rusage of a process this one starts would count this
+    // process's own pages, which it had until it started the program.
+    const fs::path peak = TheTiffPages().folder / "tiff2rgba_peak.txt";
+    bench::Command timed = {"/usr/bin/time", "-f", "%M", "-o", peak.string()};
+    timed.insert(timed.end(), tiff2rgba.begin(), tiff2rgba.end());
+    double peerKib = -1024;
+    if (!bench::TimesOf(timed).Failed()) std::ifstream(peak) >> peerKib;
+    fs::remove(out);
+    bench::SetPeerCounters(state, "tiff2rgba_ms", "ours_per_tiff2rgba", ours * 1000,
+                           peer.Failed() ? -1 : peer.cpu * 1000);
+    state.counters["refused"] = ok ? 0 : 1;
+    state.counters["peak_MiB"] = PeakMiB("open", page.string(), PXIMAGE_FORMAT_TIF);
+    state.counters["tiff2rgba_peak_MiB"] = peerKib / 1024.0;
+    if (!error.empty()) state.SetLabel(error);
+}
+
+void RegisterTiffPageCases() {
+    for (const Case& c : kTiffPageCases) RegisterCase(c);
+    const std::pair<const char*, fs::path (*)()> beside[] = {
+        {"TIF_sound_a4_600dpi_zstd_4KB", [] { return TheTiffPages().a4; }},
+        {"TIF_sound_4000x3000_deflate_orientation6", [] { return TheTiffPages().turned; }},
+        {"TIF_sound_6000x4000_jpeg_one_strip", [] { return TheTiffPages().jpeg; }},
+        {"TIF_normal_3000x2000_lzw", [] { return TheInputs().tiff; }},
+    };
+    for (const auto& [name, file] : beside)
+        benchmark::RegisterBenchmark((std::string("BM_open_vs_tiff2rgba/") + name).c_str(), BM_OpenBesideTiff2rgba,
+                                     file)
+            ->Iterations(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+}
+
 void RegisterTiffWorkCases() {
     for (const Case& c : kTiffWorkCases) RegisterCase(c);
 }
@@ -552,6 +672,7 @@ void RegisterCases() {
     for (const Case& c : kJpegCases) RegisterCase(c);
     for (const Case& c : kTextCases) RegisterCase(c);
     RegisterTiffWorkCases();
+    RegisterTiffPageCases();
     for (const Case& c : kCodecRowCases) RegisterCase(c);
     for (const Case& c : kMetafileCases) RegisterCase(c);
 }

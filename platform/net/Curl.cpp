@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <stop_token>
+#include <system_error>
+#include <thread>
 
 #include "platform/Exception.h"
 #include "platform/SharedLibrary.h"
@@ -69,6 +74,33 @@ void SetUpGlobalState(const CurlFunctions& functions) {
     GlobalStateUp() = true;
 }
 
+// The loading thread's pause before it loads: the window that asked for it is mapped and painted
+// meanwhile, without a second thread mapping thirty libraries beside it, and no user picks photos and
+// sends them sooner. A transfer that comes first loads the library itself.
+constexpr std::chrono::milliseconds kLoadingPause{500};
+
+// The thread that loads libcurl; none where no thread can be had (the first transfer loads it). A
+// program that ends during the pause does not load it.
+std::jthread StartLoading() {
+    try {
+        return std::jthread([](const std::stop_token& stop) {
+            std::mutex lock;
+            std::condition_variable_any never;
+            std::unique_lock hold(lock);
+            never.wait_for(hold, stop, kLoadingPause, [] { return false; });
+            if (stop.stop_requested()) return;
+            try {
+                const CurlLibrary user;
+                (void)Curl();
+            } catch (const std::exception&) {
+                // The first transfer tries again and reports it.
+            }
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 CurlLibrary::CurlLibrary() {
@@ -82,6 +114,14 @@ CurlLibrary::~CurlLibrary() {
     if (--Users() != 0 || !GlobalStateUp()) return;
     LoadedFunctions().load()->global_cleanup();
     GlobalStateUp() = false;
+}
+
+void LoadCurlMeanwhile() {
+    // What the loading thread uses is made before it, so that it outlives the thread, which is
+    // joined when the program's statics go.
+    (void)UsersLock();
+    (void)LoadedFunctions();
+    static const std::jthread loading = StartLoading();
 }
 
 int CurlLibraryUsers() {

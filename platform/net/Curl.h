@@ -17,6 +17,13 @@ class CurlLibrary {
     CurlLibrary& operator=(const CurlLibrary&) = delete;
 };
 
+// Loads libcurl and sets up its global state on a thread of its own, half a second from now, and
+// returns at once: the first transfer then finds it ready, instead of loading it and the thirty-odd
+// libraries it brings inside the user's first order. A transfer that starts meanwhile waits for the
+// same load, or loads it itself before the thread does; never twice. Called once the main window is
+// shown; later calls do nothing. The thread ends with the load and is joined when the program ends.
+void LoadCurlMeanwhile();
+
 // How many CurlLibrary objects live (for tests).
 int CurlLibraryUsers();
 // Whether a transfer has loaded libcurl into this process (for tests).

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/TempPath.h"
+#include "MainWindowTestHost.h"
+#include "support/FrameClose.h"
 #include "support/ReadAll.h"
+#include "support/TempPath.h"
 
 namespace fs = std::filesystem;
 
@@ -100,4 +102,26 @@ TEST(InfoWindow, APipeIsNeitherReadAsAPhotoNorWrittenAsAComment) {
     EXPECT_FALSE(WriteCommentFile(photo, "nowy"));
     EXPECT_TRUE(fs::is_fifo(photo + ".txt"));
     fs::remove_all(folder);
+}
+
+class InfoWindowOfTheMainWindow : public mainwindowtest::MainWindowTest {};
+
+// Closing the information window through its frame, a new comment typed, is Cancel: the photo keeps
+// its comment and no comment file is written.
+TEST_F(InfoWindowOfTheMainWindow, ClosingItThroughItsFrameKeepsTheComment) {
+    mainwindowtest::WritePhoto(Folder / "a.jpg", 60, 40);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    Thumb("a.jpg")->SetDescription("stary");
+    mainwindowtest::WhenShown(InfoWnd, [] {
+        EXPECT_EQ(InfoWnd->MComment->Text(), "stary");
+        InfoWnd->MComment->SetText("nowy");
+        testsupport::CloseThroughFrame(*InfoWnd);
+    });
+    Window->IPhotoInfoClick(nullptr);
+    EXPECT_EQ(InfoWnd->ModalResult(), plat::mrCancel);
+    EXPECT_FALSE(InfoWnd->Visible());
+    EXPECT_EQ(Thumb("a.jpg")->Description, "stary");
+    EXPECT_FALSE(fs::exists(Folder / "a.jpg.txt"));
+    EXPECT_TRUE(InfoWnd->OnClose);  // FormClose is the window's close handler
 }

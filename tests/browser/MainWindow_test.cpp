@@ -33,6 +33,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
+#include "platform/net/Curl.h"
 #include "shell/BrowseFoldersForm.h"
 #include "support/ReadAll.h"
 #include "support/Render.h"
@@ -90,6 +91,15 @@ TEST(MainWindow, ClosingWritesTheSettingsFile) {
               "[GENERAL]\nInitialPhotoDir=/home/ola/Zdjęcia/"
               "\nLogin=ola\nPassword=zażółć\nLastUpdate=KTW204ZEN77\n");
     std::remove(iniFile.c_str());
+}
+
+// The network library is loaded on its own thread once the window shows, before any order needs it.
+TEST(MainWindow, ShowingItLoadsTheNetworkLibrary) {
+    ASSERT_FALSE(plat::CurlLoaded());  // a process of its own, where no transfer has run
+    TMainWnd window(nullptr);
+    window.Show();
+    EXPECT_TRUE(testsupport::WaitFor(plat::CurlLoaded));
+    window.Close();
 }
 
 TEST_F(MainWindowTest, CountAndPhotoLabelsInThePolishLocale) {

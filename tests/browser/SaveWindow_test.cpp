@@ -1,4 +1,4 @@
-// The save window's file-name rules.
+// The save window's file-name rules, and its closing.
 #include "browser/SaveWindow.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "MainWindowTestHost.h"
 #include "image/PxImage.h"
-#include "support/TempPath.h"
+#include "support/FrameClose.h"
 #include "support/ReadAll.h"
+#include "support/TempPath.h"
 
 TEST(SaveWindow, JpegDataGetsAJpegExtension) {
     const std::pair<const char*, const char*> cases[] = {
@@ -68,4 +70,27 @@ TEST(SaveWindow, FailedSaveLeavesTheOriginalUntouched) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
     EXPECT_EQ(entries, 2u);
     std::filesystem::remove_all(folder);
+}
+
+class SaveWindowOfTheMainWindow : public mainwindowtest::MainWindowTest {};
+
+// Closing the save window through its frame, a name typed, is Cancel: nothing is written and the
+// photo stays edited.
+TEST_F(SaveWindowOfTheMainWindow, ClosingItThroughItsFrameSavesNothing) {
+    mainwindowtest::WritePhoto(Folder / "a.jpg", 60, 40);
+    OpenFolder();
+    OpenPhoto("a.jpg");
+    const std::string original = ReadAll(Folder / "a.jpg");
+    Window->IGrayClick(nullptr);
+    mainwindowtest::WhenShown(SaveWnd, [] {
+        SaveWnd->EFile->SetText("b.jpg");
+        testsupport::CloseThroughFrame(*SaveWnd);
+    });
+    EXPECT_FALSE(Window->SavePhoto());
+    EXPECT_EQ(SaveWnd->ModalResult(), plat::mrCancel);
+    EXPECT_FALSE(SaveWnd->Visible());
+    EXPECT_FALSE(std::filesystem::exists(Folder / "b.jpg"));
+    EXPECT_EQ(ReadAll(Folder / "a.jpg"), original);
+    EXPECT_TRUE(Window->Changed());
+    EXPECT_TRUE(SaveWnd->OnClose);  // FormClose is the window's close handler
 }

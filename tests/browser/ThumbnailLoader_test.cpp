@@ -333,3 +333,23 @@ TEST(ThumbnailLoader, WorkersStartWithTheUpperVectorHalvesClear) {
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(loader.Take(generation, i));
     EXPECT_EQ(inUse, (std::vector<std::optional<bool>>(2, false)));
 }
+
+// Every job starts clean, after a window has painted and though the worker's previous job drew with
+// the toolkit.
+TEST(ThumbnailLoader, EveryJobStartsWithTheUpperVectorHalvesClear) {
+    const PaintedWindow window;
+    if (!window.PaintLeftStateInUse())
+        GTEST_SKIP() << "painting leaves the state clear here, or the processor cannot report it";
+    ThumbnailLoader loader(1);
+    std::vector<std::optional<bool>> inUse;
+    loader.PictureMadeForTest = [&](const ThumbJob&) {
+        inUse.push_back(plat::UpperVectorStateInUse());
+        FillAPicture();
+    };
+    const uint64_t generation = loader.NewGeneration();
+    // Files that are not there: nothing is decoded that could clear the state by chance.
+    loader.Submit(std::vector<ThumbJob>{{0, generation, Fixture("missing.jpg"), 68, 68},
+                                        {1, generation, Fixture("missing.jpg"), 68, 68}});
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(loader.Take(generation, i));
+    EXPECT_EQ(inUse, (std::vector<std::optional<bool>>(2, false)));
+}

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,18 +131,6 @@ TIFF* NewPage(const std::string& path, uint32_t width, uint32_t height, uint16_t
     return tif;
 }
 
-// One strip of white 8-bit grey rows, written by libtiff's own encoder; the directory may declare more
-// rows than are written.
-void WriteWhiteGrey(const std::string& path, uint16_t compression, uint32_t width, uint32_t rows,
-                    uint32_t declaredRows) {
-    TIFF* tif = NewPage(path, width, declaredRows, 8, 1, PHOTOMETRIC_MINISBLACK, compression);
-    ASSERT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, declaredRows);
-    std::vector<uint8_t> row(width, 0xFF);
-    for (uint32_t y = 0; y < rows; ++y) ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
-    TIFFClose(tif);
-}
-
 }  // namespace
 
 TEST(PxImageTIF, DecodesRealFilesLikeTheirReference) {
@@ -203,9 +192,9 @@ TEST(PxImageTIF, DecodesRealFilesLikeTheirReference) {
     }
 }
 
-// 8-bit RGB strips are read a row at a time by our own code, the other colour kinds by libtiff's RGBA
-// reader: both give the same picture, alpha multiplied into the colours when the file keeps them
-// apart, as they are when it says they are premultiplied.
+// RGB strips and tiles (and YCbCr JPEG, which libjpeg makes RGB) are read a row at a time by our own
+// code, the other colour kinds by libtiff's RGBA reader: both give the same picture, alpha multiplied
+// into the colours when the file keeps them apart, as they are when it says they are premultiplied.
 namespace {
 
 // The picture libtiff's own RGBA reader makes of the file, pixel for pixel (alpha too, where the
@@ -235,7 +224,8 @@ namespace {
 
 TEST(PxImageTIF, RgbRowsMatchLibtiffsRgbaReader) {
     for (const char* name :
-         {"rose.tif", "rose_zstd.tif", "rose_alpha.tif", "rose_alpha_premultiplied.tif", "cmyk.tif"}) {
+         {"rose.tif", "rose_zstd.tif", "rose_tiles.tif", "rose_jpeg.tif", "rose_jpeg_tiles.tif",
+          "rose_alpha.tif", "rose_alpha_premultiplied.tif", "cmyk.tif"}) {
         SCOPED_TRACE(name);
         PxImage img;
         ASSERT_TRUE(img.Load(Tif(name), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
@@ -346,6 +336,98 @@ TEST(PxImageTIF, BandsOfTheRgbaReaderMeetInEveryOrientation) {
     }
 }
 
+namespace {
+
+struct TurnedPage {
+    const char* name;
+    uint16_t bits, samples, photometric, compression;
+    uint32_t width, height, tile;  // tile: the side of square tiles, 0 for strips of 37 rows
+};
+
+// A page of random samples (16-bit grey ones made dimmer row by row, so that rows are levelled
+// differently), written by libtiff with the orientation given; the last of two, four or five samples
+// is alpha.
+void WriteTurnedPage(const std::string& path, const TurnedPage& c, uint16_t orientation) {
+    TIFF* tif = NewPage(path, c.width, c.height, c.bits, c.samples, c.photometric, c.compression);
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, int(orientation));
+    if (c.samples == 2 || c.samples == 4 || c.samples == 5) {
+        const uint16_t kinds[] = {EXTRASAMPLE_ASSOCALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, kinds);
+    }
+    if (c.compression == COMPRESSION_JPEG) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    std::mt19937 random(c.width * 7 + c.bits);
+    const size_t line = (size_t{c.bits} * c.samples * c.width + 7) / 8;
+    const auto fill = [&](uint8_t* row, size_t bytes, uint32_t y) {
+        for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(random());
+        if (c.bits == 16)
+            for (size_t i = 1; i < bytes; i += 2) row[i] = static_cast<uint8_t>(row[i] >> (y % 8));
+        if (c.compression == COMPRESSION_JPEG)  // smooth enough for JPEG to keep it
+            for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(i / 3 + y);
+    };
+    if (c.tile == 0) {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, c.compression == COMPRESSION_JPEG ? 32 : 37);
+        std::vector<uint8_t> row(line);
+        for (uint32_t y = 0; y < c.height; ++y) {
+            fill(row.data(), line, y);
+            ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+        }
+    } else {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, c.tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, c.tile);
+        const auto tileRow = static_cast<size_t>(TIFFTileRowSize64(tif));
+        std::vector<uint8_t> tile(tileRow * c.tile);
+        for (uint32_t ty = 0; ty < c.height; ty += c.tile)
+            for (uint32_t tx = 0; tx < c.width; tx += c.tile) {
+                for (uint32_t y = 0; y < c.tile; ++y) fill(tile.data() + y * tileRow, tileRow, ty + y);
+                ASSERT_GT(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
+            }
+    }
+    TIFFClose(tif);
+}
+
+}  // namespace
+
+// A page stored turned a quarter is turned into its place a block of rows (or a tile) at a time, as
+// it is read: the picture is the one the upright page gives turned whole (and mirrored for
+// orientation 7), at every depth and layout, over the edges between blocks (of about 4 MB) and tiles.
+TEST(PxImageTIF, PagesTurnedAsTheyAreReadMatchTheWholeTurn) {
+    const TurnedPage cases[] = {
+        {"1-bit, four blocks", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 8001, 14000, 0},
+        {"1-bit with alpha", 1, 2, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 131, 70, 0},
+        {"4-bit", 4, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 131, 70, 0},
+        {"8-bit", 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 131, 70, 0},
+        {"8-bit with alpha", 8, 2, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 131, 70, 0},
+        {"16-bit grey, rows levelled apart", 16, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 131, 70, 0},
+        {"three 1-bit samples", 1, 3, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 131, 70, 0},
+        {"Lab", 8, 3, PHOTOMETRIC_CIELAB, COMPRESSION_NONE, 131, 70, 0},
+        {"RGB with alpha, three blocks", 8, 4, PHOTOMETRIC_RGB, COMPRESSION_NONE, 1001, 3500, 0},
+        {"YCbCr JPEG", 8, 3, PHOTOMETRIC_YCBCR, COMPRESSION_JPEG, 131, 70, 0},
+        {"1-bit tiles", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 131, 70, 32},
+        {"8-bit tiles with alpha", 8, 2, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 131, 70, 48},
+        {"RGB tiles", 8, 3, PHOTOMETRIC_RGB, COMPRESSION_NONE, 131, 70, 16},
+        {"CMYK and alpha (libtiff's RGBA reader)", 8, 5, PHOTOMETRIC_SEPARATED, COMPRESSION_NONE, 131, 70, 0},
+    };
+    const std::string path = TempPath("pxtif_turned.tif");
+    for (const TurnedPage& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTurnedPage(path, c, ORIENTATION_TOPLEFT);
+        PxImage upright;
+        ASSERT_TRUE(upright.Load(path, PXIMAGE_FORMAT_TIF)) << upright.GetLastErrorText();
+        for (const uint16_t orientation : {ORIENTATION_RIGHTTOP, ORIENTATION_RIGHTBOT}) {
+            SCOPED_TRACE(orientation);
+            WriteTurnedPage(path, c, orientation);
+            PxImage turned, expected(upright);
+            ASSERT_TRUE(turned.Load(path, PXIMAGE_FORMAT_TIF)) << turned.GetLastErrorText();
+            ASSERT_TRUE(orientation == ORIENTATION_RIGHTTOP
+                            ? expected.RotateRight()
+                            : expected.RotateLeft() && expected.MirrorLeftRight());
+            EXPECT_TRUE(imagetest::SameBytes(turned, expected));
+        }
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(PxImageTIF, GreyAndBilevelPalettes) {
     struct Case {
         std::string file;
@@ -448,7 +530,8 @@ TEST(PxImageTIF, HostileFilesFailCleanly) {
         {"33 bits", TinyTiff(4, 4, 33, 1, 1, std::vector<uint8_t>(80, 1)), "Corrupted TIFF file!"},
         {"1000 samples", TinyTiff(4, 4, 8, 1000, 8, std::vector<uint8_t>(16000, 1)), "Corrupted TIFF file!"},
         // Sound, but of a kind libtiff's RGBA reader does not convert: RGB of 32-bit samples.
-        {"32-bit RGB", TinyTiff(4, 4, 32, 3, 2, std::vector<uint8_t>(192, 1)), "TIFF colour layout not supported"},
+        {"32-bit RGB", TinyTiff(4, 4, 32, 3, 2, std::vector<uint8_t>(192, 1)),
+         "TIFF colour layout not supported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,133 +541,220 @@ TEST(PxImageTIF, HostileFilesFailCleanly) {
     }
 }
 
-// A picture is weighed against the bytes its strips hold in the file before anything is made for it,
-// and a page of which no row decodes is refused instead of opening blank.
+// A page of which no row decodes is refused instead of opening blank, and the image it was decoded
+// into keeps what it held.
 namespace {
 
-constexpr const char* kTooSmall = "TIFF file too small for the picture it declares";
+constexpr const char* kTooMuchBeside = "TIFF page needs too much memory beside its picture";
 
 struct Refusal {
     std::string file;
     const char* lastError;
 };
 
-// Each file is refused with its reason, and the image it was decoded into keeps what it held.
 void ExpectRefused(const std::vector<Refusal>& refusals) {
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.file);
         PxImage img(3, 3, 24, PXIMAGE_FORMAT_TIF);
         img.SetPixelColor(1, 1, RGBQUAD{9, 8, 7, 0});
-        EXPECT_FALSE(DecodeBytes(img, ReadBytes(Tif(r.file))));
+        EXPECT_FALSE(img.Load(r.file, PXIMAGE_FORMAT_TIF));
         EXPECT_STREQ(img.GetLastErrorText(), r.lastError);
         EXPECT_EQ(img.GetWidth(), 3);
         EXPECT_EQ(img.GetPixelColor(1, 1, false), (RGBQUAD{9, 8, 7, 0}));
     }
 }
 
+// Every pixel of the image has the colour.
+::testing::AssertionResult AllOneColour(const PxImage& img, RGBQUAD colour) {
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetPixelColor(x, y, false) != colour)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") differs";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
-TEST(PxImageTIF, PicturesTheirStripsCannotHoldAreRefused) {
+TEST(PxImageTIF, PagesOfWhichNoRowDecodesAreRefused) {
     ExpectRefused({
-        {"hostile/g4_huge.tif", kTooSmall},  // 65535 x 32000, 1 bit: 100 bytes of G4
-        // The sound blank fax page below, but of a kind whose 1-bit samples make a byte a pixel.
-        {"hostile/g4_blank_wide_unknown_kind.tif", kTooSmall},
-        {"hostile/grey_huge.tif", kTooSmall},                // 9000 x 9000 grey: 100 bytes uncompressed
-        {"hostile/rgb_huge.tif", kTooSmall},                 // 7900 x 7900 RGB: 100 bytes of deflate
-        {"hostile/g4_no_row.tif", "Corrupted TIFF file!"},   // 64 x 64, but the G4 data is no G4
-        {"hostile/lzw_no_row.tif", "Corrupted TIFF file!"},  // 64 x 64, but the LZW data is no LZW
-        // 70 x 46000 uncompressed: 4600 strips that all share one 700-byte strip
-        {"hostile/shared_strips.tif", kTooSmall},
-        // Sound blank pictures of one strip, squeezed further than their decoders unpack in time.
-        {"hostile/grey_white_zstd.tif", kTooSmall},  // 15000 x 15000 grey in 7 KB
-        {"hostile/grey_white_lzma.tif", kTooSmall},  // 15000 x 15000 grey in 33 KB
-        {"hostile/rgb_white_zstd.tif", kTooSmall},   // 8000 x 8000 RGB in 6 KB
-        {"hostile/rgb_white_lzma.tif", kTooSmall},   // 8000 x 8000 RGB in 28 KB
+        // 65535 x 32000 at 1 bit, 9000 x 9000 grey and 7900 x 7900 RGB, each with a strip of 100 zero
+        // bytes that decodes to nothing.
+        {Tif("hostile/g4_huge.tif"), "Corrupted TIFF file!"},
+        {Tif("hostile/grey_huge.tif"), "Corrupted TIFF file!"},
+        {Tif("hostile/rgb_huge.tif"), "Corrupted TIFF file!"},
+        {Tif("hostile/g4_no_row.tif"), "Corrupted TIFF file!"},   // 64 x 64, but the G4 data is no G4
+        {Tif("hostile/lzw_no_row.tif"), "Corrupted TIFF file!"},  // 64 x 64, but the LZW data is no LZW
     });
-    // A sound blank fax page is as compact as a byte per 65535 pixels, and still opens, all white.
-    PxImage page;
-    ASSERT_TRUE(page.Load(Tif("hostile/g4_blank_wide.tif"), PXIMAGE_FORMAT_TIF)) << page.GetLastErrorText();
-    EXPECT_EQ(page.GetWidth(), 65535);
-    EXPECT_EQ(page.GetHeight(), 4000);
-    for (const auto& [x, y] : {std::pair{0, 0}, {65534, 3999}, {30000, 2000}})
-        EXPECT_EQ(page.GetPixelColor(x, y, false), (RGBQUAD{255, 255, 255, 0}));
 }
 
-// A compression is trusted to expand its bytes only as far as it can: PackBits 64 times (a run of 128
-// bytes in two), LZW about 1366 times (its table fills and is cleared). A PackBits strip said to hold
-// 500 times its bytes is refused; a blank LZW page, as compact as LZW gets, opens.
-TEST(PxImageTIF, EachCompressionExpandsOnlyAsFarAsItCan) {
-    const std::string path = TempPath("pxtif_expansion.tif");
-    WriteWhiteGrey(path, COMPRESSION_PACKBITS, 1000, 1000, 8000);
-    PxImage packbits;
-    EXPECT_FALSE(packbits.Load(path, PXIMAGE_FORMAT_TIF));
-    EXPECT_STREQ(packbits.GetLastErrorText(), kTooSmall);
-    WriteWhiteGrey(path, COMPRESSION_LZW, 4000, 4000, 4000);
-    ASSERT_GT(uint64_t{4000} * 4000 / std::filesystem::file_size(path), 1032u);  // beyond deflate's bound
-    PxImage lzw;
-    ASSERT_TRUE(lzw.Load(path, PXIMAGE_FORMAT_TIF)) << lzw.GetLastErrorText();
-    EXPECT_EQ(lzw.GetPixelIndex(3999, 0), 255);
-    std::filesystem::remove(path);
+// A page is never weighed against its bytes: a blank page, a scan or a chart packs far tighter than a
+// photo, and opens whole however few bytes it takes. Made by ImageMagick and tiffcp as a user would;
+// each was refused when pictures were weighed against their bytes.
+TEST(PxImageTIF, SoundPagesOpenHowFewBytesSoEverTheyTake) {
+    const std::string source = TempPath("pxtif_sound_source.tif"), page = TempPath("pxtif_sound.tif");
+    const std::string rgba = TempPath("pxtif_sound_rgba.tif");
+    // A white A4 page at 600 dpi in zstd strips of 64 rows: 3 or 4 KB.
+    RunCommand("/usr/bin/convert -size 4960x7016 xc:white -depth 8 -compress none '" + source +
+               "' && tiffcp -c zstd -r 64 '" + source + "' '" + page + "'");
+    ASSERT_LT(std::filesystem::file_size(page), 8000u);
+    PxImage a4;
+    ASSERT_TRUE(a4.Load(page, PXIMAGE_FORMAT_TIF)) << a4.GetLastErrorText();
+    EXPECT_EQ(a4.GetWidth(), 4960);
+    EXPECT_EQ(a4.GetHeight(), 7016);
+    EXPECT_TRUE(AllOneColour(a4, RGBQUAD{255, 255, 255, 0}));
+    // A white 4000 x 3000 page in deflated strips, stored turned (orientation 6): it opens upright.
+    RunCommand("/usr/bin/convert -size 4000x3000 xc:white -depth 8 -compress zip '" + page +
+               "' && tiffset -s 274 6 '" + page + "'");
+    PxImage turned;
+    ASSERT_TRUE(turned.Load(page, PXIMAGE_FORMAT_TIF)) << turned.GetLastErrorText();
+    EXPECT_EQ(turned.GetWidth(), 3000);
+    EXPECT_EQ(turned.GetHeight(), 4000);
+    EXPECT_TRUE(AllOneColour(turned, RGBQUAD{255, 255, 255, 0}));
+    // A 6000 x 4000 photo in one YCbCr JPEG strip: libjpeg gives it a few rows at a time, and it
+    // comes out as tiff2rgba makes it.
+    RunCommand("/usr/bin/convert rose: -resize 6000x4000! -depth 8 -compress none '" + source +
+               "' && tiffcp -c jpeg:90 -r 4000 '" + source + "' '" + page + "' && tiff2rgba -c none '" +
+               page + "' '" + rgba + "'");
+    ASSERT_EQ(FieldOf<uint32_t>(page, TIFFTAG_ROWSPERSTRIP), 4000u);
+    PxImage photo;
+    ASSERT_TRUE(photo.Load(page, PXIMAGE_FORMAT_TIF)) << photo.GetLastErrorText();
+    EXPECT_EQ(photo.GetFormatOptions(PXIMAGE_FORMAT_TIF), uint32_t{COMPRESSION_JPEG});
+    EXPECT_TRUE(SameAsLibtiffsRgbaReader(photo, rgba));
+    for (const std::string& path : {source, page, rgba}) std::filesystem::remove(path);
 }
 
-// A strip or tile is decoded whole (by libtiff's RGBA reader, or into the tile reader's buffer): one
-// that decodes to more than a band of rows is refused before it is decoded, however many bytes it has,
-// even when the picture is narrow and its band of rows small.
-TEST(PxImageTIF, TilesLargerThanABandAreRefused) {
+// The same holds for the squeezed pages earlier readers refused: pictures of one strip packed by
+// zstd, strips that share their bytes, a blank fax page of a kind whose 1-bit samples make a byte a
+// pixel.
+TEST(PxImageTIF, SqueezedPagesOpenWhole) {
     struct Case {
-        const char* name;
-        uint16_t samples, photometric;
-        uint32_t width, side;
+        const char* file;
+        int width, height, bpp;
+        RGBQUAD colour;
     };
-    const Case cases[] = {{"grey", 1, PHOTOMETRIC_MINISBLACK, 64, 8208},
-                          {"RGB", 3, PHOTOMETRIC_RGB, 64, 4736}};
-    const std::string path = TempPath("pxtif_big_tile.tif");
+    const Case cases[] = {
+        {"hostile/grey_white_zstd.tif", 15000, 15000, 8, {255, 255, 255, 0}},  // 7 KB
+        {"hostile/rgb_white_zstd.tif", 8000, 8000, 24, {255, 255, 255, 0}},    // 6 KB
+        // 626 bytes; its kind has no colours of its own, so its palette stays black.
+        {"hostile/g4_blank_wide_unknown_kind.tif", 65535, 4000, 8, {0, 0, 0, 0}},
+        {"hostile/g4_blank_wide.tif", 65535, 4000, 1, {255, 255, 255, 0}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TIFF* tif = NewPage(path, c.width, c.side, 8, c.samples, c.photometric, COMPRESSION_ADOBE_DEFLATE);
-        ASSERT_NE(tif, nullptr);
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, c.side);
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, c.side);
-        TIFFSetField(tif, TIFFTAG_ZIPQUALITY, 1);
-        // Blocks of 16 x 16 pixels of one value each: enough bytes for the picture to be believed.
-        const size_t rowBytes = size_t{c.side} * c.samples;
-        std::vector<uint8_t> tile(rowBytes * c.side);
-        for (size_t i = 0; i < tile.size(); ++i) {
-            const size_t x = i % rowBytes / c.samples, y = i / rowBytes;
-            tile[i] = static_cast<uint8_t>(((x / 16) * 2654435761u ^ (y / 16) * 40503u) >> 11);
-        }
-        ASSERT_GT(tile.size(), size_t{64} << 20);
-        ASSERT_GT(TIFFWriteEncodedTile(tif, 0, tile.data(), tmsize_t(tile.size())), 0);
-        TIFFClose(tif);
+        SCOPED_TRACE(c.file);
         PxImage img;
-        EXPECT_FALSE(img.Load(path, PXIMAGE_FORMAT_TIF));
-        EXPECT_STREQ(img.GetLastErrorText(), "TIFF strip or tile too large to decode at once");
+        ASSERT_TRUE(img.Load(Tif(c.file), PXIMAGE_FORMAT_TIF)) << img.GetLastErrorText();
+        EXPECT_EQ(img.GetWidth(), c.width);
+        EXPECT_EQ(img.GetHeight(), c.height);
+        EXPECT_EQ(img.GetBpp(), c.bpp);
+        for (const auto& [x, y] : {std::pair{0, 0}, {c.width - 1, c.height - 1}, {c.width / 2, c.height / 3}})
+            EXPECT_EQ(img.GetPixelColor(x, y, false), c.colour) << x << "," << y;
     }
+    // 70 x 46000 in 4600 strips that all hold the same 700 bytes: each strip gives its ten rows.
+    PxImage shared;
+    ASSERT_TRUE(shared.Load(Tif("hostile/shared_strips.tif"), PXIMAGE_FORMAT_TIF))
+        << shared.GetLastErrorText();
+    for (int top : {0, 10, 45990})
+        for (int x = 0; x < 70; ++x) ASSERT_EQ(shared.GetPixelIndex(x, 45999 - top), x) << x << "," << top;
+}
+
+// What is made beside the picture is weighed with it. The alpha plane: a 1-bit page with a 1-bit
+// alpha sample whose alpha plane (a byte a pixel) fits the memory cap alone, but not with its
+// picture.
+TEST(PxImageTIF, AnAlphaPlaneIsWeighedWithItsPicture) {
+    const std::string path = TempPath("pxtif_alpha_weight.tif");
+    const uint32_t width = 16384, height = 15700;  // alpha 257 MB, picture 32 MB: 289 MB together
+    ASSERT_LE(uint64_t{width} * height, PXIMAGE_MAX_MEMORY);
+    ASSERT_GT(uint64_t{width} * height + uint64_t{width} / 8 * height, PXIMAGE_MAX_MEMORY);
+    TIFF* tif = NewPage(path, width, height, 1, 2, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE);
+    ASSERT_NE(tif, nullptr);
+    const uint16_t kinds[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, kinds);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 512);
+    std::vector<uint8_t> row(width / 4, 0xFF);
+    for (uint32_t y = 0; y < height; ++y) ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+    TIFFClose(tif);
+    ExpectRefused({{path, "PxImageTIF can't create image"}});
     std::filesystem::remove(path);
 }
 
-// What is made of a page after libtiff decodes it (its alpha plane, its samples as bytes, its colours,
-// the upright turn) is weighed with the picture, and JPEG strips by the scans libjpeg passes through:
-// files of a few kilobytes that would cost seconds and hundreds of megabytes are refused first.
-TEST(PxImageTIF, WorkAfterTheDecoderIsWeighedToo) {
+namespace {
+
+// A grey page in tiles of the given size, written by libtiff: blocks of 16 x 16 pixels of one value
+// each (so that it packs small), the value a function of the block; or all black.
+uint8_t TileValue(uint32_t x, uint32_t y) {
+    return static_cast<uint8_t>(((x / 16) * 2654435761u ^ (y / 16) * 40503u) >> 11);
+}
+
+void WriteTiledGrey(const std::string& path, uint32_t width, uint32_t height, uint32_t tileWidth,
+                    uint32_t tileLength, bool black) {
+    TIFF* tif = NewPage(path, width, height, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE);
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, tileWidth);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, tileLength);
+    TIFFSetField(tif, TIFFTAG_ZIPQUALITY, 1);
+    std::vector<uint8_t> tile(size_t{tileWidth} * tileLength);
+    for (uint32_t ty = 0; ty < height; ty += tileLength)
+        for (uint32_t tx = 0; tx < width; tx += tileWidth) {
+            for (size_t i = 0; i < tile.size() && !black; ++i)
+                tile[i] = TileValue(tx + i % tileWidth, ty + i / tileWidth);
+            ASSERT_GT(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
+        }
+    TIFFClose(tif);
+}
+
+}  // namespace
+
+// A tile is decoded whole, so a page's tiles are weighed with its picture: a page of one tile of
+// 67 MB opens, but tiles of 8 MB beside a picture at the memory cap are refused.
+TEST(PxImageTIF, TilesAreWeighedWithTheirPicture) {
+    const std::string path = TempPath("pxtif_tiles.tif");
+    WriteTiledGrey(path, 8208, 8208, 8208, 8208, false);
+    PxImage one;
+    ASSERT_TRUE(one.Load(path, PXIMAGE_FORMAT_TIF)) << one.GetLastErrorText();
+    for (const auto& [x, y] : {std::pair{0, 0}, {8207, 8207}, {4100, 17}})
+        EXPECT_EQ(one.GetPixelIndex(x, 8207 - y), TileValue(x, y)) << x << "," << y;
+    WriteTiledGrey(path, 16384, 16384, 16384, 512, true);
+    ExpectRefused({{path, kTooMuchBeside}});
+    std::filesystem::remove(path);
+}
+
+// JPEG strips are weighed by the passes libjpeg makes over their blocks, a stream decoded once for
+// every strip that points at it: 24 strips of 2048 x 2048 that all point at one progressive JPEG of
+// 99 scans ask 99 passes over every block of the picture. Counted once, the stream would pass.
+TEST(PxImageTIF, JpegStripsThatShareAStreamPayForEachStrip) {
+    ExpectRefused({{Tif("costly/jpeg_shared_strips_99scans.tif"),
+                    "TIFF JPEG strips ask more decoding than their picture needs"}});
+}
+
+// What is made of a page after libtiff decodes it (its alpha plane, its samples as bytes, its
+// colours, the upright turn) costs no more than its picture: a blank fax page stored turned, pages of
+// three and sixteen 1-bit samples, open; one of four, whose alpha plane with its picture passes the
+// memory cap, and fax pages whose alpha plane alone passes it, are refused.
+TEST(PxImageTIF, WorkAfterTheDecoderCostsNoMoreThanThePicture) {
     ExpectRefused({
         // 65535 x 32000 blank G4 with a 1-bit alpha sample: an alpha plane of 2 GB.
-        {"costly/g4_alpha_65535x32000.tif", "PxImageTIF can't create image"},
+        {Tif("costly/g4_alpha_65535x32000.tif"), "PxImageTIF can't create image"},
         // The same in LZW at 65535 x 8000: 524 MB of alpha plane from 97 KB.
-        {"costly/lzw_alpha_65535x8000.tif", "PxImageTIF can't create image"},
-        // A blank G4 page that opens upright in no time, but stored turned: a second picture to turn into.
-        {"costly/g4_orient6_65535x32000.tif", kTooSmall},
-        // 9400 x 9400 blank G4 of 3 or 16 1-bit samples: a byte a sample, then 24-bit colours.
-        {"costly/g4_3samples_9400.tif", kTooSmall},
-        {"costly/g4_16samples_9400.tif", kTooSmall},
-        // 24 strips of 2048 x 2048 that all point at one progressive JPEG of 99 scans.
-        {"costly/jpeg_shared_strips_99scans.tif", "TIFF file too small for the decoding its JPEG strips ask"},
+        {Tif("costly/lzw_alpha_65535x8000.tif"), "PxImageTIF can't create image"},
+        // 9400 x 9400 of four 1-bit samples: 265 MB of colours and 88 MB of alpha.
+        {Tif("costly/g4_4samples_9400.tif"), "PxImageTIF can't create image"},
     });
-    // Upright, the same blank page costs only its picture, and opens.
-    PxImage page;
-    ASSERT_TRUE(page.Load(Tif("costly/g4_blank_65535x32000.tif"), PXIMAGE_FORMAT_TIF))
-        << page.GetLastErrorText();
-    EXPECT_EQ(page.GetHeight(), 32000);
+    struct Case {
+        const char* file;
+        int width, height, bpp;
+    };
+    const Case cases[] = {{"costly/g4_blank_65535x32000.tif", 65535, 32000, 1},
+                          {"costly/g4_orient6_65535x32000.tif", 32000, 65535, 1},
+                          {"costly/g4_3samples_9400.tif", 9400, 9400, 24},
+                          {"costly/g4_16samples_9400.tif", 9400, 9400, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PxImage page;
+        ASSERT_TRUE(page.Load(Tif(c.file), PXIMAGE_FORMAT_TIF)) << page.GetLastErrorText();
+        EXPECT_EQ(page.GetWidth(), c.width);
+        EXPECT_EQ(page.GetHeight(), c.height);
+        EXPECT_EQ(page.GetBpp(), c.bpp);
+    }
 }
 
 // Two Lab colours that once fell on one slot of a colour cache, pixel after pixel over 4600 x 4600:
@@ -648,12 +818,14 @@ int AsByte(uint32_t v, uint32_t bits) {
 
 // Several samples of fewer than 8 bits share bytes: the rows hold exactly what the bits need, and
 // the decoder reads no further (the sanitizer build checks every byte). Every pixel's grey (dark at 0,
-// or light at 0 for min-is-white) and alpha is the file's sample; Lab colours are not checked here.
+// or light at 0 for min-is-white) and alpha is the file's sample, and the colour of three or more
+// samples is the one their first three, stretched to bytes, give as 8-bit L*a*b*.
 TEST(PxImageTIF, NarrowMultiSampleRowsStayInTheirBuffers) {
     struct Case {
         uint16_t bits, samples, photometric;
     };
-    const Case cases[] = {{1, 2, 1}, {2, 2, 1}, {4, 2, 0}, {1, 3, 8}, {4, 4, 8}, {12, 2, 1}, {16, 2, 1}};
+    const Case cases[] = {{1, 2, 1}, {2, 2, 1},  {4, 2, 0}, {1, 3, 8},  {3, 3, 8}, {4, 4, 8},
+                          {5, 3, 8}, {1, 16, 1}, {2, 5, 8}, {12, 2, 1}, {16, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits x " << c.samples);
         const uint32_t width = 67, height = 3;
@@ -679,6 +851,18 @@ TEST(PxImageTIF, NarrowMultiSampleRowsStayInTheirBuffers) {
                           c.photometric == 0 ? 255 - grey : grey)
                     << "grey at " << x << "," << top;
             }
+        if (c.samples < 3 || c.bits >= 8) continue;
+        std::vector<uint8_t> lab;
+        for (uint32_t top = 0; top < height; ++top)
+            for (uint32_t x = 0; x < width; ++x)
+                for (uint32_t k = 0; k < 3; ++k)
+                    lab.push_back(
+                        uint8_t(AsByte(SampleOf(&strip[top * line], x * c.samples + k, c.bits), c.bits)));
+        PxImage bytes;
+        ASSERT_TRUE(DecodeBytes(bytes, TinyTiff(width, height, 8, 3, PHOTOMETRIC_CIELAB, lab)));
+        for (int y = 0; y < int(height); ++y)
+            for (int x = 0; x < int(width); ++x)
+                ASSERT_EQ(img.GetPixelColor(x, y, false), bytes.GetPixelColor(x, y, false)) << x << "," << y;
     }
     // One bit of grey and one of alpha: the first pixel of 0b10'01'.. is white and transparent, the
     // second black and opaque.
@@ -701,6 +885,20 @@ TEST(PxImageTIF, UnpackSamplesTakesTheTopBits) {
     const uint8_t wide[] = {0x11, 0x22, 0x33, 0x44};  // one 32-bit sample in host (little-endian) order
     PxImageTIF::UnpackSamples(out, wide, 1, 32);
     EXPECT_EQ(out[0], 0x44);
+    // Samples of 1, 2 and 4 bits are widened a byte at a time, and the byte that ends the row in part
+    // gives only the samples the row has.
+    const uint8_t bytes[] = {0b1011'0010, 0b1110'0100};
+    const struct {
+        uint32_t bits, count;
+        std::vector<uint8_t> samples;
+    } narrow[] = {
+        {1, 11, {1, 0, 1, 1, 0, 0, 1, 0, 1, 1, 1}}, {2, 7, {2, 3, 0, 2, 3, 2, 1}}, {4, 3, {0xB, 0x2, 0xE}}};
+    for (const auto& n : narrow) {
+        std::vector<uint8_t> got(n.count + 1, 0xAA);
+        PxImageTIF::UnpackSamples(got.data(), bytes, n.count, n.bits);
+        EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.end() - 1), n.samples) << n.bits << " bits";
+        EXPECT_EQ(got.back(), 0xAA) << n.bits << " bits";
+    }
 }
 
 // ---- writing ----

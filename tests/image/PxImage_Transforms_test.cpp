@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/PxImage.h"
+#include "image/PxImage_Walk.h"
 #include "tests/image/ImageTestFiles.h"
 
 namespace {
@@ -187,7 +188,8 @@ TEST(PxImageTransforms, MirrorMovesEveryPackedPixelToItsPlace) {
             ASSERT_TRUE(mirrored.MirrorLeftRight(false, true));
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < w; ++x)
-                    ASSERT_EQ(mirrored.GetPixelIndex(w - 1 - x, y), source.GetPixelIndex(x, y)) << x << "," << y;
+                    ASSERT_EQ(mirrored.GetPixelIndex(w - 1 - x, y), source.GetPixelIndex(x, y))
+                        << x << "," << y;
             for (uint8_t bit : PaddingBits(mirrored)) ASSERT_EQ(bit, 0);
         }
     }
@@ -250,6 +252,43 @@ TEST(PxImageTransforms, LargeBilevelTurnsSplitOverWorkersGiveTheSameResult) {
                 ASSERT_EQ(turned.GetPixelIndex(x, y),
                           source.GetPixelIndex(left ? y : w - 1 - y, left ? h - 1 - x : x))
                     << x << "," << y;
+    }
+}
+
+TEST(PxImageTransforms, APartTurnsIntoItsPlaceAndLeavesTheRestAlone) {
+    // Part of a source (its first columns, some of its rows) turned into a larger picture at a column
+    // that is no multiple of 8 or 2, as a decoder turns bands of rows into place: packed pixels share
+    // their bytes with the pixels around the part, which must keep their values. The larger part
+    // holds whole blocks of 64 x 64 pixels, which 1-bit pixels turn eight bytes a row at a time.
+    struct Geometry {
+        int sourceWidth, sourceHeight, width, y0, y1, column, row, targetWidth, targetHeight;
+    };
+    const Geometry geometries[] = {{37, 29, 21, 5, 22, 13, 7, 50, 60},
+                                   {230, 200, 211, 3, 190, 29, 5, 250, 230}};
+    for (const Geometry& g : geometries) {
+        for (int bpp : {1, 4, 8, 24}) {
+            for (bool left : {true, false}) {
+                SCOPED_TRACE(std::to_string(g.sourceWidth) + " wide, " + std::to_string(bpp) +
+                             (left ? " left" : " right"));
+                PxImage source = RandomImage(g.sourceWidth, g.sourceHeight, bpp, 5);
+                PxImage target = RandomImage(g.targetWidth, g.targetHeight, bpp, 6);
+                AddRandomPlanes(source, 10);
+                AddRandomPlanes(target, 11);
+                const PxImage before(target);
+                pxwalk::TurnPartInto(source, g.width, g.y0, g.y1, target, g.column, g.row, left);
+                const int h = g.y1 - g.y0;
+                for (int y = 0; y < target.GetHeight(); ++y)
+                    for (int x = 0; x < target.GetWidth(); ++x) {
+                        const int px = x - g.column, py = y - g.row;
+                        const bool inside = px >= 0 && px < h && py >= 0 && py < g.width;
+                        const int sx = left ? py : g.width - 1 - py, sy = g.y0 + (left ? h - 1 - px : px);
+                        ASSERT_EQ(target.GetPixelColor(x, y, true), inside
+                                                                        ? source.GetPixelColor(sx, sy, true)
+                                                                        : before.GetPixelColor(x, y, true))
+                            << x << "," << y;
+                    }
+            }
+        }
     }
 }
 

@@ -36,6 +36,7 @@
 #include "support/SameImage.h"
 #include "support/TextShade.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/FrameClose.h"
 
 namespace {
 
@@ -628,6 +629,22 @@ TEST(CommentWindow, CancelAndEscKeepTheComment) {
         comment.FormKeyDown(&comment, key, {});
     });
     EXPECT_EQ(comment.ShowModal(), plat::mrCancel);
+}
+
+// Closing the comment window through its frame, a new text typed, is Cancel: the order keeps its
+// comment.
+TEST_F(SendWindowTest, ClosingTheCommentWindowThroughItsFrameKeepsTheComment) {
+    FSend.Comment = "Stary\r\nkomentarz";
+    WhenShown(&FComment, [&] {
+        EXPECT_EQ(FComment.MComment->Text(), "Stary\nkomentarz");
+        FComment.MComment->SetText("nowy");
+        testsupport::CloseThroughFrame(FComment);
+    });
+    FSend.ICommentClick(FSend.IComment);
+    EXPECT_EQ(FComment.ModalResult(), plat::mrCancel);
+    EXPECT_FALSE(FComment.Visible());
+    EXPECT_EQ(FSend.Comment, "Stary\r\nkomentarz");
+    EXPECT_TRUE(FComment.OnClose);  // FormClose is the window's close handler
 }
 
 // ---- Send from the main window: the daily price list, then the window ----

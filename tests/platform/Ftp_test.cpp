@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 
 #include "platform/Exception.h"
 #include "support/FtpTestServer.h"
-#include "support/TempPath.h"
 #include "support/ReadAll.h"
+#include "support/TempPath.h"
 
 namespace {
 
@@ -273,6 +277,53 @@ TEST(TFtpClient, MessagesKeepFlowingWhileACallWaitsForTheServer) {
     const std::string photo(1000, 'w');
     EXPECT_NE(FailureOf([&] { ftp.Put(std::string_view(photo), "000_1.jpg"); }), "");
     EXPECT_GE(ticks, 10);  // a second's wait: about fifty
+}
+
+// The ids of the process's threads now.
+std::set<std::string> ThreadIds() {
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename());
+    return ids;
+}
+
+// Every call of a session runs on one worker thread, kept from the first call to the client's end:
+// a thread started for each call would wait for a processor at every call on a busy machine. The
+// threads are looked at from the user-interface thread while each call runs: a look posted just
+// before the call is the first message its message loop handles.
+TEST(TFtpClient, AllTheCallsOfASessionRunOnOneWorkerThread) {
+    FtpTestServer server;
+    const std::set<std::string> before = ThreadIds();
+    std::set<std::string> started;  // threads seen during a call that were not there before
+    int looks = 0;
+    const auto whileRunning = [&](const std::function<void()>& call) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                ++looks;
+                for (const std::string& id : ThreadIds())
+                    if (!before.count(id)) started.insert(id);
+            },
+            Qt::QueuedConnection);
+        const int looksBefore = looks;
+        call();
+        ASSERT_EQ(looks, looksBefore + 1);  // looked while the call ran, not after
+    };
+    {
+        plat::TFtpClient ftp;
+        whileRunning([&] { LogIn(ftp, server); });
+        for (int round = 0; round < 50; ++round) {
+            const std::string folder = "f" + std::to_string(round);
+            whileRunning([&] { ftp.MakeDir(folder); });
+            whileRunning([&] { ftp.ChangeDir(folder); });
+            whileRunning([&] { ftp.Put(std::string_view("x"), "000_1.jpg"); });
+            whileRunning([&] { ftp.ChangeDirUp(); });
+        }
+        EXPECT_EQ(looks, 201);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_TRUE(ThreadIds().count(*started.begin()));  // kept between calls
+    }
+    EXPECT_FALSE(ThreadIds().count(*started.begin()));  // and ended with the client
 }
 
 TEST(TFtpClient, AMissingSourceFileIsAFailure) {

@@ -34,6 +34,7 @@ tiffcp -c lzma -r 46 grey.tif grey_lzma.tif
 $IM rose: -strip -alpha set -channel A -fx '(i+j)%256/255' +channel -depth 8 -compress none rose_alpha.tif
 cp rose_alpha.tif rose_alpha_premultiplied.tif && tiffset -s 338 1 1 rose_alpha_premultiplied.tif
 tiffcp -c jpeg:90 -r 16 rose.tif rose_jpeg.tif      # YCbCr JPEG
+tiffcp -c jpeg:90 -t -w 32 -l 32 rose.tif rose_jpeg_tiles.tif
 # Uncompressed tiles of a size that is not a multiple of 1024 bytes fail in libtiff 4.5.0 without
 # a memory-mapped file (its own tiffinfo says "Invalid tile byte count"): 32x32x3 is 3072.
 tiffcp -t -w 32 -l 32 rose.tif rose_tiles.tif

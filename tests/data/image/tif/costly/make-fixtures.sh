@@ -72,9 +72,11 @@ tiff('g4_alpha_65535x32000.tif', 65535, 32000, 1, 2, MINISWHITE, G4, blank_g4(32
 # The same page, white, to be turned a quarter clockwise (orientation 6).
 tiff('g4_orient6_65535x32000.tif', 65535, 32000, 1, 1, MINISWHITE, G4, blank_g4(32000),
      extra=[(ORIENTATION, 3, 1, 6)])
-# A blank 9400 x 9400 page of 1-bit samples, 3 or 16 a pixel: read as colours, a byte a sample. Its
-# strip is as long as the 24-bit picture needs at a byte for 65536 of the picture's bytes.
+# A blank 9400 x 9400 page of 1-bit samples, 3, 4 or 16 a pixel: read as colours (with four, the
+# fourth is alpha). Its strip is as long as the 24-bit picture needs at a byte for 65536 of the
+# picture's bytes.
 tiff('g4_3samples_9400.tif', 9400, 9400, 1, 3, MINISBLACK, G4, blank_g4(9400, 4200))
+tiff('g4_4samples_9400.tif', 9400, 9400, 1, 4, MINISBLACK, G4, blank_g4(9400, 4200))
 tiff('g4_16samples_9400.tif', 9400, 9400, 1, 16, MINISBLACK, G4, blank_g4(9400, 4200))
 # The blank 65535 x 32000 fax page alone, upright.
 tiff('g4_blank_65535x32000.tif', 65535, 32000, 1, 1, MINISWHITE, G4, blank_g4(32000))
