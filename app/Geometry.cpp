@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "image/PxImage.h"
+#include "image/PxImage_Walk.h"
 
 namespace {
 
@@ -131,10 +133,34 @@ uint8_t ChannelByte(double value) {
     return value >= 255.0 ? 255 : static_cast<uint8_t>(value);
 }
 
+// A channel byte v of a pixel of luminance g moved away from g.
+uint8_t SaturatedChannel(int32_t g, uint8_t v, double factor) { return ChannelByte(g + (v - g) * factor); }
+
 RGBQUAD Saturated(RGBQUAD c, double factor) {
     const int32_t g = PxImage::Luminance(c.rgbBlue, c.rgbGreen, c.rgbRed);
-    const auto channel = [&](uint8_t v) { return ChannelByte(g + (v - g) * factor); };
+    const auto channel = [&](uint8_t v) { return SaturatedChannel(g, v, factor); };
     return RGBQUAD{channel(c.rgbBlue), channel(c.rgbGreen), channel(c.rgbRed), c.rgbReserved};
+}
+
+// A 24-bpp photo's saturation: every channel byte v of a pixel of luminance g becomes the table's
+// byte at g x 256 + v, the one SaturatedChannel gives, worked out once for each of the 65536 pairs
+// rather than three times for each of a photo's millions of pixels; bands of rows on the workers.
+void SaturateTrueColour(PxImage& image, double factor) {
+    std::vector<uint8_t> table(256 * 256);
+    for (int32_t g = 0; g < 256; ++g)
+        for (int32_t v = 0; v < 256; ++v) table[g * 256 + v] = SaturatedChannel(g, uint8_t(v), factor);
+    const int32_t width = image.GetWidth();
+    pxwalk::ForEachBand(image.GetHeight(), image.GetRowBytes(), 1, [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            uint8_t* p = image.GetRowPointer(y);
+            for (int32_t x = 0; x < width; ++x, p += 3) {
+                const uint8_t* byLuminance = table.data() + PxImage::Luminance(p[0], p[1], p[2]) * 256;
+                p[0] = byLuminance[p[0]];
+                p[1] = byLuminance[p[1]];
+                p[2] = byLuminance[p[2]];
+            }
+        }
+    });
 }
 
 RGBQUAD Sepia(RGBQUAD c) {
@@ -171,6 +197,7 @@ void RecolourPixels(PxImage& image, Recolour&& recolour) {
 
 void AdjustSaturation(PxImage& image, int32_t percent) {
     const double factor = percent * 0.01 + 1;
+    if (image.IsValid() && image.GetBpp() == 24) return SaturateTrueColour(image, factor);
     RecolourPixels(image, [factor](RGBQUAD c) { return Saturated(c, factor); });
 }
 

@@ -190,21 +190,38 @@ bool BackToPalette(const PxImage& original, PxImage& result) {
     return result.DecreaseBpp(static_cast<uint32_t>(original.GetBpp()), false, original.GetPalette(), 0);
 }
 
-// Each byte through the table, eight at a time. The table is copied first: the bytes written could
-// otherwise be the table's, and every look-up would wait for the store before it.
+// Each byte through the table, from a copy of it: the bytes written could otherwise be the table's,
+// and every look-up would wait for the store before it. A plain byte loop, unrolled: a look-up and a
+// store a byte, where gathering eight bytes into a word cost two shifts and an or a byte more.
 void MapBytes(uint8_t* bytes, size_t count, const uint8_t* table) {
     std::array<uint8_t, 256> own;
     std::memcpy(own.data(), table, own.size());
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        uint64_t in;
-        std::memcpy(&in, bytes + i, 8);
-        uint64_t out = 0;
-        for (int b = 0; b < 8; ++b) out |= uint64_t{own[(in >> (8 * b)) & 0xFF]} << (8 * b);
-        std::memcpy(bytes + i, &out, 8);
-    }
-    for (; i < count; ++i) bytes[i] = own[bytes[i]];
+#pragma GCC unroll 8
+    for (size_t i = 0; i < count; ++i) bytes[i] = own[bytes[i]];
 }
+
+// Adds the channels' offsets to count bytes of a row, clamped to a byte: up[j] is added to byte j
+// and down[j] taken off it, one of the two 0, so that the sum saturates as the clamp does.
+PX_VECTORISE void OffsetBytes(uint8_t* bytes, const uint8_t* up, const uint8_t* down, size_t count) {
+    for (size_t j = 0; j < count; ++j) {
+        const int32_t raised = std::min(bytes[j] + up[j], 255);
+        bytes[j] = static_cast<uint8_t>(std::max(raised - down[j], 0));
+    }
+}
+
+// What OffsetBytes adds to and takes off a row of width pixels: each offset, in the bytes' order
+// (blue, green, red), clamped to a byte, beyond which it gives 0 or 255 all the same.
+struct RowOffsets {
+    std::vector<uint8_t> up, down;
+    RowOffsets(int32_t width, const std::array<int32_t, 3>& offsets)
+        : up(static_cast<size_t>(width) * 3), down(up.size()) {
+        for (size_t j = 0; j < up.size(); ++j) {
+            const int32_t offset = std::clamp(offsets[j % 3], -255, 255);
+            up[j] = static_cast<uint8_t>(std::max(offset, 0));
+            down[j] = static_cast<uint8_t>(std::max(-offset, 0));
+        }
+    }
+};
 
 }  // namespace
 
@@ -291,6 +308,14 @@ bool PxImage::OffsetChannels(int32_t red, int32_t green, int32_t blue) {
                             ClampChannel(int64_t{c.rgbGreen} + green),
                             ClampChannel(int64_t{c.rgbBlue} + blue), c.rgbReserved);
         }
+        return true;
+    }
+    if (!SelectionMask) {
+        const RowOffsets row(GetWidth(), {blue, green, red});
+        pxwalk::ForEachBand(GetHeight(), GetRowBytes(), 1, [&](int32_t y0, int32_t y1) {
+            for (int32_t y = y0; y < y1; ++y)
+                OffsetBytes(GetRowPointer(y), row.up.data(), row.down.data(), row.up.size());
+        });
         return true;
     }
     ForEachSelected(*this, region, [&](uint8_t* p) {

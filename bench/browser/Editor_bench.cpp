@@ -119,7 +119,7 @@ void BM_OpenFittedPainted_vs_libjpeg(benchmark::State& state) {
             else
                 PaintField(*edits.Photo());
         },
-        [&] { return bench::TimeCall([&] { return bench::LibjpegDecode(bench::ReadWhole(in.jpeg), 1); }); });
+        [&] { return bench::TimeCall([&] { return bench::LibjpegDecodeFile(in.jpeg, 1); }); });
 }
 BENCHMARK(BM_OpenFittedPainted_vs_libjpeg)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -67,9 +67,6 @@ class ProgressWatcher {
     Clock::duration MaxGap{};
 };
 
-// The running benchmark's own executable, to start it as a loading process.
-inline std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
-
 // The loading process (`<benchmark> --load <folder> <result file>`): the folder into the grid, then
 // the number of thumbs, the longest wait and the report that ended it written into the result file.
 inline int LoadAndReport(const std::string& folder, const std::string& resultFile) {

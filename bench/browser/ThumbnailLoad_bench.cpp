@@ -4,12 +4,14 @@
 // - vipsthumbnail making thumbnails of the same size (one single-threaded process per usable
 //   processor, as the loader has one worker per usable processor, each given an equal share of the
 //   files, so that each starts once as each of our workers does): whole processes against our load
-//   in-process, their start-up included, which on a folder of 40 small photos still weighs;
+//   in-process, less the same processes each making the thumbnail of an 8 x 8 JPEG in the same
+//   round, so that their start-up (half of their time on 40 small photos, none of ours) is not
+//   counted; what is left is their decoding and shrinking, and the writing of each thumbnail;
 // - libjpeg-turbo in this process reading every JPEG in one go (into one buffer per thread, reused from
 //   file to file) and decoding it at 1/8 of its size (its DCT scaling, one thread per usable
-//   processor): nothing that reads the photos' pixels can be much faster, so ratio_dct8 (in-process
-//   against in-process) is how far the grid is from the physical limit (goal at most 1.05 for photos
-//   without Exif thumbnails).
+//   processor): nothing that reads the photos' pixels can be much faster, so ratio_dct8_cpu
+//   (in-process against in-process) is how far the grid is from the physical limit (goal at most
+//   1.05 for photos without Exif thumbnails).
 // The standard folders hold 40, 1000 and 10,000 photos without Exif thumbnails, of 12 megapixels and
 // of 640 x 480 (where decoding no longer hides the rest of the work), and 100 photos of 12 megapixels
 // with Exif thumbnails (a camera's 160x120 one, which the grid uses instead of decoding: there the
@@ -20,13 +22,19 @@
 // to every round. A folder given on the command line (after the benchmark's own --benchmark_...
 // options) is timed the same way, its JPEG files going to the peers.
 //
-// Times compared are wall-clock medians; the counters ours_median_ms, vips_median_ms, dct8_median_ms
-// and the ratios (ours / theirs) are printed with the result, with processor times beside them. The
-// view is set up as the main window sets it up (68-pixel box) and shown, its window messages handled
-// before the clock starts (its first showing is the benchmark's set-up, not the load's), and every
-// progress report does what the main window does: the progress window from five photos up, shown from
-// the second photo on, refreshed with window messages flowing as it appears, after the last photo and
-// at the window's pace in between.
+// Each comparison has two ratios (ours / theirs, medians of the rounds): ratio_dct8_cpu and
+// ratio_vips_cpu of processor time (every thread's, ours with the user-interface thread's share),
+// ratio_dct8 and ratio_vips of wall-clock time. The goal reads the processor time: it is the work
+// each side does, whereas the wall-clock time of a side on a machine shared with other work depends on
+// what else held those processors while it ran, which is not the same for the two sides (on a busy
+// machine three runs of 10,000 small photos read 1.47, 1.18 and 0.91 x the limit in wall-clock time,
+// 1.02, 1.01 and 1.01 in processor time). On an idle machine the two agree; a wall-clock ratio well
+// above the other there would mean that our threads wait for one another. The counters ours_median_ms, vips_median_ms and
+// dct8_median_ms (wall), ours_cpu_ms, vips_cpu_ms and dct8_cpu_ms are printed with the result. The view is
+// set up as the main window sets it up (68-pixel box) and shown, its window messages handled before the clock
+// starts (its first showing is the benchmark's set-up, not the load's), and every progress report does what
+// the main window does: the progress window from five photos up, shown from the second photo on, refreshed
+// with window messages flowing as it appears, after the last photo and at the window's pace in between.
 // BM_PeakMemory_1000x12MP compares whole processes: the grid loading the 1000 photos in a process of
 // its own (this program run with --load) against one vipsthumbnail process making the same
 // thumbnails, their peak resident sets (ratio_vips_peak, goal at most 1).
@@ -155,8 +163,9 @@ LoadTimes LoadOnce(const fs::path& folder) {
 unsigned Cores() { return plat::UsableProcessorCount(); }
 
 // vipsthumbnail fitting every photo into the same box the grid draws (69 x 52 for these photos).
-bench::Command VipsThumbnails(const std::vector<fs::path>& files, const fs::path& out) {
-    const fs::path list = out / "files.txt";
+bench::Command VipsThumbnails(const std::vector<fs::path>& files, const fs::path& out,
+                              const std::string& listName = "files.txt") {
+    const fs::path list = out / listName;
     {
         std::ofstream names(list);
         for (const fs::path& file : files) names << file.string() << '\n';
@@ -167,6 +176,20 @@ bench::Command VipsThumbnails(const std::vector<fs::path>& files, const fs::path
     return bench::Shell("VIPS_CONCURRENCY=1 xargs -a " + bench::Quoted(list) + " -d '\\n' -P " +
                         std::to_string(Cores()) + " -n " + std::to_string(share) + " vipsthumbnail -s " +
                         box + " -o " + bench::Quoted(out / "%s.jpg"));
+}
+
+// The same processes each making the thumbnail of an 8 x 8 JPEG of its own: vipsthumbnail's
+// start-up, loading its libraries and writing one file, which its time on the photos less this
+// leaves out.
+bench::Command VipsStartUp(const fs::path& out) {
+    const fs::path folder = out / "start-up";
+    fs::create_directories(folder);
+    std::vector<fs::path> dots;
+    for (unsigned i = 0; i < Cores(); ++i) {
+        dots.push_back(folder / ("dot" + std::to_string(i) + ".jpg"));
+        bench::MakeOnce(dots.back(), "/usr/bin/convert -size 8x8 xc:gray " + bench::Quoted(dots.back()));
+    }
+    return VipsThumbnails(dots, out, "dots.txt");
 }
 
 // What the limit decodes of each file: the photo at 1/8, or the Exif thumbnail embedded in its first
@@ -220,6 +243,7 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVip
     const std::vector<fs::path> files = JpegFiles(folder);
     const unsigned expected = unsigned(files.size());
     const fs::path out = bench::WorkFolder(nullptr, "orvelle-thumbbench-vips");
+    const bench::Command vipsThumbnails = VipsThumbnails(files, out), vipsStartUp = VipsStartUp(out);
     std::vector<double> ours, oursCpu, vips, vipsCpu, dct8, dct8Cpu;
     double maxGap = 0;
     for (auto _ : state) {
@@ -240,7 +264,9 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVip
             state.SkipWithError("not every photo loaded");
             break;
         }
-        const bench::Times peer = withVips ? bench::TimesOf(VipsThumbnails(files, out)) : bench::Times{0, 0};
+        const bench::Times peer = withVips
+                                      ? bench::PeerTimes(vipsThumbnails, 1, bench::Pick::Best, vipsStartUp)
+                                      : bench::Times{0, 0};
         if (peer.Failed() || limit < 0) {
             state.SkipWithError(peer.Failed() ? "vipsthumbnail failed" : "a JPEG did not decode");
             break;
@@ -259,17 +285,23 @@ void BM_LoadFolder(benchmark::State& state, const fs::path& folder, bool withVip
         return bench::Summarize(seconds, bench::Pick::Median) * 1000;
     };
     state.counters["ours_median_ms"] = ms(ours);
-    if (withVips) bench::SetPeerCounters(state, "vips_median_ms", "ratio_vips", ms(ours), ms(vips));
-    bench::SetPeerCounters(state, "dct8_median_ms", "ratio_dct8", ms(ours), ms(dct8));
     state.counters["ours_cpu_ms"] = ms(oursCpu);
-    if (withVips) state.counters["vips_cpu_ms"] = ms(vipsCpu);
-    state.counters["dct8_cpu_ms"] = ms(dct8Cpu);
+    bench::SetPeerCounters(state, "dct8_median_ms", "ratio_dct8", ms(ours), ms(dct8));
+    bench::SetPeerCounters(state, "dct8_cpu_ms", "ratio_dct8_cpu", ms(oursCpu), ms(dct8Cpu));
+    if (withVips) {
+        bench::SetPeerCounters(state, "vips_median_ms", "ratio_vips", ms(ours), ms(vips));
+        bench::SetPeerCounters(state, "vips_cpu_ms", "ratio_vips_cpu", ms(oursCpu), ms(vipsCpu));
+    }
     state.counters["max_progress_gap_ms"] = maxGap;
     state.counters["threads"] = Cores();
+    if (limitKind == Limit::Photos) bench::SetGoal(state, "ratio_dct8_cpu", 1.05);
     state.SetLabel(
-        std::string("wall, median of interleaved rounds taking turns, ours into a shown and settled view; ") +
+        std::string(
+            "_cpu: processor time (the goal's), else wall; medians of interleaved rounds taking turns, "
+            "ours into a shown and settled view; ") +
         (limitKind == Limit::ExifThumbnails ? "dct8: libjpeg decoding the Exif thumbnails at 1/2"
-                                            : "dct8 in-process, vips whole processes; same processors"));
+                                            : "dct8 in-process, vips whole processes less their start-up; "
+                                              "same processors"));
     state.SetItemsProcessed(int64_t(ours.size()) * expected);
 }
 

@@ -9,11 +9,13 @@
 // .mpc. Ours run on the decoded photo as the editor calls them. libvips is opened at run time (the
 // `vips` tool's own library, no headers needed) and runs in this process on the photo held in memory,
 // each operation written out to memory: ours and libvips alternate in every round, in-process both,
-// and ratio_vips (wall) and ratio_vips_cpu (processor time of all threads) compare the medians.
-// Where ours works in place (the light dialog, the mirror), the editor's photo is memory that is
-// there already; libvips cannot work in place, so it writes into an output block of the photo's size
-// made and faulted in once, outside the timing, and kept for every round: neither side pays for new
-// pages, and nothing is taken off either side's time.
+// and ratio_vips (wall) and ratio_vips_cpu (processor time of all threads) compare the medians. The
+// light and colour dialogs' goal, at most libvips' time, reads ratio_vips_cpu: the work each side
+// does, which other work on a shared machine tilts less than the wall-clock time.
+// Where ours works in place (the light and colour dialogs, the mirror), the editor's photo is memory
+// that is there already; libvips cannot work in place, so it writes into an output block of the
+// photo's size made and faulted in once, outside the timing, and kept for every round: neither side
+// pays for new pages, and nothing is taken off either side's time.
 // ImageMagick runs as a command; its time is the command's minus that of the same command only
 // loading the photo (best of three each): ratio_magick and ratio_magick_cpu. Ratios are ours / the
 // peer's: below 1 we are faster.
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Geometry.h"
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchSupport.h"
 #include "image/PxImage.h"
@@ -60,6 +63,46 @@ void LightDialog(PxImage& img) { img.AdjustLight(10, 10, 1.2f); }
 void LightTwoPasses(PxImage& img) {
     img.AdjustBrightnessContrast(10, 10);
     img.ApplyGamma(1.2f);
+}
+
+// The colour dialog's OK on the photo: red +20, green -10, blue +5, then saturation +30.
+constexpr int kRedOffset = 20, kGreenOffset = -10, kBlueOffset = 5, kSaturation = 30;
+
+void ColoursDialog(PxImage& img) {
+    img.OffsetChannels(kRedOffset, kGreenOffset, kBlueOffset);
+    AdjustSaturation(img, kSaturation);
+}
+
+// The saturation as a colour matrix on red, green and blue (each channel f x itself + (1 - f) x the
+// luminance, whose weights are ours), for `vips recomb` and ImageMagick's -color-matrix.
+std::vector<double> SaturationMatrix() {
+    const double f = kSaturation * 0.01 + 1, luminance[] = {306 / 1024.0, 601 / 1024.0, 117 / 1024.0};
+    std::vector<double> m(9);
+    for (int i = 0; i < 9; ++i) m[i] = (1 - f) * luminance[i % 3] + (i / 3 == i % 3 ? f : 0);
+    return m;
+}
+
+std::string VipsRecombMatrix(const std::vector<double>& m) {
+    std::ostringstream text;
+    text << "3 3\n";
+    for (int i = 0; i < 9; ++i) text << m[i] << (i % 3 == 2 ? "\n" : " ");
+    return text.str();
+}
+
+// ImageMagick's offsets (per cent of its range) and the matrix.
+std::string MagickColours() {
+    std::ostringstream options;
+    const auto offset = [&](const char* channel, int value) {
+        options << "-channel " << channel << " -evaluate add " << value * 100.0 / 255 << "% ";
+    };
+    offset("R", kRedOffset);
+    offset("G", kGreenOffset);
+    offset("B", kBlueOffset);
+    const std::vector<double> m = SaturationMatrix();
+    options << "+channel -color-matrix '3x3:";
+    for (int i = 0; i < 9; ++i) options << (i ? "," : "") << m[i];
+    options << "'";
+    return options.str();
 }
 
 // The same two tables composed into one, as a 256 x 1 grey PGM for `vips maplut`.
@@ -117,6 +160,7 @@ bool MakeInputs() {
     WriteFile(BenchDir() / "light.pgm", LightDialogTable());
     WriteFile(BenchDir() / "sharpen.mat", VipsMatrix(UnsharpKernel(0.1f, 0.6f)));
     WriteFile(BenchDir() / "blur.mat", VipsMatrix(UnsharpKernel(-0.1f, -0.6f)));
+    WriteFile(BenchDir() / "saturation.mat", VipsRecombMatrix(SaturationMatrix()));
     return true;
 }
 
@@ -159,6 +203,9 @@ struct Vips {
     int (*colourspace)(Image*, Image**, int, ...);
     int (*maplut)(Image*, Image**, Image*, ...);
     int (*conv)(Image*, Image**, Image*, ...);
+    int (*linear)(Image*, Image**, const double*, const double*, int, ...);
+    int (*recomb)(Image*, Image**, Image*, ...);
+    int (*cast)(Image*, Image**, int, ...);
     void* (*writeToMemory)(Image*, size_t*);
     Image* (*newFromMemory)(const void*, size_t, int, int, int, int);
     int (*write)(Image*, Image*);
@@ -172,6 +219,7 @@ struct Vips {
     Image* lightTable = nullptr;
     Image* sharpenMask = nullptr;
     Image* blurMask = nullptr;
+    Image* saturationMatrix = nullptr;
 };
 
 template <class F>
@@ -193,6 +241,8 @@ const Vips* LoadVips() {
             Bind(library, "vips_image_copy_memory", v->copyMemory) && Bind(library, "vips_rot", v->rot) &&
             Bind(library, "vips_flip", v->flip) && Bind(library, "vips_colourspace", v->colourspace) &&
             Bind(library, "vips_maplut", v->maplut) && Bind(library, "vips_conv", v->conv) &&
+            Bind(library, "vips_linear", v->linear) && Bind(library, "vips_recomb", v->recomb) &&
+            Bind(library, "vips_cast", v->cast) &&
             Bind(library, "vips_image_write_to_memory", v->writeToMemory) &&
             Bind(library, "vips_image_new_from_memory", v->newFromMemory) &&
             Bind(library, "vips_image_write", v->write) && Bind(library, "vips_image_get_width", v->width) &&
@@ -210,13 +260,29 @@ const Vips* LoadVips() {
         v->lightTable = load(BenchDir() / "light.pgm");
         v->sharpenMask = load(BenchDir() / "sharpen.mat");
         v->blurMask = load(BenchDir() / "blur.mat");
-        if (!v->photo || !v->lightTable || !v->sharpenMask || !v->blurMask) return nullptr;
+        v->saturationMatrix = load(BenchDir() / "saturation.mat");
+        if (!v->photo || !v->lightTable || !v->sharpenMask || !v->blurMask || !v->saturationMatrix)
+            return nullptr;
         return v;
     }();
     return vips.get();
 }
 
 using VipsCall = std::function<int(const Vips&, Vips::Image**)>;
+
+// The colour dialog in libvips: the offsets (to bytes, clamped), the saturation matrix, back to bytes;
+// one pipeline, computed as it is written out.
+int VipsColours(const Vips& v, Vips::Image** out) {
+    constexpr int kUchar = 0;
+    const double scale[] = {1, 1, 1}, offsets[] = {kRedOffset, kGreenOffset, kBlueOffset};
+    Vips::Image *offset = nullptr, *saturated = nullptr;
+    int failed = v.linear(v.photo, &offset, scale, offsets, 3, "uchar", 1, nullptr);
+    if (failed == 0) failed = v.recomb(offset, &saturated, v.saturationMatrix, nullptr);
+    if (failed == 0) failed = v.cast(saturated, out, kUchar, nullptr);
+    for (Vips::Image* step : {offset, saturated})
+        if (step != nullptr) v.unref(step);
+    return failed;
+}
 
 // ---- our operations ----
 
@@ -228,6 +294,7 @@ struct Operation {
     VipsCall vips;                                // the nearest libvips operation
     std::string magick;                           // options between input and null:
     std::string differs = {};                     // where the sides do not do the same work, how
+    bool goal = false;                            // at most libvips' processor time
 };
 
 std::vector<Operation> Operations() {
@@ -243,7 +310,9 @@ std::vector<Operation> Operations() {
          "-flop"},
         {"LightDialog", [](PxImage& p, PxImage&) { LightDialog(p); }, false, true,
          [](const Vips& v, Vips::Image** out) { return v.maplut(v.photo, out, v.lightTable, nullptr); },
-         "-brightness-contrast 10x10 -gamma 1.2"},
+         "-brightness-contrast 10x10 -gamma 1.2", "", true},
+        {"ColoursDialog", [](PxImage& p, PxImage&) { ColoursDialog(p); }, true, true, VipsColours,
+         MagickColours(), "ours offsets then saturation in two passes, libvips one pipeline; ", true},
         {"LightTwoPasses", [](PxImage& p, PxImage&) { LightTwoPasses(p); }, false, true,
          [](const Vips& v, Vips::Image** out) { return v.maplut(v.photo, out, v.lightTable, nullptr); },
          "-brightness-contrast 10x10 -gamma 1.2", "ours in two passes, libvips in one table; "},
@@ -346,6 +415,7 @@ void BM_Operation(benchmark::State& state, const Operation& op) {
     if (v != nullptr) {
         bench::SetPeerCounters(state, "vips_ms", "ratio_vips", ms(oursWall), ms(vipsWall));
         bench::SetPeerCounters(state, "vips_cpu_ms", "ratio_vips_cpu", ms(oursCpu), ms(vipsCpu));
+        if (op.goal) bench::SetGoal(state, "ratio_vips_cpu", 1.0);
     }
     const bench::Times magick = MagickTimes(op.magick);
     if (!magick.Failed()) {

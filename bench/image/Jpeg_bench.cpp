@@ -8,8 +8,9 @@
 // decoding into a picture allocated once and reused, whose pages are already in memory, so that it
 // pays for the decoding alone (ours, like any program that keeps the picture it loads, pays for fresh
 // pages too). A fresh picture is allocated the same way on both sides (our allocation, with the huge
-// pages it asks for): the ratio compares the decoders, not two ways of getting memory. Run with
-// `make bench`.
+// pages it asks for), and the file is read through memory each side keeps from decode to decode
+// (ours its 64 KB source buffer, libjpeg-turbo the whole file in a buffer kept by the thread): the
+// ratio compares the decoders, not two ways of getting memory. Run with `make bench`.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -91,8 +92,8 @@ void BM_DecodeJPG_6000x4000_vs_libjpeg(benchmark::State& state) {
             benchmark::DoNotOptimize(image.GetBits());
             return ok;
         },
-        [&] { return bench::LibjpegDecode(bench::ReadWhole(photo.jpeg), 1); }, "reused_picture",
-        [&] { return bench::LibjpegDecode(bench::ReadWhole(photo.jpeg), 1, &reused); });
+        [&] { return bench::LibjpegDecodeFile(photo.jpeg, 1); }, "reused_picture",
+        [&] { return bench::LibjpegDecodeFile(photo.jpeg, 1, &reused); });
 }
 BENCHMARK(BM_DecodeJPG_6000x4000_vs_libjpeg)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 

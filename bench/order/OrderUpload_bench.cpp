@@ -11,6 +11,11 @@
 // - curl's command-line tool uploading the files over one connection (`curl -T "{a,b,...}"`) into
 //   one directory, with none of those steps: ratio_to_curl is what the order's steps and our client
 //   cost together over the least an upload needs (whole process against our upload in-process).
+//   curl runs in active mode (-P: the server opens each data connection to curl): in passive mode
+//   libcurl 7.88, when the server's EPSV answer is already there as it reads it, sets up the data
+//   connection but opens it only at its next round and sets no timer for that round, so the tool's
+//   wait runs to its one-second limit, for several files of every order on loopback (ours wakes
+//   that wait): timed passive, the row would measure those waits rather than the upload.
 // Both ratios are ours / the peer's, wall clock, medians of the rounds. BM_FirstOrder20PhotosBesideFtplib
 // times the first order of a fresh process, with libcurl loaded by the order or before it.
 // A photo whose upload takes a second or more on loopback waited for nothing: ours_slow_photos and
@@ -220,7 +225,7 @@ void UploadBesidePeers(benchmark::State& state, bool loaded) {
             return;
         }
         const bench::Times peer = bench::TimesOf(bench::Shell(
-            "curl -s -S --user jan:tajne --ftp-create-dirs -w '%{time_total}\\n' -T " +
+            "curl -s -S -P 127.0.0.1 --user jan:tajne --ftp-create-dirs -w '%{time_total}\\n' -T " +
             bench::Quoted("{" + list + "}") + " ftp://" + host + "/curl" + std::to_string(run++) + "/ > " +
             bench::Quoted(curlTimes) + "; status=$?; exit $status"));
         if (peer.Failed()) {
@@ -248,7 +253,8 @@ void UploadBesidePeers(benchmark::State& state, bool loaded) {
     state.counters["curl_slow_photos"] = curlSlow;
     state.SetLabel(
         std::string(loaded ? "every processor busy; " : "") +
-        "wall, median of interleaved rounds; ftplib: the same FTP commands, Python start-up taken off");
+        "wall, median of interleaved rounds; ftplib: the same FTP commands, Python start-up taken off; "
+        "curl: the files alone, active mode (no passive-mode stalls)");
     state.SetBytesProcessed(int64_t(state.iterations()) * kPhotos * int64_t(kPhotoBytes));
 }
 

@@ -68,6 +68,8 @@ bool MakeOnce(const fs::path& file, const std::string& command) {
     return false;
 }
 
+std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+
 Command Shell(const std::string& line) { return {"/bin/sh", "-c", line + " >/dev/null 2>&1"}; }
 
 Times TimesOf(const Command& command) {
@@ -114,6 +116,10 @@ void SetPeerCounters(benchmark::State& state, const std::string& peerKey, const 
                      double oursMs, double peerMs) {
     state.counters[peerKey] = peerMs;
     state.counters[ratioKey] = peerMs > 0 ? oursMs / peerMs : 0;
+}
+
+void SetGoal(benchmark::State& state, const std::string& ratioKey, double bound) {
+    state.counters["goal_" + ratioKey] = bound;
 }
 
 }  // namespace bench

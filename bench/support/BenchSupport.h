@@ -34,6 +34,9 @@ bool MakeOnce(const std::filesystem::path& file, const std::string& command);
 // A program and its arguments, started without a shell in between.
 using Command = std::vector<std::string>;
 
+// The running benchmark's own executable, to start it again as a measured process of another kind.
+std::string SelfPath();
+
 // A shell command line (environment settings, cd, &&) with its output discarded.
 Command Shell(const std::string& line);
 
@@ -82,5 +85,9 @@ void SetPhotoPixelsProcessed(benchmark::State& state);
 // faster; 0 when the peer has no time).
 void SetPeerCounters(benchmark::State& state, const std::string& peerKey, const std::string& ratioKey,
                      double oursMs, double peerMs);
+
+// The bound the benchmark's goal sets on one of its ratios (the one it reads where wall-clock and
+// processor-time ratios stand side by side), which the closing table shows beside that ratio.
+void SetGoal(benchmark::State& state, const std::string& ratioKey, double bound);
 
 }  // namespace bench

@@ -53,12 +53,6 @@ bool DecodeInto(const std::vector<unsigned char>& bytes, unsigned scale, Decoded
 
 }  // namespace
 
-std::vector<unsigned char> ReadWhole(const std::filesystem::path& file) {
-    std::vector<unsigned char> bytes;
-    ReadWhole(file, bytes);
-    return bytes;
-}
-
 void ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>& bytes) {
     std::FILE* in = std::fopen(file.c_str(), "rb");
     if (in == nullptr) {
@@ -75,6 +69,12 @@ void ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>& by
 bool LibjpegDecode(const std::vector<unsigned char>& bytes, unsigned scale, DecodedPicture* reused) {
     DecodedPicture own;
     return DecodeInto(bytes, scale, reused != nullptr ? *reused : own);
+}
+
+bool LibjpegDecodeFile(const std::filesystem::path& file, unsigned scale, DecodedPicture* reused) {
+    thread_local std::vector<unsigned char> bytes;
+    ReadWhole(file, bytes);
+    return LibjpegDecode(bytes, scale, reused);
 }
 
 bool LibjpegEncode(const uint8_t* bottomRow, int width, int height, int rowBytes, int quality,

@@ -1,6 +1,8 @@
 // The saturation and sepia pixel filters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -58,6 +60,34 @@ TEST(GeometryFilters, SaturationZeroAndMinusHundredOnAPhoto) {
             const uint8_t g = before.GetPixelLuminance(x, y);
             ASSERT_EQ(img.GetPixelColor(x, y, false), (RGBQUAD{g, g, g, 0}));
         }
+}
+
+// Every pixel of a photo as the saturation of its own colour alone, on a photo large enough to be
+// split into bands of rows over the workers and at slider positions and beyond: each channel is
+// trunc(g + (channel - g) x (percent / 100 + 1)) clamped to a byte, g the pixel's luminance.
+TEST(GeometryFilters, SaturationOfEveryPixelAsItsOwnColourAlone) {
+    constexpr int kWidth = 1001, kHeight = 1501;
+    PxImage photo(kWidth, kHeight, 24, PXIMAGE_FORMAT_JPG);
+    std::mt19937 random(5);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) photo.SetPixelColor(x, y, ValueToQuad(random() & 0xFFFFFF));
+    for (int percent : {-100, -37, 30, 100, 1000}) {
+        SCOPED_TRACE(percent);
+        PxImage img(photo);
+        AdjustSaturation(img, percent);
+        const double factor = percent * 0.01 + 1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const RGBQUAD c = photo.GetPixelColor(x, y, false);
+                const int g = photo.GetPixelLuminance(x, y);
+                const auto channel = [&](uint8_t v) {
+                    return uint8_t(std::clamp(std::trunc(g + (v - g) * factor), 0.0, 255.0));
+                };
+                ASSERT_EQ(img.GetPixelColor(x, y, false),
+                          (RGBQUAD{channel(c.rgbBlue), channel(c.rgbGreen), channel(c.rgbRed), 0}))
+                    << x << "," << y;
+            }
+    }
 }
 
 TEST(GeometryFilters, SepiaOfWhiteGreyAndBlack) {

@@ -1,6 +1,7 @@
 // Tone and colour filters: lookup tables, channel offsets, blur, unsharp mask, red eye.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -406,25 +407,70 @@ TEST(PxImageFilters, ALookupTableIsRequired) {
     EXPECT_FALSE(img.ApplyLookupTable(nullptr));
 }
 
-// The table maps every byte of the picture, those of a pixel area that does not end on a whole group
-// of the bytes taken together included: widths whose rows are 4, 12, 20 and 36 bytes, one to eleven
-// rows high, against each pixel mapped alone.
+// Sizes whose pixel areas do not end on a whole group of the bytes a filter takes together (rows of
+// 4, 12, 20 and 36 bytes, one to eleven rows high), and one large enough to be split into bands of
+// rows over the workers, the bands ending within such a group.
+std::vector<std::pair<int, int>> AwkwardSizes() {
+    std::vector<std::pair<int, int>> sizes = {{1001, 1501}};
+    for (int width : {1, 3, 6, 11})
+        for (int height : {1, 2, 7, 11}) sizes.emplace_back(width, height);
+    return sizes;
+}
+
+// Where a filter's result differs from each pixel of `before` mapped alone: "x,y", or empty.
+std::string FirstPixelNotMapped(const PxImage& before, const PxImage& after,
+                                const std::function<RGBQUAD(RGBQUAD)>& map) {
+    for (int y = 0; y < before.GetHeight(); ++y)
+        for (int x = 0; x < before.GetWidth(); ++x)
+            if (after.GetPixelColor(x, y, false) != map(before.GetPixelColor(x, y, false)))
+                return std::to_string(x) + "," + std::to_string(y);
+    return {};
+}
+
 TEST(PxImageFilters, ALookupTableMapsEveryByteOfAnySize) {
     std::array<uint8_t, 256> scrambled;
     for (int v = 0; v < 256; ++v) scrambled[v] = static_cast<uint8_t>(v * 37 + 11);
-    for (int width : {1, 3, 6, 11}) {
-        for (int height : {1, 2, 7, 11}) {
-            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-            PxImage img = RandomColour(width, height, unsigned(width * 16 + height));
-            const PxImage before = RandomColour(width, height, unsigned(width * 16 + height));
-            ASSERT_TRUE(img.ApplyLookupTable(scrambled.data()));
+    for (const auto& [width, height] : AwkwardSizes()) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        PxImage img = RandomColour(width, height, unsigned(width * 16 + height));
+        const PxImage before(img);
+        ASSERT_TRUE(img.ApplyLookupTable(scrambled.data()));
+        const auto mapped = [&](RGBQUAD c) {
+            return RGBQUAD{scrambled[c.rgbBlue], scrambled[c.rgbGreen], scrambled[c.rgbRed], 0};
+        };
+        EXPECT_EQ(FirstPixelNotMapped(before, img, mapped), "");
+    }
+}
+
+// Each channel's offset is added to every pixel of any size and clamped, offsets beyond a byte's
+// range included; the bytes that pad the rows are no pixel's and stay.
+TEST(PxImageFilters, ChannelOffsetsReachEveryPixelOfAnySize) {
+    struct Offsets {
+        int32_t red, green, blue;
+    };
+    const Offsets cases[] = {{255, 0, -255},
+                             {37, -90, 200},
+                             {300, -1000, 1},
+                             {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), -1}};
+    const auto clamped = [](uint8_t v, int32_t offset) {
+        return static_cast<uint8_t>(std::clamp<int64_t>(int64_t{v} + offset, 0, 255));
+    };
+    for (const auto& [width, height] : AwkwardSizes()) {
+        for (const Offsets& o : cases) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(o.red) +
+                         " " + std::to_string(o.green) + " " + std::to_string(o.blue));
+            PxImage img = RandomColour(width, height, unsigned(width + height));
             for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const RGBQUAD was = before.GetPixelColor(x, y, false);
-                    const RGBQUAD is = img.GetPixelColor(x, y, false);
-                    ASSERT_EQ(is, (RGBQUAD{scrambled[was.rgbBlue], scrambled[was.rgbGreen], scrambled[was.rgbRed], 0}))
-                        << x << "," << y;
-                }
+                std::memset(img.GetRowPointer(y) + 3 * width, 0x5A, img.GetRowBytes() - 3 * width);
+            const PxImage before(img);
+            ASSERT_TRUE(img.OffsetChannels(o.red, o.green, o.blue));
+            const auto offset = [&](RGBQUAD c) {
+                return RGBQUAD{clamped(c.rgbBlue, o.blue), clamped(c.rgbGreen, o.green),
+                               clamped(c.rgbRed, o.red), 0};
+            };
+            EXPECT_EQ(FirstPixelNotMapped(before, img, offset), "");
+            for (int y = 0; y < height; ++y)
+                for (int j = 3 * width; j < img.GetRowBytes(); ++j) ASSERT_EQ(img.GetRowPointer(y)[j], 0x5A);
         }
     }
 }
