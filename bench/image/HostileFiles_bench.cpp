@@ -529,7 +529,7 @@ bool LibpngDecode(const std::string& file) {
 
 bool PeerDecode(const std::string& file, uint32_t format) {
     if (format == PXIMAGE_FORMAT_PNG) return LibpngDecode(file);
-    return bench::LibjpegDecode(bench::ReadWhole(file), 1);
+    return bench::LibjpegDecodeFile(file, 1);
 }
 
 const Case kSoundPictureCases[] = {
