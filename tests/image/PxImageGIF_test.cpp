@@ -563,9 +563,11 @@ std::vector<uint8_t> LzwData(int codeSize, const std::vector<uint32_t>& codes) {
         for (; count >= 8; count -= 8, bits >>= 8) packed.push_back(static_cast<uint8_t>(bits));
     }
     if (count > 0) packed.push_back(static_cast<uint8_t>(bits));
-    std::vector<uint8_t> data = {static_cast<uint8_t>(codeSize), static_cast<uint8_t>(packed.size())};
-    data.insert(data.end(), packed.begin(), packed.end());
-    data.push_back(0);
+    // The minimum code size, then one sub-block (its length and bytes) and the terminator.
+    std::vector<uint8_t> data(packed.size() + 3, 0);
+    data[0] = static_cast<uint8_t>(codeSize);
+    data[1] = static_cast<uint8_t>(packed.size());
+    std::copy(packed.begin(), packed.end(), data.begin() + 2);
     return data;
 }
 
